@@ -1,0 +1,32 @@
+#include "platform/desktop.h"
+
+#include "platform/qtdesktop.h"
+
+namespace Platform {
+
+namespace {
+Desktop* installed = nullptr;
+}
+
+Desktop& desktop() {
+  static QtDesktop qtDesktop;
+  return installed ? *installed : qtDesktop;
+}
+
+void setDesktop(Desktop* d) { installed = d; }
+
+void message(const QString& text, Icon icon, const QString& title) {
+  desktop().message(text, icon, title);
+}
+
+bool askYesNo(const QString& title, const QString& text, bool noIsDefault, Icon icon) {
+  Question q;
+  q.title = title;
+  q.text = text;
+  q.buttons = Buttons::YesNo;
+  q.icon = icon;
+  q.secondIsDefault = noIsDefault;
+  return desktop().question(q) == Answer::Yes;
+}
+
+}  // namespace Platform

@@ -1,0 +1,76 @@
+#pragma once
+// The one seam between the program and the desktop: every modal message, question, file dialog,
+// browser or file launch, print job and clipboard write goes through Platform::desktop(), so that
+// tests can script the answers and read what was shown.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QPrinter;
+
+namespace Platform {
+
+enum class Icon { None, Information, Warning, Critical, Question };
+
+// Buttons of a plain question box.
+enum class Buttons { YesNo, OkCancel };
+enum class Answer { Yes, No, Ok, Cancel };
+
+struct Question {
+  QString title;
+  QString text;
+  Buttons buttons = Buttons::YesNo;
+  Icon icon = Icon::Question;
+  bool secondIsDefault = false;  // No / Cancel is the default button
+};
+
+// A dialog with a title, a message, an explanation and named buttons.
+struct CustomDialog {
+  QString title;
+  QString message;
+  QString explanation;
+  QStringList buttons;    // captions, left to right
+  int defaultButton = 0;  // index into buttons
+  int cancelButton = -1;  // index chosen by Escape, -1 when Escape chooses nothing
+  Icon icon = Icon::Question;
+};
+
+struct FileDialog {
+  QString title;
+  QString buttonCaption;  // the accept button's caption, empty for the desktop's own
+  QString filter;         // e.g. "ADIF (*.adi)"
+  QString folder;         // initial folder
+  QString suggestedName;  // file name proposed in a save dialog
+};
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  // A modal message box with an OK button.
+  virtual void message(const QString& text, Icon icon = Icon::None, const QString& title = {}) = 0;
+  virtual Answer question(const Question& q) = 0;
+  // Returns the index of the chosen button, or cancelButton when the dialog was dismissed.
+  virtual int custom(const CustomDialog& d) = 0;
+  // Both return the chosen file's path, or the empty text when the user cancelled.
+  virtual QString openFile(const FileDialog& d) = 0;
+  virtual QString saveFile(const FileDialog& d) = 0;
+  virtual bool openUrl(const QUrl& url) = 0;
+  virtual bool launchFile(const QString& path) = 0;
+  // Shows the printer dialog for `printer`; false when the user cancelled.
+  virtual bool choosePrinter(QPrinter& printer, const QString& title) = 0;
+  virtual void setClipboardText(const QString& text) = 0;
+};
+
+// The desktop in use. Until one is installed, the Qt desktop is used.
+Desktop& desktop();
+// Installs `d` (not owned); nullptr goes back to the Qt desktop.
+void setDesktop(Desktop* d);
+
+// Convenience wrappers for the common cases.
+void message(const QString& text, Icon icon = Icon::None, const QString& title = {});
+bool askYesNo(const QString& title, const QString& text, bool noIsDefault = false,
+              Icon icon = Icon::Question);
+
+}  // namespace Platform

@@ -1,0 +1,150 @@
+#include "platform/textforms.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace TextForms {
+
+namespace {
+
+// Length of the number at the start of `s` from `pos` ("." as the decimal point), 0 when none.
+int numberLength(const QString& s, int pos) {
+  const int start = pos;
+  const int n = s.size();
+  if (pos < n && (s[pos] == u'+' || s[pos] == u'-')) ++pos;
+  int digits = 0;
+  while (pos < n && s[pos].isDigit() && s[pos].unicode() < 128) { ++pos; ++digits; }
+  if (pos < n && s[pos] == u'.') {
+    int p = pos + 1, frac = 0;
+    while (p < n && s[p].unicode() < 128 && s[p].isDigit()) { ++p; ++frac; }
+    if (digits + frac > 0) { pos = p; digits += frac; }
+  }
+  if (digits == 0) return 0;
+  if (pos < n && (s[pos] == u'e' || s[pos] == u'E')) {
+    int p = pos + 1;
+    if (p < n && (s[p] == u'+' || s[p] == u'-')) ++p;
+    int exp = 0;
+    while (p < n && s[p].unicode() < 128 && s[p].isDigit()) { ++p; ++exp; }
+    if (exp > 0) pos = p;
+  }
+  return pos - start;
+}
+
+double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+}  // namespace
+
+double leadingNumber(const QString& text) {
+  int pos = 0;
+  while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t')) ++pos;
+  const int len = numberLength(text, pos);
+  if (len == 0) return 0.0;
+  bool ok = false;
+  const double v = QLocale::c().toDouble(QStringView(text).mid(pos, len), &ok);
+  return ok ? finiteOrZero(v) : 0.0;
+}
+
+qint64 truncateToInteger(double value) {
+  if (!std::isfinite(value)) return 0;
+  constexpr double limit = 9.2e18;
+  if (value >= limit || value <= -limit) return 0;
+  return static_cast<qint64>(std::trunc(value));
+}
+
+qint64 leadingInteger(const QString& text) { return truncateToInteger(leadingNumber(text)); }
+
+double localeNumber(const QString& text, bool* ok) {
+  const QString t = text.trimmed();
+  bool good = false;
+  double v = 0.0;
+  if (!t.isEmpty()) {
+    QLocale user;
+    user.setNumberOptions(QLocale::RejectGroupSeparator);
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    v = user.toDouble(t, &good);
+    if (!good) v = c.toDouble(t, &good);
+    if (!good && t.count(u',') == 1 && !t.contains(u'.')) {
+      QString dotted = t;
+      dotted.replace(u',', u'.');
+      v = c.toDouble(dotted, &good);
+    }
+    if (good && !std::isfinite(v)) good = false;
+  }
+  if (ok) *ok = good;
+  return good ? v : 0.0;
+}
+
+bool isNumeric(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return false;
+  QString mark = QLocale().decimalPoint();
+  if (mark != QLatin1String(".")) mark = QStringLiteral("[.") + QRegularExpression::escape(mark) + u']';
+  else mark = QStringLiteral("\\.");
+  const QRegularExpression re(QStringLiteral("^[+-]?(?:[0-9]+(?:%1[0-9]*)?|%1[0-9]+)(?:[eE][+-]?[0-9]+)?$").arg(mark));
+  return re.match(t).hasMatch();
+}
+
+QString formatFreq(double mhz) {
+  return QString::number(finiteOrZero(mhz), 'f', 6);
+}
+
+QString formatCount(qint64 value) {
+  if (value == 0) return {};
+  return QLocale().toString(value);
+}
+
+QString formatZeroPadded(qint64 value, int digits) {
+  const QString body = QString::number(value < 0 ? -value : value).rightJustified(digits, u'0');
+  return value < 0 ? u'-' + body : body;
+}
+
+QString formatSignedOneDecimal(double value) {
+  value = finiteOrZero(value);
+  QString s = QString::number(value, 'f', 1);
+  if (s == QLatin1String("-0.0")) s = QStringLiteral("0.0");
+  return s.startsWith(u'-') ? s : u'+' + s;
+}
+
+QString formatShownTime(const QTime& time) {
+  return time.toString(QStringLiteral("HH:mm:ss")) + u'Z';
+}
+
+QString shortDateFormat() {
+  QString f = QLocale().dateFormat(QLocale::ShortFormat);
+  if (!f.contains(QLatin1String("yyyy"))) f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  return f;
+}
+
+QString formatShortDate(const QDate& date) {
+  return QLocale().toString(date, shortDateFormat());
+}
+
+QDate parseUserDate(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return {};
+  const QLocale loc;
+  // Short form with a four-digit year; a typed two-digit year is read as 20xx.
+  const QString shortWide = shortDateFormat();
+  QString shortNarrow = shortWide;
+  shortNarrow.replace(QLatin1String("yyyy"), QLatin1String("yy"));
+  // Qt reads "yy" as 19xx; a logged date is never a century old, so a two-digit year is 20xx.
+  QDate d = loc.toDate(t, shortNarrow);
+  if (d.isValid()) return d.year() < 2000 ? d.addYears(100) : d;
+  d = loc.toDate(t, shortWide);
+  if (d.isValid()) return d;
+  for (const QString& f : {loc.dateFormat(QLocale::LongFormat), loc.dateFormat(QLocale::NarrowFormat)}) {
+    d = loc.toDate(t, f);
+    if (d.isValid()) return d;
+  }
+  for (const char* f : {"yyyy-MM-dd", "yyyyMMdd", "yyyy/MM/dd", "MMM d yyyy", "MMM d, yyyy", "d MMM yyyy"}) {
+    d = QDate::fromString(t, QLatin1String(f));
+    if (d.isValid()) return d;
+  }
+  return {};
+}
+
+}  // namespace TextForms

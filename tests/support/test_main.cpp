@@ -1,0 +1,81 @@
+// The main of every test program: a QApplication on the offscreen platform, and for every test
+// case a fresh temporary HOME, fresh program state, and a scripted desktop and fixed clock.
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "settings/globals.h"
+#include "support/fake_desktop.h"
+
+namespace Testing {
+
+namespace {
+
+struct CaseState {
+  std::unique_ptr<QTemporaryDir> home;
+  std::unique_ptr<FakeDesktop> desktop;
+  std::unique_ptr<FakeClock> clock;
+};
+CaseState* current = nullptr;
+
+class PerCaseSetup : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    current = new CaseState;
+    current->home = std::make_unique<QTemporaryDir>();
+    const QString home = current->home->path();
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home + "/.cache").toUtf8());
+    QDir(home).mkpath(QStringLiteral(".config"));
+    current->desktop = std::make_unique<FakeDesktop>();
+    current->clock = std::make_unique<FakeClock>();
+    Platform::setDesktop(current->desktop.get());
+    Platform::setClock(current->clock.get());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Globals::ResetState();
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    Globals::ResetState();
+    Platform::setDesktop(nullptr);
+    Platform::setClock(nullptr);
+    delete current;
+    current = nullptr;
+  }
+};
+
+}  // namespace
+
+FakeDesktop& desktop() { return *current->desktop; }
+FakeClock& clock() { return *current->clock; }
+QString homeDir() { return current->home->path(); }
+
+QString makeDataFolder() {
+  const QString folder = homeDir() + QStringLiteral("/Documents/ZORVALogger");
+  QDir().mkpath(folder);
+  Globals::G_App_Parent = folder;
+  return folder;
+}
+
+QString testData(const QString& name) {
+  return QStringLiteral(ZORVA_TEST_DATA_DIR) + u'/' + name;
+}
+
+}  // namespace Testing
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ZORVA Tallyrun"));
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+  listeners.Append(new Testing::PerCaseSetup);
+  return RUN_ALL_TESTS();
+}
