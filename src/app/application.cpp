@@ -1,0 +1,58 @@
+#include "app/application.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/filetypes.h"
+#include "app/mainmenu.h"
+#include "app/mainwindow.h"
+
+namespace {
+QString executableFolderOverride;
+}
+
+ZORVA_Tally_Run::ZORVA_Tally_Run(int& argc, char** argv) : QApplication(argc, argv) {}
+
+ZORVA_Tally_Run* App() { return qobject_cast<ZORVA_Tally_Run*>(QCoreApplication::instance()); }
+
+QString ExecutableFolder() {
+  if (!executableFolderOverride.isEmpty()) return executableFolderOverride;
+  return QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
+}
+
+void SetExecutableFolderForTesting(const QString& folder) { executableFolderOverride = folder; }
+
+QDateTime BuildDate() {
+  return QDateTime(QDate(2019, 8, 24), QTime(11, 17, 12), Qt::LocalTime);
+}
+
+namespace AppShell {
+
+namespace {
+
+void _InitFileTypes() { FileTypes::_Initialize(); }
+
+void _ApplicationAddMenuHandlers() {
+  // The application object handles no menu command of its own.
+}
+
+}  // namespace
+
+int _Main(int argc, char** argv) {
+  // Every Globals property already holds its initial value (set when the program is loaded).
+  _InitFileTypes();
+  ZORVA_Tally_Run app(argc, argv);
+  ZORVA_Tally_Run::setApplicationName(QStringLiteral("ZORVA Tallyrun"));
+  ZORVA_Tally_Run::setApplicationVersion(QStringLiteral("1.0.0"));
+  // The shared menu bar is built here, before any window exists.
+  app.setMenuBar(MainMenu::instance());
+  _ApplicationAddMenuHandlers();
+
+  // The main window's opening is the program's start-up; it may end the program at once.
+  QPointer<Main> window = Main::create();
+  if (!window || window->startupEndedEarly()) return 0;
+  QObject::connect(window, &Main::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+  return app.exec();
+}
+
+}  // namespace AppShell

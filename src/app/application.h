@@ -1,0 +1,41 @@
+#pragma once
+// The application object and the process start-up chain. The application object has no
+// behaviour of its own: it carries the version data and the shared menu bar.
+
+#include <QApplication>
+#include <QDateTime>
+#include <QPointer>
+
+#include "app/mainmenu.h"
+
+class ZORVA_Tally_Run : public QApplication {
+  Q_OBJECT
+ public:
+  ZORVA_Tally_Run(int& argc, char** argv);
+  // The shared menu bar, given when the application object is made.
+  MainMenu* menuBar() const { return menuBar_; }
+  void setMenuBar(MainMenu* bar) { menuBar_ = bar; }
+
+ private:
+  QPointer<MainMenu> menuBar_;
+};
+
+// The running application object (nullptr when the running QApplication is not one, as in tests).
+ZORVA_Tally_Run* App();
+
+// The folder that holds the program's executable; its display name names the single-instance
+// lock. Tests may set another folder to play a copy installed elsewhere.
+QString ExecutableFolder();
+void SetExecutableFolderForTesting(const QString& folder);  // empty: the real one
+
+// The program's build moment, 2019-08-24 11:17:12 local time; a fresh value on every call.
+QDateTime BuildDate();
+
+namespace AppShell {
+
+// The process start-up chain: builds the file types, the application object with its menu bar,
+// then the main window (whose opening is the program's start-up), then runs the event loop.
+// Returns the process's exit status.
+int _Main(int argc, char** argv);
+
+}  // namespace AppShell

@@ -1,0 +1,40 @@
+#pragma once
+// The main log list: its one-time set-up, the row builder and the loader that rebuilds it from
+// the working database.
+
+#include <QString>
+
+namespace Globals {
+
+// Sets up the main log list (21 columns, headings, widths, alignments, multiple selection, grid
+// lines, sorting by heading) and the log-file and member-count labels, then applies the saved
+// column widths in G_LogListColumnWidths. Runs once per run, inside the start-up.
+void InitializeLogWindow();
+
+// Appends one row to the main log list at index G_Row_Count from the main window's staging
+// record. Does not change G_Row_Count: the caller adds 1 afterwards.
+void AddRecordToListBox();
+
+// Rebuilds the main log list from Log_DB in date and start-time order, scrolls to the last row,
+// refreshes the score, sets the log-file label and sorts again by the user's sort column.
+void LoadListBoxFromLogDB();
+
+}  // namespace Globals
+
+namespace AppShell {
+
+// The widths of G_LogListColumnWidths ("Key:width; Key:width ...") applied to the list.
+void ApplySavedColumnWidths(const QString& saved);
+
+// The default widths the list is set up with (column 16 is 50 here).
+int setupColumnWidth(int column);
+
+// A stored YYYYMMDD date in the user's short-date form.
+QString shortDateOfLogDate(const QString& stored);
+
+// Recomputes the score into the main window's score fields.
+void refreshScore();
+// Writes the open log to its file; false when it could not be written.
+bool saveLogFromMainWindow();
+
+}  // namespace AppShell

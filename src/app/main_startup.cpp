@@ -1,0 +1,394 @@
+// The main window's opening (the program's start-up) and closing (the program's shut-down).
+
+#include <QAction>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLockFile>
+#include <QPushButton>
+#include <QScreen>
+#include <QSerialPort>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+#include "app/application.h"
+#include "app/loglist.h"
+#include "app/mainwindow.h"
+#include "app/pending.h"
+#include "app/shellhooks.h"
+#include "platform/desktop.h"
+#include "settings/globals.h"
+
+using namespace Globals;
+
+namespace {
+
+const QString kEol = QStringLiteral("\n");
+
+QString lockFolder() {
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (dir.isEmpty()) dir = QDir::tempPath();
+  return dir;
+}
+
+QString hashed(const QString& text) {
+  return QString::fromLatin1(
+      QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
+}
+
+}  // namespace
+
+namespace AppShell {
+
+QString instanceLockPath(const QString& executableFolderName) {
+  return QDir(lockFolder()).filePath(QStringLiteral("zorva-tallyrun-instance-") +
+                                     hashed(executableFolderName) + QStringLiteral(".lock"));
+}
+
+QString dataFolderLockPath(const QString& dataFolder) {
+  const QString canonical = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+  return QDir(lockFolder()).filePath(QStringLiteral("zorva-tallyrun-data-") + hashed(canonical) +
+                                     QStringLiteral(".lock"));
+}
+
+}  // namespace AppShell
+
+// ---- Locks --------------------------------------------------------------------------------------
+
+namespace {
+
+// Takes `lock` without waiting. False only when another running copy holds it; a lock that
+// cannot be made at all (no runtime folder) does not stop the program.
+bool takeLock(std::unique_ptr<QLockFile>& lock, const QString& path) {
+  lock = std::make_unique<QLockFile>(path);
+  // Stale only when the holder's process is gone, however long a run lasts.
+  lock->setStaleLockTime(0);
+  if (lock->tryLock(0)) return true;
+  const bool heldByOther = lock->error() == QLockFile::LockFailedError;
+  lock.reset();
+  return !heldByOther;
+}
+
+}  // namespace
+
+bool Main::takeInstanceLock() {
+  const QString folderName = QFileInfo(ExecutableFolder()).fileName();
+  return takeLock(pMutex, AppShell::instanceLockPath(folderName));
+}
+
+bool Main::takeDataFolderLock() {
+  return takeLock(dataFolderLock_, AppShell::dataFolderLockPath(G_App_Parent));
+}
+
+void Main::releaseLocks() {
+  if (dataFolderLock_ && dataFolderLock_->isLocked()) dataFolderLock_->unlock();
+  dataFolderLock_.reset();
+  if (pMutex && pMutex->isLocked()) pMutex->unlock();
+  pMutex.reset();
+}
+
+// ---- Start-up -----------------------------------------------------------------------------------
+
+void Main::Event_Open() {
+  bool firstUse = false, noMembershipData = false, noCurrentLog = false, recover = false;
+
+  // 1. One copy per installation folder.
+  if (!takeInstanceLock()) {
+    Platform::message(
+        QStringLiteral("ZORVA Tallyrun has detected an active instance of the program running on "
+                       "this PC. Multiple instances of the ZORVA Tallyrun running from the same "
+                       "Directory are not allowed.") +
+        kEol + kEol +
+        QStringLiteral("If you WANT to run multiple copies on your PC simultaneously, you must run "
+                       "each ") +
+        QStringLiteral("from separate folders and each folder must have a unique name ") +
+        QStringLiteral("such as ZORVA Tallyrun1, ZORVA Tallyrun2, ZORVA Tallyrun3, etc."));
+    startupEndedEarly_ = true;
+    return;
+  }
+
+  // 2. The window stays hidden until the start-up has finished.
+  hide();
+
+  // 3. The data folder.
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) {
+    Platform::message(QStringLiteral("SpecialFolder.Documents.Child returned Nil") + kEol +
+                      QStringLiteral("Unable to create ZRVALogger Folder in "
+                                     "/home/UserName/Documents"));
+    G_App_Parent.clear();
+  } else {
+    const QString child = QDir(documents).filePath(QStringLiteral("ZORVALogger"));
+    const QFileInfo info(child);
+    if (!info.exists()) {
+      QDir().mkpath(child);
+      G_App_Parent = child;
+    } else if (!info.isDir()) {
+      Platform::message(QStringLiteral("Unable to create ") + QDir::toNativeSeparators(child) +
+                        QStringLiteral(" as a Folder: ") + kEol +
+                        QStringLiteral(" You may already have a file by that name."));
+      G_App_Parent.clear();
+    } else {
+      G_App_Parent = child;
+    }
+  }
+  if (G_App_Parent.isEmpty()) {
+    Platform::message(QStringLiteral("Unable to continue - Program will shutdown"));
+    startupEndedEarly_ = true;
+    return;
+  }
+  // Copies installed in differently named folders still share this data folder and its working
+  // database: only one of them may use it at a time.
+  if (!takeDataFolderLock()) {
+    Platform::message(
+        QStringLiteral("ZORVA Tallyrun has detected another running copy of the program that is "
+                       "using the data folder ") +
+        QDir::toNativeSeparators(G_App_Parent) + kEol + kEol +
+        QStringLiteral("Only one running copy can use the data folder at a time. This copy will "
+                       "now close without changing anything."));
+    startupEndedEarly_ = true;
+    return;
+  }
+
+  // 4. Title.
+  setWindowTitle(u' ' + QDir::toNativeSeparators(G_App_Parent + u'/') +
+                 QStringLiteral("ZORVA Tallyrun"));
+
+  // 5. Built-in tables and defaults, then 6. the settings file over them.
+  AppShell::Pending::LoadGlobals();
+  const QString iniFile = DataFilePath(G_Ini_File_Name);
+  if (QFileInfo::exists(iniFile)) {
+    AppShell::Pending::LoadIniFile(iniFile);
+    if (G_Radio_Setups_Count > 0 && G_Radio_Current_Config_Nr == 0) G_Radio_Current_Config_Nr = 1;
+  } else {
+    firstUse = true;
+  }
+
+  // 7. The preferred font.
+  if (!AppShell::Pending::G_Font_Installed(G_Font)) G_Font = QStringLiteral("System");
+  applyPreferredFont();
+
+  // 8. The log list.
+  Globals::InitializeLogWindow();
+
+  // 9. The member database.
+  if (!AppShell::Pending::ConnectToZORVADataDB()) noMembershipData = true;
+
+  // 10. A working database left behind means the previous run ended abnormally.
+  G_Log_DB_File = DataFilePath(G_Log_DB_File_Name);
+  if (QFileInfo::exists(G_Log_DB_File)) {
+    Platform::Question q;
+    q.title = QStringLiteral("Recover Last Log");
+    q.text = QStringLiteral("ZORVA Tallyrun has detected an Abnormal Shutdown during the previous "
+                            "session") +
+             kEol + kEol +
+             QStringLiteral("You can either recover the Last Log File or start with No Log File") +
+             kEol + kEol + QStringLiteral("Do you want recover the last log used ?") + kEol + kEol;
+    q.buttons = Platform::Buttons::YesNo;
+    q.icon = Platform::Icon::Question;
+    q.secondIsDefault = true;
+    if (Platform::desktop().question(q) == Platform::Answer::Yes)
+      recover = true;
+    else
+      G_Log_File_Name.clear();
+  }
+
+  // 11. The last log.
+  if (recover) {
+    AppShell::Pending::RecoverLastLog();
+    if (G_Log_DB.isSet()) {
+      Globals::LoadListBoxFromLogDB();
+      AppShell::Pending::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
+      AppShell::Pending::SaveIniFile();
+      Main_PushButton_Start_Logging->setEnabled(true);
+    }
+  } else if (G_Log_File_Name.isEmpty()) {
+    noCurrentLog = true;
+  } else {
+    G_Log_File = QFileInfo(G_Log_File_Name).absoluteFilePath();
+    if (QFileInfo(G_Log_File).isFile()) {
+      if (AppShell::Pending::InitializeLogDatabase()) {
+        AppShell::Pending::LoadLogFile(G_Log_File, false);
+        AppShell::Pending::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
+        AppShell::Pending::SaveIniFile();
+      }
+    } else {
+      Platform::message(QStringLiteral("Main.Open: Last Log File ") + G_Log_File_Name +
+                        QStringLiteral(" Failed to Open."));
+      noCurrentLog = true;
+      G_Log_File_Name.clear();
+    }
+  }
+
+  // 12. One combined notice.
+  QString notice;
+  auto addParagraph = [&notice](const QString& p) {
+    if (!notice.isEmpty()) notice += kEol + kEol;
+    notice += p;
+  };
+  if (firstUse) addParagraph(QStringLiteral("Note: First Time Use - Please Set Default Program Options"));
+  if (noMembershipData)
+    addParagraph(QStringLiteral(
+        "No Membership Data: Please Visit Program Options and Download Latest Data File"));
+  if (noCurrentLog)
+    addParagraph(QStringLiteral(
+        "No Current Log File: You Must Open or Create a Log File Before Starting to Log"));
+  if (!notice.isEmpty()) Platform::message(QStringLiteral("Main.Open - ") + notice);
+
+  // 13. The radio: the first configuration marked connected is reopened.
+  for (qint64 k = 1; k <= G_Radio_Setups_Count; ++k) {
+    RadioConfig* c = RadioConfigAt(k);
+    if (!c || c->Connected.compare(QLatin1String("YES"), Qt::CaseInsensitive) != 0) continue;
+    G_Radio_Current_Config_Nr = k;
+    auto& open = AppShell::radioHooks().openRadioPort;
+    if (!c->Model_Name.isEmpty() && !c->CommPort.isEmpty() && !c->BaudRate.isEmpty() &&
+        G_Radio_Info_Count > 0 && open) {
+      const RadioConfig cfg = *c;  // the opener may rewrite the configuration
+      if (!open(cfg.Model_Name, cfg.CommPort, cfg.BaudRate, cfg.Parity, cfg.Stop_Bits,
+                cfg.CIVPort, cfg.CTS_FC, cfg.DTR_FC, cfg.XonXoff, cfg.DTR_On, cfg.RTS_On))
+        Platform::message(QStringLiteral("Main.Open: Failed to Re-Open Radio: ") + cfg.Model_Name);
+    }
+    break;
+  }
+
+  // 14. Radio label.
+  if (!G_Radio_PortOpen) Main_Label_RadioStatus->setText(QStringLiteral("No Radio Connected"));
+
+  // 15. Start Logging only with a log open.
+  Main_PushButton_Start_Logging->setEnabled(G_Log_DB.isSet() && G_Log_DB.db().isOpen());
+
+  // 16. The saved placement.
+  if (G_RememberWindowPositions && G_Main_TLHW[2] >= 1) restorePlacement();
+
+  // 17. The saved key type (not on first use).
+  if (!firstUse) selectSavedKeyType();
+
+  // 18. Show the window.
+  Event_EnableMenuItems();
+  show();
+  raise();
+  activateWindow();
+}
+
+void Main::restorePlacement() {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.isEmpty()) return;
+  qint64 left = 0, right = 0, top = 0, bottom = 0;
+  bool first = true;
+  for (QScreen* s : screens) {
+    const QRect g = s->geometry();
+    const QRect a = s->availableGeometry();
+    const qint64 l = g.left(), r = g.left() + g.width(), t = g.top(),
+                 b = g.top() + a.height();
+    if (first) {
+      left = l, right = r, top = t, bottom = b;
+      first = false;
+    } else {
+      left = qMin(left, l), right = qMax(right, r), top = qMin(top, t), bottom = qMax(bottom, b);
+    }
+  }
+  const qint64 savedTop = G_Main_TLHW[0], savedLeft = G_Main_TLHW[1];
+  if (savedTop < top || savedTop > bottom || savedLeft < left || savedLeft > right) return;
+  const int h = static_cast<int>(std::clamp<qint64>(G_Main_TLHW[2], 1, 32000));
+  const int w = static_cast<int>(std::clamp<qint64>(G_Main_TLHW[3], 1, 32000));
+  setGeometry(static_cast<int>(savedLeft), static_cast<int>(savedTop), w, h);
+}
+
+void Main::selectSavedKeyType() {
+  struct Choice { const char* text; double mult; int row; };
+  static const Choice kChoices[] = {{"Straight Key", 2.0, 1},
+                                    {"Semi-Automatic Bug", 1.5, 2},
+                                    {"Keyer/Keyboard", 1.0, 3},
+                                    {"", 0.0, 0}};
+  for (const Choice& c : kChoices) {
+    if (G_Key_Type.compare(QLatin1String(c.text), Qt::CaseInsensitive) != 0) continue;
+    G_Bonus_Mult = c.mult;
+    // A changed selection runs the popup's change handling, as a user's choice does.
+    Main_PopupMenu_KeyType->setCurrentIndex(c.row);
+    return;
+  }
+}
+
+// ---- Shut-down ----------------------------------------------------------------------------------
+
+bool Main::Event_CancelClose(bool appQuitting) {
+  AppShell::WindowHooks& hooks = AppShell::windowHooks();
+  if (appQuitting && G_LogEntry_Window_Open && G_Log_DB_Changed) {
+    if (!AppShell::saveLogFromMainWindow()) exitSaveFailed_ = true;
+    if (hooks.closeLogEntry) hooks.closeLogEntry();
+    return false;
+  }
+  if (G_LogEntry_Window_Open) {
+    Platform::message(QStringLiteral("Log Entry Window is Open"));
+    if (hooks.showLogEntry) hooks.showLogEntry();
+    return true;
+  }
+  return false;
+}
+
+void Main::Event_Close() {
+  // A copy that ended during its start-up leaves everything of the running copy alone.
+  if (startupEndedEarly_) {
+    releaseLocks();
+    return;
+  }
+  // 2. Back to the normal state, so the normal placement is saved.
+  if (isMinimized() || isMaximized()) showNormal();
+
+  // 3. The windows that depend on the main window.
+  AppShell::WindowHooks& hooks = AppShell::windowHooks();
+  if (G_RadioSetup_Window_Open && hooks.closeRadioSetup) hooks.closeRadioSetup();
+  if (G_LogEntry_Window_Open && hooks.closeLogEntry) hooks.closeLogEntry();
+  if (G_Program_Options_Window_Open && hooks.closeProgramOptions) hooks.closeProgramOptions();
+  if (G_SPCDetails_Window_Open && hooks.closeSPCDetails) hooks.closeSPCDetails();
+
+  // 4. The radio. Its configuration stays marked connected, so the next start reopens it.
+  if (G_Radio_PortOpen) {
+    const RadioConfig* c = RadioConfigAt(G_Radio_Current_Config_Nr);
+    if (RadioPort->isOpen()) {
+      if (c && c->Model_Name.compare(QLatin1String("Yaesu FT-847"), Qt::CaseInsensitive) == 0) {
+        RadioPort->write(QByteArray::fromHex("0000000080"));
+        RadioPort->waitForBytesWritten(500);
+      }
+      RadioPort->close();
+    }
+  }
+
+  // 5. A changed log is written to its file. When that fails the working database is kept, so
+  // the next start offers to recover it.
+  bool keepWorkingDb = exitSaveFailed_;
+  if (G_Log_DB_Changed && !exitSaveFailed_ && !AppShell::saveLogFromMainWindow())
+    keepWorkingDb = true;
+  if (keepWorkingDb)
+    Platform::message(QStringLiteral("Main.Close: The log could not be saved to ") +
+                      G_Log_File_Name + kEol + kEol +
+                      QStringLiteral("The working database ") + G_Log_DB_File_Name +
+                      QStringLiteral(" has been kept: the next start offers to recover it."));
+
+  // A backup copy still running finishes before its source is closed and deleted.
+  AppShell::Pending::WaitForBackup();
+
+  // 6. Both databases.
+  G_ZORVAData_DB.close();
+  G_Log_DB.close();
+
+  // 7. The working database file: its absence marks a clean end.
+  if (!keepWorkingDb && !G_App_Parent.isEmpty() && !G_Log_DB_File.isEmpty() &&
+      QFileInfo::exists(G_Log_DB_File))
+    QFile::remove(G_Log_DB_File);
+
+  // 8. The main window's placement.
+  const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+  G_Main_TLHW = {g.top(), g.left(), g.height(), g.width()};
+
+  // 9. All settings.
+  if (!G_App_Parent.isEmpty()) AppShell::Pending::SaveIniFile();
+
+  // The locks go last, after everything that touches the data folder.
+  releaseLocks();
+}

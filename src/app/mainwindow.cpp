@@ -1,0 +1,557 @@
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCloseEvent>
+#include <QEnterEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSerialPort>
+#include <QSignalBlocker>
+#include <QTableView>
+
+#include <map>
+
+#include "app/loglist.h"
+#include "app/mainmenu.h"
+#include "app/shellhooks.h"
+#include "settings/globals.h"
+
+namespace {
+
+QPointer<Main> theWindow;
+
+constexpr int kDesignWidth = 800;
+constexpr int kDesignHeight = 251;
+
+}  // namespace
+
+// ---- ClickableLabel ------------------------------------------------------------------------------
+
+void ClickableLabel::enterEvent(QEnterEvent* e) {
+  QLabel::enterEvent(e);
+  emit mouseEntered();
+}
+
+void ClickableLabel::leaveEvent(QEvent* e) {
+  QLabel::leaveEvent(e);
+  emit mouseLeft();
+}
+
+void ClickableLabel::mousePressEvent(QMouseEvent* e) {
+  QLabel::mousePressEvent(e);
+  emit mousePressed();
+}
+
+// ---- Accessors ----------------------------------------------------------------------------------
+
+Main* Main::create() {
+  if (theWindow) return theWindow;
+  Main* w = new Main;
+  theWindow = w;
+  // The opening of the window is the program's start-up.
+  w->Event_Open();
+  if (w->startupEndedEarly()) w->close();
+  return w;
+}
+
+Main* Main::instance() { return theWindow; }
+
+Main::Main() : QMainWindow(nullptr) {
+  setObjectName(QStringLiteral("Main"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_QuitOnClose, true);
+  // The window's menu bar is the program's one menu bar.
+  menu_ = MainMenu::instance();
+  setMenuBar(menu_);
+  setWindowTitle(QStringLiteral("ZORVA Tallyrun"));
+  buildControls();
+  AddMenuHandlers();
+  // The popup gets its rows before the start-up selects the saved key type.
+  Main_PopupMenu_KeyType_Open();
+  qApp->installEventFilter(this);
+}
+
+Main::~Main() { qApp->removeEventFilter(this); }
+
+// ---- Building the window ------------------------------------------------------------------------
+
+void Main::buildControls() {
+  content_ = new QWidget(this);
+  content_->setObjectName(QStringLiteral("MainContent"));
+  content_->setMinimumSize(kDesignWidth, kDesignHeight);
+  content_->setMaximumSize(32000, 32000);
+  setCentralWidget(content_);
+  content_->installEventFilter(this);
+
+  auto place = [this](QWidget* w, const char* name, int x, int y, int width, int height, bool l,
+                      bool t, bool r, bool b) {
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(x, y, width, height);
+    placements_.push_back({w, QRect(x, y, width, height), l, t, r, b});
+  };
+  auto label = [&](const char* name, const QString& text, int x, int y, int w, int h, bool l,
+                   bool r, Qt::Alignment align) {
+    auto* lab = new QLabel(text, content_);
+    lab->setAlignment(align | Qt::AlignVCenter);
+    lab->setTextInteractionFlags(Qt::NoTextInteraction);
+    place(lab, name, x, y, w, h, l, false, r, true);
+    return lab;
+  };
+  auto scoreField = [&](const char* name, int x, int y) {
+    auto* f = new QLineEdit(content_);
+    f->setReadOnly(true);
+    f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    f->setFocusPolicy(Qt::ClickFocus);
+    place(f, name, x, y, 60, 22, false, false, true, true);
+    return f;
+  };
+  auto underlined = [](QLabel* lab) {
+    QFont f = lab->font();
+    f.setUnderline(true);
+    lab->setFont(f);
+  };
+
+  // In the order the controls are made.
+  Label5 = label("Label5", "Sprint Score:", 630, 221, 85, 20, false, true, Qt::AlignRight);
+  Label1 = label("Label1", "Total QSOs", 320, 171, 85, 20, false, true, Qt::AlignRight);
+  Label2 = label("Label2", "Raw Score:", 474, 221, 85, 20, false, true, Qt::AlignRight);
+
+  logModel = new LogListModel(this);
+  Main_ListBox_LogBook = new QTableView(content_);
+  Main_ListBox_LogBook->setModel(logModel);
+  Main_ListBox_LogBook->setFocusPolicy(Qt::ClickFocus);
+  Main_ListBox_LogBook->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Main_ListBox_LogBook->setSelectionMode(QAbstractItemView::SingleSelection);
+  Main_ListBox_LogBook->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Main_ListBox_LogBook->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  Main_ListBox_LogBook->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  Main_ListBox_LogBook->setShowGrid(false);
+  Main_ListBox_LogBook->setWordWrap(false);
+  Main_ListBox_LogBook->setDragEnabled(false);
+  Main_ListBox_LogBook->verticalHeader()->hide();
+  Main_ListBox_LogBook->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  Main_ListBox_LogBook->horizontalHeader()->hide();
+  Main_ListBox_LogBook->horizontalHeader()->setSectionsMovable(false);
+  Main_ListBox_LogBook->horizontalHeader()->setHighlightSections(false);
+  place(Main_ListBox_LogBook, "Main_ListBox_LogBook", 12, 45, 770, 117, true, true, true, true);
+  connect(Main_ListBox_LogBook->horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this](int section, int, int newSize) {
+            // Keep the width the user dragged to; a hidden column reports 0 and keeps its value.
+            if (section < 0 || section >= LogListModel::kColumns) return;
+            if (!Main_ListBox_LogBook->horizontalHeader()->isSectionHidden(section) && newSize > 0)
+              columnWidths_[section] = newSize;
+          });
+
+  Main_Label_LogFile = label("Main_Label_LogFile", "Log File:", 15, 221, 300, 22, true, true,
+                             Qt::AlignLeft);
+  Main_Label_RadioStatus = label("Main_Label_RadioStatus",
+                                 "Name of Radio Connected or Not Connected", 15, 196, 300, 22,
+                                 true, true, Qt::AlignLeft);
+
+  RadioPort = new QSerialPort(this);
+  RadioPort->setObjectName(QStringLiteral("RadioPort"));
+  RadioPort->setBaudRate(57600);
+  RadioPort->setDataBits(QSerialPort::Data8);
+  RadioPort->setParity(QSerialPort::NoParity);
+  RadioPort->setStopBits(QSerialPort::OneStop);
+  RadioPort->setFlowControl(QSerialPort::NoFlowControl);
+  connect(RadioPort, &QSerialPort::readyRead, this, &Main::RadioPort_DataAvailable);
+
+  Main_PushButton_Start_Logging = new QPushButton(QStringLiteral("Start Logging"), content_);
+  {
+    QFont f = Main_PushButton_Start_Logging->font();
+    f.setBold(true);
+    Main_PushButton_Start_Logging->setFont(f);
+  }
+  Main_PushButton_Start_Logging->setDefault(true);
+  Main_PushButton_Start_Logging->setToolTip(QStringLiteral("Open Log Entry Window"));
+  place(Main_PushButton_Start_Logging, "Main_PushButton_Start_Logging", 12, 10, 125, 25, true,
+        true, false, false);
+  connect(Main_PushButton_Start_Logging, &QPushButton::clicked, this,
+          &Main::Main_PushButton_Start_Logging_Action);
+
+  Main_Label_MemberCount = new ClickableLabel(QStringLiteral("Max Mbr in DB:"), content_);
+  Main_Label_MemberCount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Main_Label_MemberCount->setToolTip(QStringLiteral("Click to Download Current Data File"));
+  underlined(Main_Label_MemberCount);
+  place(Main_Label_MemberCount, "Main_Label_MemberCount", 15, 171, 300, 22, true, false, false,
+        true);
+  connect(Main_Label_MemberCount, &ClickableLabel::mouseEntered, this,
+          &Main::Main_Label_MemberCount_MouseEnter);
+  connect(Main_Label_MemberCount, &ClickableLabel::mouseLeft, this,
+          &Main::Main_Label_MemberCount_MouseExit);
+  connect(Main_Label_MemberCount, &ClickableLabel::mousePressed, this,
+          &Main::Main_Label_MemberCount_MouseDown);
+
+  Main_PushButton_Save_Log = new QPushButton(QStringLiteral("Save Log"), content_);
+  Main_PushButton_Save_Log->setToolTip(QStringLiteral("Save ADIF Log File"));
+  place(Main_PushButton_Save_Log, "Main_PushButton_Save_Log", 175, 10, 110, 25, true, true, false,
+        false);
+  connect(Main_PushButton_Save_Log, &QPushButton::clicked, this,
+          &Main::Main_PushButton_Save_Log_Action);
+
+  Main_TF_QSO_Count = scoreField("Main_TF_QSO_Count", 413, 171);
+  Main_TF_SPC_Count = scoreField("Main_TF_SPC_Count", 567, 196);
+  Main_TF_Raw_Score = scoreField("Main_TF_Raw_Score", 567, 221);
+  Main_TF_Sprint_Score = scoreField("Main_TF_Sprint_Score", 722, 221);
+
+  Label6 = new ClickableLabel(QStringLiteral("SPC Count:"), content_);
+  Label6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Label6->setToolTip(QStringLiteral("Click for SPC Details"));
+  underlined(Label6);
+  place(Label6, "Label6", 474, 196, 85, 20, false, false, true, true);
+  connect(Label6, &ClickableLabel::mouseEntered, this, &Main::Label6_MouseEnter);
+  connect(Label6, &ClickableLabel::mouseLeft, this, &Main::Label6_MouseExit);
+  connect(Label6, &ClickableLabel::mousePressed, this, &Main::Label6_MouseDown);
+
+  Main_PushButton_Delete_Row = new QPushButton(QStringLiteral("Delete Row(s)"), content_);
+  Main_PushButton_Delete_Row->setToolTip(QStringLiteral("Delete Selected Row(s)"));
+  place(Main_PushButton_Delete_Row, "Main_PushButton_Delete_Row", 435, 10, 110, 25, true, true,
+        false, false);
+  connect(Main_PushButton_Delete_Row, &QPushButton::clicked, this,
+          &Main::Main_PushButton_Delete_Row_Action);
+
+  Main_PushButton_Edit_Row = new QPushButton(QStringLiteral("Edit Row(s)"), content_);
+  Main_PushButton_Edit_Row->setToolTip(QStringLiteral("Edit Selected Row(s)"));
+  place(Main_PushButton_Edit_Row, "Main_PushButton_Edit_Row", 305, 10, 110, 25, true, true, false,
+        false);
+  connect(Main_PushButton_Edit_Row, &QPushButton::clicked, this,
+          &Main::Main_PushButton_Edit_Row_Action);
+
+  Label7 = label("Label7", "Mbr QSOs", 320, 196, 85, 20, false, true, Qt::AlignRight);
+  Main_TF_Mbr_QSO_Count = scoreField("Main_TF_Mbr_QSO_Count", 413, 196);
+  Label8 = label("Label8", "QSO Points", 320, 221, 85, 20, false, true, Qt::AlignRight);
+  Main_TF_QSO_Points = scoreField("Main_TF_QSO_Points", 413, 221);
+
+  Main_PopupMenu_KeyType = new QComboBox(content_);
+  Main_PopupMenu_KeyType->setFocusPolicy(Qt::StrongFocus);
+  place(Main_PopupMenu_KeyType, "Main_PopupMenu_KeyType", 567, 171, 215, 22, false, false, true,
+        true);
+  connect(Main_PopupMenu_KeyType, &QComboBox::currentIndexChanged, this,
+          &Main::Main_PopupMenu_KeyType_Change);
+
+  Label9 = label("Label9", "KeyType:", 474, 171, 85, 20, false, true, Qt::AlignRight);
+
+  // Buttons and the popup take the focus by Tab, in this order; the list and score fields do not.
+  for (QPushButton* b : {Main_PushButton_Start_Logging, Main_PushButton_Save_Log,
+                         Main_PushButton_Delete_Row, Main_PushButton_Edit_Row})
+    b->setFocusPolicy(Qt::StrongFocus);
+  setTabOrder(Main_PushButton_Start_Logging, Main_PushButton_Save_Log);
+  setTabOrder(Main_PushButton_Save_Log, Main_PushButton_Delete_Row);
+  setTabOrder(Main_PushButton_Delete_Row, Main_PushButton_Edit_Row);
+  setTabOrder(Main_PushButton_Edit_Row, Main_PopupMenu_KeyType);
+
+  // Design size of the content area, first shown centred on the screen.
+  const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
+  resize(kDesignWidth, kDesignHeight + menuHeight);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect avail = screen->availableGeometry();
+    move(avail.center() - QPoint(width() / 2, height() / 2));
+  }
+  placeControls();
+}
+
+void Main::placeControls() {
+  const int dw = content_->width() - kDesignWidth;
+  const int dh = content_->height() - kDesignHeight;
+  for (const Placement& p : placements_) {
+    QRect r = p.design;
+    if (p.left && p.right) r.setWidth(p.design.width() + dw);
+    else if (p.right) r.moveLeft(p.design.left() + dw);
+    if (p.top && p.bottom) r.setHeight(p.design.height() + dh);
+    else if (p.bottom) r.moveTop(p.design.top() + dh);
+    p.widget->setGeometry(r);
+  }
+}
+
+bool Main::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == content_ && e->type() == QEvent::Resize) placeControls();
+  // The enabling pass runs before a keyboard shortcut is matched against the menu bar.
+  if (e->type() == QEvent::ShortcutOverride && isActiveWindow()) Event_EnableMenuItems();
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void Main::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  Event_Resized();
+}
+
+void Main::keyPressEvent(QKeyEvent* e) {
+  // "Start Logging" is the window's default button: Return and Enter push it while enabled.
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+      e->modifiers().testFlag(Qt::ControlModifier) == false) {
+    if (Main_PushButton_Start_Logging->isEnabled() && Main_PushButton_Start_Logging->isVisible())
+      Main_PushButton_Start_Logging->click();
+    e->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(e);
+}
+
+// ---- The log list's columns ---------------------------------------------------------------------
+
+int Main::listColumnWidth(int column) const {
+  if (column < 0 || column >= LogListModel::kColumns) return 0;
+  return columnWidths_[column];
+}
+
+void Main::setListColumnWidth(int column, int width) {
+  if (column < 0 || column >= LogListModel::kColumns) return;
+  QHeaderView* h = Main_ListBox_LogBook->horizontalHeader();
+  columnWidths_[column] = width;
+  if (width <= 0) {
+    columnWidths_[column] = 0;
+    h->hideSection(column);
+  } else {
+    h->showSection(column);
+    h->resizeSection(column, width);
+    columnWidths_[column] = width;
+  }
+}
+
+void Main::setListColumnResizable(int column, bool resizable) {
+  if (column < 0 || column >= LogListModel::kColumns) return;
+  Main_ListBox_LogBook->horizontalHeader()->setSectionResizeMode(
+      column, resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+bool Main::listColumnResizable(int column) const {
+  if (column < 0 || column >= LogListModel::kColumns) return false;
+  return Main_ListBox_LogBook->horizontalHeader()->sectionResizeMode(column) ==
+         QHeaderView::Interactive;
+}
+
+int Main::listSortColumn() const {
+  QHeaderView* h = Main_ListBox_LogBook->horizontalHeader();
+  return Main_ListBox_LogBook->isSortingEnabled() ? h->sortIndicatorSection() : -1;
+}
+
+Qt::SortOrder Main::listSortOrder() const {
+  return Main_ListBox_LogBook->horizontalHeader()->sortIndicatorOrder();
+}
+
+void Main::applyPreferredFont() {
+  const QFont f = AppShell::preferredFont(Globals::G_Font);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           Main_ListBox_LogBook, Main_TF_QSO_Count, Main_TF_Mbr_QSO_Count, Main_TF_QSO_Points,
+           Main_TF_Raw_Score, Main_TF_SPC_Count, Main_TF_Sprint_Score, Main_PopupMenu_KeyType})
+    w->setFont(f);
+  const int rowHeight = QFontMetrics(f).height() + 6;
+  Main_ListBox_LogBook->verticalHeader()->setDefaultSectionSize(rowHeight);
+}
+
+// ---- Menu bar -----------------------------------------------------------------------------------
+
+QAction* Main::menuItem(const QString& name) const {
+  auto* bar = qobject_cast<MainMenu*>(menuBar());
+  return bar ? bar->item(name) : nullptr;
+}
+
+void Main::AddMenuHandlers() {
+  using Handler = bool (Main::*)();
+  const std::map<QString, Handler> handlers = {
+#define ZORVA_HANDLER_PAIR(name) {QStringLiteral(#name), &Main::_##name##_Action},
+      ZORVA_MAIN_MENU_COMMANDS(ZORVA_HANDLER_PAIR)
+#undef ZORVA_HANDLER_PAIR
+  };
+  for (const auto& [name, handler] : handlers) {
+    QAction* a = menuItem(name);
+    if (!a) continue;
+    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  }
+  if (QAction* quit = menuItem(QStringLiteral("FileQuit")))
+    connect(quit, &QAction::triggered, this, &Main::quitApplication);
+  connect(menu_, &MainMenu::recentLogChosen, this, &Main::OpenRecentMenuItem_Action);
+  // The enabling pass runs before any menu opens.
+  for (QMenu* m : menu_->findChildren<QMenu*>())
+    connect(m, &QMenu::aboutToShow, this, &Main::Event_EnableMenuItems);
+}
+
+void Main::Event_EnableMenuItems() {
+  static const char* const kAll[] = {
+      "FileClearRecentLogList", "FileExportLogToCSV", "FileExportLogToText",
+      "FileImportMergeIntoCurrentLog", "FileNewLogFile", "FileOpenLogFile", "FilePrintLog",
+      "FileQuit", "FileReOpenRecentLogs", "FileSaveLog", "FileSaveLogAs", "FileSaveSelectedAs",
+      "HelpAbout", "HelpUserGuide", "OptionsProgramOptions", "OptionsRadioSetup",
+      "OptionsUpdateMembershipData", "ToolsRecoverFromBackup", "ToolsResetSavedWindowPositions",
+      "ToolsSetGMTCorrectionFactor"};
+  static const char* const kEntryWindowOpen[] = {
+      "FileClearRecentLogList", "FileNewLogFile", "FileOpenLogFile", "FileQuit",
+      "FileReOpenRecentLogs", "ToolsRecoverFromBackup"};
+  static const char* const kNoLog[] = {
+      "FileExportLogToCSV", "FileExportLogToText", "FileImportMergeIntoCurrentLog",
+      "FilePrintLog", "FileSaveLog", "FileSaveLogAs", "FileSaveSelectedAs"};
+  auto set = [this](const char* name, bool on) {
+    if (QAction* a = menuItem(QString::fromLatin1(name))) a->setEnabled(on);
+  };
+  for (const char* n : kAll) set(n, true);
+  if (Globals::G_LogEntry_Window_Open)
+    for (const char* n : kEntryWindowOpen) set(n, false);
+  if (!Globals::G_Log_DB.isSet())
+    for (const char* n : kNoLog) set(n, false);
+  // Entries the pass leaves alone are always enabled while the menu bar is in use.
+  for (const char* n : {"FileOpenScorePostWebpage", "FileCreateScorePostReport",
+                        "ToolsFindTextSearch", "ToolsURLEditor", "ToolsCreataQZQSOReport",
+                        "ToolsCreateQZSummaryReport"})
+    set(n, true);
+  // Each recent log is enabled exactly while the entry window is not open.
+  for (OpenRecentMenuItem* r : menu_->recentLogItems()) r->setEnabled(!Globals::G_LogEntry_Window_Open);
+}
+
+void Main::quitApplication() {
+  appQuitting_ = true;
+  close();
+  appQuitting_ = false;
+}
+
+// ---- Menu commands ------------------------------------------------------------------------------
+// The log-file, list, tools, options and help commands are filled in with their windows; until
+// then each is reachable by its rules and does nothing.
+
+#define ZORVA_EMPTY_HANDLER(name) \
+  bool Main::_##name##_Action() { return true; }
+ZORVA_MAIN_MENU_COMMANDS(ZORVA_EMPTY_HANDLER)
+#undef ZORVA_EMPTY_HANDLER
+
+bool Main::OpenRecentMenuItem_Action(const QString& path) {
+  Q_UNUSED(path);
+  return true;
+}
+
+// ---- Buttons, labels and the key type -----------------------------------------------------------
+
+void Main::Main_PushButton_Start_Logging_Action() {
+  if (auto& show = AppShell::windowHooks().showLogEntry) show();
+}
+
+void Main::Main_PushButton_Save_Log_Action() {
+  // Writing the log file belongs to the log store.
+  AppShell::saveLogFromMainWindow();
+}
+
+void Main::Main_PushButton_Edit_Row_Action() {
+  // Editing rows belongs to the log-edit window.
+}
+
+void Main::Main_PushButton_Delete_Row_Action() {
+  // Deleting rows belongs to the list commands.
+}
+
+void Main::Main_Label_MemberCount_MouseEnter() {
+  QFont f = Main_Label_MemberCount->font();
+  f.setBold(true);
+  Main_Label_MemberCount->setFont(f);
+}
+
+void Main::Main_Label_MemberCount_MouseExit() {
+  QFont f = Main_Label_MemberCount->font();
+  f.setBold(false);
+  Main_Label_MemberCount->setFont(f);
+}
+
+bool Main::Main_Label_MemberCount_MouseDown() {
+  if (auto& show = AppShell::windowHooks().showUpdateMembershipData) show();
+  return false;
+}
+
+void Main::Label6_MouseEnter() {
+  QFont f = Label6->font();
+  f.setBold(true);
+  Label6->setFont(f);
+}
+
+void Main::Label6_MouseExit() {
+  QFont f = Label6->font();
+  f.setBold(false);
+  Label6->setFont(f);
+}
+
+bool Main::Label6_MouseDown() {
+  if (!Globals::G_Log_DB.isSet()) return true;
+  if (auto& show = AppShell::windowHooks().showSPCDetails) show();
+  Globals::G_SPCDetails_Window_Open = true;
+  AppShell::refreshScore();
+  return true;
+}
+
+void Main::Main_PopupMenu_KeyType_Open() {
+  Main_PopupMenu_KeyType->setFont(AppShell::preferredFont(Globals::G_Font));
+  {
+    const QSignalBlocker block(Main_PopupMenu_KeyType);
+    Main_PopupMenu_KeyType->clear();
+    Main_PopupMenu_KeyType->addItems(
+        {QString(), "Straight Key", "Semi-Automatic Bug", "Keyer/Keyboard"});
+    Main_PopupMenu_KeyType->setCurrentIndex(0);
+  }
+  // Selecting row 0 runs the change handling, as a choice by the user would.
+  Main_PopupMenu_KeyType_Change();
+}
+
+void Main::Main_PopupMenu_KeyType_Change() {
+  Globals::G_Key_Type = Main_PopupMenu_KeyType->currentText();
+  const QString& k = Globals::G_Key_Type;
+  if (k.compare(QLatin1String("Straight Key"), Qt::CaseInsensitive) == 0)
+    Globals::G_Bonus_Mult = 2.0;
+  else if (k.compare(QLatin1String("Semi-Automatic Bug"), Qt::CaseInsensitive) == 0)
+    Globals::G_Bonus_Mult = 1.5;
+  else if (k.compare(QLatin1String("Keyer/Keyboard"), Qt::CaseInsensitive) == 0)
+    Globals::G_Bonus_Mult = 1.0;
+  else if (k.isEmpty())
+    Globals::G_Bonus_Mult = 0.0;
+  AppShell::refreshScore();
+}
+
+void Main::RadioPort_DataAvailable() {
+  if (auto& handler = AppShell::radioHooks().dataAvailable) handler();
+}
+
+// ---- Resizing -----------------------------------------------------------------------------------
+
+void Main::Event_Resized() {
+  const qint64 rows = Globals::G_Row_Count;
+  if (rows <= 0 || !Globals::G_RefillLogAfterWindowResize) return;
+  if (rows > logModel->rowCount()) return;
+  QTableView* v = Main_ListBox_LogBook;
+  v->selectRow(0);
+  v->selectRow(static_cast<int>(rows - 1));
+  v->scrollTo(logModel->index(static_cast<int>(rows - 1), 1));
+  v->selectionModel()->select(logModel->index(static_cast<int>(rows - 1), 0),
+                              QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
+// ---- Closing ------------------------------------------------------------------------------------
+
+void Main::closeEvent(QCloseEvent* e) {
+  if (closeRan_) {
+    e->accept();
+    return;
+  }
+  if (!startupEndedEarly_ && Event_CancelClose(appQuitting_)) {
+    e->ignore();
+    return;
+  }
+  Event_Close();
+  closeRan_ = true;
+  e->accept();
+  emit closed();
+}
+
+// ---- Helpers ------------------------------------------------------------------------------------
+
+namespace AppShell {
+
+QFont preferredFont(const QString& name) {
+  QFont f = QApplication::font();
+  if (!name.isEmpty() && name.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0)
+    f.setFamily(name);
+  return f;
+}
+
+}  // namespace AppShell

@@ -1,0 +1,222 @@
+#pragma once
+// The main window: four command buttons, the log list, and below it the status labels and the
+// running score with the key-type choice. Its opening is the program's start-up and its closing
+// the program's shut-down. One instance per run.
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "app/loglistmodel.h"
+
+class QComboBox;
+class QLineEdit;
+class QLockFile;
+class QPushButton;
+class QSerialPort;
+class QTableView;
+#include "app/mainmenu.h"
+
+// A label that reports the mouse entering, leaving and pressing it.
+class ClickableLabel : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+ signals:
+  void mouseEntered();
+  void mouseLeft();
+  void mousePressed();
+
+ protected:
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+};
+
+// Every entry of the menu bar, by name.
+#define ZORVA_MAIN_MENU_ENTRIES(X)                                                              \
+  X(FileMenu) X(FileNewLogFile) X(FileOpenLogFile) X(UntitledSeparator3) X(FilePrintLog)        \
+  X(UntitledSeparator5) X(FileSaveLog) X(FileSaveLogAs) X(FileSaveSelectedAs)                   \
+  X(UntitledSeparator4) X(FileOpenScorePostWebpage) X(FileCreateScorePostReport)                \
+  X(UntitledSeparator9) X(FileExportLogToCSV) X(FileExportLogToText)                            \
+  X(FileImportMergeIntoCurrentLog) X(UntitledSeparator) X(FileReOpenRecentLogs)                 \
+  X(FileClearRecentLogList) X(UntitledSeparator2) X(FileQuit) X(OptionsMenu)                    \
+  X(OptionsUpdateMembershipData) X(UntitledSeparator8) X(OptionsProgramOptions)                 \
+  X(UntitledSeparator6) X(OptionsRadioSetup) X(ToolsMenu) X(ToolsFindTextSearch)                \
+  X(UntitledSeparator12) X(ToolsRecoverFromBackup) X(UntitledSeparator7)                        \
+  X(ToolsResetSavedWindowPositions) X(UntitledSeparator11) X(ToolsSetGMTCorrectionFactor)       \
+  X(UntitledSeparator0) X(ToolsURLEditor) X(UntitledSeparator10) X(ToolsCreataQZQSOReport)      \
+  X(ToolsCreateQZSummaryReport) X(HelpMenu) X(HelpUserGuide) X(UntitledSeparator1) X(HelpAbout)
+
+// The 25 entries with a command handler of the main window.
+#define ZORVA_MAIN_MENU_COMMANDS(X)                                                             \
+  X(FileNewLogFile) X(FileOpenLogFile) X(FilePrintLog) X(FileSaveLog) X(FileSaveLogAs)          \
+  X(FileSaveSelectedAs) X(FileOpenScorePostWebpage) X(FileCreateScorePostReport)                \
+  X(FileExportLogToCSV) X(FileExportLogToText) X(FileImportMergeIntoCurrentLog)                 \
+  X(FileReOpenRecentLogs) X(FileClearRecentLogList) X(OptionsUpdateMembershipData)              \
+  X(OptionsProgramOptions) X(OptionsRadioSetup) X(ToolsFindTextSearch)                          \
+  X(ToolsRecoverFromBackup) X(ToolsResetSavedWindowPositions) X(ToolsSetGMTCorrectionFactor)    \
+  X(ToolsURLEditor) X(ToolsCreataQZQSOReport) X(ToolsCreateQZSummaryReport) X(HelpUserGuide)    \
+  X(HelpAbout)
+
+class Main : public QMainWindow {
+  Q_OBJECT
+ public:
+  // The window's accessor for the process start: makes the window when none is open (its
+  // opening runs the start-up) and returns it.
+  static Main* create();
+  // The open main window, or nullptr; never makes one.
+  static Main* instance();
+
+  ~Main() override;
+
+  // True when the start-up ended the program (another copy running, no data folder).
+  bool startupEndedEarly() const { return startupEndedEarly_; }
+
+  // ---- Controls ------------------------------------------------------------------------------
+  QPushButton* Main_PushButton_Start_Logging = nullptr;
+  QPushButton* Main_PushButton_Save_Log = nullptr;
+  QPushButton* Main_PushButton_Edit_Row = nullptr;
+  QPushButton* Main_PushButton_Delete_Row = nullptr;
+  QTableView* Main_ListBox_LogBook = nullptr;
+  LogListModel* logModel = nullptr;  // the list's rows
+  ClickableLabel* Main_Label_MemberCount = nullptr;
+  QLabel* Main_Label_RadioStatus = nullptr;
+  QLabel* Main_Label_LogFile = nullptr;
+  QLabel* Label1 = nullptr;  // "Total QSOs"
+  QLabel* Label7 = nullptr;  // "Mbr QSOs"
+  QLabel* Label8 = nullptr;  // "QSO Points"
+  QLabel* Label9 = nullptr;  // "KeyType:"
+  ClickableLabel* Label6 = nullptr;  // "SPC Count:"
+  QLabel* Label2 = nullptr;  // "Raw Score:"
+  QLabel* Label5 = nullptr;  // "Sprint Score:"
+  QLineEdit* Main_TF_QSO_Count = nullptr;
+  QLineEdit* Main_TF_Mbr_QSO_Count = nullptr;
+  QLineEdit* Main_TF_QSO_Points = nullptr;
+  QLineEdit* Main_TF_SPC_Count = nullptr;
+  QLineEdit* Main_TF_Raw_Score = nullptr;
+  QLineEdit* Main_TF_Sprint_Score = nullptr;
+  QComboBox* Main_PopupMenu_KeyType = nullptr;
+  QSerialPort* RadioPort = nullptr;
+
+  // ---- Staging record of one list row (filled by a writer, read by AddRecordToListBox) -------
+  QString Log_DB_Key, Log_QSO_DATE, Log_TIME_ON, Log_TIME_OFF, Log_CALL, Log_NAME, Log_FREQ,
+      Log_BAND, Log_MODE, Log_RST_SENT, Log_RST_RCVD, Log_ZORVA, Log_QTH, Log_STATE, Log_COUNTRY,
+      Log_GRIDSQUARE, Log_QSL_SENT, Log_QSL_RCVD, Log_TX_PWR, Log_RX_PWR, Log_COMMENT,
+      Log_OPERATOR, Log_STATION_CALLSIGN;
+
+  bool Awaiting_Radio_Data = false;
+  // The single-instance lock, held from the start-up until the shut-down.
+  std::unique_ptr<QLockFile> pMutex;
+
+  // ---- The log list's columns ----------------------------------------------------------------
+  // A column's width as the program and the user left it; 0 while the column is hidden.
+  int listColumnWidth(int column) const;
+  // Width 0 hides the column; any other width shows it at that width.
+  void setListColumnWidth(int column, int width);
+  // Whether the user may drag the column's width.
+  void setListColumnResizable(int column, bool resizable);
+  bool listColumnResizable(int column) const;
+  // The list's sort column as the user chose it by heading (-1 for none) and its order.
+  int listSortColumn() const;
+  Qt::SortOrder listSortOrder() const;
+
+  // ---- Menu entries, found by name in the window's menu bar ----------------------------------
+  QAction* menuItem(const QString& name) const;
+#define ZORVA_DECLARE_ENTRY(name) \
+  QAction* name() const { return menuItem(QStringLiteral(#name)); }
+  ZORVA_MAIN_MENU_ENTRIES(ZORVA_DECLARE_ENTRY)
+#undef ZORVA_DECLARE_ENTRY
+
+  // ---- Events --------------------------------------------------------------------------------
+  // The start-up (runs once, when the window is made).
+  void Event_Open();
+  // Whether a close must be refused; appQuitting is true when the whole program quits.
+  bool Event_CancelClose(bool appQuitting);
+  // The shut-down (runs once, when the close was allowed).
+  void Event_Close();
+  // Enables and disables the menu entries; runs before every use of the menu bar.
+  void Event_EnableMenuItems();
+  // Runs after the window's size changed.
+  void Event_Resized();
+  // The Quit command: an orderly quit of the whole program.
+  void quitApplication();
+
+  // ---- Button, label and popup handlers ------------------------------------------------------
+  void Main_PushButton_Start_Logging_Action();
+  void Main_PushButton_Save_Log_Action();
+  void Main_PushButton_Edit_Row_Action();
+  void Main_PushButton_Delete_Row_Action();
+  void Main_Label_MemberCount_MouseEnter();
+  void Main_Label_MemberCount_MouseExit();
+  bool Main_Label_MemberCount_MouseDown();
+  void Label6_MouseEnter();
+  void Label6_MouseExit();
+  bool Label6_MouseDown();
+  void Main_PopupMenu_KeyType_Open();
+  void Main_PopupMenu_KeyType_Change();
+  void RadioPort_DataAvailable();
+
+  // ---- Menu command handlers (each returns true: handled) ------------------------------------
+#define ZORVA_DECLARE_HANDLER(name) bool _##name##_Action();
+  ZORVA_MAIN_MENU_COMMANDS(ZORVA_DECLARE_HANDLER)
+#undef ZORVA_DECLARE_HANDLER
+  // A recent-log entry was chosen.
+  bool OpenRecentMenuItem_Action(const QString& path);
+
+  // Applies G_Font to the list, the score fields and the key-type popup.
+  void applyPreferredFont();
+
+ signals:
+  // Emitted once the shut-down has run.
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  Main();
+  void buildControls();
+  void AddMenuHandlers();
+  void placeControls();
+  void restorePlacement();
+  void selectSavedKeyType();
+  bool takeInstanceLock();
+  bool takeDataFolderLock();
+  void releaseLocks();
+
+  struct Placement {
+    QWidget* widget;
+    QRect design;
+    bool left, top, right, bottom;
+  };
+  std::vector<Placement> placements_;
+  QWidget* content_ = nullptr;
+  QPointer<MainMenu> menu_;
+  std::array<int, LogListModel::kColumns> columnWidths_{};
+  std::unique_ptr<QLockFile> dataFolderLock_;
+  bool startupEndedEarly_ = false;
+  bool closeRan_ = false;
+  bool exitSaveFailed_ = false;
+  bool appQuitting_ = false;
+};
+
+namespace AppShell {
+
+// The lock files of the single-instance rule: one named after the executable folder's display
+// name, one for the data folder. Both live in the user's runtime folder.
+QString instanceLockPath(const QString& executableFolderName);
+QString dataFolderLockPath(const QString& dataFolder);
+
+// A font for a preferred-font name ("System" is the desktop's own font).
+QFont preferredFont(const QString& name);
+
+}  // namespace AppShell
