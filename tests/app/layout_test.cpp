@@ -1,0 +1,145 @@
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "app/loglist.h"
+#include "app_fixture.h"
+
+namespace {
+
+QRect inContent(Main* w, QWidget* c) { return QRect(c->mapTo(w->centralWidget(), QPoint(0, 0)), c->size()); }
+
+}  // namespace
+
+TEST_F(AppTest, ControlsStandWhereTheyAreDesignedAndFollowTheirEdges) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  QWidget* content = w->centralWidget();
+  EXPECT_EQ(content->size(), QSize(800, 251));
+  EXPECT_EQ(content->minimumSize(), QSize(800, 251));
+  struct Case { QWidget* control; QRect design; };
+  const Case cases[] = {
+      {w->Main_PushButton_Start_Logging, {12, 10, 125, 25}},
+      {w->Main_PushButton_Save_Log, {175, 10, 110, 25}},
+      {w->Main_PushButton_Edit_Row, {305, 10, 110, 25}},
+      {w->Main_PushButton_Delete_Row, {435, 10, 110, 25}},
+      {w->Main_ListBox_LogBook, {12, 45, 770, 117}},
+      {w->Main_Label_MemberCount, {15, 171, 300, 22}},
+      {w->Main_Label_RadioStatus, {15, 196, 300, 22}},
+      {w->Main_Label_LogFile, {15, 221, 300, 22}},
+      {w->Label1, {320, 171, 85, 20}},
+      {w->Label7, {320, 196, 85, 20}},
+      {w->Label8, {320, 221, 85, 20}},
+      {w->Main_TF_QSO_Count, {413, 171, 60, 22}},
+      {w->Main_TF_Mbr_QSO_Count, {413, 196, 60, 22}},
+      {w->Main_TF_QSO_Points, {413, 221, 60, 22}},
+      {w->Label9, {474, 171, 85, 20}},
+      {w->Label6, {474, 196, 85, 20}},
+      {w->Label2, {474, 221, 85, 20}},
+      {w->Main_PopupMenu_KeyType, {567, 171, 215, 22}},
+      {w->Main_TF_SPC_Count, {567, 196, 60, 22}},
+      {w->Main_TF_Raw_Score, {567, 221, 60, 22}},
+      {w->Label5, {630, 221, 85, 20}},
+      {w->Main_TF_Sprint_Score, {722, 221, 60, 22}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(inContent(w, c.control), c.design) << c.control->objectName().toStdString();
+  // At the design size the bottom score row ends 8 pixels above the bottom edge.
+  EXPECT_EQ(content->height() - (221 + 22), 8);
+
+  // Grow by 300 x 100: buttons stay, the list takes the room, the member-count label keeps its
+  // width at the bottom left, the two status labels stretch, the score block follows the corner.
+  w->resize(w->width() + 300, w->height() + 100);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(content->size(), QSize(1100, 351));
+  EXPECT_EQ(inContent(w, w->Main_PushButton_Start_Logging), QRect(12, 10, 125, 25));
+  EXPECT_EQ(inContent(w, w->Main_ListBox_LogBook), QRect(12, 45, 1070, 217));
+  EXPECT_EQ(inContent(w, w->Main_Label_MemberCount), QRect(15, 271, 300, 22));
+  EXPECT_EQ(inContent(w, w->Main_Label_RadioStatus), QRect(15, 296, 600, 22));
+  EXPECT_EQ(inContent(w, w->Main_Label_LogFile), QRect(15, 321, 600, 22));
+  EXPECT_EQ(inContent(w, w->Main_PopupMenu_KeyType), QRect(867, 271, 215, 22));
+  EXPECT_EQ(inContent(w, w->Main_TF_Sprint_Score), QRect(1022, 321, 60, 22));
+  EXPECT_EQ(inContent(w, w->Label1), QRect(620, 271, 85, 20));
+  // The popup and the sprint-score field end 18 pixels from the right edge.
+  EXPECT_EQ(1100 - inContent(w, w->Main_TF_Sprint_Score).right() - 1, 18);
+}
+
+TEST_F(AppTest, CaptionsHelpTagsFontsAndFocus) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->Main_PushButton_Start_Logging->text(), "Start Logging");
+  EXPECT_TRUE(w->Main_PushButton_Start_Logging->font().bold());
+  EXPECT_EQ(w->Main_PushButton_Start_Logging->toolTip(), "Open Log Entry Window");
+  EXPECT_EQ(w->Main_PushButton_Save_Log->toolTip(), "Save ADIF Log File");
+  EXPECT_EQ(w->Main_PushButton_Edit_Row->toolTip(), "Edit Selected Row(s)");
+  EXPECT_EQ(w->Main_PushButton_Delete_Row->toolTip(), "Delete Selected Row(s)");
+  EXPECT_EQ(w->Main_Label_MemberCount->toolTip(), "Click to Download Current Data File");
+  EXPECT_EQ(w->Label6->toolTip(), "Click for SPC Details");
+  EXPECT_TRUE(w->Main_Label_MemberCount->font().underline());
+  EXPECT_TRUE(w->Label6->font().underline());
+  EXPECT_FALSE(w->Label1->font().underline());
+  for (QLineEdit* f : {w->Main_TF_QSO_Count, w->Main_TF_Mbr_QSO_Count, w->Main_TF_QSO_Points,
+                       w->Main_TF_SPC_Count, w->Main_TF_Raw_Score, w->Main_TF_Sprint_Score}) {
+    EXPECT_TRUE(f->isReadOnly());
+    EXPECT_FALSE(f->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(f->alignment() & Qt::AlignRight);
+  }
+  EXPECT_FALSE(w->Main_ListBox_LogBook->focusPolicy() & Qt::TabFocus);
+  // Tab moves Start Logging -> Save Log -> Delete Row(s) -> Edit Row(s) -> key type.
+  QWidget* expected[] = {w->Main_PushButton_Start_Logging, w->Main_PushButton_Save_Log,
+                         w->Main_PushButton_Delete_Row, w->Main_PushButton_Edit_Row,
+                         w->Main_PopupMenu_KeyType};
+  auto nextTabStop = [w](QWidget* from) {
+    QWidget* n = from->nextInFocusChain();
+    while (n != from && !(n->isVisibleTo(w) && (n->focusPolicy() & Qt::TabFocus) && n->isEnabled()))
+      n = n->nextInFocusChain();
+    return n;
+  };
+  for (QWidget* b : expected) b->setEnabled(true);
+  for (int i = 0; i + 1 < 5; ++i) EXPECT_EQ(nextTabStop(expected[i]), expected[i + 1]) << i;
+  EXPECT_EQ(nextTabStop(expected[4]), expected[0]);
+
+  // Hovering over a clickable label makes it bold; leaving makes it normal again.
+  emit w->Label6->mouseEntered();
+  EXPECT_TRUE(w->Label6->font().bold());
+  EXPECT_TRUE(w->Label6->font().underline());
+  emit w->Label6->mouseLeft();
+  EXPECT_FALSE(w->Label6->font().bold());
+  emit w->Main_Label_MemberCount->mouseEntered();
+  EXPECT_TRUE(w->Main_Label_MemberCount->font().bold());
+  emit w->Main_Label_MemberCount->mouseLeft();
+  EXPECT_FALSE(w->Main_Label_MemberCount->font().bold());
+}
+
+TEST_F(AppTest, ReturnPushesStartLoggingOnlyWhileItIsEnabled) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  int shown = 0;
+  AppShell::windowHooks().showLogEntry = [&] { ++shown; };
+  ASSERT_FALSE(w->Main_PushButton_Start_Logging->isEnabled());
+  QTest::keyClick(w, Qt::Key_Return);
+  EXPECT_EQ(shown, 0);
+  w->Main_PushButton_Start_Logging->setEnabled(true);
+  QTest::keyClick(w, Qt::Key_Return);
+  QTest::keyClick(w, Qt::Key_Enter);
+  EXPECT_EQ(shown, 2);
+}
+
+TEST_F(AppTest, KeyTypeSetsTheMultiplier) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  QComboBox* k = w->Main_PopupMenu_KeyType;
+  ASSERT_EQ(k->count(), 4);
+  EXPECT_EQ(k->currentIndex(), 0);
+  EXPECT_EQ(Globals::G_Bonus_Mult, 0.0);
+  struct Case { int row; const char* text; double mult; };
+  const Case cases[] = {{2, "Semi-Automatic Bug", 1.5}, {1, "Straight Key", 2.0},
+                        {3, "Keyer/Keyboard", 1.0}, {0, "", 0.0}};
+  for (const Case& c : cases) {
+    k->setCurrentIndex(c.row);
+    EXPECT_EQ(Globals::G_Key_Type, QString::fromLatin1(c.text));
+    EXPECT_EQ(Globals::G_Bonus_Mult, c.mult);
+  }
+}

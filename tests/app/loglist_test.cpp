@@ -1,0 +1,258 @@
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+
+#include "app/loglist.h"
+#include "app_fixture.h"
+
+namespace {
+
+const char* const kColumns[] = {
+    "Log_BAND", "Log_CALL", "Log_COMMENT", "Log_CONTEST_ID", "Log_COUNTRY", "Log_FREQ",
+    "Log_GRIDSQUARE", "Log_MODE", "Log_NAME", "Log_OPERATOR", "Log_QSL_RCVD", "Log_QSL_SENT",
+    "Log_QSO_DATE", "Log_QTH", "Log_RST_RCVD", "Log_RST_SENT", "Log_RX_PWR", "Log_ZORVA",
+    "Log_SPC", "Log_STATION_CALLSIGN", "Log_STATE", "Log_TIME_OFF", "Log_TIME_ON", "Log_TX_PWR",
+    "Log_Mbr_QSO"};
+
+struct Contact {
+  const char* call;
+  const char* date;
+  const char* on;
+  const char* off = "";
+  const char* qslSent = "";
+  const char* qslRcvd = "";
+};
+
+// A working database with the log table holding `contacts`, connected as G_Log_DB.
+void openLogWith(const std::vector<Contact>& contacts) {
+  const QString name = QStringLiteral("loglist_test");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+    db.setDatabaseName(Testing::makeDataFolder() + "/LogFileDB.rsd");
+    ASSERT_TRUE(db.open());
+    QStringList cols = {"Log_DB_Key INTEGER"};
+    for (const char* c : kColumns) cols << QString::fromLatin1(c) + " TEXT";
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("CREATE TABLE Log_DB (" + cols.join(", ") + ")"));
+    db.transaction();
+    q.prepare("INSERT INTO Log_DB (Log_DB_Key, Log_CALL, Log_QSO_DATE, Log_TIME_ON, Log_TIME_OFF, "
+              "Log_QSL_SENT, Log_QSL_RCVD, Log_FREQ, Log_BAND, Log_STATE) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, '7.040000', '40M', NULL)");
+    int key = 0;
+    for (const Contact& c : contacts) {
+      q.addBindValue(key++);
+      for (const char* v : {c.call, c.date, c.on, c.off, c.qslSent, c.qslRcvd})
+        q.addBindValue(QString::fromLatin1(v));
+      ASSERT_TRUE(q.exec());
+    }
+    db.commit();
+  }
+  Globals::G_Log_DB.attach(name);
+  Globals::G_Log_File_Name = "/logs/sprint.adi";
+}
+
+QStringList column(Main* w, int c) {
+  QStringList out;
+  for (int r = 0; r < w->logModel->rowCount(); ++r) out << w->logModel->cell(r, c);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(AppTest, ListSetUpGivesColumnsHeadingsWidthsAndLabels) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  QTableView* list = w->Main_ListBox_LogBook;
+  QHeaderView* h = list->horizontalHeader();
+  EXPECT_EQ(w->logModel->columnCount(), 21);
+  EXPECT_FALSE(h->isHidden());
+  const QStringList headings = {"", "ID", "Date", "Time On", "Time Off", "Call", "Name", "Freq",
+                                "Band", "Mode", "RST-Tx", "RST-Rx", "ZORVA", "City", "State",
+                                "Country", "GridSq", "QSL", "TX Pwr", "RX Pwr", "Comment"};
+  const int widths[] = {0, 50, 85, 80, 80, 75, 80, 75, 50, 50, 60, 60, 80, 120, 55, 110, 50, 45, 55, 55, 200};
+  for (int c = 0; c < 21; ++c) {
+    EXPECT_EQ(w->logModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), headings[c]);
+    EXPECT_EQ(w->listColumnWidth(c), widths[c]) << c;
+    EXPECT_EQ(w->listColumnResizable(c), c != 0) << c;
+  }
+  EXPECT_TRUE(h->isSectionHidden(0));
+  EXPECT_EQ(h->sectionSize(16), 50);
+  EXPECT_EQ(h->minimumSectionSize(), 40);
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_TRUE(list->showGrid());
+  EXPECT_TRUE(list->isSortingEnabled());
+  EXPECT_EQ(w->listSortColumn(), -1);
+  auto align = [](int c) { return LogListModel::alignment(c) & Qt::AlignHorizontal_Mask; };
+  EXPECT_EQ(align(1), Qt::AlignHCenter);
+  EXPECT_EQ(align(5), Qt::AlignLeft);
+  EXPECT_EQ(align(7), Qt::AlignRight);
+  EXPECT_EQ(align(16), Qt::AlignLeft);
+  EXPECT_EQ(align(17), Qt::AlignHCenter);
+  EXPECT_EQ(align(20), Qt::AlignLeft);
+  EXPECT_FALSE(w->Main_PushButton_Save_Log->isEnabled());
+  EXPECT_EQ(w->Main_Label_LogFile->text(), "NO LOG FILE");
+  EXPECT_EQ(w->Main_Label_MemberCount->text(), "NO MEMBERSHIP DATA");
+}
+
+TEST_F(AppTest, SavedWidthsApplyEntryByEntry) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  struct Case { const char* saved; int column; int width; bool resizable; };
+  const Case cases[] = {
+      {"Time_Off:0", 4, 0, false},          // a hidden column cannot be dragged open
+      {"call :90", 5, 90, true},            // case and blanks around the key do not matter
+      {"Comment:75.9", 20, 75, true},       // fractions are cut off
+      {"Name:90px", 6, 90, true},           // reading stops at the first non-digit
+      {"Freq:wide", 7, 0, false},           // no number: width 0
+      {"Band:60;Band:70;", 8, 70, true},    // the later entry wins; an empty last entry is skipped
+      {"DBKey:55", 0, 55, false},           // shows the key column, still fixed
+      {"Callsign:99;Time On:99;Mode60", 9, 50, true},  // unknown keys and entries without ":"
+  };
+  for (const Case& c : cases) {
+    AppShell::ApplySavedColumnWidths(QString::fromLatin1(c.saved));
+    EXPECT_EQ(w->listColumnWidth(c.column), c.width) << c.saved;
+    EXPECT_EQ(w->listColumnResizable(c.column), c.resizable) << c.saved;
+    EXPECT_EQ(w->Main_ListBox_LogBook->horizontalHeader()->isSectionHidden(c.column), c.width == 0)
+        << c.saved;
+  }
+  // Columns without an entry keep their set-up width.
+  EXPECT_EQ(w->listColumnWidth(16), 50);
+  EXPECT_EQ(w->listColumnWidth(5), 90);
+}
+
+TEST_F(AppTest, DraggedWidthIsKeptAndAHiddenColumnReportsZero) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  QHeaderView* h = w->Main_ListBox_LogBook->horizontalHeader();
+  h->resizeSection(13, 150);  // as a drag does
+  EXPECT_EQ(w->listColumnWidth(13), 150);
+  w->setListColumnWidth(13, 0);
+  EXPECT_EQ(w->listColumnWidth(13), 0);
+  w->setListColumnWidth(13, 130);
+  EXPECT_EQ(w->listColumnWidth(13), 130);
+  EXPECT_EQ(h->sectionSize(13), 130);
+}
+
+TEST_F(AppTest, RowBuilderWritesTheCellsFromTheStagingRecord) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  struct Case { const char* on; const char* off; const char* sent; const char* rcvd;
+                const char* shownOn; const char* shownOff; const char* qsl; };
+  const Case cases[] = {
+      {"143005", "143210", "Y", "Y", "14:30:05Z", "14:32:10Z", "S / R"},
+      {"1430051", "", "Y", "N", "14:30:05Z", "", "S"},
+      {"", "", "N", "y", "::Z", "", "R"},
+      {"1430", "", "", "", "14:30:Z", "", ""},
+  };
+  Globals::G_Row_Count = 0;
+  for (const Case& c : cases) {
+    w->Log_DB_Key = QString::number(Globals::G_Row_Count + 7);
+    w->Log_QSO_DATE = "12/16/2026";
+    w->Log_TIME_ON = c.on;
+    w->Log_TIME_OFF = c.off;
+    w->Log_CALL = "W1AW";
+    w->Log_QSL_SENT = c.sent;
+    w->Log_QSL_RCVD = c.rcvd;
+    w->Log_COMMENT = "hi";
+    Globals::AddRecordToListBox();
+    const int r = static_cast<int>(Globals::G_Row_Count);
+    EXPECT_EQ(w->logModel->rowCount(), r + 1);
+    EXPECT_EQ(w->logModel->cell(r, 0), QString::number(r + 7));
+    EXPECT_EQ(w->logModel->cell(r, 1), QString("0000%1").arg(r + 1));
+    EXPECT_EQ(w->logModel->cell(r, 2), "12/16/2026");
+    EXPECT_EQ(w->logModel->cell(r, 3), c.shownOn);
+    EXPECT_EQ(w->logModel->cell(r, 4), c.shownOff);
+    EXPECT_EQ(w->logModel->cell(r, 5), "W1AW");
+    EXPECT_EQ(w->logModel->cell(r, 17), c.qsl);
+    EXPECT_EQ(w->logModel->cell(r, 20), "hi");
+    ++Globals::G_Row_Count;  // the caller counts the row
+  }
+}
+
+TEST_F(AppTest, LoaderRebuildsTheListInDateAndTimeOrder) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  openLogWith({{"K3B", "20261216", "120500", "120600", "Y", "Y"},
+               {"K1A", "20261215", "235959"},
+               {"K2C", "20261216", "120000"}});
+  for (int pass = 0; pass < 2; ++pass) {  // a second load gives the same list, not a doubled one
+    Globals::LoadListBoxFromLogDB();
+    EXPECT_EQ(Globals::G_Row_Count, 3);
+    EXPECT_EQ(column(w, 5), QStringList({"K1A", "K2C", "K3B"}));
+    EXPECT_EQ(column(w, 1), QStringList({"00001", "00002", "00003"}));
+    EXPECT_EQ(column(w, 0), QStringList({"1", "2", "0"}));
+    EXPECT_EQ(column(w, 2), QStringList({"12/15/2026", "12/16/2026", "12/16/2026"}));
+    EXPECT_EQ(column(w, 4), QStringList({"", "", "12:06:00Z"}));
+    EXPECT_EQ(column(w, 17), QStringList({"", "", "S / R"}));
+    EXPECT_EQ(column(w, 14), QStringList({"", "", ""}));  // NULL state shows empty
+    EXPECT_EQ(w->Main_Label_LogFile->text(), "Log File: /logs/sprint.adi");
+    EXPECT_TRUE(w->Main_ListBox_LogBook->selectionModel()->selectedRows().isEmpty());
+  }
+}
+
+TEST_F(AppTest, LoaderKeepsTheRowsWhenTheQueryFails) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  openLogWith({{"K1A", "20261215", "100000"}});
+  Globals::LoadListBoxFromLogDB();
+  ASSERT_EQ(Globals::G_Row_Count, 1);
+  QSqlQuery(Globals::G_Log_DB.db()).exec("DROP TABLE Log_DB");
+  Testing::desktop().clear();
+  Globals::G_Log_File_Name = "/logs/other.adi";
+  Globals::LoadListBoxFromLogDB();
+  ASSERT_EQ(Testing::desktop().messages().size(), 1);
+  EXPECT_TRUE(Testing::desktop().lastMessage().startsWith(
+      "Globals.LoadListBoxFromLogDB: Nil RecordSet Returned"));
+  EXPECT_FALSE(Testing::desktop().lastMessage().contains("Returned "));
+  EXPECT_EQ(Globals::G_Row_Count, 1);
+  EXPECT_EQ(w->logModel->rowCount(), 1);
+  EXPECT_EQ(w->Main_Label_LogFile->text(), "Log File: /logs/other.adi");
+}
+
+TEST_F(AppTest, SortingByAHeadingSurvivesARefillAndKeepsTheSelection) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  openLogWith({{"k9z", "20261215", "100000"}, {"K1A", "20261215", "110000"},
+               {"W5X", "20261215", "120000"}, {"a0b", "20261215", "130000"}});
+  Globals::LoadListBoxFromLogDB();
+  QTableView* list = w->Main_ListBox_LogBook;
+  // The user clicks the Call heading.
+  list->horizontalHeader()->setSortIndicator(5, Qt::AscendingOrder);
+  EXPECT_EQ(column(w, 5), QStringList({"a0b", "K1A", "k9z", "W5X"}));
+  // The row numbers travel with their rows.
+  EXPECT_EQ(column(w, 1), QStringList({"00004", "00002", "00001", "00003"}));
+  list->selectRow(2);  // k9z
+  list->horizontalHeader()->setSortIndicator(5, Qt::DescendingOrder);
+  EXPECT_EQ(column(w, 5), QStringList({"W5X", "k9z", "K1A", "a0b"}));
+  const auto selected = list->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(w->logModel->cell(selected[0].row(), 5), "k9z");
+  // A refill is sorted again by the chosen column; row numbers still follow date and time.
+  Globals::LoadListBoxFromLogDB();
+  EXPECT_EQ(column(w, 5), QStringList({"W5X", "k9z", "K1A", "a0b"}));
+  EXPECT_EQ(column(w, 1), QStringList({"00003", "00001", "00002", "00004"}));
+}
+
+TEST_F(AppTest, ResizeBringsTheLastRowIntoViewOnlyWithTheOption) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  std::vector<Contact> many;
+  static const QByteArray calls[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J",
+                                     "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T"};
+  for (const QByteArray& c : calls) many.push_back({c.constData(), "20261215", "100000"});
+  openLogWith(many);
+  Globals::LoadListBoxFromLogDB();
+  QTableView* list = w->Main_ListBox_LogBook;
+  list->scrollToTop();
+  list->selectRow(3);
+  w->Event_Resized();  // option off: nothing changes
+  EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
+  Globals::G_RefillLogAfterWindowResize = true;
+  w->Event_Resized();
+  EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
+  EXPECT_EQ(list->rowAt(list->viewport()->height() - 2), 19);
+}
