@@ -16,6 +16,7 @@
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "settings/globals.h"
+#include "settings/settingsfile.h"
 
 namespace {
 
@@ -111,6 +112,8 @@ void InitializeLogWindow() {
     w->Main_Label_MemberCount->setText(QStringLiteral("NO MEMBERSHIP DATA"));
 
   if (!G_LogListColumnWidths.isEmpty()) AppShell::ApplySavedColumnWidths(G_LogListColumnWidths);
+  // From now on the settings writer saves the widths the list shows.
+  SetLogListColumnWidthSource(w);
 }
 
 void AddRecordToListBox() {

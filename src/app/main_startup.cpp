@@ -23,6 +23,8 @@
 #include "app/shellhooks.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
+#include "settings/recentlogs.h"
+#include "settings/settingsfile.h"
 
 using namespace Globals;
 
@@ -160,17 +162,17 @@ void Main::Event_Open() {
                  QStringLiteral("ZORVA Tallyrun"));
 
   // 5. Built-in tables and defaults, then 6. the settings file over them.
-  AppShell::Pending::LoadGlobals();
+  Globals::LoadGlobals();
   const QString iniFile = DataFilePath(G_Ini_File_Name);
   if (QFileInfo::exists(iniFile)) {
-    AppShell::Pending::LoadIniFile(iniFile);
+    Globals::LoadIniFile(iniFile);
     if (G_Radio_Setups_Count > 0 && G_Radio_Current_Config_Nr == 0) G_Radio_Current_Config_Nr = 1;
   } else {
     firstUse = true;
   }
 
   // 7. The preferred font.
-  if (!AppShell::Pending::G_Font_Installed(G_Font)) G_Font = QStringLiteral("System");
+  if (!Globals::G_Font_Installed(G_Font)) G_Font = QStringLiteral("System");
   applyPreferredFont();
 
   // 8. The log list.
@@ -203,8 +205,8 @@ void Main::Event_Open() {
     AppShell::Pending::RecoverLastLog();
     if (G_Log_DB.isSet()) {
       Globals::LoadListBoxFromLogDB();
-      AppShell::Pending::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
-      AppShell::Pending::SaveIniFile();
+      Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
+      Globals::SaveIniFile();
       Main_PushButton_Start_Logging->setEnabled(true);
     }
   } else if (G_Log_File_Name.isEmpty()) {
@@ -214,8 +216,8 @@ void Main::Event_Open() {
     if (QFileInfo(G_Log_File).isFile()) {
       if (AppShell::Pending::InitializeLogDatabase()) {
         AppShell::Pending::LoadLogFile(G_Log_File, false);
-        AppShell::Pending::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
-        AppShell::Pending::SaveIniFile();
+        Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
+        Globals::SaveIniFile();
       }
     } else {
       Platform::message(QStringLiteral("Main.Open: Last Log File ") + G_Log_File_Name +
@@ -332,6 +334,8 @@ bool Main::Event_CancelClose(bool appQuitting) {
 }
 
 void Main::Event_Close() {
+  if (closeRan_) return;  // the shut-down runs once
+  closeRan_ = true;
   // A copy that ended during its start-up leaves everything of the running copy alone.
   if (startupEndedEarly_) {
     releaseLocks();
@@ -387,7 +391,7 @@ void Main::Event_Close() {
   G_Main_TLHW = {g.top(), g.left(), g.height(), g.width()};
 
   // 9. All settings.
-  if (!G_App_Parent.isEmpty()) AppShell::Pending::SaveIniFile();
+  if (!G_App_Parent.isEmpty()) Globals::SaveIniFile();
 
   // The locks go last, after everything that touches the data folder.
   releaseLocks();

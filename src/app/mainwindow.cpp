@@ -22,6 +22,7 @@
 #include "app/mainmenu.h"
 #include "app/shellhooks.h"
 #include "settings/globals.h"
+#include "settings/recentlogs.h"
 
 namespace {
 
@@ -78,7 +79,10 @@ Main::Main() : QMainWindow(nullptr) {
   qApp->installEventFilter(this);
 }
 
-Main::~Main() { qApp->removeEventFilter(this); }
+Main::~Main() {
+  qApp->removeEventFilter(this);
+  if (Globals::LogListColumnWidths() == this) Globals::SetLogListColumnWidthSource(nullptr);
+}
 
 // ---- Building the window ------------------------------------------------------------------------
 
@@ -369,6 +373,11 @@ void Main::AddMenuHandlers() {
   if (QAction* quit = menuItem(QStringLiteral("FileQuit")))
     connect(quit, &QAction::triggered, this, &Main::quitApplication);
   connect(menu_, &MainMenu::recentLogChosen, this, &Main::OpenRecentMenuItem_Action);
+  // The "Re-Open Recent Logs" submenu mirrors the recent-log list.
+  Globals::RecentLogList& recent = Globals::RecentLogs();
+  connect(&recent, &Globals::RecentLogList::changed, menu_,
+          [bar = menu_] { if (bar) bar->setRecentLogs(Globals::RecentLogs().entries()); });
+  menu_->setRecentLogs(recent.entries());
   // The enabling pass runs before any menu opens.
   for (QMenu* m : menu_->findChildren<QMenu*>())
     connect(m, &QMenu::aboutToShow, this, &Main::Event_EnableMenuItems);
@@ -538,7 +547,6 @@ void Main::closeEvent(QCloseEvent* e) {
     return;
   }
   Event_Close();
-  closeRan_ = true;
   e->accept();
   emit closed();
 }

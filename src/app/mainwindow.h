@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/loglistmodel.h"
+#include "settings/settingsfile.h"
 
 class QComboBox;
 class QLineEdit;
@@ -64,7 +65,7 @@ class ClickableLabel : public QLabel {
   X(ToolsURLEditor) X(ToolsCreataQZQSOReport) X(ToolsCreateQZSummaryReport) X(HelpUserGuide)    \
   X(HelpAbout)
 
-class Main : public QMainWindow {
+class Main : public QMainWindow, public Globals::LogListColumnWidthSource {
   Q_OBJECT
  public:
   // The window's accessor for the process start: makes the window when none is open (its
@@ -122,6 +123,8 @@ class Main : public QMainWindow {
   // Whether the user may drag the column's width.
   void setListColumnResizable(int column, bool resizable);
   bool listColumnResizable(int column) const;
+  // The settings writer's view of the widths (hidden columns report 0).
+  qint64 shownColumnWidth(int column) const override { return listColumnWidth(column); }
   // The list's sort column as the user chose it by heading (-1 for none) and its order.
   int listSortColumn() const;
   Qt::SortOrder listSortOrder() const;

@@ -18,15 +18,10 @@ bool saveLogFromMainWindow() { return false; }
 // Routines of the settings, roster and log-store subsystems the start-up and shut-down call.
 namespace AppShell::Pending {
 
-void LoadGlobals() {}
-void LoadIniFile(const QString&) {}
-bool G_Font_Installed(const QString&) { return true; }
 bool ConnectToZORVADataDB() { return false; }
 void RecoverLastLog() {}
 bool InitializeLogDatabase() { return false; }
 void LoadLogFile(const QString&, bool) {}
-void AddToRecentLogList(const QString&) {}
-void SaveIniFile() {}
 void WaitForBackup() {}
 
 }  // namespace AppShell::Pending

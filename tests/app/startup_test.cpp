@@ -1,0 +1,257 @@
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLockFile>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextStream>
+
+#include "app/loglist.h"
+#include "app_fixture.h"
+#include "settings/recentlogs.h"
+
+namespace {
+
+void writeFile(const QString& path, const QString& text) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(text.toUtf8());
+}
+
+QString readFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll());
+}
+
+const QString kNoLogParagraph =
+    "No Current Log File: You Must Open or Create a Log File Before Starting to Log";
+const QString kFirstUseParagraph = "Note: First Time Use - Please Set Default Program Options";
+const QString kNoMembersParagraph =
+    "No Membership Data: Please Visit Program Options and Download Latest Data File";
+
+}  // namespace
+
+TEST_F(AppTest, FirstStartShowsOneNoticeAndQuittingLeavesSettingsAndNoWorkingDatabase) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(w->startupEndedEarly());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(Globals::G_App_Parent, dataFolder());
+  EXPECT_EQ(w->windowTitle(), " " + dataFolder() + "/ZORVA Tallyrun");
+  ASSERT_EQ(Testing::desktop().messages(),
+            QStringList({"Main.Open - " + kFirstUseParagraph + "\n\n" + kNoMembersParagraph +
+                         "\n\n" + kNoLogParagraph}));
+  EXPECT_EQ(w->Main_Label_MemberCount->text(), "NO MEMBERSHIP DATA");
+  EXPECT_EQ(w->Main_Label_LogFile->text(), "NO LOG FILE");
+  EXPECT_EQ(w->Main_Label_RadioStatus->text(), "No Radio Connected");
+  EXPECT_FALSE(w->Main_PushButton_Start_Logging->isEnabled());
+  EXPECT_FALSE(w->Main_PushButton_Save_Log->isEnabled());
+  EXPECT_EQ(w->Main_PopupMenu_KeyType->currentIndex(), 0);
+  // The built-in tables were loaded.
+  EXPECT_EQ(Globals::G_LogListColumnLabels.size(), 21);
+
+  w->quitApplication();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(window);
+  EXPECT_TRUE(QFile::exists(dataFolder() + "/ZORVA Tallyrun.ini"));
+  EXPECT_FALSE(QFile::exists(dataFolder() + "/LogFileDB.rsd"));
+  const QString ini = readFile(dataFolder() + "/ZORVA Tallyrun.ini");
+  EXPECT_TRUE(ini.contains("Log List Column Widths: DBKey:0; RowNr:50; Date:85")) << ini.toStdString();
+}
+
+TEST_F(AppTest, SecondCopyFromTheSameFolderIsRefusedAndTouchesNothing) {
+  const QString folder = Testing::makeDataFolder();
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: /logs/keep.adi\n");
+  writeFile(folder + "/LogFileDB.rsd", "live database of the first copy");
+  QLockFile first(AppShell::instanceLockPath("ZORVA Tallyrun"));
+  ASSERT_TRUE(first.tryLock(0));
+  Globals::G_App_Parent.clear();
+
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->startupEndedEarly());
+  ASSERT_EQ(Testing::desktop().messages().size(), 1);
+  EXPECT_EQ(Testing::desktop().lastMessage(),
+            "ZORVA Tallyrun has detected an active instance of the program running on this PC. "
+            "Multiple instances of the ZORVA Tallyrun running from the same Directory are not "
+            "allowed.\n\nIf you WANT to run multiple copies on your PC simultaneously, you must "
+            "run each from separate folders and each folder must have a unique name such as "
+            "ZORVA Tallyrun1, ZORVA Tallyrun2, ZORVA Tallyrun3, etc.");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(window);  // the refused copy has closed
+  EXPECT_EQ(readFile(folder + "/ZORVA Tallyrun.ini"), "Last Log: /logs/keep.adi\n");
+  EXPECT_EQ(readFile(folder + "/LogFileDB.rsd"), "live database of the first copy");
+  // The first copy keeps its lock.
+  EXPECT_TRUE(first.isLocked());
+  QLockFile again(AppShell::instanceLockPath("ZORVA Tallyrun"));
+  EXPECT_FALSE(again.tryLock(0));
+}
+
+TEST_F(AppTest, SecondCopyFromAnotherFolderFindsTheDataFolderInUse) {
+  const QString folder = Testing::makeDataFolder();
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: /logs/keep.adi\n");
+  writeFile(folder + "/LogFileDB.rsd", "live database of the first copy");
+  // The first copy runs from "ZORVA Tallyrun1" and holds the data folder.
+  QLockFile firstInstance(AppShell::instanceLockPath("ZORVA Tallyrun1"));
+  QLockFile firstData(AppShell::dataFolderLockPath(folder));
+  ASSERT_TRUE(firstInstance.tryLock(0));
+  ASSERT_TRUE(firstData.tryLock(0));
+
+  Main* w = startRun();  // this copy runs from "ZORVA Tallyrun"
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->startupEndedEarly());
+  ASSERT_EQ(Testing::desktop().ofKind(Testing::Shown::Question).size(), 0);  // no recovery question
+  ASSERT_EQ(Testing::desktop().messages().size(), 1);
+  EXPECT_TRUE(Testing::desktop().lastMessage().contains("using the data folder"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(readFile(folder + "/ZORVA Tallyrun.ini"), "Last Log: /logs/keep.adi\n");
+  EXPECT_EQ(readFile(folder + "/LogFileDB.rsd"), "live database of the first copy");
+  // Its own instance lock was given back.
+  QLockFile mine(AppShell::instanceLockPath("ZORVA Tallyrun"));
+  EXPECT_TRUE(mine.tryLock(0));
+}
+
+TEST_F(AppTest, AFileInPlaceOfTheDataFolderEndsTheProgram) {
+  QDir().mkpath(Testing::homeDir() + "/Documents");
+  writeFile(Testing::homeDir() + "/Documents/ZORVALogger", "not a folder");
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->startupEndedEarly());
+  const QStringList m = Testing::desktop().messages();
+  ASSERT_EQ(m.size(), 2);
+  EXPECT_EQ(m[0], "Unable to create " + Testing::homeDir() +
+                      "/Documents/ZORVALogger as a Folder: \n You may already have a file by that name.");
+  EXPECT_EQ(m[1], "Unable to continue - Program will shutdown");
+  EXPECT_TRUE(Globals::G_App_Parent.isEmpty());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(readFile(Testing::homeDir() + "/Documents/ZORVALogger"), "not a folder");
+}
+
+TEST_F(AppTest, LastLogThatNoLongerExistsIsReportedAndForgotten) {
+  const QString folder = Testing::makeDataFolder();
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: " + folder + "/gone.adi\n");
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  const QStringList m = Testing::desktop().messages();
+  ASSERT_EQ(m.size(), 2);
+  EXPECT_EQ(m[0], "Main.Open: Last Log File " + folder + "/gone.adi Failed to Open.");
+  EXPECT_EQ(m[1], "Main.Open - " + kNoMembersParagraph + "\n\n" + kNoLogParagraph);
+  EXPECT_TRUE(Globals::G_Log_File_Name.isEmpty());
+  EXPECT_FALSE(w->Main_PushButton_Start_Logging->isEnabled());
+}
+
+TEST_F(AppTest, LeftOverWorkingDatabaseDeclinedStartsWithNoLog) {
+  const QString folder = Testing::makeDataFolder();
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: " + folder + "/sprint.adi\n");
+  writeFile(folder + "/sprint.adi", "<EOH>\n");
+  writeFile(folder + "/LogFileDB.rsd", "left over");
+  Testing::desktop().answerQuestion(Platform::Answer::No);
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  const auto questions = Testing::desktop().ofKind(Testing::Shown::Question);
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_EQ(questions[0].title, "Recover Last Log");
+  EXPECT_TRUE(questions[0].question.secondIsDefault);
+  EXPECT_EQ(questions[0].question.buttons, Platform::Buttons::YesNo);
+  EXPECT_EQ(questions[0].text,
+            "ZORVA Tallyrun has detected an Abnormal Shutdown during the previous session\n\n"
+            "You can either recover the Last Log File or start with No Log File\n\n"
+            "Do you want recover the last log used ?\n\n");
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList({"Main.Open - " + kNoMembersParagraph + "\n\n" + kNoLogParagraph}));
+  EXPECT_FALSE(Globals::G_Log_DB.isSet());
+  EXPECT_FALSE(w->Main_PushButton_Start_Logging->isEnabled());
+  // The left-over file stays unused until the program ends.
+  EXPECT_EQ(readFile(folder + "/LogFileDB.rsd"), "left over");
+  endRun();
+  EXPECT_FALSE(QFile::exists(folder + "/LogFileDB.rsd"));
+}
+
+TEST_F(AppTest, SavedKeyTypeAndPlacementAreRestored) {
+  const QString folder = Testing::makeDataFolder();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const int top = screen.top() + 40, left = screen.left() + 30;
+  writeFile(folder + "/ZORVA Tallyrun.ini",
+            QString("Key Type: straight key\nMain Window: %1;%2;400;1000\n").arg(top).arg(left));
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->Main_PopupMenu_KeyType->currentIndex(), 1);
+  EXPECT_EQ(Globals::G_Key_Type, "Straight Key");
+  EXPECT_EQ(Globals::G_Bonus_Mult, 2.0);
+  EXPECT_EQ(w->geometry(), QRect(left, top, 1000, 400));
+  // The placement is saved again at the end of the run.
+  w->setGeometry(left + 5, top + 7, 1010, 420);
+  endRun();
+  EXPECT_EQ(Globals::G_Main_TLHW, (Globals::TLHW{top + 7, left + 5, 420, 1010}));
+  EXPECT_TRUE(readFile(dataFolder() + "/ZORVA Tallyrun.ini")
+                  .contains(QString("%1;%2;420;1010").arg(top + 7).arg(left + 5)));
+}
+
+TEST_F(AppTest, PlacementOffTheScreensOrNeverSavedIsNotApplied) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const int bottom = screen.top() + QGuiApplication::primaryScreen()->availableGeometry().height();
+  struct Case { qint64 top, left, height; bool applied; };
+  const Case cases[] = {
+      {bottom, screen.left() + 10, 300, true},                      // bottom bound included
+      {screen.top() + 10, screen.left() + screen.width(), 300, true},  // right bound included
+      {screen.top() + 10, screen.left() - 1, 300, false},
+      {bottom + 1, screen.left() + 10, 300, false},
+      {screen.top() + 10, screen.left() + 10, 0, false},            // never saved
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.top << "," << c.left << "," << c.height);
+    Globals::ResetState();
+    Testing::desktop().clear();
+    Testing::makeDataFolder();
+    writeFile(dataFolder() + "/ZORVA Tallyrun.ini",
+              QString("Main Window: %1;%2;%3;900\n").arg(c.top).arg(c.left).arg(c.height));
+    Main* w = startRun();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->geometry().topLeft() == QPoint(c.left, c.top) && w->width() == 900, c.applied);
+    endRun();
+  }
+}
+
+TEST_F(AppTest, ClosingIsRefusedWhileTheEntryWindowIsOpen) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  Testing::desktop().clear();
+  int shown = 0, closedEntry = 0;
+  AppShell::windowHooks().showLogEntry = [&] { ++shown; };
+  AppShell::windowHooks().closeLogEntry = [&] { ++closedEntry; Globals::G_LogEntry_Window_Open = false; };
+  Globals::G_LogEntry_Window_Open = true;
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(window);
+  EXPECT_EQ(Testing::desktop().messages(), QStringList({"Log Entry Window is Open"}));
+  EXPECT_EQ(shown, 1);
+  // A quit with nothing unsaved is refused in the same way.
+  Globals::G_Log_DB_Changed = false;
+  EXPECT_TRUE(w->Event_CancelClose(true));
+  EXPECT_EQ(shown, 2);
+  // The close order: radio setup, entry, program options, SPC details.
+  QStringList order;
+  AppShell::windowHooks().closeRadioSetup = [&] { order << "radio"; };
+  AppShell::windowHooks().closeLogEntry = [&] { order << "entry"; };
+  AppShell::windowHooks().closeProgramOptions = [&] { order << "options"; };
+  AppShell::windowHooks().closeSPCDetails = [&] { order << "spc"; };
+  Globals::G_RadioSetup_Window_Open = Globals::G_Program_Options_Window_Open =
+      Globals::G_SPCDetails_Window_Open = true;
+  w->Event_Close();
+  EXPECT_EQ(order, QStringList({"radio", "entry", "options", "spc"}));
+  Globals::G_LogEntry_Window_Open = false;
+  AppShell::resetHooks();
+}
+
+TEST_F(AppTest, RecentLogsAddedThroughTheListShowInTheFileMenu) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  Globals::AddToRecentLogList("/logs/a.adi");
+  Globals::AddToRecentLogList("/logs/b.adi");
+  QStringList shown;
+  for (QAction* a : w->FileReOpenRecentLogs()->menu()->actions()) shown << a->data().toString();
+  EXPECT_EQ(shown, QStringList({"/logs/b.adi", "/logs/a.adi"}));
+  Globals::RecentLogs().removeLast();
+  EXPECT_EQ(w->FileReOpenRecentLogs()->menu()->actions().size(), 1);
+}
