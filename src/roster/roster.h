@@ -12,7 +12,9 @@
 //
 // Every reader of the roster goes through G_ZORVAData_DB, which holds no connection while there is
 // no member database. The connection is read-only: only a rebuild changes the roster, and a rebuild
-// makes the new database beside the old one and swaps it in only when it is complete.
+// makes the new database beside the old one and swaps it in only when it is complete. A rebuild
+// closes and reopens G_ZORVAData_DB, so no reader may keep a QSqlQuery on it beyond its own
+// handler.
 
 #include <QString>
 

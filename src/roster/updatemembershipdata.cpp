@@ -1,6 +1,7 @@
 #include "roster/updatemembershipdata.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -160,3 +161,9 @@ void UpdateMembershipData::PB_Load_ZORVA_DatFile_Action() {
 }
 
 void UpdateMembershipData::PB_Done_Action() { close(); }
+
+void UpdateMembershipData::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  // The closed window is deleted later; from now on the accessor makes a new one.
+  if (event->isAccepted() && current_ == this) current_ = nullptr;
+}

@@ -35,6 +35,9 @@ class UpdateMembershipData : public QWidget {
   void PB_Load_ZORVA_DatFile_Action();
   void PB_Done_Action();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   UpdateMembershipData();
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -157,11 +158,15 @@ TEST(UpdateMembershipDataWindow, OneWindowAtATime) {
   EXPECT_EQ(w->Download_URL()->text(), "Download from: https://example.org/zorva.zip");
   EXPECT_FALSE(w->PB_Done()->isHidden());
 
+  // Closed: the next use makes a new window, even before Qt has deleted the old one.
+  QPointer<UpdateMembershipData> closed = w;
   w->PB_Done()->click();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(UpdateMembershipData::openInstance(), nullptr);
-
   UpdateMembershipData* again = UpdateMembershipData::instance();
+  EXPECT_NE(again, w);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closed.isNull());
+  EXPECT_EQ(UpdateMembershipData::openInstance(), again);
   EXPECT_EQ(again->Download_URL()->text(), "Download from: https://example.org/changed.zip");
   EXPECT_TRUE(again->PB_Done()->isHidden());
 }
