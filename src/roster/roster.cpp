@@ -21,8 +21,6 @@
 
 namespace Roster {
 
-const QString kClubZipFileUrl = QStringLiteral("https://www.zorva.org/zorva.zip");
-
 QString buildFileName() { return Globals::G_ZORVAData_DB_FileName + QStringLiteral(".building"); }
 
 }  // namespace Roster

@@ -60,10 +60,6 @@ QString GetZORVAFromCall(const QString& call, const QString& number);
 
 namespace Roster {
 
-// The address of the club's member-data archive named in the missing-file notice. The download
-// button uses the setting G_ZORVA_ZipFile_URL instead, which the user may change.
-extern const QString kClubZipFileUrl;
-
 // The highest whole-number member number in the roster (0 when there is none or no roster).
 // False when the roster could not be read, with the database's reason in `error`.
 bool ReadMaxMbrNr(qint64& maxNr, QString* error = nullptr);

@@ -138,8 +138,9 @@ void UpdateMembershipData::PB_Load_ZORVA_DatFile_Action() {
   repaint();
 
   if (G_App_Parent.isEmpty() || !QFileInfo(DataFilePath(G_Mbr_DAT_FileName)).isFile()) {
+    // Names the club's own download address, not the (possibly changed) setting.
     Platform::message(QStringLiteral("Unable to locate ZORVA.dat File. Please download the Zip from ") +
-                          Roster::kClubZipFileUrl +
+                          DefaultZORVAZipFileURL() +
                           QStringLiteral(" and move the ZORVA.dat file to ") +
                           QDir::toNativeSeparators(G_App_Parent),
                       Platform::Icon::Warning);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "roster/roster.h"
@@ -69,7 +70,7 @@ TEST(UpdateMembershipDataWindow, OpensWithoutDataFileAndReportsItMissingOnLoad) 
   w->PB_Load_ZORVA_DatFile()->click();
   EXPECT_EQ(Testing::desktop().messages(),
             QStringList{"Unable to locate ZORVA.dat File. Please download the Zip from " +
-                        Roster::kClubZipFileUrl + " and move the ZORVA.dat file to " +
+                        DefaultZORVAZipFileURL() + " and move the ZORVA.dat file to " +
                         QDir::toNativeSeparators(folder)});
   EXPECT_EQ(stateOf(w), (WindowState{true, false, "Building Local Database", "", true}));
   EXPECT_EQ(w->focusWidget(), w->PB_Done());
@@ -206,4 +207,15 @@ TEST(UpdateMembershipDataWindow, DownloadOpensOnlyWebAddresses) {
       EXPECT_TRUE(messages[0].endsWith(c.url));
     }
   }
+}
+
+TEST(UpdateMembershipDataWindow, ReturnPressesTheFocusedButton) {
+  WindowGuard guard;
+  Testing::makeDataFolder();
+  UpdateMembershipData* w = UpdateMembershipData::instance();
+  QTest::keyClick(w->PB_Load_ZORVA_DatFile(), Qt::Key_Return);  // missing file: message, Done
+  EXPECT_EQ(Testing::desktop().messages().size(), 1);
+  ASSERT_EQ(w->focusWidget(), w->PB_Done());
+  QTest::keyClick(w->PB_Done(), Qt::Key_Return);
+  EXPECT_EQ(UpdateMembershipData::openInstance(), nullptr);
 }
