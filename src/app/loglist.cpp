@@ -15,6 +15,9 @@
 #include "app/mainwindow.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
+#include "roster/roster.h"
+#include "rules/rules.h"
+#include "rules/score.h"
 #include "settings/globals.h"
 #include "settings/settingsfile.h"
 
@@ -106,7 +109,7 @@ void InitializeLogWindow() {
   w->Main_Label_LogFile->setText(QStringLiteral("NO LOG FILE"));
   if (G_ZORVAData_DB.isSet())
     w->Main_Label_MemberCount->setText(QStringLiteral("Max Mbr Nr in DB: ") +
-                                       QLocale().toString(G_Max_Mbr_Nr) +
+                                       Roster::formatMemberCount(G_Max_Mbr_Nr) +
                                        QStringLiteral("  (Click to Update)"));
   else
     w->Main_Label_MemberCount->setText(QStringLiteral("NO MEMBERSHIP DATA"));
@@ -183,7 +186,7 @@ void LoadListBoxFromLogDB() {
       const QString stored = text(iDate);
       auto it = shortDates.constFind(stored);
       if (it == shortDates.constEnd())
-        it = shortDates.insert(stored, AppShell::shortDateOfLogDate(stored));
+        it = shortDates.insert(stored, Globals::ConvertLogDateToShortDate(stored));
       w->Log_DB_Key = text(iKey);
       w->Log_QSO_DATE = it.value();
       w->Log_TIME_ON = text(iOn);
@@ -215,7 +218,7 @@ void LoadListBoxFromLogDB() {
     // The list ends scrolled to its last row, with no row selected.
     list->clearSelection();
     if (G_Row_Count > 0) list->scrollToBottom();
-    AppShell::refreshScore();
+    Globals::UpdateSprintStats();
   }
   w->Main_Label_LogFile->setText(QStringLiteral("Log File: ") + G_Log_File_Name);
   const int sortColumn = w->listSortColumn();

@@ -29,11 +29,6 @@ void ApplySavedColumnWidths(const QString& saved);
 // The default widths the list is set up with (column 16 is 50 here).
 int setupColumnWidth(int column);
 
-// A stored YYYYMMDD date in the user's short-date form.
-QString shortDateOfLogDate(const QString& stored);
-
-// Recomputes the score into the main window's score fields.
-void refreshScore();
 // Writes the open log to its file; false when it could not be written.
 bool saveLogFromMainWindow();
 

@@ -22,6 +22,7 @@
 #include "app/pending.h"
 #include "app/shellhooks.h"
 #include "platform/desktop.h"
+#include "roster/roster.h"
 #include "settings/globals.h"
 #include "settings/recentlogs.h"
 #include "settings/settingsfile.h"
@@ -179,7 +180,7 @@ void Main::Event_Open() {
   Globals::InitializeLogWindow();
 
   // 9. The member database.
-  if (!AppShell::Pending::ConnectToZORVADataDB()) noMembershipData = true;
+  if (!Globals::ConnectToZORVADataDB()) noMembershipData = true;
 
   // 10. A working database left behind means the previous run ended abnormally.
   G_Log_DB_File = DataFilePath(G_Log_DB_File_Name);

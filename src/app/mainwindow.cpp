@@ -21,6 +21,8 @@
 #include "app/loglist.h"
 #include "app/mainmenu.h"
 #include "app/shellhooks.h"
+#include "roster/updatemembershipdata.h"
+#include "rules/score.h"
 #include "settings/globals.h"
 #include "settings/recentlogs.h"
 
@@ -75,14 +77,35 @@ Main::Main() : QMainWindow(nullptr) {
   buildControls();
   AddMenuHandlers();
   // The popup gets its rows before the start-up selects the saved key type.
-  Main_PopupMenu_KeyType_Open();
   qApp->installEventFilter(this);
+  // The score and the member roster write into this window from now on.
+  Globals::RegisterScoreView(this);
+  Roster::registerMainWindow(this);
+  Main_PopupMenu_KeyType_Open();
 }
 
 Main::~Main() {
   qApp->removeEventFilter(this);
   if (Globals::LogListColumnWidths() == this) Globals::SetLogListColumnWidthSource(nullptr);
+  Globals::RegisterScoreView(nullptr);
+  if (Roster::mainWindow() == this) Roster::registerMainWindow(nullptr);
 }
+
+void Main::setFieldText(Globals::ScoreView::Field field, const QString& text) {
+  using F = Globals::ScoreView::Field;
+  switch (field) {
+    case F::QsoCount: Main_TF_QSO_Count->setText(text); break;
+    case F::MbrQsoCount: Main_TF_Mbr_QSO_Count->setText(text); break;
+    case F::QsoPoints: Main_TF_QSO_Points->setText(text); break;
+    case F::SpcCount: Main_TF_SPC_Count->setText(text); break;
+    case F::RawScore: Main_TF_Raw_Score->setText(text); break;
+    case F::SprintScore: Main_TF_Sprint_Score->setText(text); break;
+  }
+}
+
+void Main::setMemberCountText(const QString& text) { Main_Label_MemberCount->setText(text); }
+
+void Main::repaintNow() { repaint(); }
 
 // ---- Building the window ------------------------------------------------------------------------
 
@@ -466,7 +489,11 @@ void Main::Main_Label_MemberCount_MouseExit() {
 }
 
 bool Main::Main_Label_MemberCount_MouseDown() {
-  if (auto& show = AppShell::windowHooks().showUpdateMembershipData) show();
+  if (UpdateMembershipData* u = UpdateMembershipData::instance()) {
+    u->show();
+    u->raise();
+    u->activateWindow();
+  }
   return false;
 }
 
@@ -486,7 +513,7 @@ bool Main::Label6_MouseDown() {
   if (!Globals::G_Log_DB.isSet()) return true;
   if (auto& show = AppShell::windowHooks().showSPCDetails) show();
   Globals::G_SPCDetails_Window_Open = true;
-  AppShell::refreshScore();
+  Globals::UpdateSprintStats();
   return true;
 }
 
@@ -514,7 +541,7 @@ void Main::Main_PopupMenu_KeyType_Change() {
     Globals::G_Bonus_Mult = 1.0;
   else if (k.isEmpty())
     Globals::G_Bonus_Mult = 0.0;
-  AppShell::refreshScore();
+  Globals::UpdateSprintStats();
 }
 
 void Main::RadioPort_DataAvailable() {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/loglistmodel.h"
+#include "roster/mainwindowlink.h"
+#include "rules/score.h"
 #include "settings/settingsfile.h"
 
 class QComboBox;
@@ -65,7 +67,10 @@ class ClickableLabel : public QLabel {
   X(ToolsURLEditor) X(ToolsCreataQZQSOReport) X(ToolsCreateQZSummaryReport) X(HelpUserGuide)    \
   X(HelpAbout)
 
-class Main : public QMainWindow, public Globals::LogListColumnWidthSource {
+class Main : public QMainWindow,
+             public Globals::LogListColumnWidthSource,
+             public Globals::ScoreView,
+             public Roster::MainWindowLink {
   Q_OBJECT
  public:
   // The window's accessor for the process start: makes the window when none is open (its
@@ -125,6 +130,11 @@ class Main : public QMainWindow, public Globals::LogListColumnWidthSource {
   bool listColumnResizable(int column) const;
   // The settings writer's view of the widths (hidden columns report 0).
   qint64 shownColumnWidth(int column) const override { return listColumnWidth(column); }
+
+  // ---- What the score and the member roster write into the window ---------------------------
+  void setFieldText(Globals::ScoreView::Field field, const QString& text) override;
+  void setMemberCountText(const QString& text) override;
+  void repaintNow() override;
   // The list's sort column as the user chose it by heading (-1 for none) and its order.
   int listSortColumn() const;
   Qt::SortOrder listSortOrder() const;

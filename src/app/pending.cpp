@@ -5,12 +5,6 @@
 
 namespace AppShell {
 
-QString shortDateOfLogDate(const QString& stored) {
-  return TextForms::formatShortDate(QDate::fromString(stored, QStringLiteral("yyyyMMdd")));
-}
-
-void refreshScore() {}
-
 bool saveLogFromMainWindow() { return false; }
 
 }  // namespace AppShell
@@ -18,7 +12,6 @@ bool saveLogFromMainWindow() { return false; }
 // Routines of the settings, roster and log-store subsystems the start-up and shut-down call.
 namespace AppShell::Pending {
 
-bool ConnectToZORVADataDB() { return false; }
 void RecoverLastLog() {}
 bool InitializeLogDatabase() { return false; }
 void LoadLogFile(const QString&, bool) {}

@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 namespace AppShell::Pending {
-bool ConnectToZORVADataDB();
 void RecoverLastLog();
 bool InitializeLogDatabase();
 void LoadLogFile(const QString& path, bool merge);

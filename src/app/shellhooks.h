@@ -18,7 +18,6 @@ struct WindowHooks {
   std::function<void()> closeSPCDetails;
   // Windows the main window's labels open.
   std::function<void()> showSPCDetails;
-  std::function<void()> showUpdateMembershipData;
 };
 
 // The hooks in use; owners assign their members.
