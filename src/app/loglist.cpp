@@ -2,13 +2,14 @@
 
 #include <QHash>
 #include <algorithm>
+
+#include <sqlite3.h>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QSqlDriver>
 #include <QTableView>
 
 #include "app/loglistmodel.h"
@@ -41,6 +42,14 @@ QString widthKey(int column) {
 // "hhmmss" shown as "hh:mm:ssZ"; missing characters are simply absent.
 QString shownTime(const QString& t) {
   return t.mid(0, 2) + u':' + t.mid(2, 2) + u':' + t.mid(4, 2) + u'Z';
+}
+
+// The SQLite handle behind a Qt connection, or nullptr.
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
+  if (!db.isOpen() || !db.driver()) return nullptr;
+  const QVariant v = db.driver()->handle();
+  if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(v.constData());
 }
 
 }  // namespace
@@ -157,15 +166,29 @@ void LoadListBoxFromLogDB() {
   QTableView* list = w->Main_ListBox_LogBook;
   LogListModel* model = w->logModel;
 
-  QSqlQuery q(G_Log_DB.db());
-  q.setForwardOnly(true);
-  if (!q.exec(QStringLiteral(
-          "SELECT ROWID, * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON"))) {
-    Platform::message(QStringLiteral("Globals.LoadListBoxFromLogDB: Nil RecordSet Returned") +
-                      q.lastError().text());
-  } else {
-    const QSqlRecord rec = q.record();
-    auto col = [&rec](const char* name) { return rec.indexOf(QLatin1String(name)); };
+  // The rows are read straight from SQLite: at 100,000 contacts the generic query layer would
+  // spend most of the time making values that are turned into text at once.
+  QString error;
+  sqlite3* handle = sqliteHandle(G_Log_DB.db());
+  sqlite3_stmt* st = nullptr;
+  if (!handle) {
+    error = G_Log_DB.db().lastError().text();
+  } else if (sqlite3_prepare_v2(handle,
+                                "SELECT ROWID, * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON",
+                                -1, &st, nullptr) != SQLITE_OK) {
+    error = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(st);
+    st = nullptr;
+  }
+
+  if (st) {
+    // Column positions by name; a column the table lacks stages as the empty text.
+    auto col = [st](const char* name) {
+      const int n = sqlite3_column_count(st);
+      for (int i = 0; i < n; ++i)
+        if (qstricmp(sqlite3_column_name(st, i), name) == 0) return i;
+      return -1;
+    };
     const int iKey = col("Log_DB_Key"), iDate = col("Log_QSO_DATE"), iOn = col("Log_TIME_ON"),
               iOff = col("Log_TIME_OFF"), iCall = col("Log_CALL"), iName = col("Log_NAME"),
               iFreq = col("Log_FREQ"), iBand = col("Log_BAND"), iMode = col("Log_MODE"),
@@ -175,14 +198,21 @@ void LoadListBoxFromLogDB() {
               iQslS = col("Log_QSL_SENT"), iQslR = col("Log_QSL_RCVD"),
               iTx = col("Log_TX_PWR"), iRx = col("Log_RX_PWR"), iComment = col("Log_COMMENT"),
               iOp = col("Log_OPERATOR"), iStation = col("Log_STATION_CALLSIGN");
-    auto text = [&q](int i) { return i < 0 ? QString() : q.value(i).toString(); };
+    auto text = [st](int i) -> QString {
+      if (i < 0) return {};
+      const auto* p = static_cast<const QChar*>(sqlite3_column_text16(st, i));
+      if (!p) return {};
+      return QString(p, sqlite3_column_bytes16(st, i) / 2);
+    };
     // Contest logs hold few distinct dates: convert each once.
     QHash<QString, QString> shortDates;
 
     model->beginBulk();
     model->clear();
+    const qint64 rowsBefore = G_Row_Count;
     G_Row_Count = 0;
-    while (q.next()) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       const QString stored = text(iDate);
       auto it = shortDates.constFind(stored);
       if (it == shortDates.constEnd())
@@ -213,13 +243,22 @@ void LoadListBoxFromLogDB() {
       AddRecordToListBox();
       ++G_Row_Count;
     }
-    q.finish();
-    model->endBulk();
-    // The list ends scrolled to its last row, with no row selected.
-    list->clearSelection();
-    if (G_Row_Count > 0) list->scrollToBottom();
-    Globals::UpdateSprintStats();
+    if (rc != SQLITE_DONE) error = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(st);
+    if (!error.isEmpty()) {
+      // A read that broke off leaves the list as it was.
+      model->abortBulk();
+      G_Row_Count = rowsBefore;
+    } else {
+      model->endBulk();
+      // The list ends scrolled to its last row, with no row selected.
+      list->clearSelection();
+      if (G_Row_Count > 0) list->scrollToBottom();
+      Globals::UpdateSprintStats();
+    }
   }
+  if (!error.isEmpty())
+    Platform::message(QStringLiteral("Globals.LoadListBoxFromLogDB: Nil RecordSet Returned") + error);
   w->Main_Label_LogFile->setText(QStringLiteral("Log File: ") + G_Log_File_Name);
   const int sortColumn = w->listSortColumn();
   if (sortColumn > 0) model->sort(sortColumn, w->listSortOrder());

@@ -109,11 +109,23 @@ void LogListModel::beginBulk() {
   if (bulk_) return;
   beginResetModel();
   bulk_ = true;
+  beforeBulk_ = rows_;  // rows share their text, so keeping them costs little
 }
 
 void LogListModel::endBulk() {
   if (!bulk_) return;
   bulk_ = false;
+  beforeBulk_.clear();
+  beforeBulk_.shrink_to_fit();
+  endResetModel();
+}
+
+void LogListModel::abortBulk() {
+  if (!bulk_) return;
+  bulk_ = false;
+  rows_.swap(beforeBulk_);
+  beforeBulk_.clear();
+  beforeBulk_.shrink_to_fit();
   endResetModel();
 }
 

@@ -43,9 +43,11 @@ class LogListModel : public QAbstractTableModel {
   void clear();
 
   // Between beginBulk and endBulk rows are appended and removed without telling the views one
-  // by one; endBulk tells them once that everything changed.
+  // by one; endBulk tells them once that everything changed. abortBulk instead puts back the
+  // rows the list held when the bulk began.
   void beginBulk();
   void endBulk();
+  void abortBulk();
   bool inBulk() const { return bulk_; }
 
  private:
@@ -56,5 +58,6 @@ class LogListModel : public QAbstractTableModel {
   static Row pack(const Cells& cells);
 
   std::vector<Row> rows_;
+  std::vector<Row> beforeBulk_;  // the rows held when the bulk began
   bool bulk_ = false;
 };

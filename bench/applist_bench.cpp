@@ -1,0 +1,168 @@
+// The main log list at 100,000 contacts: filling the list from the working database, sorting it
+// by a column (as a click on the "Call" heading does), a refill that keeps that sort, and the
+// peak memory of the program with that log open. Run: build/bench/applist_bench [rows]
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/application.h"
+#include "app/filetypes.h"
+#include "app/loglist.h"
+#include "app/mainwindow.h"
+#include "platform/desktop.h"
+#include "rules/score.h"
+#include "settings/globals.h"
+
+namespace {
+
+// Prints what would be shown instead of showing it.
+class ConsoleDesktop : public Platform::Desktop {
+ public:
+  void message(const QString& text, Platform::Icon, const QString&) override {
+    std::fprintf(stderr, "message: %s\n", qPrintable(text.left(120)));
+  }
+  Platform::Answer question(const Platform::Question&) override { return Platform::Answer::No; }
+  int custom(const Platform::CustomDialog& d) override { return d.cancelButton; }
+  QString openFile(const Platform::FileDialog&) override { return {}; }
+  QString saveFile(const Platform::FileDialog&) override { return {}; }
+  bool openUrl(const QUrl&) override { return false; }
+  bool launchFile(const QString&) override { return false; }
+  bool choosePrinter(QPrinter&, const QString&) override { return false; }
+  void setClipboardText(const QString&) override {}
+};
+
+double peakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+const char* const kColumns[] = {
+    "Log_BAND", "Log_CALL", "Log_COMMENT", "Log_CONTEST_ID", "Log_COUNTRY", "Log_FREQ",
+    "Log_GRIDSQUARE", "Log_MODE", "Log_NAME", "Log_OPERATOR", "Log_QSL_RCVD", "Log_QSL_SENT",
+    "Log_QSO_DATE", "Log_QTH", "Log_RST_RCVD", "Log_RST_SENT", "Log_RX_PWR", "Log_ZORVA",
+    "Log_SPC", "Log_STATION_CALLSIGN", "Log_STATE", "Log_TIME_OFF", "Log_TIME_ON", "Log_TX_PWR",
+    "Log_Mbr_QSO"};
+
+// A working database of `rows` contacts spread over eight days, every column filled.
+bool fillLog(const QString& file, int rows) {
+  QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench_log");
+  db.setDatabaseName(file);
+  if (!db.open()) return false;
+  QSqlQuery q(db);
+  QStringList cols = {"Log_DB_Key INTEGER"};
+  for (const char* c : kColumns) cols << QString::fromLatin1(c) + " TEXT";
+  if (!q.exec("CREATE TABLE Log_DB (" + cols.join(", ") + ")")) return false;
+  q.exec("CREATE INDEX Log_Index ON Log_DB (Log_CALL, Log_QSO_DATE, Log_TIME_ON)");
+  db.transaction();
+  QStringList marks;
+  for (int i = 0; i < 26; ++i) marks << "?";
+  q.prepare("INSERT INTO Log_DB (Log_DB_Key, " +
+            QStringList(std::begin(kColumns), std::end(kColumns)).join(", ") + ") VALUES (" +
+            marks.join(", ") + ")");
+  static const char* const states[] = {"OH", "CT", "TX", "CA", "ON", "QC", "WA", "FL"};
+  for (int i = 0; i < rows; ++i) {
+    const int secs = (i * 37) % 86400;
+    const QString time = QString::asprintf("%02d%02d%02d", secs / 3600, secs / 60 % 60, secs % 60);
+    q.addBindValue(i);
+    q.addBindValue(i % 2 ? "40M" : "20M");
+    q.addBindValue(QString::asprintf("K%dX%c%c", i % 10, 'A' + (i / 7) % 26, 'A' + (i / 3) % 26) +
+                   QString::number(i % 97));
+    q.addBindValue(i % 5 ? QString() : QStringLiteral("nice signal, see you next sprint"));
+    q.addBindValue("ZORVA-SPRINT");
+    q.addBindValue(i % 9 ? "United States" : "Canada");
+    q.addBindValue(i % 2 ? "7.040000" : "14.060000");
+    q.addBindValue("EN91");
+    q.addBindValue("CW");
+    q.addBindValue(QStringLiteral("Operator %1").arg(i % 500));
+    q.addBindValue("K0OP");
+    q.addBindValue(i % 3 ? "N" : "Y");
+    q.addBindValue(i % 4 ? "N" : "Y");
+    q.addBindValue(QString::asprintf("202612%02d", 10 + i % 8));
+    q.addBindValue(QStringLiteral("Springfield %1").arg(i % 50));
+    q.addBindValue("579");
+    q.addBindValue("599");
+    q.addBindValue("5");
+    q.addBindValue(QString::number(1000 + i % 4000));
+    q.addBindValue(states[i % 8]);
+    q.addBindValue("K0OP");
+    q.addBindValue(states[i % 8]);
+    q.addBindValue(time);
+    q.addBindValue(time);
+    q.addBindValue("5");
+    q.addBindValue(i % 3 ? "YES" : "NO");
+    if (!q.exec()) return false;
+  }
+  db.commit();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The program runs in a home of its own, so its start-up touches nothing of the user's.
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+  QDir().mkpath(home.path() + "/run");
+  QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toUtf8());
+
+  ConsoleDesktop desktop;
+  Platform::setDesktop(&desktop);
+  FileTypes::_Initialize();
+  QApplication app(argc, argv);
+  Main* w = Main::create();
+  if (!w || w->startupEndedEarly()) return 1;
+  w->resize(1200, 700);
+  QCoreApplication::processEvents();
+  const double baseMb = peakMegabytes();
+
+  const QString file = Globals::DataFilePath("bench-LogFileDB.rsd");
+  QElapsedTimer t;
+  t.start();
+  if (!fillLog(file, rows)) {
+    std::fprintf(stderr, "could not build the log\n");
+    return 1;
+  }
+  std::printf("building the %d-contact database: %lld ms\n", rows, t.elapsed());
+  Globals::G_Log_DB.attach("bench_log");
+  Globals::G_Log_File_Name = "bench.adi";
+
+  t.restart();
+  Globals::LoadListBoxFromLogDB();
+  QCoreApplication::processEvents();
+  std::printf("filling the list from the database (with the score): %lld ms, %lld rows\n",
+              t.elapsed(), Globals::G_Row_Count);
+
+  t.restart();
+  w->Main_ListBox_LogBook->horizontalHeader()->setSortIndicator(5, Qt::AscendingOrder);
+  QCoreApplication::processEvents();
+  std::printf("sorting by the Call column: %lld ms\n", t.elapsed());
+
+  t.restart();
+  Globals::LoadListBoxFromLogDB();
+  QCoreApplication::processEvents();
+  std::printf("refilling the list, sorted again by Call: %lld ms\n", t.elapsed());
+
+  t.restart();
+  Globals::UpdateSprintStats();
+  std::printf("  of which the score alone: %lld ms\n", t.elapsed());
+
+  std::printf("peak memory: %.0f MB (%.0f MB before the log was opened)\n", peakMegabytes(), baseMb);
+  w->close();
+  return 0;
+}
