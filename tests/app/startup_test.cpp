@@ -9,6 +9,7 @@
 
 #include "app/loglist.h"
 #include "app_fixture.h"
+#include "roster/roster.h"
 #include "settings/recentlogs.h"
 
 namespace {
@@ -254,4 +255,22 @@ TEST_F(AppTest, RecentLogsAddedThroughTheListShowInTheFileMenu) {
   EXPECT_EQ(shown, QStringList({"/logs/b.adi", "/logs/a.adi"}));
   Globals::RecentLogs().removeLast();
   EXPECT_EQ(w->FileReOpenRecentLogs()->menu()->actions().size(), 1);
+}
+
+TEST_F(AppTest, WithAMemberDatabaseTheLabelShowsItsHighestNumber) {
+  const QString folder = Testing::makeDataFolder();
+  writeFile(folder + "/ZORVA.dat", "MbrNr Name Call SPC\n1234 Ann N0CALL OH\n12 Bob K1ABC CT\n");
+  ASSERT_TRUE(Globals::LoadMbrDB_From_Dat_File());
+  Globals::G_ZORVAData_DB.close();
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Key Type: Keyer/Keyboard\n");
+  Testing::desktop().clear();
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->Main_Label_MemberCount->text(), "Max Mbr Nr in DB: 1,234  (Click to Update)");
+  EXPECT_EQ(Testing::desktop().messages(), QStringList({"Main.Open - " + kNoLogParagraph}));
+  EXPECT_EQ(w->Main_PopupMenu_KeyType->currentIndex(), 3);
+  // The key type chosen during the run reaches the settings file at the end.
+  w->Main_PopupMenu_KeyType->setCurrentIndex(2);
+  endRun();
+  EXPECT_TRUE(readFile(folder + "/ZORVA Tallyrun.ini").contains("Key Type: Semi-Automatic Bug"));
 }
