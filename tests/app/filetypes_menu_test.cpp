@@ -146,3 +146,34 @@ TEST_F(AppTest, RecentLogEntriesAreTheSubmenuItemsNewestFirst) {
   w->Event_EnableMenuItems();
   EXPECT_TRUE(w->FileReOpenRecentLogs()->isEnabled());
 }
+
+TEST_F(AppTest, ShortcutsPassTheEnablingRulesFirst) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  int saves = 0, finds = 0;
+  QObject::connect(w->FileSaveLog(), &QAction::triggered, [&] { ++saves; });
+  QObject::connect(w->ToolsFindTextSearch(), &QAction::triggered, [&] { ++finds; });
+  // Left enabled by an earlier pass, Ctrl+S still does nothing while no log is open.
+  w->FileSaveLog()->setEnabled(true);
+  QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(saves, 0);
+  EXPECT_FALSE(w->FileSaveLog()->isEnabled());
+  QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(finds, 1);
+  // Once a log is open, Ctrl+S is matched even though the last pass had disabled it.
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "shortcut_test_log");
+    db.setDatabaseName(":memory:");
+    ASSERT_TRUE(db.open());
+  }
+  Globals::G_Log_DB.attach("shortcut_test_log");
+  QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(saves, 1);
+  // Ctrl+Q does nothing while the entry window is open.
+  Globals::G_LogEntry_Window_Open = true;
+  QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(window);
+  Globals::G_LogEntry_Window_Open = false;
+}
