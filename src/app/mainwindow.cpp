@@ -443,20 +443,6 @@ void Main::quitApplication() {
   appQuitting_ = false;
 }
 
-// ---- Menu commands ------------------------------------------------------------------------------
-// The log-file, list, tools, options and help commands are filled in with their windows; until
-// then each is reachable by its rules and does nothing.
-
-#define ZORVA_EMPTY_HANDLER(name) \
-  bool Main::_##name##_Action() { return true; }
-ZORVA_MAIN_MENU_COMMANDS(ZORVA_EMPTY_HANDLER)
-#undef ZORVA_EMPTY_HANDLER
-
-bool Main::OpenRecentMenuItem_Action(const QString& path) {
-  Q_UNUSED(path);
-  return true;
-}
-
 // ---- Buttons, labels and the key type -----------------------------------------------------------
 
 void Main::Main_PushButton_Start_Logging_Action() {
