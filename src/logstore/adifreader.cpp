@@ -403,6 +403,8 @@ void Reader::finishRecord() {
                                QString::fromUtf8(columns_[C_COUNTRY]))
                         .toUtf8();
   if (!bandGiven) columns_[C_BAND] = BandFromFreq(QString::fromLatin1(numericFreq)).toUtf8();
+  // Derived columns are always set, to the empty text at least.
+  if (columns_[C_SPC].isNull()) columns_[C_SPC] = QByteArray("");
   if (columns_[C_BAND].isNull()) columns_[C_BAND] = QByteArray("");
 
   QByteArray key;
