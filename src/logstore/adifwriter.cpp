@@ -113,10 +113,11 @@ bool SaveLogFile() {
     return false;
   }
 
+  // Unbuffered, and written in pieces: a short write on a full disk is seen at once.
   QSaveFile out(path);
   const QString writeError = QStringLiteral("Globals.SaveLogFile: Unable to write the log file ") +
                              native + QStringLiteral(": ");
-  if (!out.open(QIODevice::WriteOnly)) {
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     Platform::message(writeError + out.errorString());
     return false;
   }
@@ -200,7 +201,7 @@ void SaveSelectedAs() {
   QSaveFile out(chosen);
   const QString writeError =
       caller + QStringLiteral(": Unable to write the file ") + native + QStringLiteral(": ");
-  if (!out.open(QIODevice::WriteOnly)) {
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     Platform::message(writeError + out.errorString());
     return;
   }

@@ -8,6 +8,7 @@
 #include "logstore/backup.h"
 #include "logstore/logdb.h"
 #include "logstore_fixture.h"
+#include "support/disk_full.h"
 
 using namespace LogStoreTest;
 using Globals::G_Log_DB;
@@ -134,6 +135,25 @@ TEST_F(AdifWriter, FailedSaveChangesNothingAndSaysSo) {
     EXPECT_EQ(Globals::BackupRequestCount(), backups);
   }
   EXPECT_FALSE(QFile::exists(data + "/nowhere"));
+}
+
+TEST_F(AdifWriter, FullDiskLeavesTheOldFile) {
+  openLog();
+  for (int i = 0; i < 50; ++i)
+    insertRow({{"Log_DB_Key", QString::number(i)}, {"Log_CALL", "K1AB"}, {"Log_NAME", "A long enough name"}});
+  QFile old(logFile);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old contents");
+  old.close();
+  Globals::G_Log_DB_Changed = true;
+  {
+    Testing::DiskFull full(1000);
+    EXPECT_FALSE(Globals::SaveLogFile());
+  }
+  EXPECT_TRUE(Testing::desktop().lastMessage().startsWith("Globals.SaveLogFile: Unable to write the log file "));
+  EXPECT_EQ(readAll(logFile), "old contents");
+  EXPECT_EQ(QDir(data + "/logs").entryList(QDir::Files), QStringList{"my log.adi"});
+  EXPECT_TRUE(Globals::G_Log_DB_Changed);
 }
 
 TEST_F(AdifWriter, TablesWithoutOptionalColumnsSave) {
