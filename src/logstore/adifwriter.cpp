@@ -30,7 +30,7 @@ QString normalPath(const QString& path) {
 bool writeAll(QSaveFile& out, QByteArray& buffer) {
   if (buffer.isEmpty()) return true;
   const bool ok = out.write(buffer) == buffer.size();
-  buffer.clear();
+  buffer.resize(0);  // keeps the capacity
   return ok;
 }
 
