@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
   ConsoleDesktop desktop;
   Platform::setDesktop(&desktop);
   Globals::ResetState();
+  Globals::LoadGlobals();  // the built-in tables, as at start-up
 
   const int contacts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
   QTemporaryDir dir;
