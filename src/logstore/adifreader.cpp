@@ -470,6 +470,7 @@ void Reader::finishRecord() {
   insert_->bindInt(1, dbKey);
   for (int c = 1; c < C_COUNT; ++c) insert_->bindTextNoCopy(c + 1, columns_[c]);
   if (insert_->step() != SQLITE_DONE) {
+    --G_Log_DB_DB_Key;  // nothing was stored under the key
     stop(kDbError + LogStoreSql::errorMessage(db_));
     return;
   }
@@ -546,20 +547,23 @@ bool LoadLogFile(const QString& file, bool merge) {
   const qsizetype start = endOfHeader(data);
   if (start < 0) return failLoad(merge, kNoEoh);
 
-  LogWindowCalls::clearLogList();
   QString error;
   LogStoreSql::Transaction tx(db);
   if (!tx.begin(&error)) return failLoad(merge, kDbError + error);
+  LogWindowCalls::clearLogList();
 
+  const qint64 firstKey = G_Log_DB_DB_Key;
   Reader reader(data, start, merge, db);
   if (reader.prepare()) reader.run();
 
   if (reader.stopped() && !merge) {
     tx.rollback();
+    G_Log_DB_DB_Key = firstKey;
     return failLoad(merge, reader.stopMessage());
   }
   // A merge keeps what it stored before a stop.
   if (!tx.commit(&error)) {
+    G_Log_DB_DB_Key = firstKey;
     if (!merge) return failLoad(merge, kDbError + error);
     Platform::message(kDbError + error);
     LogWindowCalls::refillLogList();

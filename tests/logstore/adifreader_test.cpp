@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
@@ -119,7 +120,7 @@ TEST_F(AdifReader, RecordsAreReadAsOneStreamAfterTheHeader) {
   // Tags on the "<EOH>" line, two records on one line, a "<" and a line end inside values, a
   // lower-case end of record, CR LF line ends, and a last record without "<EOR>".
   const QByteArray text =
-      "Header\r\n<eoh><CALL:4>K1AB<EOR><CALL:5>W2XYZ<COMMENT:5>a<b:2<NAME:3>Bob<eor>\r\n"
+      "Header\r\n<eoh><CALL:4>K1AB<EOR><CALL:5>W2XYZ<COMMENT:5>a<b:2<NAME:3>Bob<eor><EOR>\r\n"
       "<CALL:4>N3QQ\r\n<COMMENT:6>ab\r\ncd\r\n<EOR>\r\n"
       "<CALL:4>W4ZZ<COMMENT:99>runs past the end";
   const QString path = writeFile("stream.adi", text);
@@ -202,6 +203,34 @@ TEST_F(AdifReader, BadTimeStopsTheReading) {
     EXPECT_EQ(window.rows.size(), 1);
     EXPECT_EQ(Globals::G_Log_File_Name, data + "/open.adi");
   }
+}
+
+TEST_F(AdifReader, DatabaseRefusalStopsTheReading) {
+  const QByteArray records = "<CALL:4>K1AB<EOR>\n<CALL:3>BAD<EOR>\n<CALL:4>N3QQ<EOR>\n";
+  const char* refuse =
+      "CREATE TRIGGER refuse BEFORE INSERT ON Log_DB WHEN NEW.Log_CALL = 'BAD' "
+      "BEGIN SELECT RAISE(ABORT, 'refused by test'); END";
+
+  // Merge: the rows before the refused one stay; the refused one uses up no key.
+  openLog();
+  QSqlQuery(G_Log_DB.db()).exec(refuse);
+  Globals::G_Log_DB_DB_Key = 5;
+  EXPECT_FALSE(LoadLogFile(writeFile("merge.adi", adif(records)), true));
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{"LoadLogFile: Log DB Error: refused by test"});
+  ASSERT_EQ(storedRows().size(), 1);
+  EXPECT_EQ(storedRows()[0].at("Log_DB_Key"), "5");
+  EXPECT_EQ(Globals::G_Log_DB_DB_Key, 6);
+
+  // Load: nothing is kept and no log is open.
+  const QString path = writeFile("log.adi", adif(records));
+  Globals::G_Log_File = path;
+  Globals::G_Log_File_Name = path;
+  openLog();
+  QSqlQuery(G_Log_DB.db()).exec(refuse);
+  Testing::desktop().clear();
+  EXPECT_FALSE(LoadLogFile(path, false));
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{"LoadLogFile: Log DB Error: refused by test"});
+  expectNoLogOpen();
 }
 
 TEST_F(AdifReader, RefusedOrMissingFile) {
