@@ -156,6 +156,26 @@ TEST_F(AdifReader, LengthsCountedInBytesByOtherLoggersReadWithoutLosingTheNextFi
   EXPECT_EQ(column(rows[2], "Log_NAME"), "Zoë!");
 }
 
+TEST_F(AdifReader, ExportOfAnotherLoggerReadsWhole) {
+  // Lower-case tags, data types, CR LF, several fields a line, byte-counted lengths of accented
+  // names, a "<" inside a comment.
+  openLog();
+  ASSERT_TRUE(LoadLogFile(Testing::testData("logstore-other-logger.adi"), false));
+  const QList<StoredRow> rows = storedRows();
+  ASSERT_EQ(rows.size(), 3);
+  const Expect expect[] = {
+      {{"Log_CALL", "VE2ABC"}, {"Log_TIME_ON", "210500"}, {"Log_BAND", "20m"},
+       {"Log_FREQ", "14.060500"}, {"Log_NAME", "Frédéric"}, {"Log_QTH", "Montréal"},
+       {"Log_STATE", "QC"}, {"Log_SPC", "QC"}, {"Log_COUNTRY", "Canada"}, {"Log_TX_PWR", "5"}},
+      {{"Log_CALL", "DL1XYZ"}, {"Log_BAND", "40M"}, {"Log_NAME", "Jürgen"}, {"Log_QTH", "Köln"},
+       {"Log_SPC", "Fed. Rep. of Germany"}, {"Log_COMMENT", "tnx fer QSO <73>"}},
+      {{"Log_CALL", "K1ABC"}, {"Log_TIME_ON", "000100"}, {"Log_ZORVA", "1234"},
+       {"Log_Mbr_QSO", "YES"}, {"Log_QSL_RCVD", "Y"}, {"Log_SPC", "MA"}},
+  };
+  for (int i = 0; i < 3; ++i)
+    for (const auto& [name, value] : expect[i]) EXPECT_EQ(column(rows[i], name), value) << name.toStdString();
+}
+
 TEST_F(AdifReader, FileThatIsNotUtf8IsReadAsLatin1) {
   ASSERT_TRUE(loadRecords("<QTH:8>Montr\xe9" "al<NAME:4>Bob!<EOR>\n"));
   const QList<StoredRow> rows = storedRows();
