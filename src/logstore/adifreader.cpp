@@ -543,18 +543,13 @@ bool LoadLogFile(const QString& file, bool merge) {
   if (!G_Log_DB.isSet()) return false;
   sqlite3* db = LogStoreSql::handle(G_Log_DB.db());
 
-  // The file is mapped rather than copied where the system allows it.
+  // Read whole into memory: a mapped file that another program cuts short while it is read would
+  // end the program instead of giving a message.
   QFile f(file);
   if (file.isEmpty() || !QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
     return failLoad(merge, kOpenFailed);
-  QByteArray data;
-  const qint64 size = f.size();
-  if (uchar* mapped = size > 0 ? f.map(0, size) : nullptr) {
-    data = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size));
-  } else {
-    data = f.readAll();
-    if (f.error() != QFileDevice::NoError) return failLoad(merge, kOpenFailed);
-  }
+  QByteArray data = f.readAll();
+  if (f.error() != QFileDevice::NoError) return failLoad(merge, kOpenFailed);
   // Values keep their characters: a file that is not UTF-8 is taken as Latin-1, one byte one
   // character, so its lengths stay in step.
   if (!isUtf8(data.constData(), data.size())) data = QString::fromLatin1(data).toUtf8();
