@@ -3,6 +3,8 @@
 #include <QDir>
 
 #include "platform/clock.h"
+#include "settings/recentlogs.h"
+#include "settings/settingsfile.h"
 
 namespace Globals {
 
@@ -128,6 +130,9 @@ void ResetState() {
   G_Radio_PortOpen = false;
   G_Radio_RecvBuffer.clear();
   G_Radio_Configs = {RadioConfig{}};
+
+  RecentLogs().reset();
+  SetLogListColumnWidthSource(nullptr);
 }
 
 namespace {

@@ -147,4 +147,25 @@ QDateTime Now();
 // A child of the data folder G_App_Parent.
 QString DataFilePath(const QString& name);
 
+// ---- Start-up tables (builtins.cpp) ------------------------------------------------------------
+
+// Fills the built-in tables and texts: the radio model table, the US and Canadian code lists and
+// their search strings, the special-event calls, the log list's column keys and default widths,
+// the version, build date and compiler texts and the three default web addresses. Run once at
+// start-up, after the data folder is settled and before the settings file is read, so that the
+// file's values override the defaults.
+void LoadGlobals();
+
+// True when a font of this name is installed on the desktop, ignoring letter case.
+bool G_Font_Installed(const QString& name);
+
+// The built-in default web addresses (the web-address editor restores these same texts).
+QString DefaultScorePostURL();
+QString DefaultQRZDBURL();
+QString DefaultZORVAZipFileURL();
+
+// The build-date text of a build moment given in UTC as "yyyy-MM-dd HH:mm:ss": the moment in US
+// Eastern time as "yyyy-MM-dd at HH:mm:ss ET".
+QString BuildDateText(const QString& utcStamp);
+
 }  // namespace Globals

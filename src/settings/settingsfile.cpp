@@ -1,0 +1,442 @@
+#include "settings/settingsfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/desktop.h"
+#include "platform/textforms.h"
+#include "settings/globals.h"
+#include "settings/recentlogs.h"
+
+namespace Globals {
+
+namespace {
+
+const LogListColumnWidthSource* widthSource = nullptr;
+
+const QString kSaveFailed = QStringLiteral("Globals.SaveIniFile - Failed to Save Initialization File");
+const QString kLoadFailed =
+    QStringLiteral("Globals.LoadIniFile: ZORVA Tallyrun.ini file failed to load !!!");
+
+constexpr int kColumnCount = 21;
+// The column keys and default widths, used when the start-up tables are not in place.
+const char* const kColumnLabels[kColumnCount] = {
+    "DBKey", "RowNr", "Date",  "Time_On", "Time_Off", "Call",    "Name", "Freq",   "Band",  "Mode",
+    "RST_TX", "RST_RX", "ZORVA", "QTH",   "State",    "Country", "Grid", "QSL_SR", "TXPwr", "RXPwr",
+    "Comment"};
+const qint64 kDefaultWidths[kColumnCount] = {0,  50,  85, 80,  80, 75, 80, 75, 50, 50, 60,
+                                             60, 80, 120, 55, 110, 60, 45, 55, 55, 200};
+
+// ---- Writing -----------------------------------------------------------------------------------
+
+// A value as written: line ends and other control characters become blanks, so that no value can
+// end its line early or forge another setting.
+QString clean(const QString& value) {
+  QString out = value;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F) || u == 0x2028 || u == 0x2029) c = u' ';
+  }
+  return out;
+}
+
+QString yesNo(bool b) { return b ? QStringLiteral("YES") : QStringLiteral("NO"); }
+QString onOff(bool b) { return b ? QStringLiteral("ON") : QStringLiteral("OFF"); }
+
+QString placement(const TLHW& p) {
+  return QStringLiteral("%1;%2;%3;%4").arg(p[0]).arg(p[1]).arg(p[2]).arg(p[3]);
+}
+
+// "DBKey:0; RowNr:50; ... Comment:200": the shown width of every column of the main log list.
+QString columnWidthList() {
+  const bool loaded = G_LogListColumnLabels.size() == kColumnCount &&
+                      G_LogListColumnDefaultWidths.size() == kColumnCount;
+  QStringList labels;
+  QList<qint64> widths;
+  for (int i = 0; i < kColumnCount; ++i) {
+    labels << (loaded ? G_LogListColumnLabels[i] : QString::fromLatin1(kColumnLabels[i]));
+    widths << (loaded ? G_LogListColumnDefaultWidths[i] : kDefaultWidths[i]);
+  }
+  if (widthSource) {
+    for (int i = 0; i < kColumnCount; ++i) widths[i] = widthSource->shownColumnWidth(i);
+  } else {
+    // No list yet: keep what the settings file held, entry by entry, over the defaults.
+    const QStringList entries = G_LogListColumnWidths.split(u';');
+    for (const QString& entry : entries) {
+      const qsizetype colon = entry.indexOf(u':');
+      if (colon < 0) continue;
+      const QString key = entry.left(colon).trimmed();
+      for (int i = 0; i < kColumnCount; ++i)
+        if (labels[i].compare(key, Qt::CaseInsensitive) == 0)
+          widths[i] = TextForms::leadingInteger(entry.mid(colon + 1));
+    }
+  }
+  QStringList pairs;
+  for (int i = 0; i < kColumnCount; ++i) pairs << clean(labels[i]) + u':' + QString::number(widths[i]);
+  return pairs.join(QStringLiteral("; "));
+}
+
+QByteArray settingsText(const QDateTime& written) {
+  QStringList out;
+  auto line = [&out](const char* key, const QString& value) {
+    out << QString::fromLatin1(key) + clean(value);
+  };
+  auto number = [&out](const char* key, qint64 value) {
+    out << QString::fromLatin1(key) + QString::number(value);
+  };
+  auto blank = [&out] { out << QString(); };
+
+  out << QStringLiteral("ZORVA Tallyrun Initialization File");
+  line("Version: ", G_Version);
+  line("Compiler: ", G_Compiler_Version);
+  line("Build: ", G_Build_Date);
+  line("Written: ", written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'Z');
+  blank();
+  line("RST RX: ", G_Default_RST_Rcvd);
+  line("RST TX: ", G_Default_RST_Sent);
+  line("TX Pwr: ", G_Default_TX_Pwr);
+  line("Key Type: ", G_Key_Type);
+  line("Contest ID: ", G_Contest_ID);
+  blank();
+  line("Callsign: ", G_My_Callsign);
+  line("ZORVA_Nr: ", G_My_ZORVA_Nr);
+  line("Op Callsign: ", G_Op_Callsign);
+  number("Membership Age Reminder: ", G_Mbr_File_Reminder);
+  number("Maximum Recent Log Count: ", G_Max_Recent_Logs);
+  number("Radio Frequency Read Period: ", G_Read_Radio_Freq_Period);
+  // Always with "." so that a change of locale cannot lose the correction.
+  line("GMT Correction: ", TextForms::formatSignedOneDecimal(G_GMT_Correction));
+  line("Preferred Font: ", G_Font);
+  blank();
+  line("Copy ZORVA to Comment: ", yesNo(G_CopyZORVANrToComment));
+  line("Refill Log ListBox After Resize: ", yesNo(G_RefillLogAfterWindowResize));
+  line("Remember Window Positions: ", yesNo(G_RememberWindowPositions));
+  line("Auto Log Option: ", yesNo(G_AutoLog_Option));
+  line("QSY Field Auto-Clear: ", yesNo(G_QSY_Field_Auto_Clear));
+  line("Callsign Partial Matches: ", yesNo(G_List_Partial_Call_Matches));
+  line("Use PC Time: ", yesNo(G_Use_PC_Time));
+  line("Time End When Logged: ", yesNo(G_TimeEndWhenLogged));
+  blank();
+  out << QStringLiteral("URLs Used By the Program:");
+  line("ZORVA ScorePost URL A: ", G_ScorePost_URL);
+  line("QRZsite DB URL A: ", G_QRZ_DB_URL);
+  line("ZORVA Mbr Zip File URL A: ", G_ZORVA_ZipFile_URL);
+  blank();
+  line("Main Window: ", placement(G_Main_TLHW));
+  line("LogEntry Window: ", placement(G_LogEntry_TLHW));
+  line("LogEdit Window: ", placement(G_LogEdit_TLHW));
+  line("QSONotes Window: ", placement(G_NotesWindow_TLHW));
+  line("ProgramOptions Window: ", placement(G_ProgramOptions_TLHW));
+  line("RadioSetup Window: ", placement(G_RadioSetup_TLHW));
+  line("SPCDetails Window: ", placement(G_SPCDetails_TLHW));
+  line("QSOTimer Window: ", placement(G_QSOTimer_TLHW));
+  line("Log List Column Widths: ", columnWidthList());
+  blank();
+
+  for (qint64 j = 1; j <= G_Radio_Setups_Count; ++j) {
+    const RadioConfig* found = RadioConfigAt(j);
+    const RadioConfig c = found ? *found : RadioConfig{};
+    line("Radio Configuration: ", c.Config_Name);
+    line("Radio Connected: ", c.Connected);
+    line("Radio Model Name: ", c.Model_Name);
+    number("Radio Model Number: ", c.Model_Number);
+    number("Radio Protocol: ", c.Protocol);
+    line("Radio COM Port: ", c.CommPort);
+    line("Radio Baud Rate: ", c.BaudRate);
+    line("Radio CIVPort: ", c.CIVPort);
+    line("Radio Parity: ", c.Parity);
+    line("Radio Stop Bits: ", c.Stop_Bits);
+    line("Radio CTS-FC: ", onOff(c.CTS_FC));
+    line("Radio DTR-FC: ", onOff(c.DTR_FC));
+    line("Radio Xon/Xoff: ", onOff(c.XonXoff));
+    line("Radio DTR: ", onOff(c.DTR_On));
+    line("Radio RTS: ", onOff(c.RTS_On));
+    blank();
+  }
+
+  line("Last Log: ", G_Log_File_Name);
+  blank();
+
+  const RecentLogList& recent = RecentLogs();
+  if (recent.count() > 0) {
+    for (qsizetype k = recent.count() - 1; k >= 0; --k) line("Recent Log: ", recent.at(k));
+    blank();
+  }
+
+  return (out.join(u'\n') + u'\n').toUtf8();
+}
+
+// ---- Reading -----------------------------------------------------------------------------------
+
+enum class Key {
+  RstRx, RstTx, TxPwr, KeyType, ContestId, Callsign, ZorvaNr, OpCallsign, MaxRecent, MbrReminder,
+  ReadPeriod, GmtCorrection, Font, CopyZorva, Refill, RememberPositions, AutoLog, QsyAutoClear,
+  PartialMatches, UsePcTime, TimeEnd, ScorePostUrl, QrzUrl, ZipUrl, MainWindow, LogEntryWindow,
+  LogEditWindow, NotesWindow, OptionsWindow, RadioSetupWindow, SpcWindow, TimerWindow, ColumnWidths,
+  RadioName, RadioConnected, RadioModelName, RadioModelNumber, RadioProtocol, RadioPort, RadioBaud,
+  RadioCiv, RadioParity, RadioStopBits, RadioCts, RadioDtrFc, RadioXonXoff, RadioDtr, RadioRts,
+  LastLog, RecentLog
+};
+
+struct KeyText {
+  const char* text;  // the key as it begins a line; a blank after the colon is part of it
+  Key key;
+};
+
+// Tried in this order; the first key a line begins with wins.
+const KeyText kKeys[] = {
+    {"RST RX:", Key::RstRx},
+    {"RST TX:", Key::RstTx},
+    {"TX Pwr:", Key::TxPwr},
+    {"Key Type:", Key::KeyType},
+    {"Contest ID:", Key::ContestId},
+    {"Callsign: ", Key::Callsign},
+    {"ZORVA_Nr: ", Key::ZorvaNr},
+    {"Op Callsign: ", Key::OpCallsign},
+    {"Maximum Recent Log Count: ", Key::MaxRecent},
+    {"Membership Age Reminder: ", Key::MbrReminder},
+    {"Radio Frequency Read Period: ", Key::ReadPeriod},
+    {"GMT Correction: ", Key::GmtCorrection},
+    {"Preferred Font: ", Key::Font},
+    {"Copy ZORVA to Comment: ", Key::CopyZorva},
+    {"Refill Log ListBox After Resize: ", Key::Refill},
+    {"Remember Window Positions: ", Key::RememberPositions},
+    {"Auto Log Option: ", Key::AutoLog},
+    {"QSY Field Auto-Clear: ", Key::QsyAutoClear},
+    {"Callsign Partial Matches: ", Key::PartialMatches},
+    {"Use PC Time: ", Key::UsePcTime},
+    {"Time End When Logged: ", Key::TimeEnd},
+    {"ZORVA ScorePost URL A: ", Key::ScorePostUrl},
+    {"QRZsite DB URL A: ", Key::QrzUrl},
+    {"ZORVA Mbr Zip File URL A: ", Key::ZipUrl},
+    {"Main Window: ", Key::MainWindow},
+    {"LogEntry Window: ", Key::LogEntryWindow},
+    {"LogEdit Window: ", Key::LogEditWindow},
+    {"QSONotes Window: ", Key::NotesWindow},
+    {"ProgramOptions Window: ", Key::OptionsWindow},
+    {"RadioSetup Window: ", Key::RadioSetupWindow},
+    {"SPCDetails Window: ", Key::SpcWindow},
+    {"QSOTimer Window: ", Key::TimerWindow},
+    {"Log List Column Widths: ", Key::ColumnWidths},
+    {"Radio Configuration:", Key::RadioName},
+    {"Radio Connected:", Key::RadioConnected},
+    {"Radio Model Name:", Key::RadioModelName},
+    {"Radio Model Number:", Key::RadioModelNumber},
+    {"Radio Protocol:", Key::RadioProtocol},
+    {"Radio COM Port:", Key::RadioPort},
+    {"Radio Baud Rate:", Key::RadioBaud},
+    {"Radio CIVPort:", Key::RadioCiv},
+    {"Radio Parity:", Key::RadioParity},
+    {"Radio Stop Bits:", Key::RadioStopBits},
+    {"Radio CTS-FC:", Key::RadioCts},
+    {"Radio DTR-FC:", Key::RadioDtrFc},
+    {"Radio Xon/Xoff:", Key::RadioXonXoff},
+    {"Radio DTR:", Key::RadioDtr},
+    {"Radio RTS:", Key::RadioRts},
+    {"Last Log: ", Key::LastLog},
+    {"Recent Log:", Key::RecentLog},
+};
+
+bool yesFlag(const QString& v) { return v.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0; }
+bool onFlag(const QString& v) { return v.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0; }
+
+// A placement line takes effect only with exactly four pieces.
+void readPlacement(TLHW& p, const QString& value) {
+  const QStringList pieces = value.split(u';');
+  if (pieces.size() != 4) return;
+  for (int i = 0; i < 4; ++i) p[i] = TextForms::leadingInteger(pieces[i]);
+}
+
+// The fields of a radio configuration block after its name line.
+enum RadioField {
+  F_Connected, F_ModelName, F_ModelNumber, F_Protocol, F_CommPort, F_BaudRate, F_CIVPort,
+  F_Parity, F_StopBits, F_CTS, F_DTRFC, F_XonXoff, F_DTROn, F_RTSOn
+};
+
+void setField(RadioConfig& c, RadioField f, const QString& v) {
+  switch (f) {
+    case F_Connected: c.Connected = v; break;
+    case F_ModelName: c.Model_Name = v; break;
+    case F_ModelNumber: c.Model_Number = TextForms::leadingInteger(v); break;
+    case F_Protocol: c.Protocol = TextForms::leadingInteger(v); break;
+    case F_CommPort: c.CommPort = v; break;
+    case F_BaudRate: c.BaudRate = v; break;
+    case F_CIVPort: c.CIVPort = v; break;
+    case F_Parity: c.Parity = v; break;
+    case F_StopBits: c.Stop_Bits = v; break;
+    case F_CTS: c.CTS_FC = onFlag(v); break;
+    case F_DTRFC: c.DTR_FC = onFlag(v); break;
+    case F_XonXoff: c.XonXoff = onFlag(v); break;
+    case F_DTROn: c.DTR_On = onFlag(v); break;
+    case F_RTSOn: c.RTS_On = onFlag(v); break;
+  }
+}
+
+// Builds configurations block by block. A block begins with its "Radio Configuration:" line and
+// its values belong to that configuration, so a block with missing lines leaves those fields
+// empty instead of shifting the next block's values into it. Values before the first name line
+// belong to the first configuration; a block without a name line, read while there is no
+// configuration yet, becomes configuration 1 "My Radio Setup" at its "Radio Connected:" line. A
+// field that repeats inside a block starts a block without a name, whose lines belong to no
+// configuration and are dropped up to the next name line.
+class RadioBlockReader {
+ public:
+  void name(const QString& value) {
+    RadioConfig config = state_ == State::BeforeAny ? pending_ : RadioConfig{};
+    currentSet_ = state_ == State::BeforeAny ? pendingSet_ : 0u;
+    pending_ = {};
+    pendingSet_ = 0;
+    config.Config_Name = value;
+    current_ = AddRadioConfig(config);
+    state_ = State::InConfig;
+  }
+
+  void field(RadioField f, const QString& value) {
+    if (f == F_Connected && state_ == State::BeforeAny && G_Radio_Setups_Count == 0)
+      name(QStringLiteral("My Radio Setup"));
+    const unsigned bit = 1u << f;
+    switch (state_) {
+      case State::BeforeAny:
+        if (pendingSet_ & bit) { state_ = State::Orphan; return; }
+        setField(pending_, f, value);
+        pendingSet_ |= bit;
+        return;
+      case State::Orphan:
+        return;
+      case State::InConfig: {
+        RadioConfig* config = RadioConfigAt(current_);
+        if (!config || (currentSet_ & bit)) { state_ = State::Orphan; return; }
+        setField(*config, f, value);
+        currentSet_ |= bit;
+        if (f == F_Connected && yesFlag(value)) G_Radio_Current_Config_Nr = current_;
+        return;
+      }
+    }
+  }
+
+ private:
+  enum class State { BeforeAny, InConfig, Orphan };
+  State state_ = State::BeforeAny;
+  qint64 current_ = 0;
+  unsigned currentSet_ = 0;
+  RadioConfig pending_;
+  unsigned pendingSet_ = 0;
+};
+
+void readLine(const QString& line, RadioBlockReader& radio) {
+  const KeyText* match = nullptr;
+  for (const KeyText& k : kKeys) {
+    if (line.startsWith(QLatin1String(k.text), Qt::CaseInsensitive)) {
+      match = &k;
+      break;
+    }
+  }
+  if (!match) return;
+  const QString value = line.mid(line.indexOf(u':') + 1).trimmed();
+  using TextForms::leadingInteger;
+  switch (match->key) {
+    case Key::RstRx: G_Default_RST_Rcvd = value; break;
+    case Key::RstTx: G_Default_RST_Sent = value; break;
+    case Key::TxPwr: G_Default_TX_Pwr = value; break;
+    case Key::KeyType: G_Key_Type = value; break;
+    case Key::ContestId: G_Contest_ID = value; break;
+    case Key::Callsign: G_My_Callsign = value; break;
+    case Key::ZorvaNr: G_My_ZORVA_Nr = value; break;
+    case Key::OpCallsign: G_Op_Callsign = value; break;
+    case Key::MaxRecent: G_Max_Recent_Logs = leadingInteger(value); break;
+    case Key::MbrReminder: G_Mbr_File_Reminder = leadingInteger(value); break;
+    // The radio poll runs every this many seconds: less than one is taken as one.
+    case Key::ReadPeriod: G_Read_Radio_Freq_Period = std::max<qint64>(1, leadingInteger(value)); break;
+    // Written with ".", read with "." or the locale's mark (files written by earlier versions).
+    case Key::GmtCorrection: G_GMT_Correction = TextForms::localeNumber(value); break;
+    case Key::Font: G_Font = value; break;
+    case Key::CopyZorva: G_CopyZORVANrToComment = yesFlag(value); break;
+    case Key::Refill: G_RefillLogAfterWindowResize = yesFlag(value); break;
+    case Key::RememberPositions: G_RememberWindowPositions = yesFlag(value); break;
+    case Key::AutoLog: G_AutoLog_Option = yesFlag(value); break;
+    case Key::QsyAutoClear: G_QSY_Field_Auto_Clear = yesFlag(value); break;
+    case Key::PartialMatches: G_List_Partial_Call_Matches = yesFlag(value); break;
+    case Key::UsePcTime: G_Use_PC_Time = yesFlag(value); break;
+    case Key::TimeEnd: G_TimeEndWhenLogged = yesFlag(value); break;
+    case Key::ScorePostUrl: G_ScorePost_URL = value; break;
+    case Key::QrzUrl: G_QRZ_DB_URL = value; break;
+    case Key::ZipUrl: G_ZORVA_ZipFile_URL = value; break;
+    case Key::MainWindow: readPlacement(G_Main_TLHW, value); break;
+    case Key::LogEntryWindow: readPlacement(G_LogEntry_TLHW, value); break;
+    case Key::LogEditWindow: readPlacement(G_LogEdit_TLHW, value); break;
+    case Key::NotesWindow: readPlacement(G_NotesWindow_TLHW, value); break;
+    case Key::OptionsWindow: readPlacement(G_ProgramOptions_TLHW, value); break;
+    case Key::RadioSetupWindow: readPlacement(G_RadioSetup_TLHW, value); break;
+    case Key::SpcWindow: readPlacement(G_SPCDetails_TLHW, value); break;
+    case Key::TimerWindow: readPlacement(G_QSOTimer_TLHW, value); break;
+    case Key::ColumnWidths: G_LogListColumnWidths = value; break;
+    case Key::RadioName: radio.name(value); break;
+    case Key::RadioConnected: radio.field(F_Connected, value); break;
+    case Key::RadioModelName: radio.field(F_ModelName, value); break;
+    case Key::RadioModelNumber: radio.field(F_ModelNumber, value); break;
+    case Key::RadioProtocol: radio.field(F_Protocol, value); break;
+    case Key::RadioPort: radio.field(F_CommPort, value); break;
+    case Key::RadioBaud: radio.field(F_BaudRate, value); break;
+    case Key::RadioCiv: radio.field(F_CIVPort, value); break;
+    case Key::RadioParity: radio.field(F_Parity, value); break;
+    case Key::RadioStopBits: radio.field(F_StopBits, value); break;
+    case Key::RadioCts: radio.field(F_CTS, value); break;
+    case Key::RadioDtrFc: radio.field(F_DTRFC, value); break;
+    case Key::RadioXonXoff: radio.field(F_XonXoff, value); break;
+    case Key::RadioDtr: radio.field(F_DTROn, value); break;
+    case Key::RadioRts: radio.field(F_RTSOn, value); break;
+    case Key::LastLog: G_Log_File_Name = value; break;
+    case Key::RecentLog: AddToRecentLogList(value); break;
+  }
+}
+
+}  // namespace
+
+void SetLogListColumnWidthSource(const LogListColumnWidthSource* source) { widthSource = source; }
+const LogListColumnWidthSource* LogListColumnWidths() { return widthSource; }
+
+bool SaveIniFile() {
+  const QDateTime written = Now();
+  if (G_App_Parent.isEmpty() || G_Ini_File_Name.isEmpty()) {
+    Platform::message(kSaveFailed, Platform::Icon::Warning);
+    return false;
+  }
+  const QByteArray bytes = settingsText(written);
+  // Written beside the old file and renamed over it, so a failure leaves the old file whole.
+  // Unbuffered: a buffered QSaveFile can miss a short write (full disk) and still commit.
+  QSaveFile file(DataFilePath(G_Ini_File_Name));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+      !file.commit()) {
+    Platform::message(kSaveFailed, Platform::Icon::Warning);
+    return false;
+  }
+  return true;
+}
+
+bool LoadIniFile(const QString& path) {
+  QFile file(path);
+  if (path.isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly)) {
+    Platform::message(kLoadFailed, Platform::Icon::Warning);
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  const bool readWhole = file.error() == QFileDevice::NoError;
+  QString text = QString::fromUtf8(bytes);
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+
+  RadioBlockReader radio;
+  const QStringList lines = text.split(u'\n');
+  for (const QString& line : lines) readLine(line, radio);
+
+  if (!readWhole) {
+    Platform::message(kLoadFailed, Platform::Icon::Warning);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Globals
