@@ -1,0 +1,256 @@
+#include "rules/rules.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+
+#include <cmath>
+
+#include "platform/desktop.h"
+#include "platform/textforms.h"
+#include "settings/globals.h"
+
+namespace Globals {
+
+// ---- Band plan -------------------------------------------------------------------------------
+
+const std::array<Band, 14> BandPlan = {{
+    {"160M", 1.8, 2.0},
+    {"80M", 3.5, 4.0},
+    {"60M", 5.3, 5.5},
+    {"40M", 7.0, 7.3},
+    {"30M", 10.1, 10.15},
+    {"20M", 14.0, 14.35},
+    {"17M", 18.068, 18.168},
+    {"15M", 21.0, 21.45},
+    {"12M", 24.89, 24.99},
+    {"10M", 28.0, 29.7},
+    {"6M", 50.0, 54.0},
+    {"2M", 144.0, 148.0},
+    {"1.25M", 222.0, 225.0},
+    {"70CM", 420.0, 450.0},
+}};
+
+const Band* BandForMHz(double mhz) {
+  // NaN fails both comparisons and so lies in no band.
+  for (const Band& b : BandPlan)
+    if (mhz >= b.lowMHz && mhz <= b.highMHz) return &b;
+  return nullptr;
+}
+
+QString BandFromFreq(const QString& freqText) {
+  const Band* b = BandForMHz(TextForms::localeNumber(freqText));
+  return b ? QString::fromLatin1(b->name) : QString();
+}
+
+// ---- Field helpers ---------------------------------------------------------------------------
+
+QString ComputeSPC(const QString& state, const QString& country) {
+  const QString s = state.trimmed();
+  const QString c = country.trimmed();
+  if (s.size() == 2) {
+    // Every code in the lists is followed by a blank and a trimmed two-character state holds
+    // no blank at either end, so a substring hit is a whole code.
+    if (G_US_SPC_Str.contains(s, Qt::CaseInsensitive) ||
+        G_Can_SPC_Str.contains(s, Qt::CaseInsensitive))
+      return s;
+    return QStringLiteral("");
+  }
+  return c.isEmpty() ? QStringLiteral("UNK") : c;
+}
+
+QString ParseCall(const QString& call) {
+  if (!call.contains(u'/')) return call;
+  QString best;
+  bool first = true;
+  for (const QString& piece : call.split(u'/')) {
+    if (first || piece.size() > best.size()) best = piece;
+    first = false;
+  }
+  return best;
+}
+
+QString FormatTime(const QString& text) {
+  QString t = text;
+  if (!t.isEmpty() && (t.back() == u'Z' || t.back() == u'z')) t.chop(1);
+  t.remove(u':');
+  if (t.size() == 4) t += QStringLiteral("00");
+  if (t.size() == 6)
+    return t.left(2) + u':' + t.mid(2, 2) + u':' + t.mid(4, 2) + u'Z';
+  return text;
+}
+
+QString ConvertLogDateToShortDate(const QString& storedDate) {
+  const qint64 year = TextForms::leadingInteger(storedDate.mid(0, 4));
+  const qint64 month = TextForms::leadingInteger(storedDate.mid(4, 2));
+  const qint64 day = TextForms::leadingInteger(storedDate.mid(6, 2));
+  const QDate date(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+  // Only eight-digit dates are stored; anything else is shown as it is rather than as nothing.
+  if (!date.isValid()) return storedDate;
+  return TextForms::formatShortDate(date);
+}
+
+// ---- Field checks ----------------------------------------------------------------------------
+
+bool Valid_Date(const QString& text) {
+  const QDate date = TextForms::parseUserDate(text);
+  if (!date.isValid()) return false;
+  const QDateTime limit = Now().addSecs(86400);
+  const QDateTime read(date, QTime(0, 0), Qt::UTC);
+  // Compare as calendar date and time of day, both taken as wall-clock UTC.
+  const QDateTime limitWall(limit.date(), limit.time(), Qt::UTC);
+  return read <= limitWall;
+}
+
+bool Valid_Time(const QString& text) {
+  if (text.size() != 9) return false;
+  if (text.back() != u'Z' && text.back() != u'z') return false;
+  const QStringList pieces = text.left(8).split(u':');
+  qint64 values[3] = {0, 0, 0};
+  int count = 0;
+  for (const QString& piece : pieces) {
+    if (!TextForms::isNumeric(piece)) return false;
+    if (count == 3) return false;  // a fourth piece
+    values[count++] = TextForms::truncateToInteger(TextForms::localeNumber(piece));
+  }
+  if (count < 3) return false;
+  return values[0] >= 0 && values[0] <= 23 && values[1] >= 0 && values[1] <= 59 &&
+         values[2] >= 0 && values[2] <= 59;
+}
+
+bool Valid_Band(const QString& text) {
+  for (const Band& b : BandPlan)
+    if (text.compare(QLatin1String(b.name), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+bool Valid_TX_Pwr(const QString& text) {
+  return text.isEmpty() || TextForms::isNumeric(text);
+}
+
+bool Valid_RX_Pwr(const QString& text) {
+  return Valid_TX_Pwr(text);
+}
+
+bool Valid_Grid(QString& grid) {
+  if (grid.isEmpty()) return true;
+  const int n = grid.size();
+  if (n != 2 && n != 4 && n != 6 && n != 8) return false;
+  auto letterIn = [](QChar ch, char last) {
+    const char16_t u = ch.unicode();
+    return (u >= u'A' && u <= char16_t(last)) || (u >= u'a' && u <= char16_t(last - 'A' + 'a'));
+  };
+  auto digit = [](QChar ch) { return ch.unicode() >= u'0' && ch.unicode() <= u'9'; };
+  QString out = grid;
+  bool ok = true;
+  for (int i = 0; i < n; ++i) {
+    const QChar ch = grid[i];
+    switch (i / 2) {
+      case 0:
+        if (letterIn(ch, 'R')) out[i] = QChar(ch.unicode() & ~0x20);  // ASCII upper case
+        else ok = false;
+        break;
+      case 2:
+        if (letterIn(ch, 'X')) out[i] = QChar(ch.unicode() | 0x20);   // ASCII lower case
+        else ok = false;
+        break;
+      default:
+        if (!digit(ch)) ok = false;
+        break;
+    }
+  }
+  if (ok) grid = out;
+  return ok;
+}
+
+// ---- Contact forms ---------------------------------------------------------------------------
+
+namespace {
+
+QHash<QString, QsoForm*>& forms() {
+  static QHash<QString, QsoForm*> registry;
+  return registry;
+}
+
+bool isEntryWindow(const QString& windowName) {
+  return windowName.compare(QLatin1String("LogEntry"), Qt::CaseInsensitive) == 0;
+}
+bool isEditWindow(const QString& windowName) {
+  return windowName.compare(QLatin1String("LogEdit"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void RegisterQsoForm(const QString& windowName, QsoForm* form) {
+  const QString key = windowName.toLower();
+  if (form) forms().insert(key, form);
+  else forms().remove(key);
+}
+
+QsoForm* RegisteredQsoForm(const QString& windowName) {
+  return forms().value(windowName.toLower(), nullptr);
+}
+
+bool Valid_Freq(const QString& windowName, const QString& freqText) {
+  using F = QsoForm::Field;
+  QsoForm* form = RegisteredQsoForm(isEntryWindow(windowName) ? QStringLiteral("LogEntry")
+                                                              : QStringLiteral("LogEdit"));
+  if (!form) return false;
+  if (freqText.isEmpty()) return !form->text(F::Band).isEmpty();
+  const double mhz = TextForms::localeNumber(freqText);
+  const Band* band = BandForMHz(mhz);
+  if (!band) {
+    form->setText(F::Band, QStringLiteral(""));
+    return false;
+  }
+  form->setText(F::Band, QString::fromLatin1(band->name));
+  form->setText(F::Freq, TextForms::formatFreq(mhz));
+  return true;
+}
+
+bool OkayToLog(const QString& windowName) {
+  using F = QsoForm::Field;
+  const bool entry = isEntryWindow(windowName);
+  if (!entry && !isEditWindow(windowName)) {
+    // An unknown window must never let a contact through unchecked.
+    Platform::message(QStringLiteral("Globals.OkayToLog - Called with invalid Argument Passed: ") +
+                      windowName);
+    return false;
+  }
+  QsoForm* form = RegisteredQsoForm(entry ? QStringLiteral("LogEntry") : QStringLiteral("LogEdit"));
+  if (!form) return false;
+
+  bool result = true;
+  auto mark = [&](F field, bool passed) {
+    form->setBackgroundColour(field, passed ? FieldGoodColour : FieldBadColour);
+    if (!passed) result = false;
+  };
+
+  mark(F::Call, !form->text(F::Call).isEmpty());
+  mark(F::Date, Valid_Date(form->text(F::Date)));
+  {
+    const QString off = form->text(F::TimeOff);
+    mark(F::TimeOff, off.isEmpty() || Valid_Time(off));
+  }
+  mark(F::Time, Valid_Time(form->text(F::Time)));
+  mark(F::Freq, Valid_Freq(windowName, form->text(F::Freq)));
+  mark(F::Band, Valid_Band(form->text(F::Band)));
+  mark(F::TxPwr, Valid_TX_Pwr(form->text(F::TxPwr)));
+  if (entry) {
+    QString grid = form->text(F::GridSquare).trimmed();
+    if (Valid_Grid(grid)) {
+      mark(F::GridSquare, true);
+      form->setText(F::GridSquare, grid);
+    } else {
+      mark(F::GridSquare, false);
+    }
+  }
+  mark(F::RxPwr, Valid_RX_Pwr(form->text(F::RxPwr)));
+
+  form->setCommitEnabled(result);
+  if (entry) form->setCommitDefault(result && G_AutoLog_Option);
+  return result;
+}
+
+}  // namespace Globals

@@ -1,0 +1,125 @@
+#pragma once
+// QSO rules: the band plan, the field checks of a contact, the gatekeeper that decides whether
+// the entry or edit window may commit its contact, and the small text helpers that turn a
+// contact's raw fields into the forms the program stores, counts and shows.
+//
+// Everything here runs on the GUI thread. Apart from OkayToLog and Valid_Freq (which reach a
+// window through the QsoForm registered for it) the routines work on plain values only.
+
+#include <QColor>
+#include <QString>
+
+#include <array>
+
+namespace Globals {
+
+// ---- Band plan -------------------------------------------------------------------------------
+
+// One band: its name as stored in Log_BAND and its inclusive range in MHz.
+struct Band {
+  const char* name;
+  double lowMHz;
+  double highMHz;
+};
+
+// The program's one band plan: 14 bands, tried in this order; both ends belong to the band.
+extern const std::array<Band, 14> BandPlan;
+
+// The band that holds `mhz` (first match in BandPlan order), or nullptr (also for NaN).
+const Band* BandForMHz(double mhz);
+
+// The band name of a frequency text in MHz, or the empty text when it lies in no band. The
+// text is read with TextForms::localeNumber ("." or "," as the decimal mark); a text that is no
+// number reads as 0, which lies in no band. Touches no window.
+QString BandFromFreq(const QString& freqText);
+
+// ---- Field helpers ---------------------------------------------------------------------------
+
+// A contact's SPC (state, province or country) from its state and country texts. Both are
+// trimmed. A two-character state gives itself (letter case kept) when it is one of the codes in
+// G_US_SPC_Str or G_Can_SPC_Str (case ignored), else the empty text. Any other state gives the
+// trimmed country, or "UNK" when that is empty.
+QString ComputeSPC(const QString& state, const QString& country);
+
+// The longest "/"-separated piece of a call (first of equal length wins); a call without "/"
+// comes back unchanged. No trimming, no case change.
+QString ParseCall(const QString& call);
+
+// A typed time in the shown form "HH:MM:SSZ": a final Z (either case) is dropped, every ":" is
+// removed, four characters get "00" appended, and six characters are reshaped. Anything else
+// comes back exactly as passed. The characters themselves are not tested (Valid_Time does).
+QString FormatTime(const QString& text);
+
+// A stored date "YYYYMMDD" in the user's short-date form with a four-digit year. A text that is
+// not a real date comes back unchanged.
+QString ConvertLogDateToShortDate(const QString& storedDate);
+
+// ---- Field checks ----------------------------------------------------------------------------
+
+// A date that the date parser reads and that is not later than the corrected "now" plus one day
+// (today and tomorrow pass, past dates pass).
+bool Valid_Date(const QString& text);
+// "HH:MM:SSZ" (nine characters, final "Z" or "z"), hour 0-23, minute and second 0-59.
+bool Valid_Time(const QString& text);
+// One of the 14 band names, case ignored, not trimmed.
+bool Valid_Band(const QString& text);
+// Empty, or one whole number (TextForms::isNumeric).
+bool Valid_TX_Pwr(const QString& text);
+bool Valid_RX_Pwr(const QString& text);
+// A Maidenhead locator of 1 to 4 pairs (letters A-R, digits, letters A-X, digits), or empty.
+// When valid, `grid` is replaced by its stored form (first pair upper case, third lower case);
+// when not, it is left as passed.
+bool Valid_Grid(QString& grid);
+
+// ---- Contact forms (entry and edit windows) --------------------------------------------------
+
+// The contact fields and commit button of the entry window ("LogEntry") or the edit window
+// ("LogEdit"), as the gatekeeper and Valid_Freq see them. The windows implement it and register
+// it with RegisterQsoForm while they are open.
+class QsoForm {
+ public:
+  enum class Field { Call, Date, Time, TimeOff, Freq, Band, TxPwr, RxPwr, GridSquare };
+
+  virtual ~QsoForm() = default;
+  virtual QString text(Field field) const = 0;
+  virtual void setText(Field field, const QString& text) = 0;
+  // Sets only the field's background colour (FieldGoodColour / FieldBadColour).
+  virtual void setBackgroundColour(Field field, const QColor& colour) = 0;
+  // The commit button: "Log It" in the entry window, "Save Changes" in the edit window.
+  virtual void setCommitEnabled(bool enabled) = 0;
+  // Whether the commit button is the window's default button (Return presses it). Only the
+  // entry window's is ever set.
+  virtual void setCommitDefault(bool isDefault) = 0;
+};
+
+// Background of a field that passed its check (the colour every text field starts with) and of
+// one that failed.
+inline const QColor FieldGoodColour{255, 255, 255};
+inline const QColor FieldBadColour{255, 159, 159};
+
+// Registers `form` under a window name, compared ignoring case ("LogEntry", "LogEdit"); nullptr
+// removes the registration. The form is not owned; a window unregisters itself when it closes.
+void RegisterQsoForm(const QString& windowName, QsoForm* form);
+// The form registered under `windowName` (case ignored), or nullptr.
+QsoForm* RegisteredQsoForm(const QString& windowName);
+
+// Checks a typed frequency for the window `windowName`: "LogEntry" (case ignored) means the
+// entry window's form, any other name the edit window's.
+// - Empty text: True exactly when that form's band field is not empty; nothing is written.
+// - A frequency inside the band plan: the band's name goes into the band field and the
+//   frequency, "##0.000000" with ".", into the frequency field; True.
+// - Anything else: the band field is emptied, the frequency field left as typed; False.
+// Without a registered form: False, nothing written.
+bool Valid_Freq(const QString& windowName, const QString& freqText);
+
+// The gatekeeper. For "LogEntry" checks call, date, end time, start time, frequency, band, own
+// power, grid square and other station's power of the entry form; for "LogEdit" the same
+// without the grid square on the edit form. Paints every checked field good or bad, then enables
+// the commit button exactly when all passed (the entry window's also becomes the default button
+// when G_AutoLog_Option is on, and never is when anything failed). Returns whether all passed.
+// Any other window name shows "Globals.OkayToLog - Called with invalid Argument Passed: " + name
+// and returns False; a window name without a registered form returns False. Neither touches a
+// field.
+bool OkayToLog(const QString& windowName);
+
+}  // namespace Globals
