@@ -1,12 +1,12 @@
 #include "settings/settingsfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
 
+#include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "settings/globals.h"
@@ -406,11 +406,7 @@ bool SaveIniFile() {
     return false;
   }
   const QByteArray bytes = settingsText(written);
-  // Written beside the old file and renamed over it, so a failure leaves the old file whole.
-  // Unbuffered: a buffered QSaveFile can miss a short write (full disk) and still commit.
-  QSaveFile file(DataFilePath(G_Ini_File_Name));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-      !file.commit()) {
+  if (!Platform::writeFileAtomically(DataFilePath(G_Ini_File_Name), bytes)) {
     Platform::message(kSaveFailed, Platform::Icon::Warning);
     return false;
   }

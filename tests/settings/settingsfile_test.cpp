@@ -11,6 +11,7 @@
 #include "settings/globals.h"
 #include "settings/recentlogs.h"
 #include "settings/settingsfile.h"
+#include "support/disk_full.h"
 #include "support/fake_desktop.h"
 
 using namespace Globals;
@@ -282,15 +283,11 @@ TEST(SettingsFileWriter, AFailedWriteLeavesTheOldFileWhole) {
 
   // A file-size limit far below the file's size makes every write fail, as a full disk would.
   fillState();
-  struct rlimit old {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit tiny = old;
-  tiny.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-  const bool saved = SaveIniFile();
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  bool saved = false;
+  {
+    Testing::DiskFull full;
+    saved = SaveIniFile();
+  }
 
   EXPECT_FALSE(saved);
   EXPECT_EQ(readBytes(iniPath()), before);

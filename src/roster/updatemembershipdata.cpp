@@ -1,0 +1,170 @@
+#include "roster/updatemembershipdata.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+
+#include "platform/desktop.h"
+#include "roster/mainwindowlink.h"
+#include "roster/roster.h"
+#include "settings/globals.h"
+
+using namespace Globals;
+
+namespace {
+
+// The user's date form with abbreviated day and month names ("Wed, Dec 16, 2026").
+QString abbreviatedDate(const QDate& date) {
+  QString format = QLocale().dateFormat(QLocale::LongFormat);
+  format.replace(QStringLiteral("dddd"), QStringLiteral("ddd"));
+  format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+  return QLocale().toString(date, format);
+}
+
+QLabel* makeLabel(QWidget* parent, const QRect& geometry, const QString& text = {}) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(geometry);
+  label->setAlignment(Qt::AlignCenter);
+  label->setTextInteractionFlags(Qt::NoTextInteraction);
+  return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const QRect& geometry, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setGeometry(geometry);
+  // Return presses the focused button.
+  button->setDefault(true);
+  return button;
+}
+
+}  // namespace
+
+QPointer<UpdateMembershipData> UpdateMembershipData::current_;
+
+UpdateMembershipData* UpdateMembershipData::instance() {
+  if (current_) {
+    current_->showNormal();
+    current_->raise();
+    current_->activateWindow();
+    return current_;
+  }
+  current_ = new UpdateMembershipData;
+  return current_;
+}
+
+UpdateMembershipData* UpdateMembershipData::openInstance() { return current_; }
+
+UpdateMembershipData::UpdateMembershipData()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("UpdateMembershipData"));
+  setWindowTitle(QStringLiteral(" Update Membership Data"));
+  setFixedSize(400, 392);
+  QFont bold = font();
+  bold.setBold(true);
+  setFont(bold);
+
+  status3_ = makeLabel(this, QRect(0, 295, 400, 25));
+  status2_ = makeLabel(this, QRect(0, 265, 400, 25), QStringLiteral("Building Local Database"));
+  load_ = makeButton(this, QRect(75, 235, 250, 25), QStringLiteral("Load ZORVA.dat File"));
+  done_ = makeButton(this, QRect(131, 335, 130, 25), QStringLiteral("Done"));
+  downloadUrl_ = makeLabel(this, QRect(0, 45, 400, 25));
+  datFileDate_ = makeLabel(this, QRect(0, 20, 400, 25));
+  download_ = makeButton(this, QRect(75, 82, 250, 25), QStringLiteral("Download ZORVA.zip Data File"));
+  label3_ = makeLabel(this, QRect(0, 125, 400, 105),
+                      QStringLiteral("- Open the downloaded zorva.zip file\n"
+                                     "- Read the info in the  ReadMe.txt file\n"
+                                     "\n"
+                                     "Then Press the \"Load\" Button Below\n"));
+  label3_->setWordWrap(true);
+
+  status3_->setObjectName(QStringLiteral("Status_3"));
+  status2_->setObjectName(QStringLiteral("Status_2"));
+  load_->setObjectName(QStringLiteral("PB_Load_ZORVA_DatFile"));
+  done_->setObjectName(QStringLiteral("PB_Done"));
+  downloadUrl_->setObjectName(QStringLiteral("Download_URL"));
+  datFileDate_->setObjectName(QStringLiteral("Dat_File_Date"));
+  download_->setObjectName(QStringLiteral("PB_Download_ZORVA_Zip_File"));
+  label3_->setObjectName(QStringLiteral("Label3"));
+
+  setTabOrder(done_, load_);
+  setTabOrder(load_, download_);
+
+  connect(download_, &QPushButton::clicked, this,
+          &UpdateMembershipData::PB_Download_ZORVA_Zip_File_Action);
+  connect(load_, &QPushButton::clicked, this, &UpdateMembershipData::PB_Load_ZORVA_DatFile_Action);
+  connect(done_, &QPushButton::clicked, this, &UpdateMembershipData::PB_Done_Action);
+
+  // Centred over the window in front, else over the screen.
+  QRect over;
+  if (QWidget* front = QApplication::activeWindow(); front && front != this)
+    over = front->frameGeometry();
+  else if (QScreen* screen = QGuiApplication::primaryScreen())
+    over = screen->availableGeometry();
+  if (over.isValid()) move(over.center() - rect().center());
+
+  Event_Open();
+  show();
+}
+
+void UpdateMembershipData::Event_Open() {
+  const QFileInfo dat(DataFilePath(G_Mbr_DAT_FileName));
+  if (!G_App_Parent.isEmpty() && dat.isFile())
+    datFileDate_->setText(QStringLiteral("Current ZORVA.dat file is dated: ") +
+                          abbreviatedDate(dat.lastModified().date()));
+  else
+    datFileDate_->setText(QStringLiteral("No ZORVA.dat file currently exists"));
+  downloadUrl_->setText(QStringLiteral("Download from: ") + G_ZORVA_ZipFile_URL);
+  status2_->hide();
+  status3_->setText(QString());
+  done_->hide();
+}
+
+void UpdateMembershipData::PB_Download_ZORVA_Zip_File_Action() {
+  Roster::OpenWebAddress(G_ZORVA_ZipFile_URL);
+}
+
+void UpdateMembershipData::PB_Load_ZORVA_DatFile_Action() {
+  load_->setEnabled(false);
+  status2_->hide();
+  status3_->setText(QString());
+  done_->hide();
+  repaint();
+
+  if (G_App_Parent.isEmpty() || !QFileInfo(DataFilePath(G_Mbr_DAT_FileName)).isFile()) {
+    // Names the club's own download address, not the (possibly changed) setting.
+    Platform::message(QStringLiteral("Unable to locate ZORVA.dat File. Please download the Zip from ") +
+                          DefaultZORVAZipFileURL() +
+                          QStringLiteral(" and move the ZORVA.dat file to ") +
+                          QDir::toNativeSeparators(G_App_Parent),
+                      Platform::Icon::Warning);
+  } else {
+    status2_->show();
+    repaint();
+    if (LoadMbrDB_From_Dat_File()) {
+      status3_->setText(QStringLiteral("Max ZORVA Number: ") + Roster::formatMemberCount(G_Max_Mbr_Nr));
+      Roster::RefreshOwnMemberNr();
+    }
+  }
+
+  Roster::repaintMainWindow();
+  load_->setEnabled(true);
+  done_->setEnabled(true);
+  done_->show();
+  done_->setFocus();
+  repaint();
+}
+
+void UpdateMembershipData::PB_Done_Action() { close(); }
+
+void UpdateMembershipData::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  // The closed window is deleted later; from now on the accessor makes a new one.
+  if (event->isAccepted() && current_ == this) current_ = nullptr;
+}
