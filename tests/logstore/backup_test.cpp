@@ -9,7 +9,10 @@
 
 #include <future>
 
+#include "logstore/adifreader.h"
+#include "logstore/adifwriter.h"
 #include "logstore/backupworker.h"
+#include "logstore/logdb.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
 
@@ -273,6 +276,31 @@ TEST_F(BackupCopies, CopyTakenWhileRowsAreWrittenHoldsEveryCommittedRow) {
     ASSERT_EQ(copy.rows[i].first, i);
     ASSERT_EQ(copy.rows[i].second, QString("K%1ABC").arg(i));
   }
+}
+
+TEST_F(BackupCopies, LoadingALogLeavesACopyOfItsWorkingDatabase) {
+  // The log store's own requests reach the worker: the reader asks for a copy after a load.
+  const QString log = Testing::homeDir() + "/field-day.adi";
+  QFile file(log);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("log\n<EOH>\n<CALL:4>W1AW<QSO_DATE:8>20240314<TIME_ON:6>120000<BAND:3>20M<EOR>\n"
+             "<CALL:4>K3LR<QSO_DATE:8>20240314<TIME_ON:6>120100<BAND:3>40M<EOR>\n");
+  file.close();
+  ASSERT_TRUE(InitializeLogDatabase());
+  G_Log_File = log;
+  G_Log_File_Name = QDir::toNativeSeparators(log);
+  ASSERT_TRUE(LoadLogFile(log, false));
+  WaitForBackup();
+  ASSERT_EQ(backupNames(), QStringList{"field-day.adi on 2024-03-14 at 21.05.09Z.rsd"});
+  const CopyContents copy = readCopy(DataFilePath("Backups/" + backupNames()[0]));
+  EXPECT_TRUE(copy.sound);
+  const QList<QPair<qint64, QString>> expected{{0, "W1AW"}, {1, "K3LR"}};
+  EXPECT_EQ(copy.rows, expected);
+  // Saving a log without unsaved changes asks for no copy.
+  Testing::clock().now = Testing::clock().now.addSecs(5);
+  ASSERT_TRUE(SaveLogFile());
+  WaitForBackup();
+  EXPECT_EQ(backupNames().size(), 1);
 }
 
 TEST_F(BackupCopies, FiftyFirstItemRemovesExactlyTheOldest) {
