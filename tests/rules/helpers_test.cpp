@@ -11,17 +11,6 @@
 
 using namespace Globals;
 
-namespace {
-
-// The code lists as the program fills them at start-up: each code followed by one blank.
-void fillSpcLists() {
-  G_US_SPC_Str = QStringLiteral(
-      "AK AL AR AZ CA CO CT DE FL GA HI IA ID IL IN KS KY LA MA MD ME MI MN MO MS MT NC ND NE NH "
-      "NJ NM NV NY OH OK OR PA RI SC SD TN TX UT VT VA WA WI WV WY DC GU PR VI ");
-  G_Can_SPC_Str = QStringLiteral("AB BC MB NB NL NS ON PE QC SK NT NU YT ");
-}
-
-}  // namespace
 
 TEST(BandPlan, FrequencyTextsFindTheirBandWithBothEndsInside) {
   struct Case { const char* freq; const char* band; };
@@ -60,7 +49,7 @@ TEST(BandPlan, EveryBandNameIsAcceptedByTheBandCheck) {
 }
 
 TEST(ComputeSPC, StateCodeCountryOrUnknown) {
-  fillSpcLists();
+  LoadGlobals();  // the code lists, as at start-up
   struct Case { const char* state; const char* country; const char* spc; };
   const Case cases[] = {
       {"NY", "", "NY"}, {"NY", "Germany", "NY"}, {"ny", "", "ny"}, {"Ny", "USA", "Ny"},

@@ -1,0 +1,58 @@
+#pragma once
+// The running sprint score of the open log, recounted from the working database on every call
+// and shown in the main window's six score fields.
+//
+// Scoring: each station counts once per band; a member ("YES") is worth 2 points, a non-member
+// ("NO") 1 point; raw score = number of distinct SPCs x QSO points; sprint score = raw score x
+// G_Bonus_Mult (the key-type multiplier).
+
+#include <QString>
+#include <QStringList>
+
+namespace Globals {
+
+// The main window's six read-only score fields. The main window implements this and registers
+// it with RegisterScoreView; only UpdateSprintStats writes these fields.
+class ScoreView {
+ public:
+  enum class Field {
+    QsoCount,     // Main_TF_QSO_Count     "Total QSOs"
+    MbrQsoCount,  // Main_TF_Mbr_QSO_Count "Mbr QSOs"
+    QsoPoints,    // Main_TF_QSO_Points    "QSO Points"
+    SpcCount,     // Main_TF_SPC_Count     "SPC Count:"
+    RawScore,     // Main_TF_Raw_Score     "Raw Score:"
+    SprintScore,  // Main_TF_Sprint_Score  "Sprint Score:"
+  };
+  virtual ~ScoreView() = default;
+  virtual void setFieldText(Field field, const QString& text) = 0;
+};
+
+// The control name of a score field ("Main_TF_QSO_Count", ...).
+QString ScoreFieldName(ScoreView::Field field);
+
+// The SPC details window, as far as the score feeds it. The window implements this and
+// registers it while it is open.
+class SpcDetailsView {
+ public:
+  virtual ~SpcDetailsView() = default;
+  // The distinct Log_SPC values of the log, each exactly as stored; a NULL value is passed as a
+  // null QString (isNull()), the empty text as an empty, non-null one. The window marks the
+  // United States and Canadian codes (case ignored) and lists every other value.
+  virtual void Update_SPC_Stats(const QStringList& spcs) = 0;
+  // Repaints the window at once.
+  virtual void repaintNow() = 0;
+};
+
+// Registration; nullptr removes it. Neither is owned. Without a registered score view the
+// counts are made but shown nowhere.
+void RegisterScoreView(ScoreView* view);
+void RegisterSpcDetailsView(SpcDetailsView* view);
+
+// Recounts the open log (G_Log_DB) and writes the six score fields, each "##,###" with 0 as the
+// empty text; the sprint score field is empty while G_Bonus_Mult is not above 0. Hands the
+// distinct SPCs to the SPC details view while G_SPCDetails_Window_Open is True and one is
+// registered. Without an open log it does nothing; when a query fails the fields keep what they
+// show.
+void UpdateSprintStats();
+
+}  // namespace Globals
