@@ -68,9 +68,17 @@ bool equalsIgnoringCase(const QByteArray& v, const char* word) {
 }
 
 void appendField(QByteArray& out, const char* opening, const QByteArray& value) {
-  out.append(opening);
-  out.append(QByteArray::number(charCount(value)));
-  out.append('>');
+  // "<TAG:" + length + ">" + value + LF, built without temporary arrays.
+  char digits[24];
+  int d = int(sizeof digits);
+  digits[--d] = '>';
+  qint64 n = charCount(value);
+  do {
+    digits[--d] = char('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  out.append(opening, qsizetype(std::strlen(opening)));
+  out.append(digits + d, qsizetype(sizeof digits) - d);
   out.append(value);
   out.append('\n');
 }

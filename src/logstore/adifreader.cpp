@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QHash>
 #include <QSet>
 
 #include <cstring>
@@ -102,6 +103,52 @@ QByteArray upperSql(const QByteArray& v) {
   return r;
 }
 
+// Digits without a leading zero (or "0" alone): a number already in its shortest form.
+bool isPlainWholeNumber(const QByteArray& v) {
+  if (v.isEmpty() || v.size() > 15 || (v[0] == '0' && v.size() > 1)) return false;
+  for (char c : v)
+    if (!isDigit(c)) return false;
+  return true;
+}
+
+// Whether the text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isUtf8(const char* p, qsizetype n) {
+  const auto* s = reinterpret_cast<const unsigned char*>(p);
+  qsizetype i = 0;
+  while (i < n) {
+    // Plain ASCII goes eight bytes at a time.
+    if (i + 8 <= n) {
+      quint64 word;
+      std::memcpy(&word, s + i, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int extra;
+    quint32 cp;
+    if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; }
+    else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; }
+    else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; }
+    else return false;
+    if (i + extra >= n) return false;
+    for (int k = 1; k <= extra; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+        (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+      return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
 bool isMemberNumber(const QByteArray& v) {
   if (v.isEmpty()) return false;
   bool allDigits = true;
@@ -159,6 +206,7 @@ class Reader {
   bool atFieldBoundary(qsizetype at) const;
   qsizetype valueEnd(qsizetype start, qint64 length) const;
   void finishRecord();
+  QByteArray spc(const QByteArray& state, const QByteArray& country);
   void stop(const QString& message) {
     stopped_ = true;
     stopMessage_ = message;
@@ -175,6 +223,9 @@ class Reader {
   QByteArray columns_[C_COUNT];
   std::unique_ptr<LogStoreSql::Statement> insert_;
   QSet<QByteArray> stored_;
+  // SPC codes already worked out in this reading, by state and country.
+  QHash<QByteArray, QByteArray> spcs_;
+  QByteArray spcKey_;
   bool stopped_ = false;
   QString stopMessage_;
 };
@@ -388,9 +439,12 @@ void Reader::finishRecord() {
     if (!has(tag)) continue;
     const QByteArray v = value(tag);
     double watts = 0;
-    columns_[column] = Adif::readNumber(v, &watts)
-                           ? QString::number(watts, 'g', QLocale::FloatingPointShortest).toUtf8()
-                           : v;
+    if (isPlainWholeNumber(v))
+      columns_[column] = v;  // already its own shortest form
+    else if (Adif::readNumber(v, &watts))
+      columns_[column] = QString::number(watts, 'g', QLocale::FloatingPointShortest).toUtf8();
+    else
+      columns_[column] = v;
   }
   if (has(T_ZORVA)) {
     const QByteArray v = value(T_ZORVA);
@@ -399,10 +453,10 @@ void Reader::finishRecord() {
   }
 
   // Derived columns.
-  columns_[C_SPC] = ComputeSPC(QString::fromUtf8(columns_[C_STATE]),
-                               QString::fromUtf8(columns_[C_COUNTRY]))
-                        .toUtf8();
+  columns_[C_SPC] = spc(columns_[C_STATE], columns_[C_COUNTRY]);
   if (!bandGiven) columns_[C_BAND] = BandFromFreq(QString::fromLatin1(numericFreq)).toUtf8();
+  // Derived columns are always set, to the empty text at least.
+  if (columns_[C_SPC].isNull()) columns_[C_SPC] = QByteArray("");
   if (columns_[C_BAND].isNull()) columns_[C_BAND] = QByteArray("");
 
   QByteArray key;
@@ -412,16 +466,30 @@ void Reader::finishRecord() {
   }
 
   const qint64 dbKey = G_Log_DB_DB_Key++;
-  insert_->reset();
+  insert_->resetKeepingBindings();
   insert_->bindInt(1, dbKey);
-  for (int c = 1; c < C_COUNT; ++c) insert_->bindText(c + 1, columns_[c]);
+  for (int c = 1; c < C_COUNT; ++c) insert_->bindTextNoCopy(c + 1, columns_[c]);
   if (insert_->step() != SQLITE_DONE) {
+    --G_Log_DB_DB_Key;  // nothing was stored under the key
     stop(kDbError + LogStoreSql::errorMessage(db_));
     return;
   }
   if (merge_ && !columns_[C_QSO_DATE].isNull() && !columns_[C_TIME_ON].isNull() &&
       !columns_[C_CALL].isNull())
     stored_.insert(key);
+}
+
+// The SPC of a state and a country. The answer depends on nothing else, and a log holds few
+// different pairs, so each pair is worked out once per reading.
+QByteArray Reader::spc(const QByteArray& state, const QByteArray& country) {
+  spcKey_.resize(0);
+  spcKey_.append(state).append('\0').append(country);
+  const auto it = spcs_.constFind(spcKey_);
+  if (it != spcs_.constEnd()) return it.value();
+  QByteArray code = ComputeSPC(QString::fromUtf8(state), QString::fromUtf8(country)).toUtf8();
+  if (code.isNull()) code = QByteArray("");
+  spcs_.insert(spcKey_, code);
+  return code;
 }
 
 QString cautionText() {
@@ -460,35 +528,42 @@ bool LoadLogFile(const QString& file, bool merge) {
   if (!G_Log_DB.isSet()) return false;
   sqlite3* db = LogStoreSql::handle(G_Log_DB.db());
 
+  // The file is mapped rather than copied where the system allows it.
+  QFile f(file);
+  if (file.isEmpty() || !QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
+    return failLoad(merge, kOpenFailed);
   QByteArray data;
-  {
-    QFile f(file);
-    if (file.isEmpty() || !QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
-      return failLoad(merge, kOpenFailed);
+  const qint64 size = f.size();
+  if (uchar* mapped = size > 0 ? f.map(0, size) : nullptr) {
+    data = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size));
+  } else {
     data = f.readAll();
     if (f.error() != QFileDevice::NoError) return failLoad(merge, kOpenFailed);
   }
   // Values keep their characters: a file that is not UTF-8 is taken as Latin-1, one byte one
   // character, so its lengths stay in step.
-  if (!data.isValidUtf8()) data = QString::fromLatin1(data).toUtf8();
+  if (!isUtf8(data.constData(), data.size())) data = QString::fromLatin1(data).toUtf8();
 
   const qsizetype start = endOfHeader(data);
   if (start < 0) return failLoad(merge, kNoEoh);
 
-  LogWindowCalls::clearLogList();
   QString error;
   LogStoreSql::Transaction tx(db);
   if (!tx.begin(&error)) return failLoad(merge, kDbError + error);
+  LogWindowCalls::clearLogList();
 
+  const qint64 firstKey = G_Log_DB_DB_Key;
   Reader reader(data, start, merge, db);
   if (reader.prepare()) reader.run();
 
   if (reader.stopped() && !merge) {
     tx.rollback();
+    G_Log_DB_DB_Key = firstKey;
     return failLoad(merge, reader.stopMessage());
   }
   // A merge keeps what it stored before a stop.
   if (!tx.commit(&error)) {
+    G_Log_DB_DB_Key = firstKey;
     if (!merge) return failLoad(merge, kDbError + error);
     Platform::message(kDbError + error);
     LogWindowCalls::refillLogList();

@@ -30,7 +30,7 @@ QString normalPath(const QString& path) {
 bool writeAll(QSaveFile& out, QByteArray& buffer) {
   if (buffer.isEmpty()) return true;
   const bool ok = out.write(buffer) == buffer.size();
-  buffer.clear();
+  buffer.resize(0);  // keeps the capacity
   return ok;
 }
 
@@ -113,10 +113,11 @@ bool SaveLogFile() {
     return false;
   }
 
+  // Unbuffered, and written in pieces: a short write on a full disk is seen at once.
   QSaveFile out(path);
   const QString writeError = QStringLiteral("Globals.SaveLogFile: Unable to write the log file ") +
                              native + QStringLiteral(": ");
-  if (!out.open(QIODevice::WriteOnly)) {
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     Platform::message(writeError + out.errorString());
     return false;
   }
@@ -200,7 +201,7 @@ void SaveSelectedAs() {
   QSaveFile out(chosen);
   const QString writeError =
       caller + QStringLiteral(": Unable to write the file ") + native + QStringLiteral(": ");
-  if (!out.open(QIODevice::WriteOnly)) {
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     Platform::message(writeError + out.errorString());
     return;
   }

@@ -93,6 +93,10 @@ bool InitializeLogDatabase() {
   G_Log_DB.attach(name);
 
   sqlite3* h = LogStoreSql::handle(G_Log_DB.db());
+  // A page cache that holds a whole log keeps the bulk load of a large file in memory until its
+  // commit; SQLite takes the memory only as the log grows.
+  LogStoreSql::exec(h, "PRAGMA cache_size = -65536");
+  LogStoreSql::exec(h, "PRAGMA temp_store = MEMORY");
   QString error;
   {
     LogStoreSql::Transaction tx(h);

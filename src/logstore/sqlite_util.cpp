@@ -49,6 +49,13 @@ void Statement::bindText(int index, const QByteArray& utf8) {
     sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+void Statement::bindTextNoCopy(int index, const QByteArray& utf8) {
+  if (utf8.isNull())
+    sqlite3_bind_null(stmt_, index);
+  else
+    sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+}
+
 void Statement::bindInt(int index, qint64 value) { sqlite3_bind_int64(stmt_, index, value); }
 
 int Statement::step() { return sqlite3_step(stmt_); }
@@ -57,6 +64,8 @@ void Statement::reset() {
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
 }
+
+void Statement::resetKeepingBindings() { sqlite3_reset(stmt_); }
 
 int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
 

@@ -32,10 +32,15 @@ class Statement {
   sqlite3_stmt* get() const { return stmt_; }
   // Binds a text (UTF-8); a null array binds SQL NULL. Parameters are numbered from 1.
   void bindText(int index, const QByteArray& utf8);
+  // The same without a copy: `utf8` must stay unchanged until the statement has been stepped.
+  void bindTextNoCopy(int index, const QByteArray& utf8);
   void bindInt(int index, qint64 value);
   // One step: SQLITE_ROW, SQLITE_DONE or an error code.
   int step();
+  // Makes the statement ready to run again; bindText's values are cleared.
   void reset();
+  // The same keeping the bound values (each is bound anew before the next step).
+  void resetKeepingBindings();
   // Column access of the current row.
   int columnCount() const;
   QByteArray columnName(int column) const;

@@ -23,6 +23,7 @@ void FakeLogWindow::refillLogList() {
 
 void LogStoreTestBase::SetUp() {
   data = Testing::makeDataFolder();
+  Globals::LoadGlobals();  // the built-in tables (SPC code lists), as at start-up
   Globals::RegisterLogWindow(&window);
   Globals::RegisterEntrySaveLogButton(&entry);
 }
