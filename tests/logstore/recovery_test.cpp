@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <vector>
 
 #include "logstore/backupworker.h"
 #include "logstore/logdb.h"
@@ -231,35 +232,37 @@ TEST_F(Recovery, AbnormalEndIsRecoveredWithEveryCommittedContact) {
   // A previous run logs 300 contacts, one committed transaction each, then dies by SIGKILL in
   // the middle of a transaction whose pages have already reached the file.
   const QString path = DataFilePath(G_Log_DB_File_Name);
+  // Everything the dying run executes is prepared here, so the child only calls SQLite.
+  const QByteArray file = QFile::encodeName(path);
   const QByteArray table = LogDbCreateTableStatement().toUtf8();
+  std::vector<QByteArray> committed, unfinished;
+  for (int i = 0; i < 300; ++i)
+    committed.push_back(QString("BEGIN TRANSACTION; INSERT INTO Log_DB ( Log_DB_Key, Log_CALL, "
+                                "Log_QSO_DATE, Log_TIME_ON, Log_BAND ) VALUES ( %1, 'K%1ABC', "
+                                "'20240314', '%2', '20M' ); COMMIT;")
+                            .arg(i)
+                            .arg(100000 + i)
+                            .toUtf8());
+  for (int i = 0; i < 2000; ++i)
+    unfinished.push_back(QString("INSERT INTO Log_DB ( Log_DB_Key, Log_CALL, Log_COMMENT ) "
+                                 "VALUES ( %1, 'LOST%1', '%2' )")
+                             .arg(1000 + i)
+                             .arg(QString(200, 'x'))
+                             .toUtf8());
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) _exit(2);
+    if (sqlite3_open(file.constData(), &db) != SQLITE_OK) _exit(2);
     sqlite3_exec(db, table.constData(), nullptr, nullptr, nullptr);
     // Committed data outlives a killed process without waiting for the disk.
     sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    for (int i = 0; i < 300; ++i) {
-      const QByteArray sql = QString("BEGIN TRANSACTION; INSERT INTO Log_DB ( Log_DB_Key, Log_CALL, "
-                                     "Log_QSO_DATE, Log_TIME_ON, Log_BAND ) VALUES ( %1, 'K%1ABC', "
-                                     "'20240314', '%2', '20M' ); COMMIT;")
-                                 .arg(i)
-                                 .arg(100000 + i)
-                                 .toUtf8();
+    for (const QByteArray& sql : committed)
       if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) _exit(3);
-    }
     // A tiny page cache makes the unfinished transaction spill into the database file.
     sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
-    for (int i = 0; i < 2000; ++i) {
-      const QByteArray sql =
-          QString("INSERT INTO Log_DB ( Log_DB_Key, Log_CALL, Log_COMMENT ) VALUES ( %1, "
-                  "'LOST%1', '%2' )")
-              .arg(1000 + i)
-              .arg(QString(200, 'x'))
-              .toUtf8();
+    for (const QByteArray& sql : unfinished)
       sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    }
     raise(SIGKILL);
     _exit(4);
   }
