@@ -1,5 +1,5 @@
 // Loading, merging and saving a log of 100,000 contacts, and one score update over it.
-// Run: build/bench/logstore_bench [contacts]
+// Run: build/bench/logstore_bench [contacts [runs]]
 // Prints one figure a line; needs no display.
 
 #include <QCoreApplication>
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   Globals::LoadGlobals();  // the built-in tables, as at start-up
 
   const int contacts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   QTemporaryDir dir;
   Globals::G_App_Parent = dir.path();
   const QString source = dir.filePath("synthetic.adi");
@@ -121,32 +123,55 @@ int main(int argc, char** argv) {
   std::printf("file size: %.1f MB\n", double(QFile(source).size()) / 1e6);
   const double baseline = peakMegabytes();
 
+  // Each step runs `runs` times and its median is shown, so that one hiccup of a busy machine
+  // does not decide the figure.
   QElapsedTimer t;
-  t.start();
-  if (!Globals::InitializeLogDatabase() || !Globals::LoadLogFile(source, false)) return 2;
-  double s = double(t.nsecsElapsed()) / 1e9;
-  std::printf("load: %.3f s (%.0f QSOs/s)\n", s, contacts / s);
-  std::printf("peak memory after load: %.1f MB (%.1f MB before)\n", peakMegabytes(), baseline);
+  std::vector<double> times;
+  auto median = [&times] {
+    std::sort(times.begin(), times.end());
+    const double m = times[times.size() / 2];
+    times.clear();
+    return m;
+  };
 
-  t.restart();
-  if (!Globals::LoadLogFile(source, true)) return 3;
-  s = double(t.nsecsElapsed()) / 1e9;
-  std::printf("merge of %d duplicates: %.3f s\n", contacts, s);
+  double loadPeak = 0;
+  for (int r = 0; r < runs; ++r) {
+    t.start();
+    if (!Globals::InitializeLogDatabase() || !Globals::LoadLogFile(source, false)) return 2;
+    times.push_back(double(t.nsecsElapsed()) / 1e9);
+    if (r == 0) loadPeak = peakMegabytes();
+  }
+  double s = median();
+  std::printf("load: %.3f s (%.0f QSOs/s)\n", s, contacts / s);
+  std::printf("peak memory after the first load: %.1f MB (%.1f MB before)\n", loadPeak, baseline);
+
+  for (int r = 0; r < runs; ++r) {
+    t.start();
+    if (!Globals::LoadLogFile(source, true)) return 3;
+    times.push_back(double(t.nsecsElapsed()) / 1e9);
+  }
   if (Globals::G_Log_DB_DB_Key != contacts) {
     std::printf("merge added %lld rows\n", Globals::G_Log_DB_DB_Key - contacts);
     return 4;
   }
+  std::printf("merge of %d duplicates: %.3f s\n", contacts, median());
 
   Globals::G_Log_File_Name = QDir::toNativeSeparators(dir.filePath("saved.adi"));
-  t.restart();
-  if (!Globals::SaveLogFile()) return 5;
-  s = double(t.nsecsElapsed()) / 1e9;
+  for (int r = 0; r < runs; ++r) {
+    t.start();
+    if (!Globals::SaveLogFile()) return 5;
+    times.push_back(double(t.nsecsElapsed()) / 1e9);
+  }
+  s = median();
   std::printf("save: %.3f s (%.0f QSOs/s)\n", s, contacts / s);
 
 #ifdef HAVE_SCORE
-  t.restart();
-  Globals::UpdateSprintStats();
-  std::printf("score: %.1f ms\n", double(t.nsecsElapsed()) / 1e6);
+  for (int r = 0; r < runs; ++r) {
+    t.start();
+    Globals::UpdateSprintStats();
+    times.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+  std::printf("score: %.1f ms\n", median());
 #else
   std::printf("score: not built yet\n");
 #endif

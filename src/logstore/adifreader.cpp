@@ -207,6 +207,7 @@ class Reader {
   qsizetype valueEnd(qsizetype start, qint64 length) const;
   void finishRecord();
   QByteArray spc(const QByteArray& state, const QByteArray& country);
+  QByteArray band(const QByteArray& freq);
   void stop(const QString& message) {
     stopped_ = true;
     stopMessage_ = message;
@@ -226,6 +227,8 @@ class Reader {
   // SPC codes already worked out in this reading, by state and country.
   QHash<QByteArray, QByteArray> spcs_;
   QByteArray spcKey_;
+  // Bands already worked out in this reading, by frequency text.
+  QHash<QByteArray, QByteArray> bands_;
   bool stopped_ = false;
   QString stopMessage_;
 };
@@ -454,7 +457,7 @@ void Reader::finishRecord() {
 
   // Derived columns.
   columns_[C_SPC] = spc(columns_[C_STATE], columns_[C_COUNTRY]);
-  if (!bandGiven) columns_[C_BAND] = BandFromFreq(QString::fromLatin1(numericFreq)).toUtf8();
+  if (!bandGiven) columns_[C_BAND] = band(numericFreq);
   // Derived columns are always set, to the empty text at least.
   if (columns_[C_SPC].isNull()) columns_[C_SPC] = QByteArray("");
   if (columns_[C_BAND].isNull()) columns_[C_BAND] = QByteArray("");
@@ -490,6 +493,18 @@ QByteArray Reader::spc(const QByteArray& state, const QByteArray& country) {
   if (code.isNull()) code = QByteArray("");
   spcs_.insert(spcKey_, code);
   return code;
+}
+
+// The band of a frequency text; operators stay on a few frequencies, so each text is worked out
+// once per reading (the table is emptied should a log hold very many).
+QByteArray Reader::band(const QByteArray& freq) {
+  const auto it = bands_.constFind(freq);
+  if (it != bands_.constEnd()) return it.value();
+  QByteArray name = BandFromFreq(QString::fromLatin1(freq)).toUtf8();
+  if (name.isNull()) name = QByteArray("");
+  if (bands_.size() >= 4096) bands_.clear();
+  bands_.insert(freq, name);
+  return name;
 }
 
 QString cautionText() {
