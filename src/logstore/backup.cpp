@@ -1,5 +1,7 @@
 #include "logstore/backup.h"
 
+#include "logstore/backupworker.h"
+
 namespace Globals {
 
 namespace {
@@ -7,9 +9,8 @@ qint64 g_requests = 0;
 }  // namespace
 
 void BackupLogDB() {
-  // The request is only counted for now: the copies themselves are made by the backup worker,
-  // which takes over this routine when it is built.
   ++g_requests;
+  RequestBackupCopy();
 }
 
 qint64 BackupRequestCount() { return g_requests; }

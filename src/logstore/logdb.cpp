@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "logstore/backup.h"
+#include "logstore/backupworker.h"
 #include "logstore/logwindow.h"
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
@@ -59,6 +60,8 @@ QString LogDbCreateIndexStatement() {
 }
 
 bool InitializeLogDatabase() {
+  // A backup copy still reading the working database finishes before the file goes.
+  WaitForBackup();
   // The previous log's connection goes first: its file is about to be replaced.
   G_Log_DB.close();
 
@@ -111,6 +114,7 @@ bool InitializeLogDatabase() {
 }
 
 void CloseFailedLog() {
+  WaitForBackup();
   G_Log_DB.close();
   if (!G_Log_DB_File.isEmpty()) QFile::remove(G_Log_DB_File);
   G_Log_File.clear();
