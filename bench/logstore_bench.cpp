@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +16,7 @@
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
 #include "logstore/logdb.h"
-#include "platform/desktop.h"
+#include "bench_support.h"
 #include "settings/globals.h"
 #if __has_include("rules/score.h")
 #include "rules/score.h"
@@ -26,28 +24,6 @@
 #endif
 
 namespace {
-
-// Prints what would be shown instead of showing it.
-class ConsoleDesktop : public Platform::Desktop {
- public:
-  void message(const QString& text, Platform::Icon, const QString&) override {
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-  }
-  Platform::Answer question(const Platform::Question&) override { return Platform::Answer::No; }
-  int custom(const Platform::CustomDialog& d) override { return d.cancelButton; }
-  QString openFile(const Platform::FileDialog&) override { return {}; }
-  QString saveFile(const Platform::FileDialog&) override { return {}; }
-  bool openUrl(const QUrl&) override { return false; }
-  bool launchFile(const QString&) override { return false; }
-  bool choosePrinter(QPrinter&, const QString&) override { return false; }
-  void setClipboardText(const QString&) override {}
-};
-
-double peakMegabytes() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
 
 QByteArray field(const char* tag, const QByteArray& value) {
   return QByteArray("<") + tag + ':' + QByteArray::number(value.size()) + '>' + value;
@@ -108,7 +84,7 @@ bool writeLog(const QString& path, int contacts) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  ConsoleDesktop desktop;
+  Bench::ConsoleDesktop desktop;
   Platform::setDesktop(&desktop);
   Globals::ResetState();
   Globals::LoadGlobals();  // the built-in tables, as at start-up
@@ -121,15 +97,14 @@ int main(int argc, char** argv) {
   if (!writeLog(source, contacts)) return 1;
   std::printf("contacts: %d\n", contacts);
   std::printf("file size: %.1f MB\n", double(QFile(source).size()) / 1e6);
-  const double baseline = peakMegabytes();
+  const double baseline = Bench::peakMegabytes();
 
   // Each step runs `runs` times and its median is shown, so that one hiccup of a busy machine
   // does not decide the figure.
   QElapsedTimer t;
   std::vector<double> times;
   auto median = [&times] {
-    std::sort(times.begin(), times.end());
-    const double m = times[times.size() / 2];
+    const double m = Bench::median(times);
     times.clear();
     return m;
   };
@@ -139,7 +114,7 @@ int main(int argc, char** argv) {
     t.start();
     if (!Globals::InitializeLogDatabase() || !Globals::LoadLogFile(source, false)) return 2;
     times.push_back(double(t.nsecsElapsed()) / 1e9);
-    if (r == 0) loadPeak = peakMegabytes();
+    if (r == 0) loadPeak = Bench::peakMegabytes();
   }
   double s = median();
   std::printf("load: %.3f s (%.0f QSOs/s)\n", s, contacts / s);
@@ -175,7 +150,7 @@ int main(int argc, char** argv) {
 #else
   std::printf("score: not built yet\n");
 #endif
-  std::printf("peak memory: %.1f MB\n", peakMegabytes());
+  std::printf("peak memory: %.1f MB\n", Bench::peakMegabytes());
   Globals::ResetState();
   return 0;
 }
