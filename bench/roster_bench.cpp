@@ -10,38 +10,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/desktop.h"
+#include "bench_support.h"
 #include "roster/roster.h"
 #include "settings/globals.h"
 
-namespace {
-
-// Prints what would be shown instead of showing it.
-class ConsoleDesktop : public Platform::Desktop {
- public:
-  void message(const QString& text, Platform::Icon, const QString&) override {
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-  }
-  Platform::Answer question(const Platform::Question&) override { return Platform::Answer::No; }
-  int custom(const Platform::CustomDialog& d) override { return d.cancelButton; }
-  QString openFile(const Platform::FileDialog&) override { return {}; }
-  QString saveFile(const Platform::FileDialog&) override { return {}; }
-  bool openUrl(const QUrl&) override { return false; }
-  bool launchFile(const QString&) override { return false; }
-  bool choosePrinter(QPrinter&, const QString&) override { return false; }
-  void setClipboardText(const QString&) override {}
-};
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  ConsoleDesktop desktop;
+  Bench::ConsoleDesktop desktop;
   Platform::setDesktop(&desktop);
 
   const int lines = argc > 1 ? std::max(1, atoi(argv[1])) : 50000;
@@ -66,7 +41,7 @@ int main(int argc, char** argv) {
     builds.push_back(t.nsecsElapsed() / 1e6);
   }
   std::printf("build from %d lines: median %.1f ms, best %.1f ms (5 runs); highest number %lld\n",
-              lines, median(builds), *std::min_element(builds.begin(), builds.end()),
+              lines, Bench::median(builds), *std::min_element(builds.begin(), builds.end()),
               static_cast<long long>(Globals::G_Max_Mbr_Nr));
 
   // Look-ups: a portable call (whole call, then its parts) and the notes look-up.

@@ -225,6 +225,9 @@ bool Initialize_ZORVAData_DB() {
     step = "CREATE TABLE ZORVAData_DB";
   else if (!q.exec(QStringLiteral("CREATE INDEX Mbr_Index ON ZORVAData_DB (Mbr_ZORVA)")))
     step = "CREATE INDEX Mbr_Index";
+  // Look-ups by call compare UPPER(Mbr_Call); this index keeps them instant on a large roster.
+  else if (!q.exec(QStringLiteral("CREATE INDEX Mbr_Call_Index ON ZORVAData_DB (UPPER(Mbr_Call))")))
+    step = "CREATE INDEX Mbr_Call_Index";
   if (step) {
     const QString why = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
     q = QSqlQuery();

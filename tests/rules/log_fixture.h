@@ -8,21 +8,11 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
+#include "logstore/logdb.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
 
 namespace TestLog {
-
-inline const char* kCreateTable =
-    "Create Table Log_DB ( Log_DB_Key integer, Log_BAND VarChar, Log_CALL VarChar, "
-    "Log_COMMENT VarChar, Log_CONTEST_ID VarChar, Log_COUNTRY VarChar, Log_FREQ VarChar, "
-    "Log_GRIDSQUARE VarChar, Log_MODE VarChar, Log_NAME VarChar, Log_OPERATOR VarChar, "
-    "Log_QSL_RCVD VarChar, Log_QSL_SENT VarChar, Log_QSO_DATE VarChar, Log_QTH VarChar, "
-    "Log_RST_RCVD VarChar, Log_RST_SENT VarChar, Log_RX_PWR VarChar, Log_ZORVA VarChar, "
-    "Log_SPC VarChar, Log_STATION_CALLSIGN VarChar, Log_STATE VarChar, Log_TIME_OFF VarChar, "
-    "Log_TIME_ON VarChar, Log_TX_PWR VarChar, Log_Mbr_QSO VarChar  )";
-inline const char* kCreateIndex =
-    "Create Index Log_Index on Log_DB ( Log_CALL, Log_QSO_DATE, Log_TIME_ON )";
 
 // Creates a new, empty log database under the test's home folder and connects it as G_Log_DB
 // (in place of any connected before).
@@ -36,8 +26,8 @@ inline void open() {
     db.setDatabaseName(Testing::homeDir() + QStringLiteral("/LogFileDB-%1.rsd").arg(count));
     ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
     QSqlQuery q(db);
-    ASSERT_TRUE(q.exec(QString::fromLatin1(kCreateTable))) << q.lastError().text().toStdString();
-    ASSERT_TRUE(q.exec(QString::fromLatin1(kCreateIndex))) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec(Globals::LogDbCreateTableStatement())) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec(Globals::LogDbCreateIndexStatement())) << q.lastError().text().toStdString();
   }
   Globals::G_Log_DB.attach(name);
 }

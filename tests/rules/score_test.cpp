@@ -1,6 +1,5 @@
 // The sprint score, counted from a working log database.
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -224,36 +223,4 @@ TEST_F(Score, WithoutAScoreViewTheCountIsHarmless) {
   TestLog::add({{"20M", "A1", "NO", "NY"}});
   UpdateSprintStats();
   SUCCEED();
-}
-
-// Timing on a large log; run with --gtest_also_run_disabled_tests.
-TEST_F(Score, DISABLED_TimeOnOneHundredThousandContacts) {
-  static const char* bands[] = {"160M", "80M", "40M", "30M", "20M", "17M", "15M", "12M", "10M", "6M"};
-  static const char* spcs[] = {"NY", "CA", "TX", "ON", "QC", "DL", "UNK", "", "ME", "WA"};
-  QList<TestLog::Qso> rows;
-  rows.reserve(100000);
-  for (int i = 0; i < 100000; ++i) {
-    const int station = (i * 7919) % 4000;
-    QString call = QStringLiteral("K%1AB").arg(station);
-    if (i % 17 == 0) call += QStringLiteral("/P");
-    rows.append({bands[i % 10], call, station % 3 ? "YES" : "NO", spcs[(i / 10) % 10]});
-  }
-  TestLog::open();
-  TestLog::add(rows);
-  G_Bonus_Mult = 1.5;
-  const int runs = 10;
-  auto timeIt = [&](const char* what) {
-    UpdateSprintStats();  // warm the caches
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < runs; ++i) UpdateSprintStats();
-    std::printf("UpdateSprintStats on 100,000 contacts, %s: %.1f ms per call\n", what,
-                double(t.nsecsElapsed()) / 1e6 / runs);
-  };
-  timeIt("default page cache");
-  QSqlQuery(G_Log_DB.db()).exec("PRAGMA cache_size = -65536");
-  timeIt("64 MB page cache");
-  QSqlQuery(G_Log_DB.db()).exec("PRAGMA mmap_size = 268435456");
-  timeIt("64 MB page cache and memory-mapped reads");
-  std::printf("fields: %s\n", qPrintable(view.all().join(" | ")));
 }

@@ -1,0 +1,186 @@
+#include "logstore/adif_common.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <cstring>
+
+#include "logstore/sqlite_util.h"
+#include "platform/textforms.h"
+#include "settings/globals.h"
+
+namespace Adif {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isPlainDecimal(const QByteArray& v) {
+  qsizetype i = 0;
+  const qsizetype n = v.size();
+  if (i < n && (v[i] == '+' || v[i] == '-')) ++i;
+  int digits = 0;
+  while (i < n && isDigit(v[i])) { ++i; ++digits; }
+  if (i < n && v[i] == '.') {
+    ++i;
+    while (i < n && isDigit(v[i])) { ++i; ++digits; }
+  }
+  return digits > 0 && i == n;
+}
+
+enum class Kind { AsStored, Freq, QslYes, State };
+
+struct Field {
+  const char* opening;  // "<BAND:"
+  const char* column;   // "Log_BAND"
+  bool optional;
+  Kind kind;
+};
+
+constexpr std::array<Field, 23> kFields = {{
+    {"<BAND:", "Log_BAND", false, Kind::AsStored},
+    {"<CALL:", "Log_CALL", false, Kind::AsStored},
+    {"<COMMENT:", "Log_COMMENT", false, Kind::AsStored},
+    {"<CONTEST_ID:", "Log_CONTEST_ID", false, Kind::AsStored},
+    {"<COUNTRY:", "Log_COUNTRY", false, Kind::AsStored},
+    {"<FREQ:", "Log_FREQ", false, Kind::Freq},
+    {"<GRIDSQUARE:", "Log_GRIDSQUARE", false, Kind::AsStored},
+    {"<MODE:", "Log_MODE", false, Kind::AsStored},
+    {"<NAME:", "Log_NAME", false, Kind::AsStored},
+    {"<OPERATOR:", "Log_OPERATOR", true, Kind::AsStored},
+    {"<QSL_RCVD:", "Log_QSL_RCVD", true, Kind::QslYes},
+    {"<QSL_SENT:", "Log_QSL_SENT", true, Kind::QslYes},
+    {"<QSO_DATE:", "Log_QSO_DATE", false, Kind::AsStored},
+    {"<QTH:", "Log_QTH", false, Kind::AsStored},
+    {"<RST_RCVD:", "Log_RST_RCVD", false, Kind::AsStored},
+    {"<RST_SENT:", "Log_RST_SENT", false, Kind::AsStored},
+    {"<RX_PWR:", "Log_RX_PWR", false, Kind::AsStored},
+    {"<ZORVA:", "Log_ZORVA", false, Kind::AsStored},
+    {"<STATE:", "Log_STATE", false, Kind::State},
+    {"<STATION_CALLSIGN:", "Log_STATION_CALLSIGN", true, Kind::AsStored},
+    {"<TIME_OFF:", "Log_TIME_OFF", true, Kind::AsStored},
+    {"<TIME_ON:", "Log_TIME_ON", false, Kind::AsStored},
+    {"<TX_PWR:", "Log_TX_PWR", false, Kind::AsStored},
+}};
+
+bool equalsIgnoringCase(const QByteArray& v, const char* word) {
+  return v.compare(word, Qt::CaseInsensitive) == 0;
+}
+
+void appendField(QByteArray& out, const char* opening, const QByteArray& value) {
+  // "<TAG:" + length + ">" + value + LF, built without temporary arrays.
+  char digits[24];
+  int d = int(sizeof digits);
+  digits[--d] = '>';
+  qint64 n = charCount(value);
+  do {
+    digits[--d] = char('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  out.append(opening, qsizetype(std::strlen(opening)));
+  out.append(digits + d, qsizetype(sizeof digits) - d);
+  out.append(value);
+  out.append('\n');
+}
+
+}  // namespace
+
+qint64 charCount(const QByteArray& utf8) {
+  qint64 n = 0;
+  for (char c : utf8)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+bool readNumber(const QByteArray& v, double* value) {
+  if (v.isEmpty()) return false;
+  bool ok = false;
+  if (isPlainDecimal(v)) {
+    *value = v.toDouble(&ok);
+    return ok && std::isfinite(*value);
+  }
+  const QString text = QString::fromUtf8(v);
+  if (!TextForms::isNumeric(text)) return false;
+  *value = QLocale::c().toDouble(text.trimmed(), &ok);
+  if (!ok) *value = TextForms::localeNumber(text, &ok);
+  return ok && std::isfinite(*value);
+}
+
+QByteArray formatFreq(const QByteArray& stored) {
+  double mhz = 0;
+  if (!readNumber(stored.trimmed(), &mhz)) return stored;
+  const double hz = mhz * 1000000.0;
+  if (!std::isfinite(hz) || std::fabs(hz) >= 9.0e18) return stored;
+  const qint64 rounded = std::llround(hz);
+  QByteArray digits = QByteArray::number(rounded < 0 ? -rounded : rounded);
+  while (digits.size() < 7) digits.prepend('0');
+  digits.insert(digits.size() - 6, '.');
+  if (rounded < 0) digits.prepend('-');
+  return digits;
+}
+
+QByteArray header(const QString& firstLine, qint64 recordCount, const QString& nativePath,
+                  const QDateTime& now) {
+  using namespace Globals;
+  QString h;
+  h += firstLine + u'\n';
+  h += QStringLiteral("Version: ") + G_Version + u'\n';
+  h += QStringLiteral("Compiler: ") + G_Compiler_Version + u'\n';
+  h += QStringLiteral("Build: ") + G_Build_Date + u'\n';
+  h += u'\n';
+  h += QStringLiteral("Callsign: ") + G_My_Callsign + u'\n';
+  h += QStringLiteral("ZORVA Nr.: ") + G_My_ZORVA_Nr + u'\n';
+  h += QStringLiteral("Log Created: ") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+       QStringLiteral("Z\n");
+  h += QStringLiteral("Record Count: ") + QString::number(recordCount) + u'\n';
+  h += QStringLiteral("Log Filename: ") + nativePath + u'\n';
+  h += u'\n';
+  h += QStringLiteral("<EOH>\n");
+  h += u'\n';
+  return h.toUtf8();
+}
+
+bool BlockWriter::resolve(const LogStoreSql::Statement& st, QString* missing) {
+  for (std::size_t f = 0; f < kFields.size(); ++f) {
+    columns_[f] = -1;
+    for (int c = 0; c < st.columnCount(); ++c) {
+      if (st.columnName(c).compare(kFields[f].column, Qt::CaseInsensitive) == 0) {
+        columns_[f] = c;
+        break;
+      }
+    }
+    if (columns_[f] < 0 && !kFields[f].optional) {
+      if (missing) *missing = QString::fromLatin1(kFields[f].column);
+      return false;
+    }
+  }
+  return true;
+}
+
+void BlockWriter::append(const LogStoreSql::Statement& st, QByteArray& out) const {
+  for (std::size_t f = 0; f < kFields.size(); ++f) {
+    if (columns_[f] < 0) continue;
+    const QByteArray value = st.columnUtf8(columns_[f]);
+    if (value.isEmpty()) continue;
+    switch (kFields[f].kind) {
+      case Kind::AsStored:
+        appendField(out, kFields[f].opening, value);
+        break;
+      case Kind::Freq:
+        appendField(out, kFields[f].opening, formatFreq(value));
+        break;
+      case Kind::QslYes:
+        if (equalsIgnoringCase(value, "Y")) {
+          out.append(kFields[f].opening);
+          out.append("1>Y\n");
+        }
+        break;
+      case Kind::State:
+        if (!equalsIgnoringCase(value, "DX")) appendField(out, kFields[f].opening, value);
+        break;
+    }
+  }
+  out.append("<EOR>\n\n");
+}
+
+}  // namespace Adif

@@ -1,0 +1,48 @@
+#pragma once
+// Pieces shared by the ADIF reader and writers: character counts, number reading and the
+// contact blocks and header of the ADIF files the program writes.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+
+namespace LogStoreSql {
+class Statement;
+}
+
+namespace Adif {
+
+// The number of characters of UTF-8 text (not its bytes).
+qint64 charCount(const QByteArray& utf8);
+
+// Whether a trimmed value is a number, and its value. Decimal numbers with "." are read
+// directly; anything else goes through the program's one numeric test (TextForms::isNumeric).
+bool readNumber(const QByteArray& utf8, double* value);
+
+// The FREQ value written for a stored frequency: megahertz with six decimals and "." (rounded to
+// the nearest hertz). A stored text that is no number is written as stored.
+QByteArray formatFreq(const QByteArray& stored);
+
+// The 13 header lines, "<EOH>" among them. `firstLine` is the line that names the program.
+QByteArray header(const QString& firstLine, qint64 recordCount, const QString& nativePath,
+                  const QDateTime& now);
+
+// Writes the contact blocks of rows read from Log_DB ("SELECT ROWID, * ..."): one line per
+// non-empty field in the fixed field order, then "<EOR>" and an empty line. The key, the SPC,
+// the member flag and the row id are never written.
+class BlockWriter {
+ public:
+  // Finds the columns in the statement's result. False, with the column's name in `missing`,
+  // when a column that every log has is absent; the five columns OPERATOR, QSL_RCVD, QSL_SENT,
+  // STATION_CALLSIGN and TIME_OFF may be absent and are then never written.
+  bool resolve(const LogStoreSql::Statement& statement, QString* missing);
+  // Appends the block of the statement's current row.
+  void append(const LogStoreSql::Statement& statement, QByteArray& out) const;
+
+ private:
+  std::array<int, 23> columns_{};
+};
+
+}  // namespace Adif

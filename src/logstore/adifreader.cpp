@@ -1,0 +1,594 @@
+#include "logstore/adifreader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QHash>
+#include <QSet>
+
+#include <cstring>
+#include <memory>
+
+#include <sqlite3.h>
+
+#include "logstore/adif_common.h"
+#include "logstore/backup.h"
+#include "logstore/logdb.h"
+#include "logstore/logwindow.h"
+#include "logstore/sqlite_util.h"
+#include "platform/desktop.h"
+#include "platform/textforms.h"
+#include "rules/rules.h"
+#include "settings/globals.h"
+
+namespace Globals {
+
+namespace {
+
+// Log_DB column numbers (see LogDbColumns).
+enum Column {
+  C_KEY, C_BAND, C_CALL, C_COMMENT, C_CONTEST_ID, C_COUNTRY, C_FREQ, C_GRIDSQUARE, C_MODE,
+  C_NAME, C_OPERATOR, C_QSL_RCVD, C_QSL_SENT, C_QSO_DATE, C_QTH, C_RST_RCVD, C_RST_SENT,
+  C_RX_PWR, C_ZORVA, C_SPC, C_STATION_CALLSIGN, C_STATE, C_TIME_OFF, C_TIME_ON, C_TX_PWR,
+  C_MBR_QSO, C_COUNT
+};
+
+// The tags the reader knows, in the order their rules are applied.
+enum Tag {
+  T_BAND, T_CALL, T_COMMENT, T_CONTEST_ID, T_COUNTRY, T_FREQ, T_GRIDSQUARE, T_MODE, T_NAME,
+  T_OPERATOR, T_QSL_RCVD, T_QSL_SENT, T_QSO_DATE, T_QTH, T_RST_RCVD, T_RST_SENT, T_RX_PWR,
+  T_ZORVA, T_STATE, T_STATION_CALLSIGN, T_TIME_OFF, T_TIME_ON, T_TX_PWR, T_COUNT
+};
+
+struct TagName {
+  const char* name;
+  int length;
+};
+
+constexpr TagName kTags[T_COUNT] = {
+    {"BAND", 4},      {"CALL", 4},     {"COMMENT", 7},  {"CONTEST_ID", 10}, {"COUNTRY", 7},
+    {"FREQ", 4},      {"GRIDSQUARE", 10}, {"MODE", 4},  {"NAME", 4},        {"OPERATOR", 8},
+    {"QSL_RCVD", 8},  {"QSL_SENT", 8}, {"QSO_DATE", 8}, {"QTH", 3},         {"RST_RCVD", 8},
+    {"RST_SENT", 8},  {"RX_PWR", 6},   {"ZORVA", 5},    {"STATE", 5},       {"STATION_CALLSIGN", 16},
+    {"TIME_OFF", 8},  {"TIME_ON", 7},  {"TX_PWR", 6}};
+
+constexpr int kLongestTag = 16;
+
+const QString kOpenFailed = QStringLiteral("Globals.LoadLogFile: ADIF log file failed to open !!!");
+const QString kNoEoh =
+    QStringLiteral("LoadLogFile: Invalid ADIF File format - No End-of-Header <EOH> Tag found");
+const QString kDbError = QStringLiteral("LoadLogFile: Log DB Error: ");
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+
+int lookupTag(const char* p, qsizetype n) {
+  if (n <= 0 || n > kLongestTag) return -1;
+  char up[kLongestTag];
+  for (qsizetype i = 0; i < n; ++i) up[i] = upperAscii(p[i]);
+  for (int t = 0; t < T_COUNT; ++t)
+    if (kTags[t].length == n && std::memcmp(kTags[t].name, up, std::size_t(n)) == 0) return t;
+  return -1;
+}
+
+bool equalsIgnoringCase(const char* p, qsizetype n, const char* word) {
+  const qsizetype len = qsizetype(std::strlen(word));
+  if (n != len) return false;
+  for (qsizetype i = 0; i < n; ++i)
+    if (upperAscii(p[i]) != word[i]) return false;
+  return true;
+}
+
+bool isAscii(const QByteArray& v) {
+  for (char c : v)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Upper-cases letters in every alphabet.
+QByteArray upperText(const QByteArray& v) {
+  if (isAscii(v)) return v.toUpper();
+  return QString::fromUtf8(v).toUpper().toUtf8();
+}
+
+// Upper-cases ASCII letters only, as SQLite's UPPER does.
+QByteArray upperSql(const QByteArray& v) {
+  QByteArray r(v);
+  for (char& c : r) c = upperAscii(c);
+  return r;
+}
+
+// Digits without a leading zero (or "0" alone): a number already in its shortest form.
+bool isPlainWholeNumber(const QByteArray& v) {
+  if (v.isEmpty() || v.size() > 15 || (v[0] == '0' && v.size() > 1)) return false;
+  for (char c : v)
+    if (!isDigit(c)) return false;
+  return true;
+}
+
+// Whether the text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isUtf8(const char* p, qsizetype n) {
+  const auto* s = reinterpret_cast<const unsigned char*>(p);
+  qsizetype i = 0;
+  while (i < n) {
+    // Plain ASCII goes eight bytes at a time.
+    if (i + 8 <= n) {
+      quint64 word;
+      std::memcpy(&word, s + i, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int extra;
+    quint32 cp;
+    if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; }
+    else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; }
+    else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; }
+    else return false;
+    if (i + extra >= n) return false;
+    for (int k = 1; k <= extra; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+        (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+      return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+bool isMemberNumber(const QByteArray& v) {
+  if (v.isEmpty()) return false;
+  bool allDigits = true;
+  for (char c : v)
+    if (!isDigit(c)) { allDigits = false; break; }
+  return allDigits || TextForms::isNumeric(QString::fromUtf8(v));
+}
+
+void appendKeyPart(QByteArray& key, const QByteArray& part) {
+  const quint32 n = quint32(part.size());
+  key.append(reinterpret_cast<const char*>(&n), sizeof n);
+  key.append(part);
+}
+
+QByteArray duplicateKey(const QByteArray& date, const QByteArray& time, const QByteArray& call,
+                        const QByteArray& band) {
+  QByteArray key;
+  key.reserve(date.size() + time.size() + call.size() + band.size() + 16);
+  appendKeyPart(key, date);
+  appendKeyPart(key, time);
+  appendKeyPart(key, upperSql(call));
+  appendKeyPart(key, upperSql(band));
+  return key;
+}
+
+class Reader {
+ public:
+  Reader(const QByteArray& data, qsizetype start, bool merge, sqlite3* db)
+      : data_(data.constData()), pos_(start), end_(data.size()), merge_(merge), db_(db) {}
+
+  // Prepares the statements (and, for a merge, the duplicate test); false with the stop
+  // message set when the database refuses.
+  bool prepare();
+  // Reads every record; stops at the first record that cannot be stored.
+  void run();
+
+  bool stopped() const { return stopped_; }
+  const QString& stopMessage() const { return stopMessage_; }
+
+ private:
+  struct Slot {
+    const char* p = nullptr;
+    qsizetype n = 0;
+    int order = 0;
+    bool present = false;
+  };
+
+  enum class Parse { NotATag, Marker, Field };
+  struct Match {
+    qsizetype nameBegin = 0, nameEnd = 0, after = 0;
+    qint64 length = 0;
+  };
+
+  Parse parseTag(qsizetype at, Match& m) const;
+  bool atFieldBoundary(qsizetype at) const;
+  qsizetype valueEnd(qsizetype start, qint64 length) const;
+  void finishRecord();
+  QByteArray spc(const QByteArray& state, const QByteArray& country);
+  QByteArray band(const QByteArray& freq);
+  void stop(const QString& message) {
+    stopped_ = true;
+    stopMessage_ = message;
+  }
+
+  const char* data_;
+  qsizetype pos_;
+  const qsizetype end_;
+  const bool merge_;
+  sqlite3* db_;
+
+  Slot slots_[T_COUNT];
+  int tagsInRecord_ = 0;
+  QByteArray columns_[C_COUNT];
+  std::unique_ptr<LogStoreSql::Statement> insert_;
+  QSet<QByteArray> stored_;
+  // SPC codes already worked out in this reading, by state and country.
+  QHash<QByteArray, QByteArray> spcs_;
+  QByteArray spcKey_;
+  // Bands already worked out in this reading, by frequency text.
+  QHash<QByteArray, QByteArray> bands_;
+  bool stopped_ = false;
+  QString stopMessage_;
+};
+
+bool Reader::prepare() {
+  QByteArray sql = "INSERT INTO Log_DB ( ";
+  for (int c = 0; c < C_COUNT; ++c) {
+    sql += LogDbColumns[std::size_t(c)];
+    sql += c + 1 < C_COUNT ? ", " : " ) VALUES ( ";
+  }
+  for (int c = 0; c < C_COUNT; ++c) sql += c + 1 < C_COUNT ? "?, " : "? )";
+  insert_ = std::make_unique<LogStoreSql::Statement>(db_, sql);
+  if (!insert_->isValid()) {
+    stop(kDbError + LogStoreSql::errorMessage(db_));
+    return false;
+  }
+  if (!merge_) return true;
+
+  // The duplicate test compares with every stored row whose date, start time, call and band are
+  // all set (a NULL column equals nothing), and later with each row this reading stores.
+  const QByteArray query =
+      "SELECT Log_QSO_DATE, Log_TIME_ON, Log_CALL, Log_BAND FROM Log_DB WHERE Log_QSO_DATE IS NOT "
+      "NULL AND Log_TIME_ON IS NOT NULL AND Log_CALL IS NOT NULL AND Log_BAND IS NOT NULL";
+  LogStoreSql::Statement select(db_, query);
+  int rc = SQLITE_ERROR;
+  if (select.isValid()) {
+    while ((rc = select.step()) == SQLITE_ROW)
+      stored_.insert(duplicateKey(select.columnUtf8(0), select.columnUtf8(1), select.columnUtf8(2),
+                                  select.columnUtf8(3)));
+  }
+  if (rc != SQLITE_DONE) {
+    stop(QStringLiteral("LoadLogFile - DB SQL Select Error: ") + LogStoreSql::errorMessage(db_) +
+         QStringLiteral("\n\n") + QString::fromUtf8(query));
+    return false;
+  }
+  return true;
+}
+
+// A tag at `at` (which holds "<"): "<NAME:digits[anything]>" is a field, "<NAME>" a marker.
+Reader::Parse Reader::parseTag(qsizetype at, Match& m) const {
+  qsizetype j = at + 1;
+  while (j < end_ && data_[j] != ':' && data_[j] != '>' && data_[j] != '<') ++j;
+  if (j >= end_ || data_[j] == '<') return Parse::NotATag;
+  m.nameBegin = at + 1;
+  m.nameEnd = j;
+  if (data_[j] == '>') {
+    m.after = j + 1;
+    return Parse::Marker;
+  }
+  qsizetype k = j + 1;
+  qint64 length = 0;
+  int digits = 0;
+  constexpr qint64 cap = qint64(1) << 40;
+  while (k < end_ && isDigit(data_[k])) {
+    if (length < cap) length = length * 10 + (data_[k] - '0');
+    ++k;
+    ++digits;
+  }
+  if (digits == 0) return Parse::NotATag;
+  while (k < end_ && data_[k] != '>' && data_[k] != '<') ++k;
+  if (k >= end_ || data_[k] == '<') return Parse::NotATag;
+  m.length = length;
+  m.after = k + 1;
+  return Parse::Field;
+}
+
+// Whether a value may end at `at`: only blanks or line ends follow before the next tag, an
+// end-of-record marker or the end of the text.
+bool Reader::atFieldBoundary(qsizetype at) const {
+  while (at < end_ && isSpace(data_[at])) ++at;
+  if (at >= end_) return true;
+  if (data_[at] != '<') return false;
+  Match m;
+  switch (parseTag(at, m)) {
+    case Parse::Field: return true;
+    case Parse::Marker: {
+      const char* p = data_ + m.nameBegin;
+      const qsizetype n = m.nameEnd - m.nameBegin;
+      return equalsIgnoringCase(p, n, "EOR") || equalsIgnoringCase(p, n, "EOH");
+    }
+    case Parse::NotATag: return false;
+  }
+  return false;
+}
+
+// Where a value of `length` characters that begins at `start` ends, never beyond the text. When
+// the value holds characters of several bytes and counting characters would run into the next
+// field while counting bytes would end right before it, the length counted bytes.
+qsizetype Reader::valueEnd(qsizetype start, qint64 length) const {
+  qsizetype charEnd = start;
+  for (qint64 left = length; left > 0 && charEnd < end_; --left) {
+    ++charEnd;
+    while (charEnd < end_ && isContinuation(data_[charEnd])) ++charEnd;
+  }
+  const qsizetype byteEnd = length >= end_ - start ? end_ : start + qsizetype(length);
+  if (charEnd == byteEnd || atFieldBoundary(charEnd)) return charEnd;
+  const bool byteEndOnCharacter = byteEnd >= end_ || !isContinuation(data_[byteEnd]);
+  if (byteEndOnCharacter && atFieldBoundary(byteEnd)) return byteEnd;
+  return charEnd;
+}
+
+void Reader::run() {
+  while (!stopped_ && pos_ < end_) {
+    const void* lt = std::memchr(data_ + pos_, '<', std::size_t(end_ - pos_));
+    if (!lt) break;
+    const qsizetype at = static_cast<const char*>(lt) - data_;
+    Match m;
+    switch (parseTag(at, m)) {
+      case Parse::NotATag:
+        pos_ = at + 1;
+        break;
+      case Parse::Marker:
+        pos_ = m.after;
+        if (equalsIgnoringCase(data_ + m.nameBegin, m.nameEnd - m.nameBegin, "EOR")) finishRecord();
+        break;
+      case Parse::Field: {
+        const qsizetype vEnd = valueEnd(m.after, m.length);
+        qsizetype b = m.after, e = vEnd;
+        while (b < e && isSpace(data_[b])) ++b;
+        while (e > b && isSpace(data_[e - 1])) --e;
+        ++tagsInRecord_;
+        const int tag = lookupTag(data_ + m.nameBegin, m.nameEnd - m.nameBegin);
+        if (tag >= 0) {
+          Slot& s = slots_[tag];
+          s.p = data_ + b;
+          s.n = e - b;
+          s.present = true;
+          s.order = tagsInRecord_;
+        }
+        pos_ = vEnd;
+        break;
+      }
+    }
+  }
+  // A last record without "<EOR>" is not stored.
+}
+
+void Reader::finishRecord() {
+  const int tagCount = tagsInRecord_;
+  tagsInRecord_ = 0;
+  Slot got[T_COUNT];
+  std::copy(std::begin(slots_), std::end(slots_), std::begin(got));
+  for (Slot& s : slots_) s.present = false;
+  if (tagCount == 0) return;  // nothing between two markers
+
+  for (QByteArray& c : columns_) c = QByteArray();
+  auto value = [&](int tag) {
+    const Slot& s = got[tag];
+    return s.n == 0 ? QByteArray("") : QByteArray::fromRawData(s.p, s.n);
+  };
+  auto has = [&](int tag) { return got[tag].present; };
+
+  // Start and end times: 4 characters get "00", 6 stay, none stores nothing, any other length
+  // stops the reading (naming the one met last when both are bad).
+  int badTimeOrder = 0;
+  for (int tag : {T_TIME_OFF, T_TIME_ON}) {
+    if (!has(tag)) continue;
+    const QByteArray v = value(tag);
+    const qint64 n = Adif::charCount(v);
+    const int column = tag == T_TIME_ON ? C_TIME_ON : C_TIME_OFF;
+    if (n == 4)
+      columns_[column] = v + "00";
+    else if (n == 6)
+      columns_[column] = v;
+    else if (n != 0 && got[tag].order > badTimeOrder) {
+      badTimeOrder = got[tag].order;
+      stop((tag == T_TIME_ON ? QStringLiteral("LoadLogFile: Invalid TIME_ON Tag Value: ")
+                             : QStringLiteral("LoadLogFile: Invalid TIME_OFF Tag Value: ")) +
+           QString::fromUtf8(v));
+    }
+  }
+  if (stopped_) return;
+
+  bool bandGiven = false;
+  if (has(T_BAND)) {
+    const QByteArray v = value(T_BAND);
+    if (!v.isEmpty()) {
+      const char last = v.back();
+      columns_[C_BAND] = (last == 'M' || last == 'm') ? v : v + "M";
+      bandGiven = true;
+    }
+  }
+  if (has(T_CALL)) {
+    QByteArray v = value(T_CALL);
+    v.replace('?', '0');
+    columns_[C_CALL] = upperText(v);
+  }
+  for (auto [tag, column] : {std::pair{T_COMMENT, C_COMMENT}, {T_CONTEST_ID, C_CONTEST_ID},
+                             {T_COUNTRY, C_COUNTRY}, {T_GRIDSQUARE, C_GRIDSQUARE},
+                             {T_MODE, C_MODE}, {T_NAME, C_NAME}, {T_QSO_DATE, C_QSO_DATE},
+                             {T_QTH, C_QTH}, {T_RST_RCVD, C_RST_RCVD}, {T_RST_SENT, C_RST_SENT},
+                             {T_STATE, C_STATE}, {T_STATION_CALLSIGN, C_STATION_CALLSIGN}}) {
+    if (has(tag)) columns_[column] = value(tag);
+  }
+  for (auto [tag, column] : {std::pair{T_OPERATOR, C_OPERATOR}, {T_QSL_RCVD, C_QSL_RCVD},
+                             {T_QSL_SENT, C_QSL_SENT}}) {
+    if (has(tag)) columns_[column] = upperText(value(tag));
+  }
+  QByteArray numericFreq;
+  if (has(T_FREQ)) {
+    const QByteArray v = value(T_FREQ);
+    double mhz = 0;
+    if (Adif::readNumber(v, &mhz)) {
+      numericFreq = TextForms::formatFreq(mhz).toLatin1();
+      columns_[C_FREQ] = numericFreq;
+    } else {
+      columns_[C_FREQ] = v;
+    }
+  }
+  for (auto [tag, column] : {std::pair{T_RX_PWR, C_RX_PWR}, {T_TX_PWR, C_TX_PWR}}) {
+    if (!has(tag)) continue;
+    const QByteArray v = value(tag);
+    double watts = 0;
+    if (isPlainWholeNumber(v))
+      columns_[column] = v;  // already its own shortest form
+    else if (Adif::readNumber(v, &watts))
+      columns_[column] = QString::number(watts, 'g', QLocale::FloatingPointShortest).toUtf8();
+    else
+      columns_[column] = v;
+  }
+  if (has(T_ZORVA)) {
+    const QByteArray v = value(T_ZORVA);
+    columns_[C_ZORVA] = v;
+    columns_[C_MBR_QSO] = isMemberNumber(v) ? QByteArray("YES") : QByteArray("NO");
+  }
+
+  // Derived columns.
+  columns_[C_SPC] = spc(columns_[C_STATE], columns_[C_COUNTRY]);
+  if (!bandGiven) columns_[C_BAND] = band(numericFreq);
+  // Derived columns are always set, to the empty text at least.
+  if (columns_[C_SPC].isNull()) columns_[C_SPC] = QByteArray("");
+  if (columns_[C_BAND].isNull()) columns_[C_BAND] = QByteArray("");
+
+  QByteArray key;
+  if (merge_) {
+    key = duplicateKey(columns_[C_QSO_DATE], columns_[C_TIME_ON], columns_[C_CALL], columns_[C_BAND]);
+    if (stored_.contains(key)) return;
+  }
+
+  const qint64 dbKey = G_Log_DB_DB_Key++;
+  insert_->resetKeepingBindings();
+  insert_->bindInt(1, dbKey);
+  for (int c = 1; c < C_COUNT; ++c) insert_->bindTextNoCopy(c + 1, columns_[c]);
+  if (insert_->step() != SQLITE_DONE) {
+    --G_Log_DB_DB_Key;  // nothing was stored under the key
+    stop(kDbError + LogStoreSql::errorMessage(db_));
+    return;
+  }
+  if (merge_ && !columns_[C_QSO_DATE].isNull() && !columns_[C_TIME_ON].isNull() &&
+      !columns_[C_CALL].isNull())
+    stored_.insert(key);
+}
+
+// The SPC of a state and a country. The answer depends on nothing else, and a log holds few
+// different pairs, so each pair is worked out once per reading.
+QByteArray Reader::spc(const QByteArray& state, const QByteArray& country) {
+  spcKey_.resize(0);
+  spcKey_.append(state).append('\0').append(country);
+  const auto it = spcs_.constFind(spcKey_);
+  if (it != spcs_.constEnd()) return it.value();
+  QByteArray code = ComputeSPC(QString::fromUtf8(state), QString::fromUtf8(country)).toUtf8();
+  if (code.isNull()) code = QByteArray("");
+  spcs_.insert(spcKey_, code);
+  return code;
+}
+
+// The band of a frequency text; operators stay on a few frequencies, so each text is worked out
+// once per reading (the table is emptied should a log hold very many).
+QByteArray Reader::band(const QByteArray& freq) {
+  const auto it = bands_.constFind(freq);
+  if (it != bands_.constEnd()) return it.value();
+  QByteArray name = BandFromFreq(QString::fromLatin1(freq)).toUtf8();
+  if (name.isNull()) name = QByteArray("");
+  if (bands_.size() >= 4096) bands_.clear();
+  bands_.insert(freq, name);
+  return name;
+}
+
+QString cautionText() {
+  return QStringLiteral("CAUTION: The log you have opened uses a Reserved Filename.") +
+         QStringLiteral("\n\n") +
+         QStringLiteral("This Log File MAY be Over-written and replaced whenever the ZORVA Tallyrun ") +
+         QStringLiteral("Restores a Log from a Backup File or detects an Abnormal Shutdown from the "
+                        "previous Run.") +
+         QStringLiteral("\n\n") +
+         QStringLiteral("Please use the File Menu \"Save Log As...\" function to save the Log, with "
+                        "an appropriate name, to your normal Logs Folder/Directory Immediately.");
+}
+
+// Finds the first "<EOH>" in any letter case; returns the position after it, or -1.
+qsizetype endOfHeader(const QByteArray& data) {
+  const char* p = data.constData();
+  const qsizetype n = data.size();
+  for (qsizetype i = 0; i + 5 <= n; ++i) {
+    const void* lt = std::memchr(p + i, '<', std::size_t(n - i));
+    if (!lt) return -1;
+    i = static_cast<const char*>(lt) - p;
+    if (i + 5 <= n && equalsIgnoringCase(p + i + 1, 3, "EOH") && p[i + 4] == '>') return i + 5;
+  }
+  return -1;
+}
+
+bool failLoad(bool merge, const QString& message) {
+  if (!message.isEmpty()) Platform::message(message);
+  if (!merge) CloseFailedLog();
+  return false;
+}
+
+}  // namespace
+
+bool LoadLogFile(const QString& file, bool merge) {
+  if (!G_Log_DB.isSet()) return false;
+  sqlite3* db = LogStoreSql::handle(G_Log_DB.db());
+
+  // Read whole into memory: a mapped file that another program cuts short while it is read would
+  // end the program instead of giving a message.
+  QFile f(file);
+  if (file.isEmpty() || !QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
+    return failLoad(merge, kOpenFailed);
+  QByteArray data = f.readAll();
+  if (f.error() != QFileDevice::NoError) return failLoad(merge, kOpenFailed);
+  // Values keep their characters: a file that is not UTF-8 is taken as Latin-1, one byte one
+  // character, so its lengths stay in step.
+  if (!isUtf8(data.constData(), data.size())) data = QString::fromLatin1(data).toUtf8();
+
+  const qsizetype start = endOfHeader(data);
+  if (start < 0) return failLoad(merge, kNoEoh);
+
+  QString error;
+  LogStoreSql::Transaction tx(db);
+  if (!tx.begin(&error)) return failLoad(merge, kDbError + error);
+  LogWindowCalls::clearLogList();
+
+  const qint64 firstKey = G_Log_DB_DB_Key;
+  Reader reader(data, start, merge, db);
+  if (reader.prepare()) reader.run();
+
+  if (reader.stopped() && !merge) {
+    tx.rollback();
+    G_Log_DB_DB_Key = firstKey;
+    return failLoad(merge, reader.stopMessage());
+  }
+  // A merge keeps what it stored before a stop.
+  if (!tx.commit(&error)) {
+    G_Log_DB_DB_Key = firstKey;
+    if (!merge) return failLoad(merge, kDbError + error);
+    Platform::message(kDbError + error);
+    LogWindowCalls::refillLogList();
+    LogWindowCalls::setStartLoggingEnabled(true);
+    return false;
+  }
+
+  BackupLogDB();
+  LogWindowCalls::refillLogList();
+  LogWindowCalls::setStartLoggingEnabled(true);
+  if (reader.stopped()) Platform::message(reader.stopMessage());
+  if (QFileInfo(file).fileName().compare(QStringLiteral("Recovered-Log.adi"), Qt::CaseInsensitive) == 0)
+    Platform::message(cautionText(), Platform::Icon::Warning,
+                      QStringLiteral("Warning: Recovered Log File"));
+  return !reader.stopped();
+}
+
+}  // namespace Globals

@@ -1,0 +1,35 @@
+#pragma once
+// The ADIF reader: loads an ADIF log file into the working database, or merges one into the
+// open log.
+
+#include <QString>
+
+namespace Globals {
+
+// Reads the ADIF file `file` into Log_DB. With `merge` false the file is loaded into the
+// freshly created working database; with `merge` true its contacts are added to the open log,
+// leaving out every record whose date, start time, call and band (as they would be stored)
+// are already in the log, rows stored earlier in the same reading included.
+//
+// The text after the first "<EOH>" (any letter case) is read as one stream: each field is
+// "<NAME:length[:type]>value", a record ends with "<EOR>" (any letter case), and scanning goes
+// on after each value, so records may share a line or spread over several and values may hold
+// "<" or line ends. Lengths count characters; a length that counts UTF-8 bytes (as some other
+// loggers write them) is recognised when the character count would run into the next field.
+// A file that is not UTF-8 is read as Latin-1. A last record without "<EOR>" is dropped.
+//
+// Each stored record gets the key G_Log_DB_DB_Key (then raised by 1); Log_SPC, Log_Mbr_QSO and a
+// missing band are derived. All rows of one reading go in one transaction. At the end a backup
+// copy is asked for, the main log list is refilled and "Start Logging" enabled; a file named
+// "Recovered-Log.adi" also gets a caution box.
+//
+// Returns true when the whole file was read. Without an open log nothing happens and the result
+// is false. When a load (merge false) fails - the file cannot be opened, has no "<EOH>", or the
+// reading stops on a bad start or end time or a database error - nothing of it is kept: the
+// working database is closed and removed, G_Log_File and G_Log_File_Name are cleared, the log
+// list is emptied and "Start Logging" disabled, so no log is open. A merge that stops keeps the
+// rows stored before the stop; a refused merge changes nothing. The file itself is only read.
+// G_Log_DB_Changed and the "Save Log" buttons are left to the caller.
+bool LoadLogFile(const QString& file, bool merge);
+
+}  // namespace Globals

@@ -1,0 +1,90 @@
+#pragma once
+// Background backup copies of the working log database.
+//
+// After every change of the open log a time-stamped copy of the working database goes into the
+// data folder's "Backups" folder, named "<log file name> on YYYY-MM-DD at HH.MM.SSZ.rsd", and the
+// folder is trimmed to 50 items. The copy is made on a worker thread with its own SQLite
+// connection through SQLite's online backup, so it is always a consistent database even while
+// the GUI thread keeps writing. At most one copy runs at a time: a request made while one runs
+// is dropped (the next change brings the next copy).
+//
+// The worker never reads program state: everything it needs (the working database file, the
+// backup folder, the log file's name and the moment of the request, clock correction applied) is
+// taken on the GUI thread when the copy is requested.
+//
+// Whoever closes, deletes or replaces the working database file must first call
+// Globals::WaitForBackup(), so that no copy is left reading a file that goes away.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace Globals {
+
+// Everything one copy needs, fixed when the copy is requested.
+struct BackupJob {
+  QString sourceFile;   // the working database file
+  QString backupDir;    // the "Backups" folder
+  QString logFileName;  // the open log's file name, without its folder
+  QDateTime stamp;      // the moment of the request (Globals::Now())
+};
+
+// A request for a backup copy (the work of Globals::BackupLogDB), on the GUI thread:
+// - on the first request for the data folder G_App_Parent, sets G_Backup_Dir to its "Backups"
+//   child and makes the folder when it is missing; when something that is not a folder has that
+//   name, shows the folder message once and leaves G_Backup_Dir empty, so that no copy is made
+//   for the rest of the run;
+// - then, when a backup folder, a log file and a working database are named and no copy is
+//   running, starts a copy on the worker thread. Returns at once.
+void RequestBackupCopy();
+
+// Starts a copy of `job` on the worker thread. False (and nothing started) while a copy runs.
+bool StartBackupJob(const BackupJob& job);
+// True while a copy (with its trimming) is running.
+bool BackupRunning();
+// Waits until a running copy has finished; returns at once when none runs. GUI thread only.
+void WaitForBackup();
+
+namespace Backup {
+
+inline constexpr int kMaxItems = 50;
+inline constexpr const char* kFolderName = "Backups";
+
+// "<log file name> on YYYY-MM-DD at HH.MM.SSZ.rsd".
+QString CopyName(const QString& logFileName, const QDateTime& stamp);
+
+// Copies the SQLite database `source` into `target` through the online backup, on a connection
+// of its own. The copy is written beside the target and renamed over it once complete, so a
+// target of the same name is replaced whole or not at all. A source that does not exist is not
+// created. False (with the reason in *error) when no copy was made.
+bool CopyDatabase(const QString& source, const QString& target, QString* error = nullptr);
+
+// One item of the backup folder as the trimming sees it.
+struct FolderItem {
+  QString path;
+  QDateTime created;  // creation time where the file system keeps it, else modification time
+  bool removable = false;  // a regular file; never a folder, a link or anything else
+};
+
+// Every item of `dir` (files, folders, links, hidden ones included) in name order.
+QList<FolderItem> ListFolder(const QString& dir);
+
+// The indexes of the items to delete so that at most `limit` remain, oldest first; items with
+// equal times go in list order. Only removable items are chosen, so fewer may be returned than
+// the excess when the folder holds items that may not be deleted.
+QList<int> ChooseOldest(const QList<FolderItem>& items, int limit);
+
+// Trims `dir` to `limit` items, deleting the oldest regular files first. An item that cannot be
+// deleted is skipped and the next oldest taken; every item is tried at most once. Returns the
+// number of items deleted.
+int TrimFolder(const QString& dir, int limit = kMaxItems);
+
+// For tests: a routine the worker thread runs before each copy (empty for none). Lets a test
+// hold a copy "running" while it makes further requests.
+void SetWorkerStartHook(std::function<void()> hook);
+
+}  // namespace Backup
+
+}  // namespace Globals

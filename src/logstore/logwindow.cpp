@@ -1,0 +1,60 @@
+#include "logstore/logwindow.h"
+
+#include "settings/globals.h"
+
+namespace Globals {
+
+namespace {
+LogWindow* g_window = nullptr;
+EntrySaveLogButton* g_entryButton = nullptr;
+}  // namespace
+
+void RegisterLogWindow(LogWindow* window) { g_window = window; }
+LogWindow* RegisteredLogWindow() { return g_window; }
+void RegisterEntrySaveLogButton(EntrySaveLogButton* button) { g_entryButton = button; }
+EntrySaveLogButton* RegisteredEntrySaveLogButton() { return g_entryButton; }
+
+namespace LogWindowCalls {
+
+void refillLogList() {
+  if (g_window) g_window->refillLogList();
+}
+
+void clearLogList() {
+  if (g_window) g_window->clearLogList();
+}
+
+void setStartLoggingEnabled(bool enabled) {
+  if (g_window) g_window->setStartLoggingEnabled(enabled);
+}
+
+void setMainSaveLogEnabled(bool enabled) {
+  if (g_window) g_window->setSaveLogEnabled(enabled);
+}
+
+void setSaveLogButtonsEnabled(bool enabled) {
+  setMainSaveLogEnabled(enabled);
+  if (G_LogEntry_Window_Open && g_entryButton) g_entryButton->setSaveLogEnabled(enabled);
+}
+
+qint64 rowCount() { return g_window ? g_window->logListRowCount() : 0; }
+
+QString cell(qint64 row, int column) {
+  return g_window ? g_window->logListCell(row, column) : QString();
+}
+
+bool rowSelected(qint64 row) { return g_window && g_window->logListRowSelected(row); }
+
+void setRowSelected(qint64 row, bool selected) {
+  if (g_window) g_window->setLogListRowSelected(row, selected);
+}
+
+void deselectAll() {
+  if (!g_window) return;
+  const qint64 n = g_window->logListRowCount();
+  for (qint64 r = 0; r < n; ++r) g_window->setLogListRowSelected(r, false);
+}
+
+}  // namespace LogWindowCalls
+
+}  // namespace Globals

@@ -1,0 +1,67 @@
+#pragma once
+// What the log store needs of the windows that show the open log. The main window and the entry
+// window implement these interfaces and register themselves when they are built; until one is
+// registered every call through it does nothing (the getters report an empty list).
+//
+// Everything here runs on the GUI thread.
+
+#include <QString>
+
+namespace Globals {
+
+// The main window as the log store sees it: its log list (21 columns, column 0 hidden and
+// holding the row's Log_DB_Key as text, rows numbered from 0 in the order they stand in the
+// list), its "Start Logging" button and its "Save Log" button.
+class LogWindow {
+ public:
+  virtual ~LogWindow() = default;
+
+  // Empties the log list and refills it from Log_DB (Globals::LoadListBoxFromLogDB: ordered by
+  // date and start time, G_Row_Count set, score recomputed, log-file label updated).
+  virtual void refillLogList() = 0;
+  // Removes every row of the log list (and nothing else).
+  virtual void clearLogList() = 0;
+
+  virtual qint64 logListRowCount() const = 0;
+  // The text of a cell; the empty text for a row or column outside the list.
+  virtual QString logListCell(qint64 row, int column) const = 0;
+  virtual bool logListRowSelected(qint64 row) const = 0;
+  virtual void setLogListRowSelected(qint64 row, bool selected) = 0;
+
+  // "Start Logging" (Main_PushButton_Start_Logging).
+  virtual void setStartLoggingEnabled(bool enabled) = 0;
+  // "Save Log" (Main_PushButton_Save_Log).
+  virtual void setSaveLogEnabled(bool enabled) = 0;
+};
+
+// The entry window's "Save Log" button (LogEntry_PushButton_SaveLog). The log store touches it
+// only while G_LogEntry_Window_Open is True, so the window is never created for it.
+class EntrySaveLogButton {
+ public:
+  virtual ~EntrySaveLogButton() = default;
+  virtual void setSaveLogEnabled(bool enabled) = 0;
+};
+
+// Registration (not owned; nullptr removes it). A window unregisters itself when it goes away.
+void RegisterLogWindow(LogWindow* window);
+LogWindow* RegisteredLogWindow();
+void RegisterEntrySaveLogButton(EntrySaveLogButton* button);
+EntrySaveLogButton* RegisteredEntrySaveLogButton();
+
+// Conveniences used by the log store; each is a no-op without a registered window.
+namespace LogWindowCalls {
+void refillLogList();
+void clearLogList();
+void setStartLoggingEnabled(bool enabled);
+// The main window's "Save Log" button, and the entry window's while G_LogEntry_Window_Open.
+void setSaveLogButtonsEnabled(bool enabled);
+void setMainSaveLogEnabled(bool enabled);
+qint64 rowCount();
+QString cell(qint64 row, int column);
+bool rowSelected(qint64 row);
+void setRowSelected(qint64 row, bool selected);
+// Deselects every row of the log list, first to last.
+void deselectAll();
+}  // namespace LogWindowCalls
+
+}  // namespace Globals

@@ -1,0 +1,223 @@
+#include "logstore/recovery.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <limits>
+
+#include "logstore/adifreader.h"
+#include "logstore/adifwriter.h"
+#include "logstore/backupworker.h"
+#include "logstore/logdb.h"
+#include "logstore/logwindow.h"
+#include "platform/desktop.h"
+#include "settings/globals.h"
+
+namespace Globals {
+
+namespace {
+
+qint64 g_recoverySerial = 0;
+
+const QString kTakeoverError = QStringLiteral("Globals.RecoverLastLog: Database Creation Error: ");
+const QString kToolsError =
+    QStringLiteral("Main.ToolsRecoverFromBackup: Database Creation Error: ");
+
+// Columns of Log_DB that a log may lack: the five the ADIF writer tests for (older logs), and
+// the three it never writes.
+const QStringList kOptionalColumns = {
+    QStringLiteral("Log_DB_Key"),       QStringLiteral("Log_SPC"),
+    QStringLiteral("Log_Mbr_QSO"),      QStringLiteral("Log_OPERATOR"),
+    QStringLiteral("Log_QSL_RCVD"),     QStringLiteral("Log_QSL_SENT"),
+    QStringLiteral("Log_STATION_CALLSIGN"), QStringLiteral("Log_TIME_OFF")};
+
+// An SQLite connection opened for a recovery, removed again unless handed over.
+class RecoveryConnection {
+ public:
+  RecoveryConnection(const QString& file, bool readOnly)
+      : name_(QStringLiteral("ZORVA_RecoveryDB_%1").arg(++g_recoverySerial)) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db.setDatabaseName(file);
+    if (readOnly) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open()) error_ = db.lastError().text();
+    open_ = db.isOpen();
+  }
+  ~RecoveryConnection() {
+    if (name_.isEmpty()) return;
+    { QSqlDatabase::database(name_, false).close(); }
+    QSqlDatabase::removeDatabase(name_);
+  }
+  RecoveryConnection(const RecoveryConnection&) = delete;
+  RecoveryConnection& operator=(const RecoveryConnection&) = delete;
+
+  bool isOpen() const { return open_; }
+  const QString& error() const { return error_; }
+  QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
+  // Gives the connection's name to its new holder; this object then no longer removes it.
+  QString release() {
+    QString n = name_;
+    name_.clear();
+    return n;
+  }
+
+ private:
+  QString name_;
+  QString error_;
+  bool open_ = false;
+};
+
+// Checks that the database holds a Log_DB table with the columns of a log. Empty when it does,
+// else why not.
+QString checkLogTable(const QSqlDatabase& db, bool needKey) {
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("PRAGMA table_info(Log_DB)"))) return q.lastError().text();
+  QStringList columns;
+  while (q.next()) columns.append(q.value(1).toString());
+  if (q.lastError().isValid()) return q.lastError().text();
+  if (columns.isEmpty()) return QStringLiteral("The database holds no Log_DB table.");
+  const QStringList missing = MissingLogColumns(columns, needKey);
+  if (!missing.isEmpty())
+    return QStringLiteral("The Log_DB table has no column ") + missing.join(QStringLiteral(", ")) +
+           QStringLiteral(".");
+  return {};
+}
+
+// One above the largest stored key (0 for an empty table), or false on a database error.
+bool nextKey(const QSqlDatabase& db, qint64* next, QString* error) {
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("SELECT MAX(CAST(Log_DB_Key AS INTEGER)) FROM Log_DB")) || !q.next()) {
+    *error = q.lastError().text();
+    return false;
+  }
+  if (q.value(0).isNull()) {
+    *next = 0;
+  } else {
+    const qint64 largest = q.value(0).toLongLong();
+    *next = largest < 0 ? 0 : (largest == std::numeric_limits<qint64>::max() ? largest : largest + 1);
+  }
+  return true;
+}
+
+QString recoveredLogPath() { return DataFilePath(QString::fromLatin1(kRecoveredLogName)); }
+
+}  // namespace
+
+QStringList MissingLogColumns(const QStringList& columns, bool needKey) {
+  QStringList missing;
+  for (const char* c : LogDbColumns) {
+    const QString name = QString::fromLatin1(c);
+    const bool required =
+        !kOptionalColumns.contains(name, Qt::CaseInsensitive) ||
+        (needKey && name.compare(QStringLiteral("Log_DB_Key"), Qt::CaseInsensitive) == 0);
+    if (required && !columns.contains(name, Qt::CaseInsensitive)) missing.append(name);
+  }
+  return missing;
+}
+
+bool RecoverLastLog() {
+  // Nothing may still be copying the file that is about to become the working database again.
+  WaitForBackup();
+  const QString file = G_Log_DB_File;
+  if (file.isEmpty() || !QFileInfo(file).isFile()) {
+    Platform::message(kTakeoverError + QStringLiteral("The file ") + QDir::toNativeSeparators(file) +
+                      QStringLiteral(" does not exist."));
+    return false;
+  }
+  RecoveryConnection connection(file, false);
+  if (!connection.isOpen()) {
+    Platform::message(kTakeoverError + connection.error());
+    return false;
+  }
+  QString problem = checkLogTable(connection.db(), true);
+  qint64 next = 0;
+  if (problem.isEmpty()) nextKey(connection.db(), &next, &problem);
+  if (!problem.isEmpty()) {
+    Platform::message(kTakeoverError + problem);
+    return false;
+  }
+
+  G_Log_DB.attach(connection.release());
+  G_Log_DB_DB_Key = next;
+  G_Log_File = recoveredLogPath();
+  G_Log_File_Name = QDir::toNativeSeparators(G_Log_File);
+
+  if (!SaveLogFile()) {
+    // The contacts exist only in the taken-over database: keep it as the open log, marked as
+    // not yet saved, so that the next successful save (or Save Log As) writes them out.
+    G_Log_DB_Changed = true;
+    LogWindowCalls::setSaveLogButtonsEnabled(true);
+    Platform::message(QStringLiteral("Globals.RecoverLastLog: The Recovered Log File could not be "
+                                     "written: ") +
+                      G_Log_File_Name +
+                      QStringLiteral("\n\nThe recovered contacts are kept in the open log; save "
+                                     "them with Save Log As."));
+    return false;
+  }
+  Platform::message(QStringLiteral("A New ADIF Log File has been created using the Database from "
+                                   "the previous session\n\n The Recovered Log File is: \n\n") +
+                    G_Log_File_Name);
+  return true;
+}
+
+bool RecoverFromBackup() {
+  // A changed log reaches its own file before anything else happens; a failed save stops here.
+  if (G_Log_DB_Changed && !SaveLogFile()) return false;
+
+  Platform::FileDialog dialog;
+  dialog.title = QStringLiteral("Recover ADIF From Backup Database File");
+  dialog.buttonCaption = QStringLiteral("Open");
+  dialog.filter = QStringLiteral("RSD (*.rsd)");
+  dialog.folder = G_Backup_Dir;  // empty: the dialog's own default folder
+  const QString chosen = Platform::desktop().openFile(dialog);
+  if (chosen.isEmpty()) return false;
+
+  // The chosen copy is only read, on a connection of its own, and checked before anything of
+  // the open log is touched.
+  if (!QFileInfo(chosen).isFile()) {
+    Platform::message(kToolsError + QStringLiteral("The file ") +
+                      QDir::toNativeSeparators(chosen) + QStringLiteral(" does not exist."));
+    return false;
+  }
+  RecoveryConnection connection(chosen, true);
+  if (!connection.isOpen()) {
+    Platform::message(kToolsError + connection.error());
+    return false;
+  }
+  if (const QString problem = checkLogTable(connection.db(), false); !problem.isEmpty()) {
+    Platform::message(QStringLiteral("Main.ToolsRecoverFromBackup: Not a Log Database: ") +
+                      QDir::toNativeSeparators(chosen) + QStringLiteral("\n\n") + problem);
+    return false;
+  }
+
+  // Write the copy out through the log writer, with the open log held aside so that a failed
+  // write can put everything back as it was.
+  const SqlConnection previousDb = G_Log_DB;
+  const QString previousFile = G_Log_File;
+  const QString previousFileName = G_Log_File_Name;
+  G_Log_DB = SqlConnection();
+  G_Log_DB.attach(connection.release());
+  G_Log_File = recoveredLogPath();
+  G_Log_File_Name = QDir::toNativeSeparators(G_Log_File);
+  if (!SaveLogFile()) {
+    G_Log_DB.close();
+    G_Log_DB = previousDb;
+    G_Log_File = previousFile;
+    G_Log_File_Name = previousFileName;
+    Platform::message(QStringLiteral("Main.ToolsRecoverFromBackup: The Recovered Log File could not "
+                                     "be written: ") +
+                      QDir::toNativeSeparators(recoveredLogPath()) +
+                      QStringLiteral("\n\nThe open log has not been changed."));
+    return false;
+  }
+
+  // The recovered file is written: the previous log (already saved) and the chosen copy's
+  // connection give way to a new working database filled from that file.
+  SqlConnection(previousDb).close();
+  if (!InitializeLogDatabase()) return false;
+  return LoadLogFile(G_Log_File, false);
+}
+
+}  // namespace Globals

@@ -1,0 +1,368 @@
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+#include "logstore/adifreader.h"
+#include "logstore/adifwriter.h"
+#include "logstore/backup.h"
+#include "logstore/logdb.h"
+#include "logstore_fixture.h"
+
+using namespace LogStoreTest;
+using Globals::G_Log_DB;
+using Globals::LoadLogFile;
+
+namespace {
+
+class AdifReader : public LogStoreTestBase {
+ protected:
+  // Opens a new log the way the File menu does and loads `records` into it.
+  bool loadRecords(const QByteArray& records, const QString& name = "log.adi") {
+    const QString path = writeFile(name, adif(records));
+    Globals::G_Log_File = path;
+    Globals::G_Log_File_Name = QDir::toNativeSeparators(path);
+    EXPECT_TRUE(Globals::InitializeLogDatabase());
+    return LoadLogFile(path, false);
+  }
+  void expectNoLogOpen() {
+    EXPECT_FALSE(G_Log_DB.isSet());
+    EXPECT_TRUE(Globals::G_Log_File.isEmpty());
+    EXPECT_TRUE(Globals::G_Log_File_Name.isEmpty());
+    EXPECT_FALSE(QFile::exists(data + "/LogFileDB.rsd"));
+    EXPECT_TRUE(window.rows.isEmpty());
+    EXPECT_EQ(window.startLogging, false);
+  }
+};
+
+using Expect = std::map<QString, std::optional<QString>>;  // nullopt: the column is NULL
+
+std::optional<QString> column(const StoredRow& row, const QString& name) {
+  const auto it = row.find(name);
+  if (it == row.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
+TEST_F(AdifReader, FieldRulesStoreEachTagInItsColumn) {
+  struct Case {
+    const char* record;
+    Expect expect;
+  };
+  const std::optional<QString> null;
+  const Case cases[] = {
+      {"<BAND:2>20", {{"Log_BAND", "20M"}}},
+      {"<BAND:3>20m", {{"Log_BAND", "20m"}}},
+      {"<BAND:4>70CM", {{"Log_BAND", "70CM"}}},
+      {"<BAND:0><FREQ:5>7.030", {{"Log_BAND", "40M"}, {"Log_FREQ", "7.030000"}}},
+      {"<FREQ:3>1.5", {{"Log_BAND", ""}, {"Log_FREQ", "1.500000"}}},
+      {"<FREQ:7>14.0255", {{"Log_FREQ", "14.025500"}, {"Log_BAND", "20M"}}},
+      {"<FREQ:1>7", {{"Log_FREQ", "7.000000"}}},
+      {"<FREQ:3>abc", {{"Log_FREQ", "abc"}, {"Log_BAND", ""}}},
+      {"<CALL:4>K1AB", {{"Log_BAND", ""}, {"Log_FREQ", null}, {"Log_COMMENT", null}}},
+      {"<CALL:6>n0c?ll", {{"Log_CALL", "N0C0LL"}}},
+      {"<call:6>n0call", {{"Log_CALL", "N0CALL"}}},
+      {"<CALL:6:S>N0CALL", {{"Log_CALL", "N0CALL"}}},
+      {"<CALL:4>AAAA<CALL:4>BBBB", {{"Log_CALL", "BBBB"}}},
+      {"<CALL:4>AAAA<EOR:0><NAME:3>Bob", {{"Log_CALL", "AAAA"}, {"Log_NAME", "Bob"}}},
+      {"<COMMENT:8>  hi x  ", {{"Log_COMMENT", "hi x"}}},
+      {"<COMMENT:0>", {{"Log_COMMENT", ""}}},
+      {"<CONTEST_ID:6>SPRINT<COUNTRY:6>Canada", {{"Log_CONTEST_ID", "SPRINT"}, {"Log_SPC", "Canada"}}},
+      {"<GRIDSQUARE:4>FN42<MODE:2>CW<NAME:4>José", {{"Log_GRIDSQUARE", "FN42"}, {"Log_MODE", "CW"}, {"Log_NAME", "José"}}},
+      {"<OPERATOR:4>k1ab<QSL_RCVD:1>y<QSL_SENT:1>n", {{"Log_OPERATOR", "K1AB"}, {"Log_QSL_RCVD", "Y"}, {"Log_QSL_SENT", "N"}}},
+      {"<QSO_DATE:8>20240314<QTH:5>Malmö", {{"Log_QSO_DATE", "20240314"}, {"Log_QTH", "Malmö"}}},
+      {"<RST_RCVD:3>599<RST_SENT:3>579<STATION_CALLSIGN:4>W1AW", {{"Log_RST_RCVD", "599"}, {"Log_RST_SENT", "579"}, {"Log_STATION_CALLSIGN", "W1AW"}}},
+      {"<RX_PWR:3>005<TX_PWR:2>5W", {{"Log_RX_PWR", "5"}, {"Log_TX_PWR", "5W"}}},
+      {"<RX_PWR:3>5.0<TX_PWR:4>0.50", {{"Log_RX_PWR", "5"}, {"Log_TX_PWR", "0.5"}}},
+      {"<RX_PWR:3>1e2", {{"Log_RX_PWR", "100"}}},
+      {"<CALL:1>X", {{"Log_ZORVA", null}, {"Log_Mbr_QSO", null}, {"Log_STATE", null}, {"Log_SPC", "UNK"}}},
+      {"<ZORVA:0>", {{"Log_ZORVA", ""}, {"Log_Mbr_QSO", "NO"}}},
+      {"<ZORVA:4>1234", {{"Log_ZORVA", "1234"}, {"Log_Mbr_QSO", "YES"}}},
+      {"<ZORVA:3>12a", {{"Log_ZORVA", "12a"}, {"Log_Mbr_QSO", "NO"}}},
+      {"<STATE:2>NY", {{"Log_STATE", "NY"}, {"Log_SPC", "NY"}}},
+      {"<STATE:2>DX<COUNTRY:5>Japan", {{"Log_STATE", "DX"}, {"Log_SPC", ""}}},
+      {"<STATE:0>", {{"Log_STATE", ""}, {"Log_SPC", "UNK"}}},
+      {"<TIME_ON:4>2105<TIME_OFF:6>210733", {{"Log_TIME_ON", "210500"}, {"Log_TIME_OFF", "210733"}}},
+      {"<TIME_ON:0><TIME_OFF:0>", {{"Log_TIME_ON", null}, {"Log_TIME_OFF", null}}},
+      {"<APP_OTHER_X:3>abc<CALL:2>K1", {{"Log_CALL", "K1"}}},
+  };
+  QByteArray records;
+  for (const Case& c : cases) records += QByteArray(c.record) + "<EOR>\n";
+  ASSERT_TRUE(loadRecords(records));
+
+  const QList<StoredRow> rows = storedRows();
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].record);
+    EXPECT_EQ(column(rows[i], "Log_DB_Key"), QString::number(i));
+    for (const auto& [name, value] : cases[i].expect) EXPECT_EQ(column(rows[i], name), value) << name.toStdString();
+  }
+  EXPECT_EQ(Globals::G_Log_DB_DB_Key, qint64(std::size(cases)));
+}
+
+TEST_F(AdifReader, SuccessfulLoadCommitsRefillsAndAsksForOneBackup) {
+  const qint64 backups = Globals::BackupRequestCount();
+  ASSERT_TRUE(loadRecords("<CALL:4>K1AB<QSO_DATE:8>20240314<TIME_ON:4>2105<EOR>\n"));
+  EXPECT_EQ(Globals::BackupRequestCount(), backups + 1);
+  EXPECT_EQ(window.clears, 1);
+  EXPECT_EQ(window.refills, 1);
+  EXPECT_EQ(window.rows.size(), 1);
+  EXPECT_EQ(window.startLogging, true);
+  EXPECT_FALSE(Globals::G_Log_DB_Changed);
+  EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+
+  // A header with no records loads an empty log.
+  ASSERT_TRUE(loadRecords(""));
+  EXPECT_EQ(rowCount(), 0);
+}
+
+TEST_F(AdifReader, RecordsAreReadAsOneStreamAfterTheHeader) {
+  // Tags on the "<EOH>" line, two records on one line, a "<" and a line end inside values, a
+  // lower-case end of record, CR LF line ends, and a last record without "<EOR>".
+  const QByteArray text =
+      "Header\r\n<eoh><CALL:4>K1AB<EOR><CALL:5>W2XYZ<COMMENT:5>a<b:2<NAME:3>Bob<eor><EOR>\r\n"
+      "<CALL:4>N3QQ\r\n<COMMENT:6>ab\r\ncd\r\n<EOR>\r\n"
+      "<CALL:4>W4ZZ<COMMENT:99>runs past the end";
+  const QString path = writeFile("stream.adi", text);
+  openLog();
+  ASSERT_TRUE(LoadLogFile(path, false));
+  const QList<StoredRow> rows = storedRows();
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(column(rows[0], "Log_CALL"), "K1AB");
+  EXPECT_EQ(column(rows[1], "Log_CALL"), "W2XYZ");
+  EXPECT_EQ(column(rows[1], "Log_COMMENT"), "a<b:2");
+  EXPECT_EQ(column(rows[1], "Log_NAME"), "Bob");
+  EXPECT_EQ(column(rows[2], "Log_CALL"), "N3QQ");
+  EXPECT_EQ(column(rows[2], "Log_COMMENT"), "ab\r\ncd");
+}
+
+TEST_F(AdifReader, LengthsCountedInBytesByOtherLoggersReadWithoutLosingTheNextField) {
+  const QByteArray records =
+      // Byte counts on one line: "José" is 5 bytes, "Montréal" 9.
+      "<CALL:4>VE2A<NAME:5>José<QTH:9>Montréal<STATE:2>QC<EOR>\n"
+      // Byte counts with line ends between the fields.
+      "<CALL:4>VE2B<QTH:9>Montréal\n<NAME:3>Bob\n<EOR>\n"
+      // Character counts, as this program writes them.
+      "<CALL:4>VE2C<QTH:8>Montréal<NAME:4>Zoë!<EOR>\n";
+  ASSERT_TRUE(loadRecords(records));
+  const QList<StoredRow> rows = storedRows();
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(column(rows[0], "Log_NAME"), "José");
+  EXPECT_EQ(column(rows[0], "Log_QTH"), "Montréal");
+  EXPECT_EQ(column(rows[0], "Log_STATE"), "QC");
+  EXPECT_EQ(column(rows[1], "Log_QTH"), "Montréal");
+  EXPECT_EQ(column(rows[1], "Log_NAME"), "Bob");
+  EXPECT_EQ(column(rows[2], "Log_QTH"), "Montréal");
+  EXPECT_EQ(column(rows[2], "Log_NAME"), "Zoë!");
+}
+
+TEST_F(AdifReader, ExportOfAnotherLoggerReadsWhole) {
+  // Lower-case tags, data types, CR LF, several fields a line, byte-counted lengths of accented
+  // names, a "<" inside a comment.
+  openLog();
+  ASSERT_TRUE(LoadLogFile(Testing::testData("logstore-other-logger.adi"), false));
+  const QList<StoredRow> rows = storedRows();
+  ASSERT_EQ(rows.size(), 3);
+  const Expect expect[] = {
+      {{"Log_CALL", "VE2ABC"}, {"Log_TIME_ON", "210500"}, {"Log_BAND", "20m"},
+       {"Log_FREQ", "14.060500"}, {"Log_NAME", "Frédéric"}, {"Log_QTH", "Montréal"},
+       {"Log_STATE", "QC"}, {"Log_SPC", "QC"}, {"Log_COUNTRY", "Canada"}, {"Log_TX_PWR", "5"}},
+      {{"Log_CALL", "DL1XYZ"}, {"Log_BAND", "40M"}, {"Log_NAME", "Jürgen"}, {"Log_QTH", "Köln"},
+       {"Log_SPC", "Fed. Rep. of Germany"}, {"Log_COMMENT", "tnx fer QSO <73>"}},
+      {{"Log_CALL", "K1ABC"}, {"Log_TIME_ON", "000100"}, {"Log_ZORVA", "1234"},
+       {"Log_Mbr_QSO", "YES"}, {"Log_QSL_RCVD", "Y"}, {"Log_SPC", "MA"}},
+  };
+  for (int i = 0; i < 3; ++i)
+    for (const auto& [name, value] : expect[i]) EXPECT_EQ(column(rows[i], name), value) << name.toStdString();
+}
+
+TEST_F(AdifReader, FileThatIsNotUtf8IsReadAsLatin1) {
+  ASSERT_TRUE(loadRecords("<QTH:8>Montr\xe9" "al<NAME:4>Bob!<EOR>\n"));
+  const QList<StoredRow> rows = storedRows();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(column(rows[0], "Log_QTH"), "Montréal");
+  EXPECT_EQ(column(rows[0], "Log_NAME"), "Bob!");
+}
+
+TEST_F(AdifReader, BadTimeStopsTheReading) {
+  struct Case {
+    const char* bad;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"<TIME_ON:5>21050", "LoadLogFile: Invalid TIME_ON Tag Value: 21050"},
+      {"<TIME_OFF:3>210", "LoadLogFile: Invalid TIME_OFF Tag Value: 210"},
+      // Both bad: the message names the one met last.
+      {"<TIME_ON:1>1<TIME_OFF:2>12", "LoadLogFile: Invalid TIME_OFF Tag Value: 12"},
+      {"<TIME_OFF:2>12<TIME_ON:1>1", "LoadLogFile: Invalid TIME_ON Tag Value: 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bad);
+    const QByteArray records = QByteArray("<CALL:4>K1AB<EOR>\n<CALL:4>W2XY") + c.bad +
+                               "<EOR>\n<CALL:4>N3QQ<EOR>\n";
+
+    // A load that stops is not kept: no log is open, so nothing can overwrite the file.
+    Testing::desktop().clear();
+    EXPECT_FALSE(loadRecords(records));
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{c.message});
+    expectNoLogOpen();
+    Globals::SaveLogFile();
+    EXPECT_TRUE(readAll(data + "/in/log.adi").startsWith("Test log"));
+
+    // A merge that stops keeps the records before the bad one.
+    Globals::G_Log_File = data + "/open.adi";
+    Globals::G_Log_File_Name = Globals::G_Log_File;
+    openLog();
+    Testing::desktop().clear();
+    const QString path = writeFile("merge.adi", adif(records));
+    EXPECT_FALSE(LoadLogFile(path, true));
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{c.message});
+    ASSERT_EQ(rowCount(), 1);
+    EXPECT_EQ(storedRows()[0].at("Log_CALL"), "K1AB");
+    EXPECT_TRUE(G_Log_DB.isSet());
+    EXPECT_EQ(window.rows.size(), 1);
+    EXPECT_EQ(Globals::G_Log_File_Name, data + "/open.adi");
+  }
+}
+
+TEST_F(AdifReader, DatabaseRefusalStopsTheReading) {
+  const QByteArray records = "<CALL:4>K1AB<EOR>\n<CALL:3>BAD<EOR>\n<CALL:4>N3QQ<EOR>\n";
+  const char* refuse =
+      "CREATE TRIGGER refuse BEFORE INSERT ON Log_DB WHEN NEW.Log_CALL = 'BAD' "
+      "BEGIN SELECT RAISE(ABORT, 'refused by test'); END";
+
+  // Merge: the rows before the refused one stay; the refused one uses up no key.
+  openLog();
+  QSqlQuery(G_Log_DB.db()).exec(refuse);
+  Globals::G_Log_DB_DB_Key = 5;
+  EXPECT_FALSE(LoadLogFile(writeFile("merge.adi", adif(records)), true));
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{"LoadLogFile: Log DB Error: refused by test"});
+  ASSERT_EQ(storedRows().size(), 1);
+  EXPECT_EQ(storedRows()[0].at("Log_DB_Key"), "5");
+  EXPECT_EQ(Globals::G_Log_DB_DB_Key, 6);
+
+  // Load: nothing is kept and no log is open.
+  const QString path = writeFile("log.adi", adif(records));
+  Globals::G_Log_File = path;
+  Globals::G_Log_File_Name = path;
+  openLog();
+  QSqlQuery(G_Log_DB.db()).exec(refuse);
+  Testing::desktop().clear();
+  EXPECT_FALSE(LoadLogFile(path, false));
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{"LoadLogFile: Log DB Error: refused by test"});
+  expectNoLogOpen();
+}
+
+TEST_F(AdifReader, RefusedOrMissingFile) {
+  const QString noHeader = writeFile("plain.adi", "<CALL:4>K1AB<EOR>\n");
+  const QString kNoEoh = "LoadLogFile: Invalid ADIF File format - No End-of-Header <EOH> Tag found";
+  const QString kOpen = "Globals.LoadLogFile: ADIF log file failed to open !!!";
+
+  // Merge: the open log stays as it was.
+  openLog();
+  insertRow({{"Log_DB_Key", "0"}, {"Log_CALL", "W1AW"}});
+  window.refillLogList();
+  for (const auto& [file, message] : {std::pair{noHeader, kNoEoh}, {data + "/missing.adi", kOpen},
+                                      {QString(), kOpen}, {data, kOpen}}) {
+    Testing::desktop().clear();
+    EXPECT_FALSE(LoadLogFile(file, true));
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{message});
+  }
+  EXPECT_EQ(rowCount(), 1);
+  EXPECT_EQ(window.rows.size(), 1);
+  EXPECT_EQ(window.clears, 0);
+
+  // Load: the refused file does not become the open log.
+  Globals::G_Log_File = noHeader;
+  Globals::G_Log_File_Name = noHeader;
+  openLog();
+  Testing::desktop().clear();
+  EXPECT_FALSE(LoadLogFile(noHeader, false));
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{kNoEoh});
+  expectNoLogOpen();
+
+  // Without an open log nothing happens at all.
+  Testing::desktop().clear();
+  EXPECT_FALSE(LoadLogFile(noHeader, false));
+  EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+}
+
+TEST_F(AdifReader, MergingTheSameFileTwiceAddsNothing) {
+  const QByteArray records =
+      "<CALL:4>K1AB<QSO_DATE:8>20240314<TIME_ON:4>2105<BAND:3>20M<EOR>\n"
+      // Band derived from the frequency, band without its "M".
+      "<CALL:4>W2XY<QSO_DATE:8>20240314<TIME_ON:6>210600<FREQ:5>7.030<EOR>\n"
+      "<CALL:4>N3QQ<QSO_DATE:8>20240314<TIME_ON:6>210700<BAND:2>40<EOR>\n"
+      // The same contact twice in the file, the second in other letter cases.
+      "<CALL:4>W4ZZ<QSO_DATE:8>20240314<TIME_ON:6>210800<BAND:3>15M<EOR>\n"
+      "<CALL:4>w4zz<QSO_DATE:8>20240314<TIME_ON:6>210800<BAND:3>15m<EOR>\n"
+      // Without a start time: a NULL column matches nothing, so it is added every time.
+      "<CALL:4>K5NO<QSO_DATE:8>20240314<BAND:3>10M<EOR>\n";
+  const QString path = writeFile("log.adi", adif(records));
+  openLog();
+  ASSERT_TRUE(LoadLogFile(path, false));
+  EXPECT_EQ(rowCount(), 6);  // a load keeps both copies of the repeated contact
+
+  ASSERT_TRUE(LoadLogFile(path, true));
+  EXPECT_EQ(rowCount(), 7);
+  ASSERT_TRUE(LoadLogFile(path, true));
+  EXPECT_EQ(rowCount(), 8);
+  const QList<StoredRow> rows = storedRows();
+  EXPECT_EQ(rows.back().at("Log_CALL"), "K5NO");
+  EXPECT_EQ(rows.back().at("Log_DB_Key"), "7");
+  EXPECT_EQ(Globals::G_Log_DB_DB_Key, 8);
+
+  // Merged into an empty log, the repeated contact is stored once.
+  openLog();
+  ASSERT_TRUE(LoadLogFile(path, true));
+  EXPECT_EQ(rowCount(), 5);
+  EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+}
+
+TEST_F(AdifReader, RecoveredLogShowsTheCaution) {
+  for (bool merge : {false, true}) {
+    Testing::desktop().clear();
+    const QString path = writeFile("RECOVERED-log.adi", adif("<CALL:4>K1AB<EOR>\n"));
+    if (!merge) openLog();
+    ASSERT_TRUE(LoadLogFile(path, merge));
+    ASSERT_EQ(Testing::desktop().shown().size(), 1);
+    const Testing::Shown& s = Testing::desktop().shown()[0];
+    EXPECT_EQ(s.title, "Warning: Recovered Log File");
+    EXPECT_EQ(s.icon, Platform::Icon::Warning);
+    EXPECT_EQ(s.text,
+              "CAUTION: The log you have opened uses a Reserved Filename.\n\n"
+              "This Log File MAY be Over-written and replaced whenever the ZORVA Tallyrun Restores a "
+              "Log from a Backup File or detects an Abnormal Shutdown from the previous Run.\n\n"
+              "Please use the File Menu \"Save Log As...\" function to save the Log, with an "
+              "appropriate name, to your normal Logs Folder/Directory Immediately.");
+  }
+}
+
+TEST_F(AdifReader, SavedLogReadsBackExactly) {
+  openLog();
+  const QList<StoredRow> original = {
+      {{"Log_DB_Key", "0"}, {"Log_CALL", "SM5ABC"}, {"Log_QSO_DATE", "20240314"},
+       {"Log_TIME_ON", "210509"}, {"Log_BAND", "20M"}, {"Log_FREQ", "14.060500"},
+       {"Log_NAME", "Jürgen 東京 𝄞"}, {"Log_QTH", "Malmö"}, {"Log_STATE", "NY"},
+       {"Log_COMMENT", "a<b:3>c <EOR> x\nnext line"}, {"Log_ZORVA", "1234"},
+       {"Log_QSL_RCVD", "Y"}, {"Log_TX_PWR", "5"}, {"Log_COUNTRY", "Sverige"}},
+      {{"Log_DB_Key", "1"}, {"Log_CALL", "JA1XYZ"}, {"Log_QSO_DATE", "20240315"},
+       {"Log_TIME_ON", "000000"}, {"Log_TIME_OFF", "000100"}, {"Log_BAND", "40M"},
+       {"Log_NAME", "Ōta <NAME:3>"}, {"Log_QTH", "É"}, {"Log_MODE", "CW"}, {"Log_OPERATOR", "K1AB"},
+       {"Log_GRIDSQUARE", "PM95"}, {"Log_RST_SENT", "599"}, {"Log_RST_RCVD", "579"},
+       {"Log_RX_PWR", "100"}, {"Log_STATION_CALLSIGN", "K1AB"}, {"Log_CONTEST_ID", "SPRINT"},
+       {"Log_QSL_SENT", "Y"}}};
+  for (const StoredRow& r : original) insertRow(r);
+  const QString path = data + "/round.adi";
+  Globals::G_Log_File = path;
+  Globals::G_Log_File_Name = path;
+  ASSERT_TRUE(Globals::SaveLogFile());
+
+  openLog();
+  ASSERT_TRUE(LoadLogFile(path, false));
+  const QList<StoredRow> back = storedRows();
+  ASSERT_EQ(back.size(), original.size());
+  for (int i = 0; i < original.size(); ++i) {
+    for (const auto& [name, value] : original[i]) EXPECT_EQ(column(back[i], name), value) << name.toStdString();
+  }
+}
