@@ -29,7 +29,5 @@ void ApplySavedColumnWidths(const QString& saved);
 // The default widths the list is set up with (column 16 is 50 here).
 int setupColumnWidth(int column);
 
-// Writes the open log to its file; false when it could not be written.
-bool saveLogFromMainWindow();
 
 }  // namespace AppShell

@@ -19,9 +19,13 @@
 #include "app/application.h"
 #include "app/loglist.h"
 #include "app/mainwindow.h"
-#include "app/pending.h"
 #include "app/shellhooks.h"
 #include "platform/desktop.h"
+#include "logstore/adifreader.h"
+#include "logstore/adifwriter.h"
+#include "logstore/backupworker.h"
+#include "logstore/logdb.h"
+#include "logstore/recovery.h"
 #include "roster/roster.h"
 #include "settings/globals.h"
 #include "settings/recentlogs.h"
@@ -203,7 +207,7 @@ void Main::Event_Open() {
 
   // 11. The last log.
   if (recover) {
-    AppShell::Pending::RecoverLastLog();
+    Globals::RecoverLastLog();
     if (G_Log_DB.isSet()) {
       Globals::LoadListBoxFromLogDB();
       Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
@@ -215,8 +219,8 @@ void Main::Event_Open() {
   } else {
     G_Log_File = QFileInfo(G_Log_File_Name).absoluteFilePath();
     if (QFileInfo(G_Log_File).isFile()) {
-      if (AppShell::Pending::InitializeLogDatabase()) {
-        AppShell::Pending::LoadLogFile(G_Log_File, false);
+      // A log that could not be read whole is not the open log and not a recent log.
+      if (Globals::InitializeLogDatabase() && Globals::LoadLogFile(G_Log_File, false)) {
         Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
         Globals::SaveIniFile();
       }
@@ -322,7 +326,7 @@ void Main::selectSavedKeyType() {
 bool Main::Event_CancelClose(bool appQuitting) {
   AppShell::WindowHooks& hooks = AppShell::windowHooks();
   if (appQuitting && G_LogEntry_Window_Open && G_Log_DB_Changed) {
-    if (!AppShell::saveLogFromMainWindow()) exitSaveFailed_ = true;
+    if (!Globals::SaveLogFile()) exitSaveFailed_ = true;
     if (hooks.closeLogEntry) hooks.closeLogEntry();
     return false;
   }
@@ -367,7 +371,7 @@ void Main::Event_Close() {
   // 5. A changed log is written to its file. When that fails the working database is kept, so
   // the next start offers to recover it.
   bool keepWorkingDb = exitSaveFailed_;
-  if (G_Log_DB_Changed && !exitSaveFailed_ && !AppShell::saveLogFromMainWindow())
+  if (G_Log_DB_Changed && !exitSaveFailed_ && !Globals::SaveLogFile())
     keepWorkingDb = true;
   if (keepWorkingDb)
     Platform::message(QStringLiteral("Main.Close: The log could not be saved to ") +
@@ -376,7 +380,7 @@ void Main::Event_Close() {
                       QStringLiteral(" has been kept: the next start offers to recover it."));
 
   // A backup copy still running finishes before its source is closed and deleted.
-  AppShell::Pending::WaitForBackup();
+  Globals::WaitForBackup();
 
   // 6. Both databases.
   G_ZORVAData_DB.close();

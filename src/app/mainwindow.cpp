@@ -21,6 +21,7 @@
 #include "app/loglist.h"
 #include "app/mainmenu.h"
 #include "app/shellhooks.h"
+#include "logstore/adifwriter.h"
 #include "roster/updatemembershipdata.h"
 #include "rules/score.h"
 #include "settings/globals.h"
@@ -81,6 +82,7 @@ Main::Main() : QMainWindow(nullptr) {
   // The score and the member roster write into this window from now on.
   Globals::RegisterScoreView(this);
   Roster::registerMainWindow(this);
+  Globals::RegisterLogWindow(this);
   Main_PopupMenu_KeyType_Open();
 }
 
@@ -89,6 +91,7 @@ Main::~Main() {
   if (Globals::LogListColumnWidths() == this) Globals::SetLogListColumnWidthSource(nullptr);
   Globals::RegisterScoreView(nullptr);
   if (Roster::mainWindow() == this) Roster::registerMainWindow(nullptr);
+  if (Globals::RegisteredLogWindow() == this) Globals::RegisterLogWindow(nullptr);
 }
 
 void Main::setFieldText(Globals::ScoreView::Field field, const QString& text) {
@@ -106,6 +109,36 @@ void Main::setFieldText(Globals::ScoreView::Field field, const QString& text) {
 void Main::setMemberCountText(const QString& text) { Main_Label_MemberCount->setText(text); }
 
 void Main::repaintNow() { repaint(); }
+
+void Main::refillLogList() { Globals::LoadListBoxFromLogDB(); }
+
+void Main::clearLogList() { logModel->clear(); }
+
+qint64 Main::logListRowCount() const { return logModel->rowCount(); }
+
+QString Main::logListCell(qint64 row, int column) const {
+  if (row < 0 || row >= logModel->rowCount()) return {};
+  return logModel->cell(static_cast<int>(row), column);
+}
+
+bool Main::logListRowSelected(qint64 row) const {
+  if (row < 0 || row >= logModel->rowCount()) return false;
+  return Main_ListBox_LogBook->selectionModel()->isRowSelected(static_cast<int>(row), {});
+}
+
+void Main::setLogListRowSelected(qint64 row, bool selected) {
+  if (row < 0 || row >= logModel->rowCount()) return;
+  const QModelIndex i = logModel->index(static_cast<int>(row), 0);
+  Main_ListBox_LogBook->selectionModel()->select(
+      i, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+             QItemSelectionModel::Rows);
+}
+
+void Main::setStartLoggingEnabled(bool enabled) {
+  Main_PushButton_Start_Logging->setEnabled(enabled);
+}
+
+void Main::setSaveLogEnabled(bool enabled) { Main_PushButton_Save_Log->setEnabled(enabled); }
 
 // ---- Building the window ------------------------------------------------------------------------
 
@@ -450,8 +483,7 @@ void Main::Main_PushButton_Start_Logging_Action() {
 }
 
 void Main::Main_PushButton_Save_Log_Action() {
-  // Writing the log file belongs to the log store.
-  AppShell::saveLogFromMainWindow();
+  Globals::SaveLogFile();
 }
 
 void Main::Main_PushButton_Edit_Row_Action() {

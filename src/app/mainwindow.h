@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/loglistmodel.h"
+#include "logstore/logwindow.h"
 #include "roster/mainwindowlink.h"
 #include "rules/score.h"
 #include "settings/settingsfile.h"
@@ -70,7 +71,8 @@ class ClickableLabel : public QLabel {
 class Main : public QMainWindow,
              public Globals::LogListColumnWidthSource,
              public Globals::ScoreView,
-             public Roster::MainWindowLink {
+             public Roster::MainWindowLink,
+             public Globals::LogWindow {
   Q_OBJECT
  public:
   // The window's accessor for the process start: makes the window when none is open (its
@@ -135,6 +137,16 @@ class Main : public QMainWindow,
   void setFieldText(Globals::ScoreView::Field field, const QString& text) override;
   void setMemberCountText(const QString& text) override;
   void repaintNow() override;
+
+  // ---- What the log store reads and writes in the window -------------------------------------
+  void refillLogList() override;
+  void clearLogList() override;
+  qint64 logListRowCount() const override;
+  QString logListCell(qint64 row, int column) const override;
+  bool logListRowSelected(qint64 row) const override;
+  void setLogListRowSelected(qint64 row, bool selected) override;
+  void setStartLoggingEnabled(bool enabled) override;
+  void setSaveLogEnabled(bool enabled) override;
   // The list's sort column as the user chose it by heading (-1 for none) and its order.
   int listSortColumn() const;
   Qt::SortOrder listSortOrder() const;
