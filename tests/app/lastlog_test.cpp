@@ -1,0 +1,178 @@
+// Runs with a log: reopening the last log, recovering a left-over working database, and what
+// the shut-down writes.
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+#include "app/loglist.h"
+#include "app_fixture.h"
+#include "logstore/adifwriter.h"
+#include "logstore/backupworker.h"
+#include "settings/recentlogs.h"
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+QString readFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll());
+}
+
+const QByteArray kLog =
+    "Sprint log\n<EOH>\n"
+    "<CALL:4>K2BB<QSO_DATE:8>20261215<TIME_ON:6>130000<FREQ:5>7.040<BAND:3>40M<MODE:2>CW"
+    "<STATE:2>NY<COUNTRY:13>United States<ZORVA:2>12<EOR>\n"
+    "<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:6>120000<TIME_OFF:6>120130<FREQ:5>7.041"
+    "<BAND:3>40M<MODE:2>CW<STATE:2>CT<COUNTRY:13>United States<ZORVA:4>1234<QSL_SENT:1>Y<EOR>\n";
+
+QStringList column(Main* w, int c) {
+  QStringList out;
+  for (int r = 0; r < w->logModel->rowCount(); ++r) out << w->logModel->cell(r, c);
+  return out;
+}
+
+}  // namespace
+
+class LastLogTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    folder = Testing::makeDataFolder();
+    logFile = folder + "/sprint.adi";
+    writeFile(logFile, kLog);
+    writeFile(folder + "/ZORVA Tallyrun.ini",
+              ("Last Log: " + logFile + "\nKey Type: Straight Key\n").toUtf8());
+  }
+  void TearDown() override {
+    Globals::WaitForBackup();
+    AppTest::TearDown();
+  }
+  QString folder, logFile;
+};
+
+TEST_F(LastLogTest, StartReopensTheLastLogWithItsRowsAndScore) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  // Only the membership paragraph: the log is open.
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList({"Main.Open - No Membership Data: Please Visit Program Options and "
+                         "Download Latest Data File"}));
+  EXPECT_TRUE(Globals::G_Log_DB.isSet());
+  EXPECT_EQ(Globals::G_Log_File_Name, logFile);
+  EXPECT_EQ(column(w, 5), QStringList({"W1AW", "K2BB"}));
+  EXPECT_EQ(column(w, 3), QStringList({"12:00:00Z", "13:00:00Z"}));
+  EXPECT_EQ(column(w, 4), QStringList({"12:01:30Z", ""}));
+  EXPECT_EQ(column(w, 17), QStringList({"S", ""}));
+  EXPECT_EQ(Globals::G_Row_Count, 2);
+  EXPECT_EQ(w->Main_Label_LogFile->text(), "Log File: " + logFile);
+  EXPECT_EQ(w->Main_TF_QSO_Count->text(), "2");
+  EXPECT_EQ(w->Main_TF_SPC_Count->text(), "2");
+  // The saved key type multiplies the raw score.
+  EXPECT_EQ(w->Main_PopupMenu_KeyType->currentIndex(), 1);
+  EXPECT_EQ(w->Main_TF_Sprint_Score->text(),
+            QString::number(2 * w->Main_TF_Raw_Score->text().toInt()));
+  EXPECT_TRUE(w->Main_PushButton_Start_Logging->isEnabled());
+  EXPECT_FALSE(w->Main_PushButton_Save_Log->isEnabled());
+  EXPECT_EQ(Globals::RecentLogs().entries(), QStringList({logFile}));
+  EXPECT_TRUE(QFile::exists(folder + "/LogFileDB.rsd"));
+  // The settings file was rewritten at once with the reopened log.
+  EXPECT_TRUE(readFile(folder + "/ZORVA Tallyrun.ini").contains("Recent Log: " + logFile));
+
+  // Choosing the empty key type empties the sprint score only.
+  w->Main_PopupMenu_KeyType->setCurrentIndex(0);
+  EXPECT_TRUE(w->Main_TF_Sprint_Score->text().isEmpty());
+  EXPECT_EQ(w->Main_TF_QSO_Count->text(), "2");
+
+  // A clean end removes the working database and leaves the log file as it was.
+  endRun();
+  EXPECT_FALSE(QFile::exists(folder + "/LogFileDB.rsd"));
+  EXPECT_EQ(readFile(logFile).toUtf8(), kLog);
+}
+
+TEST_F(LastLogTest, QuittingWithUnsavedChangesWritesTheLogOnce) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db())
+                  .exec("UPDATE Log_DB SET Log_NAME = 'Hiram' WHERE Log_CALL = 'W1AW'"));
+  Globals::G_Log_DB_Changed = true;
+  // The entry window is open: the quit saves the log and closes the window first.
+  int entryClosed = 0;
+  AppShell::windowHooks().closeLogEntry = [&] {
+    ++entryClosed;
+    Globals::G_LogEntry_Window_Open = false;
+  };
+  Globals::G_LogEntry_Window_Open = true;
+  w->quitApplication();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(window);
+  EXPECT_EQ(entryClosed, 1);
+  EXPECT_FALSE(Globals::G_Log_DB_Changed);
+  EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
+  EXPECT_FALSE(QFile::exists(folder + "/LogFileDB.rsd"));
+}
+
+TEST_F(LastLogTest, AFailedSaveAtExitKeepsTheWorkingDatabaseForRecovery) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  Globals::G_Log_DB_Changed = true;
+  // The log file's folder is gone, so the log cannot be written.
+  Globals::G_Log_File_Name = folder + "/missing/sprint.adi";
+  Testing::desktop().clear();
+  endRun();
+  EXPECT_TRUE(QFile::exists(folder + "/LogFileDB.rsd"));
+  const QStringList m = Testing::desktop().messages();
+  ASSERT_GE(m.size(), 2);
+  EXPECT_TRUE(m.last().startsWith("Main.Close: The log could not be saved")) << m.last().toStdString();
+
+  // The next start offers the recovery.
+  Globals::ResetState();
+  Testing::desktop().clear();
+  Testing::makeDataFolder();
+  Testing::desktop().answerQuestion(Platform::Answer::Yes);
+  Main* again = startRun();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(Testing::desktop().ofKind(Testing::Shown::Question).size(), 1);
+  EXPECT_EQ(Globals::G_Log_File_Name, folder + "/Recovered-Log.adi");
+}
+
+TEST_F(LastLogTest, LeftOverWorkingDatabaseRecoveredBecomesTheOpenLog) {
+  // A run that ends abnormally leaves its working database behind.
+  {
+    Main* w = startRun();
+    ASSERT_TRUE(w);
+    Globals::WaitForBackup();
+    Globals::G_Log_DB.close();
+    Globals::G_Log_DB_File.clear();  // as if the process died here
+    Globals::G_App_Parent.clear();
+    endRun();
+  }
+  ASSERT_TRUE(QFile::exists(folder + "/LogFileDB.rsd"));
+  Globals::ResetState();
+  Testing::desktop().clear();
+  Testing::makeDataFolder();
+  writeFile(folder + "/ZORVA Tallyrun.ini", ("Last Log: " + logFile + "\n").toUtf8());
+
+  Testing::desktop().answerQuestion(Platform::Answer::Yes);
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  const QString recovered = folder + "/Recovered-Log.adi";
+  EXPECT_EQ(Globals::G_Log_File_Name, recovered);
+  EXPECT_EQ(column(w, 5), QStringList({"W1AW", "K2BB"}));
+  EXPECT_EQ(Globals::RecentLogs().at(0), recovered);
+  EXPECT_TRUE(w->Main_PushButton_Start_Logging->isEnabled());
+  EXPECT_TRUE(readFile(recovered).contains("<CALL:4>W1AW"));
+  EXPECT_TRUE(readFile(folder + "/ZORVA Tallyrun.ini").contains("Last Log: " + recovered));
+  // No paragraph about the log in the notice.
+  for (const QString& m : Testing::desktop().messages())
+    EXPECT_FALSE(m.contains("No Current Log File")) << m.toStdString();
+}
