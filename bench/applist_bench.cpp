@@ -11,8 +11,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,33 +18,13 @@
 #include "app/filetypes.h"
 #include "app/loglist.h"
 #include "app/mainwindow.h"
+#include "bench_support.h"
+#include "logstore/logdb.h"
 #include "platform/desktop.h"
 #include "rules/score.h"
 #include "settings/globals.h"
 
 namespace {
-
-// Prints what would be shown instead of showing it.
-class ConsoleDesktop : public Platform::Desktop {
- public:
-  void message(const QString& text, Platform::Icon, const QString&) override {
-    std::fprintf(stderr, "message: %s\n", qPrintable(text.left(120)));
-  }
-  Platform::Answer question(const Platform::Question&) override { return Platform::Answer::No; }
-  int custom(const Platform::CustomDialog& d) override { return d.cancelButton; }
-  QString openFile(const Platform::FileDialog&) override { return {}; }
-  QString saveFile(const Platform::FileDialog&) override { return {}; }
-  bool openUrl(const QUrl&) override { return false; }
-  bool launchFile(const QString&) override { return false; }
-  bool choosePrinter(QPrinter&, const QString&) override { return false; }
-  void setClipboardText(const QString&) override {}
-};
-
-double peakMegabytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
 
 const char* const kColumns[] = {
     "Log_BAND", "Log_CALL", "Log_COMMENT", "Log_CONTEST_ID", "Log_COUNTRY", "Log_FREQ",
@@ -55,16 +33,11 @@ const char* const kColumns[] = {
     "Log_SPC", "Log_STATION_CALLSIGN", "Log_STATE", "Log_TIME_OFF", "Log_TIME_ON", "Log_TX_PWR",
     "Log_Mbr_QSO"};
 
-// A working database of `rows` contacts spread over eight days, every column filled.
-bool fillLog(const QString& file, int rows) {
-  QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench_log");
-  db.setDatabaseName(file);
-  if (!db.open()) return false;
+// Fills the working database made by the log store with `rows` contacts spread over eight
+// days, every column filled, in one transaction.
+bool fillLog(int rows) {
+  QSqlDatabase db = Globals::G_Log_DB.db();
   QSqlQuery q(db);
-  QStringList cols = {"Log_DB_Key INTEGER"};
-  for (const char* c : kColumns) cols << QString::fromLatin1(c) + " TEXT";
-  if (!q.exec("CREATE TABLE Log_DB (" + cols.join(", ") + ")")) return false;
-  q.exec("CREATE INDEX Log_Index ON Log_DB (Log_CALL, Log_QSO_DATE, Log_TIME_ON)");
   db.transaction();
   QStringList marks;
   for (int i = 0; i < 26; ++i) marks << "?";
@@ -104,8 +77,7 @@ bool fillLog(const QString& file, int rows) {
     q.addBindValue(i % 3 ? "YES" : "NO");
     if (!q.exec()) return false;
   }
-  db.commit();
-  return true;
+  return db.commit();
 }
 
 }  // namespace
@@ -121,7 +93,7 @@ int main(int argc, char** argv) {
   QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toUtf8());
 
-  ConsoleDesktop desktop;
+  Bench::ConsoleDesktop desktop;
   Platform::setDesktop(&desktop);
   FileTypes::_Initialize();
   QApplication app(argc, argv);
@@ -129,40 +101,49 @@ int main(int argc, char** argv) {
   if (!w || w->startupEndedEarly()) return 1;
   w->resize(1200, 700);
   QCoreApplication::processEvents();
-  const double baseMb = peakMegabytes();
+  const double baseMb = Bench::peakMegabytes();
 
-  const QString file = Globals::DataFilePath("bench-LogFileDB.rsd");
   QElapsedTimer t;
   t.start();
-  if (!fillLog(file, rows)) {
+  if (!Globals::InitializeLogDatabase() || !fillLog(rows)) {
     std::fprintf(stderr, "could not build the log\n");
     return 1;
   }
-  std::printf("building the %d-contact database: %lld ms\n", rows, t.elapsed());
-  Globals::G_Log_DB.attach("bench_log");
+  std::printf("building the %d-contact working database: %lld ms\n", rows, t.elapsed());
   Globals::G_Log_File_Name = "bench.adi";
 
-  t.restart();
-  Globals::LoadListBoxFromLogDB();
-  QCoreApplication::processEvents();
-  std::printf("filling the list from the database (with the score): %lld ms, %lld rows\n",
-              t.elapsed(), Globals::G_Row_Count);
+  constexpr int kRuns = 5;
+  std::vector<double> fill, score, sort, refill;
+  QHeaderView* header = w->Main_ListBox_LogBook->horizontalHeader();
+  for (int run = 0; run < kRuns; ++run) {
+    header->setSortIndicator(-1, Qt::AscendingOrder);  // unsorted, as after the start
+    t.restart();
+    Globals::LoadListBoxFromLogDB();
+    QCoreApplication::processEvents();
+    fill.push_back(t.nsecsElapsed() / 1e6);
 
-  t.restart();
-  w->Main_ListBox_LogBook->horizontalHeader()->setSortIndicator(5, Qt::AscendingOrder);
-  QCoreApplication::processEvents();
-  std::printf("sorting by the Call column: %lld ms\n", t.elapsed());
+    t.restart();
+    Globals::UpdateSprintStats();
+    score.push_back(t.nsecsElapsed() / 1e6);
 
-  t.restart();
-  Globals::LoadListBoxFromLogDB();
-  QCoreApplication::processEvents();
-  std::printf("refilling the list, sorted again by Call: %lld ms\n", t.elapsed());
+    // A click on the "Call" heading.
+    t.restart();
+    header->setSortIndicator(5, run % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    QCoreApplication::processEvents();
+    sort.push_back(t.nsecsElapsed() / 1e6);
 
-  t.restart();
-  Globals::UpdateSprintStats();
-  std::printf("  of which the score alone: %lld ms\n", t.elapsed());
-
-  std::printf("peak memory: %.0f MB (%.0f MB before the log was opened)\n", peakMegabytes(), baseMb);
+    t.restart();
+    Globals::LoadListBoxFromLogDB();
+    QCoreApplication::processEvents();
+    refill.push_back(t.nsecsElapsed() / 1e6);
+  }
+  std::printf("median of %d runs at %lld rows:\n", kRuns, Globals::G_Row_Count);
+  std::printf("  filling the list from the database (score included): %.0f ms\n", Bench::median(fill));
+  std::printf("    of which the score alone: %.0f ms\n", Bench::median(score));
+  std::printf("  sorting by the Call column: %.0f ms\n", Bench::median(sort));
+  std::printf("  refilling the list, sorted again by Call: %.0f ms\n", Bench::median(refill));
+  std::printf("peak memory: %.0f MB (%.0f MB before the log was opened)\n", Bench::peakMegabytes(),
+              baseMb);
   w->close();
   return 0;
 }
