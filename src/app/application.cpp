@@ -22,10 +22,6 @@ QString ExecutableFolder() {
 
 void SetExecutableFolderForTesting(const QString& folder) { executableFolderOverride = folder; }
 
-QDateTime BuildDate() {
-  return QDateTime(QDate(2019, 8, 24), QTime(11, 17, 12), Qt::LocalTime);
-}
-
 namespace AppShell {
 
 namespace {

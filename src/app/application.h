@@ -3,7 +3,6 @@
 // behaviour of its own: it carries the version data and the shared menu bar.
 
 #include <QApplication>
-#include <QDateTime>
 #include <QPointer>
 
 #include "app/mainmenu.h"
@@ -27,9 +26,6 @@ ZORVA_Tally_Run* App();
 // lock. Tests may set another folder to play a copy installed elsewhere.
 QString ExecutableFolder();
 void SetExecutableFolderForTesting(const QString& folder);  // empty: the real one
-
-// The program's build moment, 2019-08-24 11:17:12 local time; a fresh value on every call.
-QDateTime BuildDate();
 
 namespace AppShell {
 

@@ -82,15 +82,6 @@ QStringView LogListModel::cellView(int row, int column) const {
 
 QString LogListModel::cell(int row, int column) const { return cellView(row, column).toString(); }
 
-void LogListModel::setCell(int row, int column, const QString& text) {
-  if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return;
-  Cells cells;
-  for (int i = 0; i < kColumns; ++i) cells[i] = cell(row, i);
-  cells[column] = text;
-  rows_[row] = pack(cells);
-  if (!bulk_) emit dataChanged(index(row, column), index(row, column));
-}
-
 void LogListModel::appendRow(const Cells& cells) {
   const int at = rowCount();
   if (!bulk_) beginInsertRows({}, at, at);

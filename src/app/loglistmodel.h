@@ -35,8 +35,6 @@ class LogListModel : public QAbstractTableModel {
   // The text of one cell; empty outside the list.
   QString cell(int row, int column) const;
   QStringView cellView(int row, int column) const;
-  // Replaces the text of one cell.
-  void setCell(int row, int column, const QString& text);
   // Appends one row at the end.
   void appendRow(const Cells& cells);
   // Removes every row.

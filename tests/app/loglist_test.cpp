@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -255,4 +256,27 @@ TEST_F(AppTest, ResizeBringsTheLastRowIntoViewOnlyWithTheOption) {
   w->Event_Resized();
   EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
   EXPECT_EQ(list->rowAt(list->viewport()->height() - 2), 19);
+}
+
+TEST_F(AppTest, WidthsTheUserLeftAreWrittenBackAtTheEnd) {
+  const QString folder = Testing::makeDataFolder();
+  {
+    QFile f(folder + "/ZORVA Tallyrun.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Log List Column Widths: DBKey:0; RowNr:50; Time_Off:0; Call:90\n");
+  }
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->listColumnWidth(4), 0);
+  EXPECT_EQ(w->listColumnWidth(5), 90);
+  w->Main_ListBox_LogBook->horizontalHeader()->resizeSection(13, 150);  // the user drags "City"
+  endRun();
+  QFile f(folder + "/ZORVA Tallyrun.ini");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString ini = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(ini.contains("Log List Column Widths: DBKey:0; RowNr:50; Date:85; Time_On:80; "
+                           "Time_Off:0; Call:90; Name:80; Freq:75; Band:50; Mode:50; RST_TX:60; "
+                           "RST_RX:60; ZORVA:80; QTH:150; State:55; Country:110; Grid:50; "
+                           "QSL_SR:45; TXPwr:55; RXPwr:55; Comment:200"))
+      << ini.toStdString();
 }
