@@ -112,7 +112,11 @@ void Main::repaintNow() { repaint(); }
 
 void Main::refillLogList() { Globals::LoadListBoxFromLogDB(); }
 
-void Main::clearLogList() { logModel->clear(); }
+void Main::clearLogList() {
+  logModel->clear();
+  // The row count always equals the number of rows in the list.
+  Globals::G_Row_Count = 0;
+}
 
 qint64 Main::logListRowCount() const { return logModel->rowCount(); }
 

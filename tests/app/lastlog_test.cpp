@@ -176,3 +176,17 @@ TEST_F(LastLogTest, LeftOverWorkingDatabaseRecoveredBecomesTheOpenLog) {
   for (const QString& m : Testing::desktop().messages())
     EXPECT_FALSE(m.contains("No Current Log File")) << m.toStdString();
 }
+
+TEST_F(LastLogTest, ALastLogThatCannotBeReadLeavesNoLogOpen) {
+  writeFile(logFile, "no header here\n<CALL:4>W1AW<EOR>\n");
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(Globals::G_Log_DB.isSet());
+  EXPECT_FALSE(w->Main_PushButton_Start_Logging->isEnabled());
+  EXPECT_EQ(w->logModel->rowCount(), 0);
+  EXPECT_EQ(Globals::G_Row_Count, 0);
+  EXPECT_TRUE(Globals::RecentLogs().entries().isEmpty());
+  EXPECT_EQ(readFile(logFile), "no header here\n<CALL:4>W1AW<EOR>\n");
+  w->Event_EnableMenuItems();
+  EXPECT_FALSE(w->FileSaveLog()->isEnabled());
+}
