@@ -210,7 +210,7 @@ void Main::Event_Open() {
     Globals::RecoverLastLog();
     if (G_Log_DB.isSet()) {
       Globals::LoadListBoxFromLogDB();
-      Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
+      if (!G_Log_File.isEmpty()) Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
       Globals::SaveIniFile();
       Main_PushButton_Start_Logging->setEnabled(true);
     }
