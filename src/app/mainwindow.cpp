@@ -471,6 +471,7 @@ void Main::Event_EnableMenuItems() {
                         "ToolsCreateQZSummaryReport"})
     set(n, true);
   // Each recent log is enabled exactly while the entry window is not open.
+  if (!menu_) return;
   for (OpenRecentMenuItem* r : menu_->recentLogItems()) r->setEnabled(!Globals::G_LogEntry_Window_Open);
 }
 
