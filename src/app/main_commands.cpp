@@ -1,30 +1,257 @@
-// The main window's menu commands. Each runs only while its entry is enabled (see
-// Main::Event_EnableMenuItems) and returns true: handled. The commands are filled in together
-// with the code that carries them out; until then an entry is reachable by its rules and does
-// nothing.
+// The main window's menu commands and the commands of its log list. Each menu command runs only
+// while its entry is enabled (see Main::Event_EnableMenuItems) and returns true: handled.
 
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QUrl>
+
+#include "app/filetypes.h"
+#include "app/loglist.h"
 #include "app/mainwindow.h"
+#include "app/shellhooks.h"
+#include "logstore/adifreader.h"
+#include "logstore/adifwriter.h"
+#include "logstore/backup.h"
+#include "logstore/logdb.h"
+#include "logstore/logwindow.h"
+#include "logstore/recovery.h"
+#include "logstore/sqlite_util.h"
+#include "platform/desktop.h"
+#include "platform/textforms.h"
+#include "roster/updatemembershipdata.h"
+#include "rules/score.h"
+#include "settings/globals.h"
+#include "settings/recentlogs.h"
+#include "settings/settingsfile.h"
 
-// To start a new log (log-file commands).
-bool Main::_FileNewLogFile_Action() { return true; }
+#include <sqlite3.h>
 
-// To open an existing log (log-file commands).
-bool Main::_FileOpenLogFile_Action() { return true; }
+using namespace Globals;
+
+namespace {
+
+const QString kEol = QStringLiteral("\n");
+
+QString filterOf(const FileType* type) { return type ? type->filter() : QString(); }
+
+// Runs a window opener when one is registered.
+void run(const std::function<void()>& opener) {
+  if (opener) opener();
+}
+
+// Whether a recent-log entry's text names an existing file; `file` gets its path. The text is
+// read as a native path first and then in the other separator form.
+bool recentFile(const QString& text, QString* file) {
+  for (const QString& candidate : {text, QDir::fromNativeSeparators(text),
+                                   QDir::toNativeSeparators(text)}) {
+    if (!candidate.isEmpty() && QFileInfo(candidate).isFile()) {
+      *file = QFileInfo(candidate).absoluteFilePath();
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- Shared steps of the log-file commands ------------------------------------------------------
+
+bool Main::saveFirst(const QString& caller) {
+  if (!G_Log_DB.isSet() || !G_Log_DB_Changed) return true;
+  if (SaveLogFile()) return true;
+  // The working database is the only place the unsaved contacts live: it must not be replaced.
+  Platform::message(caller + QStringLiteral(": The open log could not be saved to ") +
+                    G_Log_File_Name + kEol + kEol +
+                    QStringLiteral("The open log stays as it is; nothing else has been done."));
+  return false;
+}
+
+QString Main::logDialogFolder() const {
+  if (!G_Log_File.isEmpty()) return QFileInfo(QDir::fromNativeSeparators(G_Log_File)).absolutePath();
+  return G_App_Parent;
+}
+
+void Main::showNoLogIfClosed() {
+  if (G_Log_DB.isSet()) return;
+  Main_PushButton_Start_Logging->setEnabled(false);
+  Main_PushButton_Save_Log->setEnabled(false);
+  Main_Label_LogFile->setText(QStringLiteral("NO LOG FILE"));
+  UpdateSprintStats();
+}
+
+bool Main::openLogFile(const QString& file, const QString& recentText) {
+  G_Log_File = file;
+  G_Log_File_Name = QDir::toNativeSeparators(file);
+  if (!InitializeLogDatabase()) {
+    showNoLogIfClosed();
+    return false;
+  }
+  // A file that cannot be read whole closes the new working database again: no log is open,
+  // and the file is neither a recent log nor the last log of the settings.
+  if (!LoadLogFile(file, false)) {
+    showNoLogIfClosed();
+    return false;
+  }
+  AddToRecentLogList(recentText);
+  SaveIniFile();
+  return true;
+}
+
+// ---- File menu: log-file commands ---------------------------------------------------------------
+
+bool Main::_FileNewLogFile_Action() {
+  const QString caller = QStringLiteral("Main.FileNewLogFile");
+  if (!saveFirst(caller)) return true;
+
+  Platform::FileDialog d;
+  d.title = QStringLiteral("Create New ADIF Log File");
+  d.buttonCaption = QStringLiteral("Create Log");
+  d.filter = filterOf(FileTypes::ADIF());
+  d.folder = logDialogFolder();
+  d.suggestedName = QStringLiteral("logfile.adi");
+  const QString chosen = Platform::desktop().saveFile(d);
+  if (chosen.isEmpty()) return true;
+  // The new, empty log is written at once: never over one of the program's own files (the
+  // working database among them). The open log's own file may be chosen: it has just been
+  // saved, and starting it afresh is what the user asked for.
+  if (!CheckSaveTarget(chosen, caller, false)) return true;
+
+  if (!InitializeLogDatabase()) {
+    showNoLogIfClosed();
+    return true;
+  }
+  G_Log_File = QFileInfo(chosen).absoluteFilePath();
+  G_Log_File_Name = QDir::toNativeSeparators(G_Log_File);
+  clearLogList();
+  // The empty log reaches its file before it is listed anywhere: a log whose file could not be
+  // made is not opened.
+  if (!SaveLogFile()) {
+    CloseFailedLog();
+    showNoLogIfClosed();
+    return true;
+  }
+  AddToRecentLogList(G_Log_File_Name);
+  SaveIniFile();
+  Main_Label_LogFile->setText(QStringLiteral("Log File: ") + G_Log_File_Name);
+  Main_PushButton_Start_Logging->setEnabled(true);
+  UpdateSprintStats();
+  return true;
+}
+
+bool Main::_FileOpenLogFile_Action() {
+  if (!saveFirst(QStringLiteral("Main.FileOpenLogFile"))) return true;
+
+  Platform::FileDialog d;
+  d.title = QStringLiteral("Open Existing ADIF Log File");
+  d.buttonCaption = QStringLiteral("Open Log");
+  d.filter = filterOf(FileTypes::ADIF());
+  d.folder = logDialogFolder();
+  const QString chosen = Platform::desktop().openFile(d);
+  if (chosen.isEmpty()) return true;
+
+  const QString file = QFileInfo(chosen).absoluteFilePath();
+  openLogFile(file, QDir::toNativeSeparators(file));
+  return true;
+}
+
+bool Main::_FileSaveLog_Action() {
+  SaveLogFile();
+  return true;
+}
+
+bool Main::_FileSaveLogAs_Action() {
+  const QString caller = QStringLiteral("Main.FileSaveLogAs");
+  if (!G_Log_DB.isSet()) {
+    Platform::message(QStringLiteral("Main.FileSaveLogAs: There is no log data to save..."));
+    return true;
+  }
+  Platform::FileDialog d;
+  d.title = QStringLiteral("Save Log to ADIF File");
+  d.buttonCaption = QStringLiteral("Save Log");
+  d.filter = filterOf(FileTypes::ADIFexport());
+  d.folder = logDialogFolder();
+  if (!G_Log_File.isEmpty()) d.suggestedName = QFileInfo(G_Log_File).fileName();
+  const QString chosen = Platform::desktop().saveFile(d);
+  if (chosen.isEmpty()) return true;
+  // Never over the program's own files; the open log's own file is simply a save.
+  if (!CheckSaveTarget(chosen, caller, false)) return true;
+
+  const QString oldFile = G_Log_File, oldName = G_Log_File_Name;
+  G_Log_File = QFileInfo(chosen).absoluteFilePath();
+  G_Log_File_Name = QDir::toNativeSeparators(G_Log_File);
+  if (!SaveLogFile()) {
+    // The log stays with the file it was last saved to.
+    G_Log_File = oldFile;
+    G_Log_File_Name = oldName;
+    return true;
+  }
+  Main_Label_LogFile->setText(QStringLiteral("Log File: ") + G_Log_File_Name);
+  AddToRecentLogList(G_Log_File_Name);
+  SaveIniFile();
+  return true;
+}
+
+bool Main::_FileSaveSelectedAs_Action() {
+  SaveSelectedAs();
+  return true;
+}
+
+bool Main::_FileImportMergeIntoCurrentLog_Action() {
+  Platform::FileDialog d;
+  d.title = QStringLiteral("Merge Existing ADIF Log File");
+  d.buttonCaption = QStringLiteral("Open Log");
+  d.filter = filterOf(FileTypes::ADIF());
+  d.folder = logDialogFolder();
+  const QString chosen = Platform::desktop().openFile(d);
+  if (chosen.isEmpty()) return true;
+
+  LoadLogFile(QFileInfo(chosen).absoluteFilePath(), true);
+  UpdateSprintStats();
+  G_Log_DB_Changed = true;
+  Main_PushButton_Save_Log->setEnabled(true);
+  return true;
+}
+
+// The "Re-Open Recent Logs" submenu's own entry does nothing: its recent-log entries act.
+bool Main::_FileReOpenRecentLogs_Action() { return true; }
+
+bool Main::OpenRecentMenuItem_Action(const QString& path) {
+  if (G_LogEntry_Window_Open) return true;  // the entries are disabled while logging
+  if (!saveFirst(QStringLiteral("OpenRecentMenuItem.Action"))) return true;
+  QString file;
+  if (!recentFile(path, &file)) {
+    Platform::message(QStringLiteral("OpenRecentMenuItem.Action: Failed To Open Log File: ") + path);
+    return true;
+  }
+  openLogFile(file, path);
+  return true;
+}
+
+bool Main::_FileClearRecentLogList_Action() {
+  Platform::Question q;
+  q.title = QStringLiteral("Confirm Recent Log List Clear");
+  q.text = QStringLiteral("This action will clear the Recent Log List") + kEol + kEol +
+           QStringLiteral("Please Press \"OK\" to Clear the List or \"Cancel\" to cancel the request.");
+  q.buttons = Platform::Buttons::OkCancel;
+  q.icon = Platform::Icon::Warning;
+  q.secondIsDefault = false;
+  if (Platform::desktop().question(q) != Platform::Answer::Ok) return true;
+  // The newest entry stays. The settings file gets the shortened list with its next rewrite.
+  RecentLogList& recent = RecentLogs();
+  while (recent.count() > 1) recent.removeLast();
+  return true;
+}
+
+// ---- Reports (filled in with the reports) -------------------------------------------------------
 
 // To print the log (reports).
 bool Main::_FilePrintLog_Action() { return true; }
-
-// To write the log to its file (log-file commands).
-bool Main::_FileSaveLog_Action() { return true; }
-
-// To write the log to a new file (log-file commands).
-bool Main::_FileSaveLogAs_Action() { return true; }
-
-// To write the selected rows to a file (log-file commands).
-bool Main::_FileSaveSelectedAs_Action() { return true; }
-
-// To open the score-submission page (tools, options and help commands).
-bool Main::_FileOpenScorePostWebpage_Action() { return true; }
 
 // To write the score-submission report (reports).
 bool Main::_FileCreateScorePostReport_Action() { return true; }
@@ -35,53 +262,272 @@ bool Main::_FileExportLogToCSV_Action() { return true; }
 // To export as pipe-separated text (reports).
 bool Main::_FileExportLogToText_Action() { return true; }
 
-// To merge another file into the log (log-file commands).
-bool Main::_FileImportMergeIntoCurrentLog_Action() { return true; }
+// ---- Web page, Options, Tools and Help ----------------------------------------------------------
 
-// To shorten the recent-log list (log-file commands).
-bool Main::_FileClearRecentLogList_Action() { return true; }
-
-// To show the membership window (tools, options and help commands).
-bool Main::_OptionsUpdateMembershipData_Action() { return true; }
-
-// To show the program options (options windows).
-bool Main::_OptionsProgramOptions_Action() { return true; }
-
-// To show the radio setup (radio setup windows).
-bool Main::_OptionsRadioSetup_Action() { return true; }
-
-// To show the text search (tool windows).
-bool Main::_ToolsFindTextSearch_Action() { return true; }
-
-// To recover from a backup copy (log-file commands).
-bool Main::_ToolsRecoverFromBackup_Action() { return true; }
-
-// To forget the saved window placements (tools, options and help commands).
-bool Main::_ToolsResetSavedWindowPositions_Action() { return true; }
-
-// To show the clock correction (options windows).
-bool Main::_ToolsSetGMTCorrectionFactor_Action() { return true; }
-
-// To show the web-address editor (options windows).
-bool Main::_ToolsURLEditor_Action() { return true; }
-
-// To show the special-event log window (reports).
-bool Main::_ToolsCreataQZQSOReport_Action() { return true; }
-
-// To show the special-event summary window (reports).
-bool Main::_ToolsCreateQZSummaryReport_Action() { return true; }
-
-// To open the user guide (tools, options and help commands).
-bool Main::_HelpUserGuide_Action() { return true; }
-
-// To show the About window (options windows).
-bool Main::_HelpAbout_Action() { return true; }
-
-// The "Re-Open Recent Logs" submenu's own entry does nothing: its recent-log entries act.
-bool Main::_FileReOpenRecentLogs_Action() { return true; }
-
-// A recent-log entry was chosen: to make that log the open log (log-file commands).
-bool Main::OpenRecentMenuItem_Action(const QString& path) {
-  Q_UNUSED(path);
+bool Main::_FileOpenScorePostWebpage_Action() {
+  // Only a whole http or https address reaches the browser.
+  const QUrl url(G_ScorePost_URL.trimmed(), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty() ||
+      (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    Platform::message(QStringLiteral("Main.FileOpenScorePostWebpage: Invalid Web Address: ") +
+                      G_ScorePost_URL);
+    return true;
+  }
+  Platform::desktop().openUrl(url);
   return true;
+}
+
+bool Main::_OptionsUpdateMembershipData_Action() {
+  if (UpdateMembershipData* u = UpdateMembershipData::instance()) {
+    u->show();
+    u->raise();
+    u->activateWindow();
+  }
+  return true;
+}
+
+bool Main::_OptionsProgramOptions_Action() {
+  if (const auto& show = AppShell::windowHooks().showProgramOptions) {
+    G_Program_Options_Window_Open = true;
+    show();
+  }
+  return true;
+}
+
+bool Main::_OptionsRadioSetup_Action() {
+  if (const auto& show = AppShell::windowHooks().showRadioSetup) {
+    G_RadioSetup_Window_Open = true;
+    show();
+  }
+  return true;
+}
+
+bool Main::_ToolsFindTextSearch_Action() {
+  run(AppShell::windowHooks().showFindTextSearch);
+  return true;
+}
+
+bool Main::_ToolsRecoverFromBackup_Action() {
+  RecoverFromBackup();
+  showNoLogIfClosed();
+  return true;
+}
+
+bool Main::_ToolsResetSavedWindowPositions_Action() {
+  Platform::Question q;
+  q.title = QStringLiteral("Reset Window Positions");
+  q.text = QStringLiteral("This option will reset the the placement and size of ALL Currently "
+                          "Closed ZORVA Tallyrun Windows to default values.") +
+           kEol + kEol +
+           QStringLiteral("You can use this option to restore a window that is trying to display "
+                          "on a monitor that is no longer installed.") +
+           kEol + kEol +
+           QStringLiteral("Please note that you can ONLY restore the placement and size of a "
+                          "currently closed window.") +
+           kEol + kEol +
+           QStringLiteral("Press \"OK\" when ready or \"Cancel\" to cancel this action.");
+  q.buttons = Platform::Buttons::OkCancel;
+  q.icon = Platform::Icon::Information;
+  q.secondIsDefault = false;
+  if (Platform::desktop().question(q) != Platform::Answer::Ok) return true;
+  // The main window's and the QSO timer's placements stay; the file gets the zeros with the
+  // next save of the settings.
+  for (TLHW* p : {&G_ProgramOptions_TLHW, &G_LogEntry_TLHW, &G_LogEdit_TLHW, &G_RadioSetup_TLHW,
+                  &G_SPCDetails_TLHW, &G_NotesWindow_TLHW})
+    *p = TLHW{0, 0, 0, 0};
+  return true;
+}
+
+bool Main::_ToolsSetGMTCorrectionFactor_Action() {
+  run(AppShell::windowHooks().showGMTCorrection);
+  return true;
+}
+
+bool Main::_ToolsURLEditor_Action() {
+  run(AppShell::windowHooks().showURLEditor);
+  return true;
+}
+
+bool Main::_ToolsCreataQZQSOReport_Action() {
+  run(AppShell::windowHooks().showQZQSOReport);
+  return true;
+}
+
+bool Main::_ToolsCreateQZSummaryReport_Action() {
+  run(AppShell::windowHooks().showQZSummaryReport);
+  return true;
+}
+
+bool Main::_HelpUserGuide_Action() {
+  for (const char* name : {"ZORVA Tallyrun.chm", "ZORVA Tallyrun User Guide.pdf"}) {
+    const QString path = DataFilePath(QString::fromLatin1(name));
+    if (!G_App_Parent.isEmpty() && QFileInfo(path).isFile()) {
+      Platform::desktop().launchFile(path);
+      return true;
+    }
+  }
+  Platform::message(QStringLiteral("Sorry - The User Guide is not available on this platform"));
+  return true;
+}
+
+bool Main::_HelpAbout_Action() {
+  run(AppShell::windowHooks().showAbout);
+  return true;
+}
+
+// ---- The log list's commands --------------------------------------------------------------------
+
+void Main::connectListCommands() {
+  QTableView* list = Main_ListBox_LogBook;
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list, &QWidget::customContextMenuRequested, this, &Main::showListContextMenu);
+  connect(list, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex&) { Main_ListBox_LogBook_DoubleClick(); });
+}
+
+void Main::showListContextMenu(const QPoint& pos) {
+  QMenu menu(Main_ListBox_LogBook);
+  menu.setObjectName(QStringLiteral("Main_ListBox_LogBook_ContextMenu"));
+  Main_ListBox_LogBook_ConstructContextualMenu(&menu, pos.x(), pos.y());
+  if (menu.actions().isEmpty()) return;
+  if (QAction* chosen = menu.exec(Main_ListBox_LogBook->viewport()->mapToGlobal(pos)))
+    Main_ListBox_LogBook_ContextualMenuAction(chosen);
+}
+
+bool Main::Main_ListBox_LogBook_ConstructContextualMenu(QMenu* base, int x, int y) {
+  const QModelIndex at = Main_ListBox_LogBook->indexAt(QPoint(x, y));
+  const qint64 n = at.isValid() ? at.row() + 1 : 0;
+  if (n < 1 || n > logModel->rowCount()) return true;
+  // The row joins the selection; rows already selected stay selected.
+  setLogListRowSelected(n - 1, true);
+  QAction* edit = base->addAction(QStringLiteral("Edit Row"));
+  edit->setData(n);
+  base->addSeparator();
+  QAction* del = base->addAction(QStringLiteral("Delete Row"));
+  del->setData(n);
+  base->addSeparator();
+  base->addAction(QStringLiteral("Save Selected As..."));
+  return true;
+}
+
+bool Main::Main_ListBox_LogBook_ContextualMenuAction(QAction* item) {
+  if (!item) return true;
+  const QString caption = item->text();
+  if (caption == QLatin1String("Edit Row")) {
+    if (!G_LogEdit_Window_Open)
+      if (const auto& edit = AppShell::windowHooks().editRow) edit(item->data().toLongLong());
+  } else if (caption == QLatin1String("Delete Row")) {
+    DeleteRow(item->data().toLongLong());
+  } else if (caption == QLatin1String("Save Selected As...")) {
+    SaveSelectedAs();
+  }
+  return true;
+}
+
+void Main::Main_ListBox_LogBook_DoubleClick() {
+  if (G_LogEdit_Window_Open) return;
+  QList<qint64> keys;
+  for (qint64 r = 0; r < logListRowCount(); ++r)
+    if (logListRowSelected(r)) keys << TextForms::leadingInteger(logListCell(r, 0));
+  if (keys.isEmpty()) {
+    Platform::message(QStringLiteral("Error: No Rows Selected"));
+  } else if (keys.size() == 1) {
+    G_Edit_Row_DB_Key = keys.first();
+    run(AppShell::windowHooks().showLogEdit);
+  } else {
+    Platform::message(QStringLiteral("Multiple Rows Selected: Use \"Edit Row(s)\" Button to Edit "
+                                     "Multiple Rows as a Batch."));
+  }
+}
+
+bool Main::Main_ListBox_LogBook_KeyDown(QChar key) {
+  if (key.unicode() != 1 || logModel->rowCount() == 0) return false;
+  QItemSelectionModel* sel = Main_ListBox_LogBook->selectionModel();
+  sel->select(QItemSelection(logModel->index(0, 0),
+                             logModel->index(logModel->rowCount() - 1, LogListModel::kColumns - 1)),
+              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  return true;
+}
+
+void Main::Main_PushButton_Edit_Row_Action() { run(AppShell::windowHooks().editSelectedRows); }
+
+void Main::Main_PushButton_Delete_Row_Action() {
+  QList<qint64> rows;  // 1-based, in list order
+  for (qint64 r = 0; r < logListRowCount(); ++r)
+    if (logListRowSelected(r)) rows << r + 1;
+  const qint64 n = rows.size();
+  if (n == 0) {
+    Platform::message(QStringLiteral("No Rows Have Been Selected."));
+    return;
+  }
+  if (n == 1) {
+    DeleteRow(rows.first());
+    return;
+  }
+
+  Platform::Question q;
+  q.title = QStringLiteral("Confirm Multiple Record Deletion");
+  q.text = QStringLiteral("You have requested to Delete a total of ") + QString::number(n) +
+           QStringLiteral(" QSO Records.") + kEol + kEol +
+           QStringLiteral("This Action will be Permanent and Irreversable except by doing an "
+                          "immediate database recovery.") +
+           kEol + kEol + QStringLiteral("Are you sure that this is what you want to do ?") + kEol +
+           kEol +
+           QStringLiteral("Please Click \"Yes\" to Proceed or \"No\" to Cancel the Request.");
+  q.buttons = Platform::Buttons::YesNo;
+  q.icon = Platform::Icon::Warning;
+  q.secondIsDefault = true;
+  if (Platform::desktop().question(q) != Platform::Answer::Yes) {
+    Platform::message(QStringLiteral("Multiple Record Deletion Request Cancelled."));
+    return;
+  }
+  if (!G_Log_DB.isSet()) return;
+
+  // All rows go in one transaction, or none: any error rolls the whole deletion back.
+  sqlite3* h = LogStoreSql::handle(G_Log_DB.db());
+  QString error;
+  bool committed = false;
+  {
+    LogStoreSql::Transaction tx(h);
+    if (!tx.begin(&error)) {
+      Platform::message(QStringLiteral("Main.Main_PushButton_Delete_Row.Action: Log Database Error: ") +
+                        error);
+    } else {
+      bool ok = true;
+      {
+        // One prepared statement, the key of each row bound in turn.
+        LogStoreSql::Statement del(h,
+                                   QByteArrayLiteral("DELETE FROM Log_DB WHERE ( Log_DB_Key ) = ?"));
+        ok = del.isValid();
+        if (!ok) error = LogStoreSql::errorMessage(h);
+        for (qint64 r : rows) {
+          if (!ok) break;
+          del.reset();
+          del.bindInt(1, TextForms::leadingInteger(logListCell(r - 1, 0)));
+          if (del.step() != SQLITE_DONE) {
+            ok = false;
+            error = LogStoreSql::errorMessage(h);
+          }
+        }
+      }
+      if (!ok) {
+        tx.rollback();
+        Platform::message(
+            QStringLiteral("Main.Main_PushButton_Delete_Row.Action: Log Database Error: ") + error);
+      } else if (!tx.commit(&error)) {
+        tx.rollback();
+        Platform::message(
+            QStringLiteral("Main.Main_PushButton_Delete_Row.Action: Log DB Commit Error: ") + error);
+      } else {
+        committed = true;
+      }
+    }
+  }
+  if (committed) {
+    BackupLogDB();
+    G_Log_DB_Changed = true;
+    LogWindowCalls::setSaveLogButtonsEnabled(true);
+  }
+  LoadListBoxFromLogDB();
 }

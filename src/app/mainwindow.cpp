@@ -77,6 +77,7 @@ Main::Main() : QMainWindow(nullptr) {
   setWindowTitle(QStringLiteral("ZORVA Tallyrun"));
   buildControls();
   AddMenuHandlers();
+  connectListCommands();
   // The popup gets its rows before the start-up selects the saved key type.
   qApp->installEventFilter(this);
   // The score and the member roster write into this window from now on.
@@ -337,6 +338,13 @@ void Main::placeControls() {
 
 bool Main::eventFilter(QObject* watched, QEvent* e) {
   if (watched == content_ && e->type() == QEvent::Resize) placeControls();
+  // Keys typed in the log list reach its key handler before the list's own handling.
+  if (watched == Main_ListBox_LogBook && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    QChar c = k->text().isEmpty() ? QChar() : k->text().at(0);
+    if (k->key() == Qt::Key_A && k->modifiers() == Qt::ControlModifier) c = QChar(1);
+    if (Main_ListBox_LogBook_KeyDown(c)) return true;
+  }
   // The enabling pass runs before a keyboard shortcut is matched against the menu bar.
   if (e->type() == QEvent::ShortcutOverride && isActiveWindow()) Event_EnableMenuItems();
   return QMainWindow::eventFilter(watched, e);
@@ -489,14 +497,6 @@ void Main::Main_PushButton_Start_Logging_Action() {
 
 void Main::Main_PushButton_Save_Log_Action() {
   Globals::SaveLogFile();
-}
-
-void Main::Main_PushButton_Edit_Row_Action() {
-  // Editing rows belongs to the log-edit window.
-}
-
-void Main::Main_PushButton_Delete_Row_Action() {
-  // Deleting rows belongs to the list commands.
 }
 
 void Main::Main_Label_MemberCount_MouseEnter() {

@@ -21,6 +21,7 @@
 class QComboBox;
 class QLineEdit;
 class QLockFile;
+class QMenu;
 class QPushButton;
 class QSerialPort;
 class QTableView;
@@ -194,6 +195,18 @@ class Main : public QMainWindow,
   // A recent-log entry was chosen.
   bool OpenRecentMenuItem_Action(const QString& path);
 
+  // ---- Log list commands ---------------------------------------------------------------------
+  // Fills `base` with the list's context menu for a right-click at (x, y) in the list's
+  // viewport: "Edit Row", "Delete Row" (each carrying the 1-based row number as its data) and
+  // "Save Selected As...", and adds the row to the selection. Below the last row nothing is
+  // added (no menu is shown). Returns true.
+  bool Main_ListBox_LogBook_ConstructContextualMenu(QMenu* base, int x, int y);
+  // Runs the chosen context-menu entry. Returns true.
+  bool Main_ListBox_LogBook_ContextualMenuAction(QAction* item);
+  void Main_ListBox_LogBook_DoubleClick();
+  // A key typed in the list; true when it is consumed (Ctrl+A, character code 1, selects all).
+  bool Main_ListBox_LogBook_KeyDown(QChar key);
+
   // Applies G_Font to the list, the score fields and the key-type popup.
   void applyPreferredFont();
 
@@ -211,6 +224,18 @@ class Main : public QMainWindow,
   Main();
   void buildControls();
   void AddMenuHandlers();
+  void connectListCommands();
+  void showListContextMenu(const QPoint& pos);
+  // Writes a changed log to its file before the open log is replaced; false (and the command
+  // stops) when that save failed.
+  bool saveFirst(const QString& caller);
+  // Makes `file` the open log: a new working database filled from it. `recentText` goes to the
+  // top of the recent-log list when the whole file was read. False when no log is open after.
+  bool openLogFile(const QString& file, const QString& recentText);
+  // The folder a log-file dialog opens in.
+  QString logDialogFolder() const;
+  // After a failed creation or opening: the window shows that no log is open.
+  void showNoLogIfClosed();
   void placeControls();
   void restorePlacement();
   void selectSavedKeyType();

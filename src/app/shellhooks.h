@@ -4,6 +4,7 @@
 // as "nothing opened", never as a failure).
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
 namespace AppShell {
@@ -18,6 +19,28 @@ struct WindowHooks {
   std::function<void()> closeSPCDetails;
   // Windows the main window's labels open.
   std::function<void()> showSPCDetails;
+
+  // The log-edit window. showLogEdit makes it (when not open) and shows it in front; it loads
+  // the contact whose key is in G_Edit_Row_DB_Key. editRow is Globals::EditRow: it opens the
+  // contact of main-log-list row `row` (1-based, list index + 1). editSelectedRows is the
+  // "Edit Row(s)" button: it edits the selected rows one after another.
+  std::function<void()> showLogEdit;
+  std::function<void(qint64 row)> editRow;
+  std::function<void()> editSelectedRows;
+
+  // Windows the menu commands show (each makes its window when none is open and brings it to
+  // the front). The Options commands set the window's open flag only when its opener is
+  // registered, so a missing window never leaves a flag set that no window will clear.
+  std::function<void()> showProgramOptions;   // "Set Program Options"
+  std::function<void()> showRadioSetup;       // "Configure Radio"
+  // "Find - Text Search": shows the search window and gives the focus to its search field,
+  // keeping whatever search text and choices it holds.
+  std::function<void()> showFindTextSearch;
+  std::function<void()> showGMTCorrection;    // "Set GMT Correction Factor"
+  std::function<void()> showURLEditor;        // "URL Editor"
+  std::function<void()> showQZQSOReport;      // "Create Q1Z/# QSO Log"
+  std::function<void()> showQZSummaryReport;  // "Create Q1Z/# Summary Report"
+  std::function<void()> showAbout;            // "About ZORVA Tallyrun"
 };
 
 // The hooks in use; owners assign their members.
