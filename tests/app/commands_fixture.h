@@ -72,6 +72,8 @@ class CommandsTest : public AppTest {
   }
   void TearDown() override {
     Globals::WaitForBackup();
+    // An entry window left "open" by a test would refuse the close of the main window.
+    Globals::G_LogEntry_Window_Open = false;
     AppTest::TearDown();
   }
 
