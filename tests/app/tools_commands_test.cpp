@@ -1,0 +1,174 @@
+// The Options, Tools and Help commands and the score-submission page.
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+#include <functional>
+
+#include "commands_fixture.h"
+#include "logstore/backup.h"
+
+using namespace CommandsTesting;
+
+TEST_F(CommandsTest, ResetSavedWindowPositionsZeroesSixPlacementsOnOk) {
+  using Globals::TLHW;
+  const TLHW saved{10, 20, 300, 400};
+  for (TLHW* p : {&Globals::G_ProgramOptions_TLHW, &Globals::G_LogEntry_TLHW,
+                  &Globals::G_LogEdit_TLHW, &Globals::G_RadioSetup_TLHW,
+                  &Globals::G_SPCDetails_TLHW, &Globals::G_NotesWindow_TLHW,
+                  &Globals::G_Main_TLHW, &Globals::G_QSOTimer_TLHW})
+    *p = saved;
+  const QByteArray ini = readFile(folder + "/ZORVA Tallyrun.ini");
+
+  Testing::desktop().answerQuestion(Platform::Answer::Cancel);
+  w->_ToolsResetSavedWindowPositions_Action();
+  EXPECT_EQ(Globals::G_LogEntry_TLHW, saved);
+  EXPECT_EQ(Globals::G_NotesWindow_TLHW, saved);
+  const auto q = Testing::desktop().ofKind(Testing::Shown::Question);
+  ASSERT_EQ(q.size(), 1);
+  EXPECT_EQ(q[0].question.title, "Reset Window Positions");
+  EXPECT_EQ(q[0].question.buttons, Platform::Buttons::OkCancel);
+  EXPECT_EQ(q[0].question.icon, Platform::Icon::Information);
+  EXPECT_FALSE(q[0].question.secondIsDefault);
+  EXPECT_EQ(q[0].question.text.split("\n\n").size(), 4);
+  EXPECT_TRUE(q[0].question.text.endsWith("Press \"OK\" when ready or \"Cancel\" to cancel this action."));
+
+  Testing::desktop().answerQuestion(Platform::Answer::Ok);
+  w->_ToolsResetSavedWindowPositions_Action();
+  const TLHW zero{0, 0, 0, 0};
+  EXPECT_EQ(Globals::G_ProgramOptions_TLHW, zero);
+  EXPECT_EQ(Globals::G_LogEntry_TLHW, zero);
+  EXPECT_EQ(Globals::G_LogEdit_TLHW, zero);
+  EXPECT_EQ(Globals::G_RadioSetup_TLHW, zero);
+  EXPECT_EQ(Globals::G_SPCDetails_TLHW, zero);
+  EXPECT_EQ(Globals::G_NotesWindow_TLHW, zero);
+  EXPECT_EQ(Globals::G_Main_TLHW, saved);
+  EXPECT_EQ(Globals::G_QSOTimer_TLHW, saved);
+  // The zeros reach the settings file with its next save, not now.
+  EXPECT_EQ(readFile(folder + "/ZORVA Tallyrun.ini"), ini);
+}
+
+TEST_F(CommandsTest, UserGuideOpensTheFirstDocumentFound) {
+  const QString chm = folder + "/ZORVA Tallyrun.chm", pdf = folder + "/ZORVA Tallyrun User Guide.pdf";
+  struct Case {
+    bool chm, pdf;
+    QString launched;  // empty: the "not available" message
+  };
+  const QList<Case> cases = {{true, true, chm}, {false, true, pdf}, {false, false, QString()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.launched.toStdString());
+    QFile::remove(chm);
+    QFile::remove(pdf);
+    if (c.chm) writeFile(chm, "chm");
+    if (c.pdf) writeFile(pdf, "pdf");
+    Testing::desktop().clear();
+    w->_HelpUserGuide_Action();
+    const auto launches = Testing::desktop().ofKind(Testing::Shown::Launch);
+    if (c.launched.isEmpty()) {
+      EXPECT_TRUE(launches.isEmpty());
+      EXPECT_EQ(Testing::desktop().messages(),
+                QStringList({"Sorry - The User Guide is not available on this platform"}));
+    } else {
+      ASSERT_EQ(launches.size(), 1);
+      EXPECT_EQ(QDir::cleanPath(launches[0].text), c.launched);
+      EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+    }
+  }
+}
+
+TEST_F(CommandsTest, ScorePostPageOpensOnlyAWebAddress) {
+  struct Case {
+    QString address;
+    bool opened;
+  };
+  const QList<Case> cases = {{"https://www.zorva.example/scorepost.php", true},
+                             {"http://zorva.example/scorepost.php", true},
+                             {"javascript:alert(1)", false},
+                             {"file:///etc/passwd", false},
+                             {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address.toStdString());
+    Testing::desktop().clear();
+    Globals::G_ScorePost_URL = c.address;
+    w->_FileOpenScorePostWebpage_Action();
+    const auto urls = Testing::desktop().ofKind(Testing::Shown::Url);
+    if (c.opened) {
+      ASSERT_EQ(urls.size(), 1);
+      EXPECT_EQ(urls[0].text, c.address);
+    } else {
+      EXPECT_TRUE(urls.isEmpty());
+      EXPECT_TRUE(Testing::desktop().lastMessage().startsWith(
+          "Main.FileOpenScorePostWebpage: Invalid Web Address: "));
+    }
+  }
+}
+
+// Windows that come with later parts of the program: each command reaches its window's opener
+// once one is registered, and does nothing (no flag left set) before.
+TEST_F(CommandsTest, WindowCommandsReachTheirRegisteredWindows) {
+  auto& hooks = AppShell::windowHooks();
+  struct Case {
+    const char* name;
+    std::function<void()>* hook;
+    bool (Main::*command)();
+    bool* flag;
+  };
+  const QList<Case> cases = {
+      {"ProgramOptions", &hooks.showProgramOptions, &Main::_OptionsProgramOptions_Action,
+       &Globals::G_Program_Options_Window_Open},
+      {"RadioSetup", &hooks.showRadioSetup, &Main::_OptionsRadioSetup_Action,
+       &Globals::G_RadioSetup_Window_Open},
+      {"Find", &hooks.showFindTextSearch, &Main::_ToolsFindTextSearch_Action, nullptr},
+      {"GMT", &hooks.showGMTCorrection, &Main::_ToolsSetGMTCorrectionFactor_Action, nullptr},
+      {"URL", &hooks.showURLEditor, &Main::_ToolsURLEditor_Action, nullptr},
+      {"QZLog", &hooks.showQZQSOReport, &Main::_ToolsCreataQZQSOReport_Action, nullptr},
+      {"QZSummary", &hooks.showQZSummaryReport, &Main::_ToolsCreateQZSummaryReport_Action, nullptr},
+      {"About", &hooks.showAbout, &Main::_HelpAbout_Action, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE((w->*c.command)());
+    if (c.flag) EXPECT_FALSE(*c.flag);
+    int shown = 0;
+    bool flagWhenShown = false;
+    *c.hook = [&] {
+      ++shown;
+      if (c.flag) flagWhenShown = *c.flag;
+    };
+    (w->*c.command)();
+    EXPECT_EQ(shown, 1);
+    if (c.flag) EXPECT_TRUE(flagWhenShown);  // set before the window shows
+    *c.hook = nullptr;
+  }
+  EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+}
+
+TEST_F(CommandsTest, RecoverFromBackupMakesTheRecoveredLogTheOpenLog) {
+  // A backup copy of the log as it is now.
+  Globals::BackupLogDB();
+  Globals::WaitForBackup();
+  const QStringList copies = QDir(Globals::G_Backup_Dir).entryList({"*.rsd"}, QDir::Files);
+  ASSERT_FALSE(copies.isEmpty());
+  const QString copy = Globals::G_Backup_Dir + "/" + copies.first();
+
+  // Cancel changes nothing.
+  Testing::desktop().answerOpenFile(QString());
+  w->_ToolsRecoverFromBackup_Action();
+  EXPECT_EQ(Globals::G_Log_File_Name, logFile);
+  EXPECT_TRUE(Globals::G_Log_DB.isSet());
+
+  Testing::desktop().answerOpenFile(copy);
+  w->_ToolsRecoverFromBackup_Action();
+  const QString recovered = folder + "/Recovered-Log.adi";
+  EXPECT_EQ(Globals::G_Log_File_Name, recovered);
+  EXPECT_EQ(column(w, 5), QStringList({"W1AW", "K2BB"}));
+  EXPECT_EQ(w->Main_Label_LogFile->text(), "Log File: " + recovered);
+  EXPECT_TRUE(w->Main_PushButton_Start_Logging->isEnabled());
+  EXPECT_TRUE(readFile(recovered).contains("<CALL:4>W1AW"));
+  const auto dialogs = Testing::desktop().ofKind(Testing::Shown::OpenFile);
+  ASSERT_EQ(dialogs.size(), 2);
+  EXPECT_EQ(dialogs[1].file.title, "Recover ADIF From Backup Database File");
+  // Neither the recent list nor the settings name the recovered log.
+  EXPECT_EQ(Globals::RecentLogs().entries(), QStringList({logFile}));
+}
