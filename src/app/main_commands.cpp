@@ -382,6 +382,8 @@ void Main::connectListCommands() {
   QTableView* list = Main_ListBox_LogBook;
   list->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list, &QWidget::customContextMenuRequested, this, &Main::showListContextMenu);
+  // A double-click on a row arrives once the list has selected it; one below the last row is
+  // taken from the list's viewport (see eventFilter).
   connect(list, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex&) { Main_ListBox_LogBook_DoubleClick(); });
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSerialPort>
@@ -339,12 +340,17 @@ void Main::placeControls() {
 bool Main::eventFilter(QObject* watched, QEvent* e) {
   if (watched == content_ && e->type() == QEvent::Resize) placeControls();
   // Keys typed in the log list reach its key handler before the list's own handling.
-  if (watched == Main_ListBox_LogBook && e->type() == QEvent::KeyPress) {
+  if (Main_ListBox_LogBook && watched == Main_ListBox_LogBook && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     QChar c = k->text().isEmpty() ? QChar() : k->text().at(0);
     if (k->key() == Qt::Key_A && k->modifiers() == Qt::ControlModifier) c = QChar(1);
     if (Main_ListBox_LogBook_KeyDown(c)) return true;
   }
+  if (Main_ListBox_LogBook && watched == Main_ListBox_LogBook->viewport() &&
+      e->type() == QEvent::MouseButtonDblClick &&
+      static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+      !Main_ListBox_LogBook->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint()).isValid())
+    Main_ListBox_LogBook_DoubleClick();
   // The enabling pass runs before a keyboard shortcut is matched against the menu bar.
   if (e->type() == QEvent::ShortcutOverride && isActiveWindow()) Event_EnableMenuItems();
   return QMainWindow::eventFilter(watched, e);

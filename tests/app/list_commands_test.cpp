@@ -263,3 +263,18 @@ TEST_F(ListCommandsTest, ARefusedDeletionRollsEveryRowBack) {
   w->Main_PushButton_Delete_Row->click();
   EXPECT_EQ(column(w, 5), QStringList({"K2BB", "K3CC"}));
 }
+
+TEST_F(ListCommandsTest, DoubleClickingARowWithTheMouseOpensThatContact) {
+  int shown = 0;
+  AppShell::windowHooks().showLogEdit = [&] { ++shown; };
+  select({});
+  // As the desktop delivers it: press, release, then the second press as a double-click.
+  QWidget* vp = w->Main_ListBox_LogBook->viewport();
+  QTest::mousePress(vp, Qt::LeftButton, {}, pointOfRow(1));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, pointOfRow(1));
+  QTest::mouseDClick(vp, Qt::LeftButton, {}, pointOfRow(1));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, pointOfRow(1));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Globals::G_Edit_Row_DB_Key, w->logModel->cell(1, 0).toLongLong());
+  EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+}
