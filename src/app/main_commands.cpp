@@ -32,6 +32,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using namespace Globals;
 
 namespace {
@@ -56,6 +58,17 @@ bool recentFile(const QString& text, QString* file) {
     }
   }
   return false;
+}
+
+// The selected rows of the list (0-based), in list order. Read from the selection's ranges, so a
+// selection of the whole of a long log costs one pass.
+QList<qint64> selectedRows(const QTableView* list) {
+  QList<qint64> out;
+  for (const QItemSelectionRange& range : list->selectionModel()->selection())
+    for (int r = range.top(); r <= range.bottom(); ++r) out << r;
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 }  // namespace
@@ -430,8 +443,8 @@ bool Main::Main_ListBox_LogBook_ContextualMenuAction(QAction* item) {
 void Main::Main_ListBox_LogBook_DoubleClick() {
   if (G_LogEdit_Window_Open) return;
   QList<qint64> keys;
-  for (qint64 r = 0; r < logListRowCount(); ++r)
-    if (logListRowSelected(r)) keys << TextForms::leadingInteger(logListCell(r, 0));
+  for (qint64 r : selectedRows(Main_ListBox_LogBook))
+    keys << TextForms::leadingInteger(logListCell(r, 0));
   if (keys.isEmpty()) {
     Platform::message(QStringLiteral("Error: No Rows Selected"));
   } else if (keys.size() == 1) {
@@ -456,8 +469,7 @@ void Main::Main_PushButton_Edit_Row_Action() { run(AppShell::windowHooks().editS
 
 void Main::Main_PushButton_Delete_Row_Action() {
   QList<qint64> rows;  // 1-based, in list order
-  for (qint64 r = 0; r < logListRowCount(); ++r)
-    if (logListRowSelected(r)) rows << r + 1;
+  for (qint64 r : selectedRows(Main_ListBox_LogBook)) rows << r + 1;
   const qint64 n = rows.size();
   if (n == 0) {
     Platform::message(QStringLiteral("No Rows Have Been Selected."));
@@ -496,23 +508,32 @@ void Main::Main_PushButton_Delete_Row_Action() {
       Platform::message(QStringLiteral("Main.Main_PushButton_Delete_Row.Action: Log Database Error: ") +
                         error);
     } else {
-      bool ok = true;
-      {
-        // One prepared statement, the key of each row bound in turn.
-        LogStoreSql::Statement del(h,
-                                   QByteArrayLiteral("DELETE FROM Log_DB WHERE ( Log_DB_Key ) = ?"));
-        ok = del.isValid();
+      // The keys go into a scratch table, bound one by one; one statement then deletes every
+      // row under those keys, in one pass over the log however many rows were chosen.
+      bool ok = LogStoreSql::exec(h, "CREATE TEMP TABLE IF NOT EXISTS Deleted_Keys ( Key integer )",
+                                  &error) &&
+                LogStoreSql::exec(h, "DELETE FROM temp.Deleted_Keys", &error);
+      if (ok) {
+        LogStoreSql::Statement add(h,
+                                   QByteArrayLiteral("INSERT INTO temp.Deleted_Keys ( Key ) VALUES ( ? )"));
+        ok = add.isValid();
         if (!ok) error = LogStoreSql::errorMessage(h);
         for (qint64 r : rows) {
           if (!ok) break;
-          del.reset();
-          del.bindInt(1, TextForms::leadingInteger(logListCell(r - 1, 0)));
-          if (del.step() != SQLITE_DONE) {
+          add.reset();
+          add.bindInt(1, TextForms::leadingInteger(logListCell(r - 1, 0)));
+          if (add.step() != SQLITE_DONE) {
             ok = false;
             error = LogStoreSql::errorMessage(h);
           }
         }
       }
+      ok = ok &&
+           LogStoreSql::exec(h,
+                             "DELETE FROM Log_DB WHERE Log_DB_Key IN ( SELECT Key FROM "
+                             "temp.Deleted_Keys )",
+                             &error) &&
+           LogStoreSql::exec(h, "DELETE FROM temp.Deleted_Keys", &error);
       if (!ok) {
         tx.rollback();
         Platform::message(
