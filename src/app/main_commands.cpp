@@ -99,12 +99,14 @@ void Main::showNoLogIfClosed() {
 }
 
 bool Main::openLogFile(const QString& file, const QString& recentText) {
-  G_Log_File = file;
-  G_Log_File_Name = QDir::toNativeSeparators(file);
+  // The file becomes the log's file only once its working database exists: after a failed
+  // creation the names still point at the previous (saved) log, never at a log not opened.
   if (!InitializeLogDatabase()) {
     showNoLogIfClosed();
     return false;
   }
+  G_Log_File = file;
+  G_Log_File_Name = QDir::toNativeSeparators(file);
   // A file that cannot be read whole closes the new working database again: no log is open,
   // and the file is neither a recent log nor the last log of the settings.
   if (!LoadLogFile(file, false)) {

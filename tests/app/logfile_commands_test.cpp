@@ -333,3 +333,41 @@ TEST_F(CommandsTest, ASavedAndReopenedLogShowsWhatTheFileHolds) {
     EXPECT_TRUE(file.contains(call)) << call;
   EXPECT_EQ(Globals::RecentLogs().entries(), QStringList({logFile}));
 }
+
+// A working database that cannot be made: no log is open afterwards, and the chosen file is
+// neither the log's file nor a recent log.
+TEST_F(CommandsTest, AWorkingDatabaseThatCannotBeMadeLeavesNoLogOpen) {
+  const QString other = folder + "/other.adi";
+  writeFile(other, kMerge);
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+  };
+  const QList<Case> cases = {
+      {"New", [this] { Testing::desktop().answerSaveFile(folder + "/new.adi"); w->_FileNewLogFile_Action(); }},
+      {"Open", [this, other] { Testing::desktop().answerOpenFile(other); w->_FileOpenLogFile_Action(); }},
+      {"Recent", [this, other] { w->OpenRecentMenuItem_Action(other); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Reopen the log, then make its working database impossible to create.
+    Globals::G_Log_DB_File_Name = "LogFileDB.rsd";
+    Testing::desktop().answerOpenFile(logFile);
+    w->_FileOpenLogFile_Action();
+    ASSERT_TRUE(Globals::G_Log_DB.isSet());
+    Globals::G_Log_DB_File_Name = "no-such-folder/LogFileDB.rsd";
+    Testing::desktop().clear();
+    c.command();
+    EXPECT_TRUE(Testing::desktop().lastMessage().startsWith("Globals.InitializeLogDatabase: "))
+        << Testing::desktop().lastMessage().toStdString();
+    EXPECT_FALSE(Globals::G_Log_DB.isSet());
+    EXPECT_FALSE(w->Main_PushButton_Start_Logging->isEnabled());
+    EXPECT_EQ(w->Main_Label_LogFile->text(), "NO LOG FILE");
+    EXPECT_EQ(w->logModel->rowCount(), 0);
+    EXPECT_EQ(Globals::G_Log_File_Name, logFile);
+    EXPECT_EQ(Globals::RecentLogs().entries(), QStringList({logFile}));
+    EXPECT_FALSE(QFile::exists(folder + "/new.adi"));
+    EXPECT_EQ(readFile(other), kMerge);
+  }
+  Globals::G_Log_DB_File_Name = "LogFileDB.rsd";
+}
