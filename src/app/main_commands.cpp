@@ -141,13 +141,16 @@ bool Main::_FileNewLogFile_Action() {
     showNoLogIfClosed();
     return true;
   }
+  const QString oldFile = G_Log_File, oldName = G_Log_File_Name;
   G_Log_File = QFileInfo(chosen).absoluteFilePath();
   G_Log_File_Name = QDir::toNativeSeparators(G_Log_File);
   clearLogList();
   // The empty log reaches its file before it is listed anywhere: a log whose file could not be
-  // made is not opened.
+  // made is not opened, and the names go back to the previous (saved) log.
   if (!SaveLogFile()) {
     CloseFailedLog();
+    G_Log_File = oldFile;
+    G_Log_File_Name = oldName;
     showNoLogIfClosed();
     return true;
   }

@@ -62,6 +62,20 @@ TEST_F(CommandsTest, NewConfirmedReplacesTheChosenFileWithAnEmptyLog) {
   EXPECT_TRUE(Testing::desktop().messages().isEmpty()) << Testing::desktop().lastMessage().toStdString();
 }
 
+TEST_F(CommandsTest, ANewLogWhoseFileCannotBeWrittenIsNotOpened) {
+  const QString unwritable = folder + "/missing-folder/new.adi";
+  Testing::desktop().answerSaveFile(unwritable);
+  w->_FileNewLogFile_Action();
+  EXPECT_FALSE(Testing::desktop().messages().isEmpty());
+  EXPECT_FALSE(Globals::G_Log_DB.isSet());
+  EXPECT_FALSE(w->Main_PushButton_Start_Logging->isEnabled());
+  EXPECT_EQ(w->Main_Label_LogFile->text(), "NO LOG FILE");
+  EXPECT_EQ(Globals::G_Log_File_Name, logFile);
+  EXPECT_EQ(Globals::RecentLogs().entries(), QStringList({logFile}));
+  EXPECT_FALSE(readFile(folder + "/ZORVA Tallyrun.ini").contains("missing-folder"));
+  EXPECT_EQ(readFile(logFile), kLog);
+}
+
 TEST_F(CommandsTest, NewAndSaveAsRefuseTheProgramsOwnFiles) {
   struct Case {
     std::function<bool()> command;
