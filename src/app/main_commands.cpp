@@ -4,9 +4,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QUrl>
@@ -24,7 +24,6 @@
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
-#include "roster/updatemembershipdata.h"
 #include "rules/score.h"
 #include "settings/globals.h"
 #include "settings/recentlogs.h"
@@ -297,11 +296,8 @@ bool Main::_FileOpenScorePostWebpage_Action() {
 }
 
 bool Main::_OptionsUpdateMembershipData_Action() {
-  if (UpdateMembershipData* u = UpdateMembershipData::instance()) {
-    u->show();
-    u->raise();
-    u->activateWindow();
-  }
+  // The same window the member-count label opens.
+  Main_Label_MemberCount_MouseDown();
   return true;
 }
 
