@@ -26,24 +26,18 @@
 
 namespace {
 
-const char* const kColumns[] = {
-    "Log_BAND", "Log_CALL", "Log_COMMENT", "Log_CONTEST_ID", "Log_COUNTRY", "Log_FREQ",
-    "Log_GRIDSQUARE", "Log_MODE", "Log_NAME", "Log_OPERATOR", "Log_QSL_RCVD", "Log_QSL_SENT",
-    "Log_QSO_DATE", "Log_QTH", "Log_RST_RCVD", "Log_RST_SENT", "Log_RX_PWR", "Log_ZORVA",
-    "Log_SPC", "Log_STATION_CALLSIGN", "Log_STATE", "Log_TIME_OFF", "Log_TIME_ON", "Log_TX_PWR",
-    "Log_Mbr_QSO"};
-
 // Fills the working database made by the log store with `rows` contacts spread over eight
 // days, every column filled, in one transaction.
 bool fillLog(int rows) {
   QSqlDatabase db = Globals::G_Log_DB.db();
   QSqlQuery q(db);
   db.transaction();
-  QStringList marks;
-  for (int i = 0; i < 26; ++i) marks << "?";
-  q.prepare("INSERT INTO Log_DB (Log_DB_Key, " +
-            QStringList(std::begin(kColumns), std::end(kColumns)).join(", ") + ") VALUES (" +
-            marks.join(", ") + ")");
+  QStringList columns, marks;
+  for (const char* c : Globals::LogDbColumns) {
+    columns << QString::fromLatin1(c);
+    marks << "?";
+  }
+  q.prepare("INSERT INTO Log_DB (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")");
   static const char* const states[] = {"OH", "CT", "TX", "CA", "ON", "QC", "WA", "FL"};
   for (int i = 0; i < rows; ++i) {
     const int secs = (i * 37) % 86400;

@@ -8,16 +8,10 @@
 #include <QTableView>
 
 #include "app/loglist.h"
+#include "logstore/logdb.h"
 #include "app_fixture.h"
 
 namespace {
-
-const char* const kColumns[] = {
-    "Log_BAND", "Log_CALL", "Log_COMMENT", "Log_CONTEST_ID", "Log_COUNTRY", "Log_FREQ",
-    "Log_GRIDSQUARE", "Log_MODE", "Log_NAME", "Log_OPERATOR", "Log_QSL_RCVD", "Log_QSL_SENT",
-    "Log_QSO_DATE", "Log_QTH", "Log_RST_RCVD", "Log_RST_SENT", "Log_RX_PWR", "Log_ZORVA",
-    "Log_SPC", "Log_STATION_CALLSIGN", "Log_STATE", "Log_TIME_OFF", "Log_TIME_ON", "Log_TX_PWR",
-    "Log_Mbr_QSO"};
 
 struct Contact {
   const char* call;
@@ -35,10 +29,8 @@ void openLogWith(const std::vector<Contact>& contacts) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
     db.setDatabaseName(Testing::makeDataFolder() + "/LogFileDB.rsd");
     ASSERT_TRUE(db.open());
-    QStringList cols = {"Log_DB_Key INTEGER"};
-    for (const char* c : kColumns) cols << QString::fromLatin1(c) + " TEXT";
     QSqlQuery q(db);
-    ASSERT_TRUE(q.exec("CREATE TABLE Log_DB (" + cols.join(", ") + ")"));
+    ASSERT_TRUE(q.exec(Globals::LogDbCreateTableStatement()));
     db.transaction();
     q.prepare("INSERT INTO Log_DB (Log_DB_Key, Log_CALL, Log_QSO_DATE, Log_TIME_ON, Log_TIME_OFF, "
               "Log_QSL_SENT, Log_QSL_RCVD, Log_FREQ, Log_BAND, Log_STATE) "
