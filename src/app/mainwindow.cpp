@@ -505,17 +505,18 @@ void Main::Main_PushButton_Save_Log_Action() {
   Globals::SaveLogFile();
 }
 
-void Main::Main_Label_MemberCount_MouseEnter() {
-  QFont f = Main_Label_MemberCount->font();
-  f.setBold(true);
-  Main_Label_MemberCount->setFont(f);
+namespace {
+// The clickable labels show in bold while the pointer is over them.
+void setBold(QLabel* label, bool bold) {
+  QFont f = label->font();
+  f.setBold(bold);
+  label->setFont(f);
 }
+}  // namespace
 
-void Main::Main_Label_MemberCount_MouseExit() {
-  QFont f = Main_Label_MemberCount->font();
-  f.setBold(false);
-  Main_Label_MemberCount->setFont(f);
-}
+void Main::Main_Label_MemberCount_MouseEnter() { setBold(Main_Label_MemberCount, true); }
+
+void Main::Main_Label_MemberCount_MouseExit() { setBold(Main_Label_MemberCount, false); }
 
 bool Main::Main_Label_MemberCount_MouseDown() {
   if (UpdateMembershipData* u = UpdateMembershipData::instance()) {
@@ -526,17 +527,9 @@ bool Main::Main_Label_MemberCount_MouseDown() {
   return false;
 }
 
-void Main::Label6_MouseEnter() {
-  QFont f = Label6->font();
-  f.setBold(true);
-  Label6->setFont(f);
-}
+void Main::Label6_MouseEnter() { setBold(Label6, true); }
 
-void Main::Label6_MouseExit() {
-  QFont f = Label6->font();
-  f.setBold(false);
-  Label6->setFont(f);
-}
+void Main::Label6_MouseExit() { setBold(Label6, false); }
 
 bool Main::Label6_MouseDown() {
   if (!Globals::G_Log_DB.isSet()) return true;
