@@ -6,6 +6,7 @@
 #include "app/filetypes.h"
 #include "app/mainmenu.h"
 #include "app/mainwindow.h"
+#include "app/registration.h"
 
 namespace {
 QString executableFolderOverride;
@@ -43,6 +44,9 @@ int _Main(int argc, char** argv) {
   // The shared menu bar is built here, before any window exists.
   app.setMenuBar(MainMenu::instance());
   _ApplicationAddMenuHandlers();
+
+  // Every window built on the main window plugs in before the start-up runs.
+  registerWindows();
 
   // The main window's opening is the program's start-up; it may end the program at once.
   QPointer<Main> window = Main::create();

@@ -20,6 +20,7 @@
 #include "app/loglist.h"
 #include "app/mainwindow.h"
 #include "app/shellhooks.h"
+#include "app/windowslot.h"
 #include "platform/desktop.h"
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
@@ -283,27 +284,7 @@ void Main::Event_Open() {
 }
 
 void Main::restorePlacement() {
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  if (screens.isEmpty()) return;
-  qint64 left = 0, right = 0, top = 0, bottom = 0;
-  bool first = true;
-  for (QScreen* s : screens) {
-    const QRect g = s->geometry();
-    const QRect a = s->availableGeometry();
-    const qint64 l = g.left(), r = g.left() + g.width(), t = g.top(),
-                 b = g.top() + a.height();
-    if (first) {
-      left = l, right = r, top = t, bottom = b;
-      first = false;
-    } else {
-      left = qMin(left, l), right = qMax(right, r), top = qMin(top, t), bottom = qMax(bottom, b);
-    }
-  }
-  const qint64 savedTop = G_Main_TLHW[0], savedLeft = G_Main_TLHW[1];
-  if (savedTop < top || savedTop > bottom || savedLeft < left || savedLeft > right) return;
-  const int h = static_cast<int>(std::clamp<qint64>(G_Main_TLHW[2], 1, 32000));
-  const int w = static_cast<int>(std::clamp<qint64>(G_Main_TLHW[3], 1, 32000));
-  setGeometry(static_cast<int>(savedLeft), static_cast<int>(savedTop), w, h);
+  AppShell::applySavedPlacement(this, G_Main_TLHW, AppShell::SavedParts::TopLeftHeightWidth);
 }
 
 void Main::selectSavedKeyType() {

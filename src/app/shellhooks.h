@@ -41,6 +41,15 @@ struct WindowHooks {
   std::function<void()> showQZQSOReport;      // "Create Q1Z/# QSO Log"
   std::function<void()> showQZSummaryReport;  // "Create Q1Z/# Summary Report"
   std::function<void()> showAbout;            // "About ZORVA Tallyrun"
+
+  // The tool windows the entry and edit windows open. showQSOTimer shows the QSO timer;
+  // closeQSOTimer closes it when open. showNotes opens the notes window for the call and member
+  // number handed over in G_Notes_Callsign and G_Notes_ZORVA; closeNotes closes an open notes
+  // window through its own close and returns false when the user kept it open.
+  std::function<void()> showQSOTimer;
+  std::function<void()> closeQSOTimer;
+  std::function<void()> showNotes;
+  std::function<bool()> closeNotes;
 };
 
 // The hooks in use; owners assign their members.

@@ -1,0 +1,93 @@
+// The shared single-window life cycle and the saved-placement routine.
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "app/windowslot.h"
+#include "settings/globals.h"
+
+namespace {
+
+void flushDeletes() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+QWidget* makeWindow(int* made) {
+  ++*made;
+  auto* w = new QWidget;
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  return w;
+}
+
+}  // namespace
+
+TEST(WindowSlot, OpenMakesOneWindowIfOpenNeverMakesAndTheFlagFollowsItsLife) {
+  bool flag = false;
+  AppShell::WindowSlot<QWidget> slot(&flag);
+  int made = 0;
+  EXPECT_EQ(slot.ifOpen(), nullptr);
+  EXPECT_EQ(made, 0);
+
+  QWidget* first = slot.open([&] { return makeWindow(&made); });
+  QWidget* again = slot.open([&] { return makeWindow(&made); });
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(slot.ifOpen(), first);
+
+  first->show();
+  first->close();
+  flushDeletes();
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(slot.ifOpen(), nullptr);
+
+  // A window that is gone before its opener returns leaves nothing set.
+  QWidget* gone = slot.open([] { return static_cast<QWidget*>(nullptr); });
+  EXPECT_EQ(gone, nullptr);
+  EXPECT_FALSE(flag);
+}
+
+TEST(SavedPlacement, AppliedOnlyWhenRememberedSavedAndOnAScreen) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_TRUE(screen);
+  const QRect area = screen->geometry();
+  QWidget w;
+  w.setGeometry(10, 10, 300, 200);
+
+  struct Case {
+    bool remember;
+    Globals::TLHW saved;
+    AppShell::SavedParts parts;
+    int minHeight;
+    bool applied;
+    QRect expected;
+  };
+  const int t = area.top() + 40, l = area.left() + 50;
+  const Case cases[] = {
+      {true, {t, l, 400, 500}, AppShell::SavedParts::TopLeft, 1, true, {l, t, 300, 200}},
+      {true, {t, l, 400, 500}, AppShell::SavedParts::TopLeftHeight, 1, true, {l, t, 300, 400}},
+      {true, {t, l, 400, 500}, AppShell::SavedParts::TopLeftHeightWidth, 1, true,
+       {l, t, 500, 400}},
+      {true, {t, l, 300, 500}, AppShell::SavedParts::TopLeftHeight, 500, true, {l, t, 300, 500}},
+      {false, {t, l, 400, 500}, AppShell::SavedParts::TopLeft, 1, false, {10, 10, 300, 200}},
+      {true, {t, l, 0, 500}, AppShell::SavedParts::TopLeft, 1, false, {10, 10, 300, 200}},
+      {true, {area.bottom() + 5000, l, 400, 500}, AppShell::SavedParts::TopLeft, 1, false,
+       {10, 10, 300, 200}},
+      {true, {t, area.left() - 5000, 400, 500}, AppShell::SavedParts::TopLeft, 1, false,
+       {10, 10, 300, 200}},
+  };
+  for (const Case& c : cases) {
+    w.setGeometry(10, 10, 300, 200);
+    Globals::G_RememberWindowPositions = c.remember;
+    EXPECT_EQ(AppShell::applySavedPlacement(&w, c.saved, c.parts, c.minHeight), c.applied)
+        << c.saved[0] << "," << c.saved[1];
+    EXPECT_EQ(w.geometry(), c.expected) << c.saved[0] << "," << c.saved[1];
+  }
+  w.setGeometry(10, 20, 300, 200);
+  const Globals::TLHW stored = AppShell::placementOf(&w);
+  EXPECT_EQ(stored, (Globals::TLHW{20, 10, 200, 300}));
+}
