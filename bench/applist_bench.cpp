@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
 
   Bench::ConsoleDesktop desktop;
   Platform::setDesktop(&desktop);
-  FileTypes::_Initialize();
+  FileTypes::initialize();
   QApplication app(argc, argv);
   Main* w = Main::create();
   if (!w || w->startupEndedEarly()) return 1;

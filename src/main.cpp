@@ -1,3 +1,3 @@
 #include "app/application.h"
 
-int main(int argc, char* argv[]) { return AppShell::_Main(argc, argv); }
+int main(int argc, char* argv[]) { return AppShell::runMain(argc, argv); }

@@ -27,23 +27,23 @@ namespace AppShell {
 
 namespace {
 
-void _InitFileTypes() { FileTypes::_Initialize(); }
+void initFileTypes() { FileTypes::initialize(); }
 
-void _ApplicationAddMenuHandlers() {
+void applicationAddMenuHandlers() {
   // The application object handles no menu command of its own.
 }
 
 }  // namespace
 
-int _Main(int argc, char** argv) {
+int runMain(int argc, char** argv) {
   // Every Globals property already holds its initial value (set when the program is loaded).
-  _InitFileTypes();
+  initFileTypes();
   ZORVA_Tally_Run app(argc, argv);
   ZORVA_Tally_Run::setApplicationName(QStringLiteral("ZORVA Tallyrun"));
   ZORVA_Tally_Run::setApplicationVersion(QStringLiteral("1.0.0"));
   // The shared menu bar is built here, before any window exists.
   app.setMenuBar(MainMenu::instance());
-  _ApplicationAddMenuHandlers();
+  applicationAddMenuHandlers();
 
   // Every window built on the main window plugs in before the start-up runs.
   registerWindows();

@@ -32,6 +32,6 @@ namespace AppShell {
 // The process start-up chain: builds the file types, the application object with its menu bar,
 // then the main window (whose opening is the program's start-up), then runs the event loop.
 // Returns the process's exit status.
-int _Main(int argc, char** argv);
+int runMain(int argc, char** argv);
 
 }  // namespace AppShell

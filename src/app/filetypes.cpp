@@ -33,7 +33,7 @@ FileType* build(std::unique_ptr<FileType>& slot, const QString& name, const QStr
 
 }  // namespace
 
-void _Initialize() {
+void initialize() {
   allTypes.clear();
   registered.clear();
   const QString adifId = QString::fromLatin1(kAdifIdentifier);

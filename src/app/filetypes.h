@@ -32,9 +32,9 @@ class FileType {
 namespace FileTypes {
 
 // Builds the five types in the order Text, ADIF, CSV, RSD, ADIFexport and registers each.
-void _Initialize();
+void initialize();
 
-// Each returns the very type built by _Initialize (nullptr before it ran).
+// Each returns the very type built by initialize (nullptr before it ran).
 const FileType* Text();
 const FileType* ADIF();
 const FileType* CSV();

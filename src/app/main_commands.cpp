@@ -119,7 +119,7 @@ bool Main::openLogFile(const QString& file, const QString& recentText) {
 
 // ---- File menu: log-file commands ---------------------------------------------------------------
 
-bool Main::_FileNewLogFile_Action() {
+bool Main::FileNewLogFile_Action() {
   const QString caller = QStringLiteral("Main.FileNewLogFile");
   if (!saveFirst(caller)) return true;
 
@@ -161,7 +161,7 @@ bool Main::_FileNewLogFile_Action() {
   return true;
 }
 
-bool Main::_FileOpenLogFile_Action() {
+bool Main::FileOpenLogFile_Action() {
   if (!saveFirst(QStringLiteral("Main.FileOpenLogFile"))) return true;
 
   Platform::FileDialog d;
@@ -177,12 +177,12 @@ bool Main::_FileOpenLogFile_Action() {
   return true;
 }
 
-bool Main::_FileSaveLog_Action() {
+bool Main::FileSaveLog_Action() {
   SaveLogFile();
   return true;
 }
 
-bool Main::_FileSaveLogAs_Action() {
+bool Main::FileSaveLogAs_Action() {
   const QString caller = QStringLiteral("Main.FileSaveLogAs");
   if (!G_Log_DB.isSet()) {
     Platform::message(QStringLiteral("Main.FileSaveLogAs: There is no log data to save..."));
@@ -214,12 +214,12 @@ bool Main::_FileSaveLogAs_Action() {
   return true;
 }
 
-bool Main::_FileSaveSelectedAs_Action() {
+bool Main::FileSaveSelectedAs_Action() {
   SaveSelectedAs();
   return true;
 }
 
-bool Main::_FileImportMergeIntoCurrentLog_Action() {
+bool Main::FileImportMergeIntoCurrentLog_Action() {
   Platform::FileDialog d;
   d.title = QStringLiteral("Merge Existing ADIF Log File");
   d.buttonCaption = QStringLiteral("Open Log");
@@ -236,7 +236,7 @@ bool Main::_FileImportMergeIntoCurrentLog_Action() {
 }
 
 // The "Re-Open Recent Logs" submenu's own entry does nothing: its recent-log entries act.
-bool Main::_FileReOpenRecentLogs_Action() { return true; }
+bool Main::FileReOpenRecentLogs_Action() { return true; }
 
 bool Main::OpenRecentMenuItem_Action(const QString& path) {
   if (G_LogEntry_Window_Open) return true;  // the entries are disabled while logging
@@ -250,7 +250,7 @@ bool Main::OpenRecentMenuItem_Action(const QString& path) {
   return true;
 }
 
-bool Main::_FileClearRecentLogList_Action() {
+bool Main::FileClearRecentLogList_Action() {
   Platform::Question q;
   q.title = QStringLiteral("Confirm Recent Log List Clear");
   q.text = QStringLiteral("This action will clear the Recent Log List") + kEol + kEol +
@@ -268,20 +268,20 @@ bool Main::_FileClearRecentLogList_Action() {
 // ---- Reports (filled in with the reports) -------------------------------------------------------
 
 // To print the log (reports).
-bool Main::_FilePrintLog_Action() { return true; }
+bool Main::FilePrintLog_Action() { return true; }
 
 // To write the score-submission report (reports).
-bool Main::_FileCreateScorePostReport_Action() { return true; }
+bool Main::FileCreateScorePostReport_Action() { return true; }
 
 // To export as CSV (reports).
-bool Main::_FileExportLogToCSV_Action() { return true; }
+bool Main::FileExportLogToCSV_Action() { return true; }
 
 // To export as pipe-separated text (reports).
-bool Main::_FileExportLogToText_Action() { return true; }
+bool Main::FileExportLogToText_Action() { return true; }
 
 // ---- Web page, Options, Tools and Help ----------------------------------------------------------
 
-bool Main::_FileOpenScorePostWebpage_Action() {
+bool Main::FileOpenScorePostWebpage_Action() {
   // Only a whole http or https address reaches the browser.
   const QUrl url(G_ScorePost_URL.trimmed(), QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
@@ -295,13 +295,13 @@ bool Main::_FileOpenScorePostWebpage_Action() {
   return true;
 }
 
-bool Main::_OptionsUpdateMembershipData_Action() {
+bool Main::OptionsUpdateMembershipData_Action() {
   // The same window the member-count label opens.
   Main_Label_MemberCount_MouseDown();
   return true;
 }
 
-bool Main::_OptionsProgramOptions_Action() {
+bool Main::OptionsProgramOptions_Action() {
   if (const auto& show = AppShell::windowHooks().showProgramOptions) {
     G_Program_Options_Window_Open = true;
     show();
@@ -309,7 +309,7 @@ bool Main::_OptionsProgramOptions_Action() {
   return true;
 }
 
-bool Main::_OptionsRadioSetup_Action() {
+bool Main::OptionsRadioSetup_Action() {
   if (const auto& show = AppShell::windowHooks().showRadioSetup) {
     G_RadioSetup_Window_Open = true;
     show();
@@ -317,18 +317,18 @@ bool Main::_OptionsRadioSetup_Action() {
   return true;
 }
 
-bool Main::_ToolsFindTextSearch_Action() {
+bool Main::ToolsFindTextSearch_Action() {
   run(AppShell::windowHooks().showFindTextSearch);
   return true;
 }
 
-bool Main::_ToolsRecoverFromBackup_Action() {
+bool Main::ToolsRecoverFromBackup_Action() {
   RecoverFromBackup();
   showNoLogIfClosed();
   return true;
 }
 
-bool Main::_ToolsResetSavedWindowPositions_Action() {
+bool Main::ToolsResetSavedWindowPositions_Action() {
   Platform::Question q;
   q.title = QStringLiteral("Reset Window Positions");
   q.text = QStringLiteral("This option will reset the the placement and size of ALL Currently "
@@ -353,27 +353,27 @@ bool Main::_ToolsResetSavedWindowPositions_Action() {
   return true;
 }
 
-bool Main::_ToolsSetGMTCorrectionFactor_Action() {
+bool Main::ToolsSetGMTCorrectionFactor_Action() {
   run(AppShell::windowHooks().showGMTCorrection);
   return true;
 }
 
-bool Main::_ToolsURLEditor_Action() {
+bool Main::ToolsURLEditor_Action() {
   run(AppShell::windowHooks().showURLEditor);
   return true;
 }
 
-bool Main::_ToolsCreataQZQSOReport_Action() {
+bool Main::ToolsCreataQZQSOReport_Action() {
   run(AppShell::windowHooks().showQZQSOReport);
   return true;
 }
 
-bool Main::_ToolsCreateQZSummaryReport_Action() {
+bool Main::ToolsCreateQZSummaryReport_Action() {
   run(AppShell::windowHooks().showQZSummaryReport);
   return true;
 }
 
-bool Main::_HelpUserGuide_Action() {
+bool Main::HelpUserGuide_Action() {
   for (const char* name : {"ZORVA Tallyrun.chm", "ZORVA Tallyrun User Guide.pdf"}) {
     const QString path = DataFilePath(QString::fromLatin1(name));
     if (!G_App_Parent.isEmpty() && QFileInfo(path).isFile()) {
@@ -385,7 +385,7 @@ bool Main::_HelpUserGuide_Action() {
   return true;
 }
 
-bool Main::_HelpAbout_Action() {
+bool Main::HelpAbout_Action() {
   run(AppShell::windowHooks().showAbout);
   return true;
 }

@@ -435,7 +435,7 @@ QAction* Main::menuItem(const QString& name) const {
 void Main::AddMenuHandlers() {
   using Handler = bool (Main::*)();
   const std::map<QString, Handler> handlers = {
-#define ZORVA_HANDLER_PAIR(name) {QStringLiteral(#name), &Main::_##name##_Action},
+#define ZORVA_HANDLER_PAIR(name) {QStringLiteral(#name), &Main::name##_Action},
       ZORVA_MAIN_MENU_COMMANDS(ZORVA_HANDLER_PAIR)
 #undef ZORVA_HANDLER_PAIR
   };

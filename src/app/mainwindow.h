@@ -189,7 +189,7 @@ class Main : public QMainWindow,
   void RadioPort_DataAvailable();
 
   // ---- Menu command handlers (each returns true: handled) ------------------------------------
-#define ZORVA_DECLARE_HANDLER(name) bool _##name##_Action();
+#define ZORVA_DECLARE_HANDLER(name) bool name##_Action();
   ZORVA_MAIN_MENU_COMMANDS(ZORVA_DECLARE_HANDLER)
 #undef ZORVA_DECLARE_HANDLER
   // A recent-log entry was chosen.

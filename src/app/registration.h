@@ -1,6 +1,6 @@
 #pragma once
 // The one place where every window and subsystem built on top of the main window plugs its hooks
-// in (src/app/shellhooks.h). AppShell::_Main runs it before the main window is made; the tests run
+// in (src/app/shellhooks.h). AppShell::runMain runs it before the main window is made; the tests run
 // it to get the program's own wiring.
 
 namespace AppShell {

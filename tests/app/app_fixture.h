@@ -26,7 +26,7 @@ class AppTest : public ::testing::Test {
     QDir().mkpath(installFolder);
     SetExecutableFolderForTesting(installFolder);
     AppShell::resetHooks();
-    if (!FileTypes::Text()) FileTypes::_Initialize();
+    if (!FileTypes::Text()) FileTypes::initialize();
   }
 
   void TearDown() override {

@@ -7,7 +7,7 @@
 #include "app_fixture.h"
 
 TEST(FileTypes, FiveTypesInOrderEachRegisteredOnce) {
-  FileTypes::_Initialize();
+  FileTypes::initialize();
   const auto& all = FileTypes::pAllFileTypes();
   ASSERT_EQ(all.size(), 5);
   EXPECT_EQ(all[0], FileTypes::Text());

@@ -41,7 +41,7 @@ class ListCommandsTest : public CommandsTest {
     if (HasFatalFailure()) return;
     writeFile(logFile, kFourContacts);
     Testing::desktop().answerOpenFile(logFile);
-    w->_FileOpenLogFile_Action();
+    w->FileOpenLogFile_Action();
     ASSERT_EQ(column(w, 5), QStringList({"K1AA", "K2BB", "K3CC", "K4DD"}));
     Globals::WaitForBackup();
     Testing::desktop().clear();

@@ -18,7 +18,7 @@ using namespace CommandsTesting;
 TEST_F(CommandsTest, NewCancelledKeepsTheOpenLogAfterSavingItsChanges) {
   changeLog();
   Testing::desktop().answerSaveFile(QString());  // Cancel
-  EXPECT_TRUE(w->_FileNewLogFile_Action());
+  EXPECT_TRUE(w->FileNewLogFile_Action());
 
   const auto dialogs = Testing::desktop().ofKind(Testing::Shown::SaveFile);
   ASSERT_EQ(dialogs.size(), 1);
@@ -40,7 +40,7 @@ TEST_F(CommandsTest, NewConfirmedReplacesTheChosenFileWithAnEmptyLog) {
   const QString fresh = folder + "/contest.adi";
   writeFile(fresh, "old content that the new log replaces\n");
   Testing::desktop().answerSaveFile(fresh);
-  w->_FileNewLogFile_Action();
+  w->FileNewLogFile_Action();
 
   EXPECT_TRUE(Globals::G_Log_DB.isSet());
   EXPECT_EQ(storedRows(), 0);
@@ -65,7 +65,7 @@ TEST_F(CommandsTest, NewConfirmedReplacesTheChosenFileWithAnEmptyLog) {
 TEST_F(CommandsTest, ANewLogWhoseFileCannotBeWrittenIsNotOpened) {
   const QString unwritable = folder + "/missing-folder/new.adi";
   Testing::desktop().answerSaveFile(unwritable);
-  w->_FileNewLogFile_Action();
+  w->FileNewLogFile_Action();
   EXPECT_FALSE(Testing::desktop().messages().isEmpty());
   EXPECT_FALSE(Globals::G_Log_DB.isSet());
   EXPECT_FALSE(w->Main_PushButton_Start_Logging->isEnabled());
@@ -83,13 +83,13 @@ TEST_F(CommandsTest, NewAndSaveAsRefuseTheProgramsOwnFiles) {
     QString caller;
   };
   const QList<Case> cases = {
-      {[this] { return w->_FileNewLogFile_Action(); }, folder + "/LogFileDB.rsd",
+      {[this] { return w->FileNewLogFile_Action(); }, folder + "/LogFileDB.rsd",
        "Main.FileNewLogFile"},
-      {[this] { return w->_FileNewLogFile_Action(); }, folder + "/ZORVA Tallyrun.ini",
+      {[this] { return w->FileNewLogFile_Action(); }, folder + "/ZORVA Tallyrun.ini",
        "Main.FileNewLogFile"},
-      {[this] { return w->_FileSaveLogAs_Action(); }, folder + "/ZORVA Tallyrun.ini",
+      {[this] { return w->FileSaveLogAs_Action(); }, folder + "/ZORVA Tallyrun.ini",
        "Main.FileSaveLogAs"},
-      {[this] { return w->_FileSaveLogAs_Action(); }, folder + "/Backups/copy.adi",
+      {[this] { return w->FileSaveLogAs_Action(); }, folder + "/Backups/copy.adi",
        "Main.FileSaveLogAs"},
   };
   const QByteArray ini = readFile(folder + "/ZORVA Tallyrun.ini");
@@ -110,7 +110,7 @@ TEST_F(CommandsTest, OpenMakesTheChosenFileTheOpenLog) {
   const QString other = folder + "/other.adi";
   writeFile(other, kMerge);
   Testing::desktop().answerOpenFile(other);
-  w->_FileOpenLogFile_Action();
+  w->FileOpenLogFile_Action();
 
   const auto dialogs = Testing::desktop().ofKind(Testing::Shown::OpenFile);
   ASSERT_EQ(dialogs.size(), 1);
@@ -132,7 +132,7 @@ TEST_F(CommandsTest, ALogThatFailsToOpenLeavesNoLogOpenAndItsFileAsItWas) {
   writeFile(bad, broken);
   const QByteArray iniBefore = readFile(folder + "/ZORVA Tallyrun.ini");
   Testing::desktop().answerOpenFile(bad);
-  w->_FileOpenLogFile_Action();
+  w->FileOpenLogFile_Action();
 
   EXPECT_FALSE(Globals::G_Log_DB.isSet());
   EXPECT_FALSE(w->Main_PushButton_Start_Logging->isEnabled());
@@ -152,7 +152,7 @@ TEST_F(CommandsTest, ALogThatFailsToOpenLeavesNoLogOpenAndItsFileAsItWas) {
 TEST_F(CommandsTest, SaveLogAsMovesLaterSavesToTheNewFile) {
   const QString moved = folder + "/moved.adi";
   Testing::desktop().answerSaveFile(moved);
-  w->_FileSaveLogAs_Action();
+  w->FileSaveLogAs_Action();
 
   const auto dialogs = Testing::desktop().ofKind(Testing::Shown::SaveFile);
   ASSERT_EQ(dialogs.size(), 1);
@@ -168,7 +168,7 @@ TEST_F(CommandsTest, SaveLogAsMovesLaterSavesToTheNewFile) {
 
   // A later save goes to the new file; the old one keeps its last saved content.
   changeLog();
-  w->_FileSaveLog_Action();
+  w->FileSaveLog_Action();
   EXPECT_TRUE(readFile(moved).contains("<NAME:5>Hiram"));
   EXPECT_EQ(readFile(logFile), kLog);
 }
@@ -179,7 +179,7 @@ TEST_F(CommandsTest, SaveLogAsThatCannotWriteKeepsTheLogWithItsOldFile) {
   Testing::desktop().answerSaveFile(moved);
   {
     Testing::DiskFull full;
-    w->_FileSaveLogAs_Action();
+    w->FileSaveLogAs_Action();
   }
   EXPECT_FALSE(QFile::exists(moved));
   EXPECT_EQ(Globals::G_Log_File_Name, logFile);
@@ -190,7 +190,7 @@ TEST_F(CommandsTest, SaveLogAsThatCannotWriteKeepsTheLogWithItsOldFile) {
 
 TEST_F(CommandsTest, SaveLogAsWithoutAnOpenLogSaysSo) {
   Globals::G_Log_DB.close();
-  w->_FileSaveLogAs_Action();
+  w->FileSaveLogAs_Action();
   EXPECT_EQ(Testing::desktop().messages(),
             QStringList({"Main.FileSaveLogAs: There is no log data to save..."}));
 }
@@ -201,7 +201,7 @@ TEST_F(CommandsTest, MergeTwiceAddsOnlyNewContactsAndMarksTheLogChanged) {
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
     Testing::desktop().answerOpenFile(other);
-    w->_FileImportMergeIntoCurrentLog_Action();
+    w->FileImportMergeIntoCurrentLog_Action();
     EXPECT_EQ(column(w, 5), QStringList({"W1AW", "K2BB", "VE3XY"}));
     EXPECT_EQ(storedRows(), 3);
     EXPECT_EQ(w->Main_TF_QSO_Count->text(), "3");
@@ -260,7 +260,7 @@ TEST_F(CommandsTest, ClearRecentLogListKeepsOnlyTheNewestAfterOk) {
   const QByteArray ini = readFile(folder + "/ZORVA Tallyrun.ini");
 
   Testing::desktop().answerQuestion(Platform::Answer::Cancel);
-  w->_FileClearRecentLogList_Action();
+  w->FileClearRecentLogList_Action();
   EXPECT_EQ(Globals::RecentLogs().entries(), five);
   const auto q = Testing::desktop().ofKind(Testing::Shown::Question);
   ASSERT_EQ(q.size(), 1);
@@ -272,7 +272,7 @@ TEST_F(CommandsTest, ClearRecentLogListKeepsOnlyTheNewestAfterOk) {
   EXPECT_FALSE(q[0].question.secondIsDefault);
 
   Testing::desktop().answerQuestion(Platform::Answer::Ok);
-  w->_FileClearRecentLogList_Action();
+  w->FileClearRecentLogList_Action();
   EXPECT_EQ(Globals::RecentLogs().entries(), QStringList({five.first()}));
   EXPECT_EQ(MainMenu::existing()->recentLogItems().size(), 1);
   // The settings file gets the shortened list later.
@@ -290,10 +290,10 @@ TEST_F(CommandsTest, AFailingSaveFirstStopsTheCommand) {
     std::function<void()> command;
   };
   const QList<Case> cases = {
-      {"New", [this] { w->_FileNewLogFile_Action(); }},
-      {"Open", [this] { w->_FileOpenLogFile_Action(); }},
+      {"New", [this] { w->FileNewLogFile_Action(); }},
+      {"Open", [this] { w->FileOpenLogFile_Action(); }},
       {"Recent", [this, other] { w->OpenRecentMenuItem_Action(other); }},
-      {"Recover", [this] { w->_ToolsRecoverFromBackup_Action(); }},
+      {"Recover", [this] { w->ToolsRecoverFromBackup_Action(); }},
   };
   changeLog();
   for (const Case& c : cases) {
@@ -323,20 +323,20 @@ TEST_F(CommandsTest, AFailingSaveFirstStopsTheCommand) {
 // The whole road: open a log, add contacts through the log store, save, open it again.
 TEST_F(CommandsTest, ASavedAndReopenedLogShowsWhatTheFileHolds) {
   Testing::desktop().answerOpenFile(logFile);
-  w->_FileOpenLogFile_Action();
+  w->FileOpenLogFile_Action();
   ASSERT_EQ(storedRows(), 2);
   const QString extra = folder + "/extra.adi";
   writeFile(extra, kMerge);
   ASSERT_TRUE(Globals::LoadLogFile(extra, true));
   Globals::G_Log_DB_Changed = true;
-  w->_FileSaveLog_Action();
+  w->FileSaveLog_Action();
   EXPECT_FALSE(Globals::G_Log_DB_Changed);
   EXPECT_FALSE(w->Main_PushButton_Save_Log->isEnabled());
 
   QList<QStringList> before;
   for (int c = 1; c < LogListModel::kColumns; ++c) before << column(w, c);
   Testing::desktop().answerOpenFile(logFile);
-  w->_FileOpenLogFile_Action();
+  w->FileOpenLogFile_Action();
   QList<QStringList> after;
   for (int c = 1; c < LogListModel::kColumns; ++c) after << column(w, c);
   EXPECT_EQ(after, before);
@@ -358,8 +358,8 @@ TEST_F(CommandsTest, AWorkingDatabaseThatCannotBeMadeLeavesNoLogOpen) {
     std::function<void()> command;
   };
   const QList<Case> cases = {
-      {"New", [this] { Testing::desktop().answerSaveFile(folder + "/new.adi"); w->_FileNewLogFile_Action(); }},
-      {"Open", [this, other] { Testing::desktop().answerOpenFile(other); w->_FileOpenLogFile_Action(); }},
+      {"New", [this] { Testing::desktop().answerSaveFile(folder + "/new.adi"); w->FileNewLogFile_Action(); }},
+      {"Open", [this, other] { Testing::desktop().answerOpenFile(other); w->FileOpenLogFile_Action(); }},
       {"Recent", [this, other] { w->OpenRecentMenuItem_Action(other); }},
   };
   for (const Case& c : cases) {
@@ -367,7 +367,7 @@ TEST_F(CommandsTest, AWorkingDatabaseThatCannotBeMadeLeavesNoLogOpen) {
     // Reopen the log, then make its working database impossible to create.
     Globals::G_Log_DB_File_Name = "LogFileDB.rsd";
     Testing::desktop().answerOpenFile(logFile);
-    w->_FileOpenLogFile_Action();
+    w->FileOpenLogFile_Action();
     ASSERT_TRUE(Globals::G_Log_DB.isSet());
     Globals::G_Log_DB_File_Name = "no-such-folder/LogFileDB.rsd";
     Testing::desktop().clear();

@@ -22,7 +22,7 @@ TEST_F(CommandsTest, ResetSavedWindowPositionsZeroesSixPlacementsOnOk) {
   const QByteArray ini = readFile(folder + "/ZORVA Tallyrun.ini");
 
   Testing::desktop().answerQuestion(Platform::Answer::Cancel);
-  w->_ToolsResetSavedWindowPositions_Action();
+  w->ToolsResetSavedWindowPositions_Action();
   EXPECT_EQ(Globals::G_LogEntry_TLHW, saved);
   EXPECT_EQ(Globals::G_NotesWindow_TLHW, saved);
   const auto q = Testing::desktop().ofKind(Testing::Shown::Question);
@@ -35,7 +35,7 @@ TEST_F(CommandsTest, ResetSavedWindowPositionsZeroesSixPlacementsOnOk) {
   EXPECT_TRUE(q[0].question.text.endsWith("Press \"OK\" when ready or \"Cancel\" to cancel this action."));
 
   Testing::desktop().answerQuestion(Platform::Answer::Ok);
-  w->_ToolsResetSavedWindowPositions_Action();
+  w->ToolsResetSavedWindowPositions_Action();
   const TLHW zero{0, 0, 0, 0};
   EXPECT_EQ(Globals::G_ProgramOptions_TLHW, zero);
   EXPECT_EQ(Globals::G_LogEntry_TLHW, zero);
@@ -63,7 +63,7 @@ TEST_F(CommandsTest, UserGuideOpensTheFirstDocumentFound) {
     if (c.chm) writeFile(chm, "chm");
     if (c.pdf) writeFile(pdf, "pdf");
     Testing::desktop().clear();
-    w->_HelpUserGuide_Action();
+    w->HelpUserGuide_Action();
     const auto launches = Testing::desktop().ofKind(Testing::Shown::Launch);
     if (c.launched.isEmpty()) {
       EXPECT_TRUE(launches.isEmpty());
@@ -91,7 +91,7 @@ TEST_F(CommandsTest, ScorePostPageOpensOnlyAWebAddress) {
     SCOPED_TRACE(c.address.toStdString());
     Testing::desktop().clear();
     Globals::G_ScorePost_URL = c.address;
-    w->_FileOpenScorePostWebpage_Action();
+    w->FileOpenScorePostWebpage_Action();
     const auto urls = Testing::desktop().ofKind(Testing::Shown::Url);
     if (c.opened) {
       ASSERT_EQ(urls.size(), 1);
@@ -115,16 +115,16 @@ TEST_F(CommandsTest, WindowCommandsReachTheirRegisteredWindows) {
     bool* flag;
   };
   const QList<Case> cases = {
-      {"ProgramOptions", &hooks.showProgramOptions, &Main::_OptionsProgramOptions_Action,
+      {"ProgramOptions", &hooks.showProgramOptions, &Main::OptionsProgramOptions_Action,
        &Globals::G_Program_Options_Window_Open},
-      {"RadioSetup", &hooks.showRadioSetup, &Main::_OptionsRadioSetup_Action,
+      {"RadioSetup", &hooks.showRadioSetup, &Main::OptionsRadioSetup_Action,
        &Globals::G_RadioSetup_Window_Open},
-      {"Find", &hooks.showFindTextSearch, &Main::_ToolsFindTextSearch_Action, nullptr},
-      {"GMT", &hooks.showGMTCorrection, &Main::_ToolsSetGMTCorrectionFactor_Action, nullptr},
-      {"URL", &hooks.showURLEditor, &Main::_ToolsURLEditor_Action, nullptr},
-      {"QZLog", &hooks.showQZQSOReport, &Main::_ToolsCreataQZQSOReport_Action, nullptr},
-      {"QZSummary", &hooks.showQZSummaryReport, &Main::_ToolsCreateQZSummaryReport_Action, nullptr},
-      {"About", &hooks.showAbout, &Main::_HelpAbout_Action, nullptr},
+      {"Find", &hooks.showFindTextSearch, &Main::ToolsFindTextSearch_Action, nullptr},
+      {"GMT", &hooks.showGMTCorrection, &Main::ToolsSetGMTCorrectionFactor_Action, nullptr},
+      {"URL", &hooks.showURLEditor, &Main::ToolsURLEditor_Action, nullptr},
+      {"QZLog", &hooks.showQZQSOReport, &Main::ToolsCreataQZQSOReport_Action, nullptr},
+      {"QZSummary", &hooks.showQZSummaryReport, &Main::ToolsCreateQZSummaryReport_Action, nullptr},
+      {"About", &hooks.showAbout, &Main::HelpAbout_Action, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,12 +154,12 @@ TEST_F(CommandsTest, RecoverFromBackupMakesTheRecoveredLogTheOpenLog) {
 
   // Cancel changes nothing.
   Testing::desktop().answerOpenFile(QString());
-  w->_ToolsRecoverFromBackup_Action();
+  w->ToolsRecoverFromBackup_Action();
   EXPECT_EQ(Globals::G_Log_File_Name, logFile);
   EXPECT_TRUE(Globals::G_Log_DB.isSet());
 
   Testing::desktop().answerOpenFile(copy);
-  w->_ToolsRecoverFromBackup_Action();
+  w->ToolsRecoverFromBackup_Action();
   const QString recovered = folder + "/Recovered-Log.adi";
   EXPECT_EQ(Globals::G_Log_File_Name, recovered);
   EXPECT_EQ(column(w, 5), QStringList({"W1AW", "K2BB"}));
