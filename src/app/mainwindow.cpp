@@ -140,6 +140,23 @@ void Main::setLogListRowSelected(qint64 row, bool selected) {
              QItemSelectionModel::Rows);
 }
 
+void Main::setLogListCurrentRow(qint64 row) {
+  if (row < 0 || row >= logModel->rowCount()) return;
+  // The current cell keeps its column when that column is shown; a hidden column cannot be
+  // scrolled to, so the first shown column stands in.
+  QHeaderView* h = Main_ListBox_LogBook->horizontalHeader();
+  int column = Main_ListBox_LogBook->currentIndex().column();
+  if (column < 0 || h->isSectionHidden(column)) {
+    column = -1;
+    for (int v = 0; v < h->count() && column < 0; ++v)
+      if (!h->isSectionHidden(h->logicalIndex(v))) column = h->logicalIndex(v);
+  }
+  if (column < 0) column = 0;
+  const QModelIndex i = logModel->index(static_cast<int>(row), column);
+  Main_ListBox_LogBook->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+  Main_ListBox_LogBook->scrollTo(i);
+}
+
 void Main::setStartLoggingEnabled(bool enabled) {
   Main_PushButton_Start_Logging->setEnabled(enabled);
 }

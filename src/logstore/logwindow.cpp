@@ -55,6 +55,10 @@ void deselectAll() {
   for (qint64 r = 0; r < n; ++r) g_window->setLogListRowSelected(r, false);
 }
 
+void setCurrentRow(qint64 row) {
+  if (g_window) g_window->setLogListCurrentRow(row);
+}
+
 }  // namespace LogWindowCalls
 
 }  // namespace Globals

@@ -27,6 +27,9 @@ class LogWindow {
   virtual QString logListCell(qint64 row, int column) const = 0;
   virtual bool logListRowSelected(qint64 row) const = 0;
   virtual void setLogListRowSelected(qint64 row, bool selected) = 0;
+  // Makes `row` the list's current row and scrolls it into view; the selection stays as it is.
+  // A row outside the list changes nothing.
+  virtual void setLogListCurrentRow(qint64 row) { (void)row; }
 
   // "Start Logging" (Main_PushButton_Start_Logging).
   virtual void setStartLoggingEnabled(bool enabled) = 0;
@@ -62,6 +65,7 @@ bool rowSelected(qint64 row);
 void setRowSelected(qint64 row, bool selected);
 // Deselects every row of the log list, first to last.
 void deselectAll();
+void setCurrentRow(qint64 row);
 }  // namespace LogWindowCalls
 
 }  // namespace Globals
