@@ -16,8 +16,11 @@ using Check = std::pair<const char*, std::function<bool()>>;
 
 std::vector<Check> registeredHooks() {
   const AppShell::WindowHooks& w = AppShell::windowHooks();
-  (void)w;
-  return {};
+  return {
+      {"showLogEdit", [&w] { return bool(w.showLogEdit); }},
+      {"editRow", [&w] { return bool(w.editRow); }},
+      {"editSelectedRows", [&w] { return bool(w.editSelectedRows); }},
+  };
 }
 
 }  // namespace
