@@ -87,8 +87,11 @@ qint64 scaled(const Decimal& v, int places) {
 
 FrequencyEntry ReadFrequencyEntry(const QString& text) {
   FrequencyEntry entry;
+  // As everywhere a frequency is typed, a text without "." may use "," as its decimal mark.
+  QString typed = text;
+  if (!typed.contains(u'.') && typed.count(u',') == 1) typed.replace(u',', u'.');
   Decimal v;
-  if (!TextForms::isNumeric(text) || !readDecimal(text, v) || v.isZero()) return entry;
+  if (!TextForms::isNumeric(typed) || !readDecimal(typed, v) || v.isZero()) return entry;
 
   const bool atLeastHalf = v.whole >= 1 || v.fraction.front() >= u'5';
   if (atLeastHalf && atMost(v, 500))

@@ -20,7 +20,8 @@ struct FrequencyEntry {
   QString shown;
 };
 
-// Reads `text` by the rule. The whole text must be numeric (TextForms::isNumeric); its value v
+// Reads `text` by the rule. The whole text must be numeric (TextForms::isNumeric; a text
+// without "." may use "," as its decimal mark, as wherever a frequency is typed); its value v
 // is taken exactly as the decimal number it spells, and the first range holding v wins, every
 // bound inclusive: 0.5 to 500 is MHz, 500 to 500,000 is kHz, 500,000 to 500,000,000 is Hz.
 // Digits below one hertz are cut, never rounded. Anything else, zero and negative numbers

@@ -45,17 +45,19 @@ TEST(FrequencyEntry, AcceptedTextsGiveExactHertzAndTheShownText) {
 
 TEST(FrequencyEntry, RejectedTexts) {
   for (const char* text : {"0.4999", "500000001", "0", "0.0", "-14", "-0.5", "14.025abc", "",
-                           "  ", "abc", "14,025", "1e9", "1e-30", "1e99999999999", "14.0.1"})
+                           "  ", "abc", "14,0,25", "1.4,025", "1e9", "1e-30", "1e99999999999", "14.0.1"})
     EXPECT_FALSE(ReadFrequencyEntry(text).accepted) << "'" << text << "'";
 }
 
-TEST(FrequencyEntry, TheUsersDecimalMarkIsAccepted) {
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  const Globals::FrequencyEntry e = ReadFrequencyEntry("14,0255");
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  EXPECT_TRUE(e.accepted);
-  EXPECT_EQ(e.hertz, 14025500);
-  EXPECT_EQ(e.shown, "14.025500");
+TEST(FrequencyEntry, ACommaMayBeTheDecimalMarkInAnyLocale) {
+  for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany),
+                                QLocale(QLocale::English, QLocale::UnitedStates)}) {
+    QLocale::setDefault(locale);
+    const Globals::FrequencyEntry e = ReadFrequencyEntry("14,0255");
+    EXPECT_TRUE(e.accepted) << locale.name().toStdString();
+    EXPECT_EQ(e.hertz, 14025500);
+    EXPECT_EQ(e.shown, "14.025500");
+  }
 }
 
 TEST(RadioPollInterval, StoredPeriodsOutsideOneTo999SecondsTakeFifteen) {
