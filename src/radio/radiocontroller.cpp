@@ -1,5 +1,6 @@
 #include "radio/radiocontroller.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSerialPortInfo>
 
@@ -244,7 +245,12 @@ void RadioController::deliver(double mhz) {
 }
 
 RadioController& Controller() {
-  if (!theController) theController = std::make_unique<RadioController>();
+  if (!theController) {
+    theController = std::make_unique<RadioController>();
+    // The port goes with the application object, not after it.
+    static const bool cleanupAdded = (qAddPostRoutine([] { theController.reset(); }), true);
+    (void)cleanupAdded;
+  }
   return *theController;
 }
 
