@@ -1,8 +1,12 @@
 #pragma once
-// Shared pieces of the benchmarks: a desktop that prints instead of showing, the median of a run
-// of timings and the process's peak memory.
+// Shared pieces of the benchmarks: a home of their own, a desktop that prints instead of showing,
+// the median of a run of timings and the process's peak memory.
 
 #include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +15,17 @@
 #include "platform/desktop.h"
 
 namespace Bench {
+
+// Gives the program a home of its own (`home`'s folder), so its start-up touches nothing of the
+// user's, with a private runtime folder for its locks.
+inline void useHome(const QTemporaryDir& home) {
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+  QDir().mkpath(home.path() + "/run");
+  QFile::setPermissions(home.path() + "/run",
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toUtf8());
+}
 
 // Prints what would be shown instead of showing it, and answers every question with No/Cancel.
 class ConsoleDesktop : public Platform::Desktop {

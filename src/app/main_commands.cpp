@@ -59,17 +59,6 @@ bool recentFile(const QString& text, QString* file) {
   return false;
 }
 
-// The selected rows of the list (0-based), in list order. Read from the selection's ranges, so a
-// selection of the whole of a long log costs one pass.
-QList<qint64> selectedRows(const QTableView* list) {
-  QList<qint64> out;
-  for (const QItemSelectionRange& range : list->selectionModel()->selection())
-    for (int r = range.top(); r <= range.bottom(); ++r) out << r;
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
-}
-
 }  // namespace
 
 // ---- Shared steps of the log-file commands ------------------------------------------------------
@@ -444,7 +433,7 @@ bool Main::Main_ListBox_LogBook_ContextualMenuAction(QAction* item) {
 void Main::Main_ListBox_LogBook_DoubleClick() {
   if (G_LogEdit_Window_Open) return;
   QList<qint64> keys;
-  for (qint64 r : selectedRows(Main_ListBox_LogBook))
+  for (qint64 r : logListSelectedRows())
     keys << TextForms::leadingInteger(logListCell(r, 0));
   if (keys.isEmpty()) {
     Platform::message(QStringLiteral("Error: No Rows Selected"));
@@ -470,7 +459,7 @@ void Main::Main_PushButton_Edit_Row_Action() { run(AppShell::windowHooks().editS
 
 void Main::Main_PushButton_Delete_Row_Action() {
   QList<qint64> rows;  // 1-based, in list order
-  for (qint64 r : selectedRows(Main_ListBox_LogBook)) rows << r + 1;
+  for (qint64 r : logListSelectedRows()) rows << r + 1;
   const qint64 n = rows.size();
   if (n == 0) {
     Platform::message(QStringLiteral("No Rows Have Been Selected."));

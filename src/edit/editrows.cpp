@@ -9,15 +9,13 @@
 #include "edit/logedit.h"
 #include "logstore/logwindow.h"
 #include "platform/desktop.h"
-#include "platform/textforms.h"
 #include "settings/globals.h"
 
 namespace {
 
 using namespace Globals;
 
-// Log list columns read here.
-constexpr int kKeyColumn = 0;
+// Log list columns read here (column 0, the key, through rowKey).
 constexpr int kRowNumberColumn = 1;
 constexpr int kDateColumn = 2;
 constexpr int kTimeColumn = 3;
@@ -29,9 +27,7 @@ struct Captured {
   QString call, date, time;
 };
 
-qint64 keyOfRow(qint64 row) {
-  return TextForms::leadingInteger(LogWindowCalls::cell(row, kKeyColumn));
-}
+qint64 keyOfRow(qint64 row) { return LogWindowCalls::rowKey(row); }
 
 void showEditWindow() {
   if (LogEdit* w = LogEdit::open()) AppShell::showInFront(w);
@@ -44,18 +40,20 @@ QString findRowsAgain(const QList<Captured>& captured, qsizetype from) {
   QHash<qint64, qsizetype> wanted;
   wanted.reserve(captured.size() - from);
   for (qsizetype i = captured.size() - 1; i >= from; --i) wanted.insert(captured[i].key, i);
+  QList<qint64> found;
   qint64 firstRow = -1;
   qsizetype firstIndex = captured.size();
   const qint64 rows = LogWindowCalls::rowCount();
   for (qint64 r = 0; r < rows; ++r) {
     const auto hit = wanted.constFind(keyOfRow(r));
     if (hit == wanted.constEnd()) continue;
-    LogWindowCalls::setRowSelected(r, true);
+    found << r;
     if (hit.value() < firstIndex) {
       firstIndex = hit.value();
       firstRow = r;
     }
   }
+  LogWindowCalls::selectRows(found);
   if (firstRow < 0) return QString();
   LogWindowCalls::setCurrentRow(firstRow);
   return LogWindowCalls::cell(firstRow, kRowNumberColumn);
@@ -79,12 +77,9 @@ void EditSelectedRows() {
   if (G_LogEdit_Window_Open) return;
 
   QList<Captured> captured;
-  const qint64 rows = LogWindowCalls::rowCount();
-  for (qint64 r = 0; r < rows; ++r) {
-    if (!LogWindowCalls::rowSelected(r)) continue;
+  for (qint64 r : LogWindowCalls::selectedRows())
     captured.append({keyOfRow(r), LogWindowCalls::cell(r, kCallColumn),
                      LogWindowCalls::cell(r, kDateColumn), LogWindowCalls::cell(r, kTimeColumn)});
-  }
   if (captured.isEmpty()) {
     Platform::message(QStringLiteral("No Rows Have Been Selected."));
     return;

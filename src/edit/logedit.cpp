@@ -279,19 +279,12 @@ void LogEdit::ListMatchingLogEntries(const QString& call, const QString& band) {
 
 // ---- Member checks, look-up and notes -----------------------------------------------------------
 
-namespace {
-
-Edit::MemberFields memberFields(const LogEdit& w) {
-  return {w.LogEdit_TextField_Call->text(),  w.LogEdit_TextField_ZORVA->text(),
-          w.LogEdit_TextField_Name->text(),  w.LogEdit_TextField_City->text(),
-          w.LogEdit_TextField_State->text(), w.LogEdit_TextField_Country->text()};
-}
-
-}  // namespace
-
-void LogEdit::LogEdit_PushButton_Check_Call_Action() {
-  Edit::MemberFields f = memberFields(*this);
-  const Edit::CheckOutcome outcome = Edit::checkByCall(f);
+void LogEdit::runMemberCheck(Edit::CheckOutcome (*check)(Edit::MemberFields&),
+                             const QString& handler) {
+  Edit::MemberFields f{LogEdit_TextField_Call->text(),  LogEdit_TextField_ZORVA->text(),
+                       LogEdit_TextField_Name->text(),  LogEdit_TextField_City->text(),
+                       LogEdit_TextField_State->text(), LogEdit_TextField_Country->text()};
+  const Edit::CheckOutcome outcome = check(f);
   LogEdit_TextField_Call->setText(f.call);
   LogEdit_TextField_ZORVA->setText(f.zorva);
   LogEdit_TextField_Name->setText(f.name);
@@ -299,26 +292,19 @@ void LogEdit::LogEdit_PushButton_Check_Call_Action() {
   LogEdit_TextField_State->setText(f.state);
   LogEdit_TextField_Country->setText(f.country);
   if (!outcome.error.isEmpty())
-    Platform::message(QStringLiteral("LogEdit.LogEdit_PushButton_Check_Call.Action: Member DB "
-                                     "Query Error: ") + outcome.error);
+    Platform::message(handler + QStringLiteral(": Member DB Query Error: ") + outcome.error);
   if (outcome.searched)
     ListMatchingLogEntries(LogEdit_TextField_Call->text(), LogEdit_TextField_Band->text());
+}
+
+void LogEdit::LogEdit_PushButton_Check_Call_Action() {
+  runMemberCheck(Edit::checkByCall,
+                 QStringLiteral("LogEdit.LogEdit_PushButton_Check_Call.Action"));
 }
 
 void LogEdit::LogEdit_PushButton_Check_ZORVA_Action() {
-  Edit::MemberFields f = memberFields(*this);
-  const Edit::CheckOutcome outcome = Edit::checkByNumber(f);
-  LogEdit_TextField_Call->setText(f.call);
-  LogEdit_TextField_ZORVA->setText(f.zorva);
-  LogEdit_TextField_Name->setText(f.name);
-  LogEdit_TextField_City->setText(f.city);
-  LogEdit_TextField_State->setText(f.state);
-  LogEdit_TextField_Country->setText(f.country);
-  if (!outcome.error.isEmpty())
-    Platform::message(QStringLiteral("LogEdit.LogEdit_PushButton_Check_ZORVA.Action: Member DB "
-                                     "Query Error: ") + outcome.error);
-  if (outcome.searched)
-    ListMatchingLogEntries(LogEdit_TextField_Call->text(), LogEdit_TextField_Band->text());
+  runMemberCheck(Edit::checkByNumber,
+                 QStringLiteral("LogEdit.LogEdit_PushButton_Check_ZORVA.Action"));
 }
 
 void LogEdit::LogEdit_PushButton_QRZ_Action() {

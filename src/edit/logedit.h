@@ -14,6 +14,7 @@
 #include <array>
 #include <vector>
 
+#include "edit/membercheck.h"
 #include "edit/showncontact.h"
 #include "rules/rules.h"
 
@@ -154,6 +155,9 @@ class LogEdit : public QWidget, public Globals::QsoForm {
   void showContact(const Edit::ShownContact& shown);
   // The Freq field's rule: the band from the frequency, then the focus to Call or Band.
   void leaveFreq();
+  // A "Check" button: the member fields through `check`, a failed roster query reported with the
+  // handler's name, and the list rebuilt when the roster was searched.
+  void runMemberCheck(Edit::CheckOutcome (*check)(Edit::MemberFields&), const QString& handler);
 
   struct Placement {
     QWidget* widget;

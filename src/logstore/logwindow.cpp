@@ -1,5 +1,6 @@
 #include "logstore/logwindow.h"
 
+#include "platform/textforms.h"
 #include "settings/globals.h"
 
 namespace Globals {
@@ -13,6 +14,10 @@ void RegisterLogWindow(LogWindow* window) { g_window = window; }
 LogWindow* RegisteredLogWindow() { return g_window; }
 void RegisterEntrySaveLogButton(EntrySaveLogButton* button) { g_entryButton = button; }
 EntrySaveLogButton* RegisteredEntrySaveLogButton() { return g_entryButton; }
+
+qint64 LogWindow::logListRowKey(qint64 row) const {
+  return TextForms::leadingInteger(logListCell(row, 0));
+}
 
 namespace LogWindowCalls {
 
@@ -43,6 +48,8 @@ QString cell(qint64 row, int column) {
   return g_window ? g_window->logListCell(row, column) : QString();
 }
 
+qint64 rowKey(qint64 row) { return g_window ? g_window->logListRowKey(row) : 0; }
+
 bool rowSelected(qint64 row) { return g_window && g_window->logListRowSelected(row); }
 
 void setRowSelected(qint64 row, bool selected) {
@@ -50,9 +57,13 @@ void setRowSelected(qint64 row, bool selected) {
 }
 
 void deselectAll() {
-  if (!g_window) return;
-  const qint64 n = g_window->logListRowCount();
-  for (qint64 r = 0; r < n; ++r) g_window->setLogListRowSelected(r, false);
+  if (g_window) g_window->clearLogListSelection();
+}
+
+QList<qint64> selectedRows() { return g_window ? g_window->logListSelectedRows() : QList<qint64>(); }
+
+void selectRows(const QList<qint64>& rows) {
+  if (g_window) g_window->selectLogListRows(rows);
 }
 
 void setCurrentRow(qint64 row) {

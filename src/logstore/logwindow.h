@@ -5,6 +5,7 @@
 //
 // Everything here runs on the GUI thread.
 
+#include <QList>
 #include <QString>
 
 namespace Globals {
@@ -25,11 +26,30 @@ class LogWindow {
   virtual qint64 logListRowCount() const = 0;
   // The text of a cell; the empty text for a row or column outside the list.
   virtual QString logListCell(qint64 row, int column) const = 0;
+  // The contact key a row holds in its column 0 (the whole number its text begins with).
+  virtual qint64 logListRowKey(qint64 row) const;
   virtual bool logListRowSelected(qint64 row) const = 0;
   virtual void setLogListRowSelected(qint64 row, bool selected) = 0;
   // Makes `row` the list's current row and scrolls it into view; the selection stays as it is.
   // A row outside the list changes nothing.
   virtual void setLogListCurrentRow(qint64 row) { (void)row; }
+  // Clears every row's selected flag at once.
+  virtual void clearLogListSelection() {
+    const qint64 n = logListRowCount();
+    for (qint64 r = 0; r < n; ++r) setLogListRowSelected(r, false);
+  }
+  // The selected rows, top to bottom.
+  virtual QList<qint64> logListSelectedRows() const {
+    QList<qint64> rows;
+    const qint64 n = logListRowCount();
+    for (qint64 r = 0; r < n; ++r)
+      if (logListRowSelected(r)) rows << r;
+    return rows;
+  }
+  // Adds the rows to the selection in one step (rows outside the list are left out).
+  virtual void selectLogListRows(const QList<qint64>& rows) {
+    for (qint64 r : rows) setLogListRowSelected(r, true);
+  }
 
   // "Start Logging" (Main_PushButton_Start_Logging).
   virtual void setStartLoggingEnabled(bool enabled) = 0;
@@ -61,11 +81,14 @@ void setSaveLogButtonsEnabled(bool enabled);
 void setMainSaveLogEnabled(bool enabled);
 qint64 rowCount();
 QString cell(qint64 row, int column);
+qint64 rowKey(qint64 row);
 bool rowSelected(qint64 row);
 void setRowSelected(qint64 row, bool selected);
-// Deselects every row of the log list, first to last.
+// Deselects every row of the log list in one step.
 void deselectAll();
 void setCurrentRow(qint64 row);
+QList<qint64> selectedRows();
+void selectRows(const QList<qint64>& rows);
 }  // namespace LogWindowCalls
 
 }  // namespace Globals
