@@ -1,13 +1,20 @@
 #pragma once
 // Shared pieces of the benchmarks: a desktop that prints instead of showing, the median of a run
-// of timings and the process's peak memory.
+// of timings, the process's peak memory, a home of the benchmark's own and a bare read of a
+// query's rows.
 
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
 
 namespace Bench {
@@ -39,6 +46,28 @@ inline double peakMegabytes() {
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// Points HOME and the folders the program finds through the environment into `home`, so that
+// the program's start-up touches nothing of the user's; without a display the offscreen one.
+inline void useOwnHome(const QString& home) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("HOME", home.toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+  QDir().mkpath(home + "/run");
+  QFile::setPermissions(home + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", (home + "/run").toUtf8());
+}
+
+// Steps through every row of a query and reads every column's text, keeping nothing: the floor
+// for anything that reads the same rows. The number of rows.
+inline qint64 readEveryColumn(LogStoreSql::Statement& query) {
+  qint64 rows = 0, bytes = 0;
+  while (query.step() == SQLITE_ROW) {
+    ++rows;
+    for (int c = 0; c < query.columnCount(); ++c) bytes += query.columnUtf8(c).size();
+  }
+  return bytes > 0 ? rows : 0;
 }
 
 }  // namespace Bench
