@@ -17,7 +17,11 @@ using Check = std::pair<const char*, std::function<bool()>>;
 std::vector<Check> registeredHooks() {
   const AppShell::WindowHooks& w = AppShell::windowHooks();
   (void)w;
-  return {};
+  const AppShell::RadioHooks& r = AppShell::radioHooks();
+  return {
+      {"radioHooks().openRadioPort", [&r] { return bool(r.openRadioPort); }},
+      {"radioHooks().closePortAtExit", [&r] { return bool(r.closePortAtExit); }},
+  };
 }
 
 }  // namespace
