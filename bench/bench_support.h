@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +41,26 @@ inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
+
+// Wall-clock and CPU time of the calling thread since start(). On a busy machine the wall clock
+// also counts the time the thread waited for a processor; its CPU time does not.
+class Stopwatch {
+ public:
+  void start() {
+    clock_gettime(CLOCK_MONOTONIC, &wall_);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu_);
+  }
+  double wallSeconds() const { return since(CLOCK_MONOTONIC, wall_); }
+  double cpuSeconds() const { return since(CLOCK_THREAD_CPUTIME_ID, cpu_); }
+
+ private:
+  static double since(clockid_t clock, const timespec& from) {
+    timespec now {};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec - from.tv_sec) + double(now.tv_nsec - from.tv_nsec) / 1e9;
+  }
+  timespec wall_ {}, cpu_ {};
+};
 
 // Peak resident memory of the process so far, in megabytes.
 inline double peakMegabytes() {

@@ -18,6 +18,7 @@
 
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
+#include "logstore/backupworker.h"
 #include "logstore/logdb.h"
 #include "logstore/sqlite_util.h"
 #include "bench_support.h"
@@ -94,43 +95,58 @@ int main(int argc, char** argv) {
   const double baseline = Bench::peakMegabytes();
 
   // Each step runs `runs` times and its median is shown, so that one hiccup of a busy machine
-  // does not decide the figure.
-  QElapsedTimer t;
-  std::vector<double> times;
+  // does not decide the figure. Load, save and their floors also show the median CPU time of
+  // the thread that ran them, which a busy machine disturbs less. Before each timed step the
+  // backup copy that the previous one asked for is let finish.
+  Bench::Stopwatch t;
+  QElapsedTimer ms;
+  std::vector<double> times, cpuTimes;
   auto median = [&times] {
     const double m = Bench::median(times);
     times.clear();
     return m;
   };
+  auto record = [&] {
+    times.push_back(t.wallSeconds());
+    cpuTimes.push_back(t.cpuSeconds());
+  };
+  auto report = [&](const char* what, const char* unit) {
+    const double wall = Bench::median(times), cpu = Bench::median(cpuTimes);
+    times.clear();
+    cpuTimes.clear();
+    std::printf("%s: %.3f s (%.0f %s/s); CPU %.3f s (%.0f %s/s)\n", what, wall, contacts / wall, unit,
+                cpu, contacts / cpu, unit);
+  };
 
   double loadPeak = 0;
   for (int r = 0; r < runs; ++r) {
+    Globals::WaitForBackup();
     t.start();
     if (!Globals::InitializeLogDatabase() || !Globals::LoadLogFile(source, false)) return 2;
-    times.push_back(double(t.nsecsElapsed()) / 1e9);
+    record();
     if (r == 0) loadPeak = Bench::peakMegabytes();
   }
-  double s = median();
-  std::printf("load: %.3f s (%.0f QSOs/s)\n", s, contacts / s);
+  report("load", "QSOs");
   std::printf("peak memory after the first load: %.1f MB (%.1f MB before)\n", loadPeak, baseline);
 
   // Floor: the rows the load stored, inserted again with one prepared statement in one
   // transaction into a new working database, the values already at hand.
   const std::vector<StoredRow> stored = readRows();
   for (int r = 0; r < runs; ++r) {
+    Globals::WaitForBackup();
     if (!Globals::InitializeLogDatabase()) return 2;
     t.start();
     if (!insertRows(stored)) return 2;
-    times.push_back(double(t.nsecsElapsed()) / 1e9);
+    record();
   }
-  s = median();
-  std::printf("  floor, a bare insert of the same rows: %.3f s (%.0f rows/s)\n", s, contacts / s);
+  report("  floor, a bare insert of the same rows", "rows");
   if (!Globals::InitializeLogDatabase() || !Globals::LoadLogFile(source, false)) return 2;
 
   for (int r = 0; r < runs; ++r) {
+    Globals::WaitForBackup();
     t.start();
     if (!Globals::LoadLogFile(source, true)) return 3;
-    times.push_back(double(t.nsecsElapsed()) / 1e9);
+    times.push_back(t.wallSeconds());
   }
   if (Globals::G_Log_DB_DB_Key != contacts) {
     std::printf("merge added %lld rows\n", Globals::G_Log_DB_DB_Key - contacts);
@@ -140,27 +156,25 @@ int main(int argc, char** argv) {
 
   Globals::G_Log_File_Name = QDir::toNativeSeparators(dir.filePath("saved.adi"));
   for (int r = 0; r < runs; ++r) {
+    Globals::WaitForBackup();
     t.start();
     if (!Globals::SaveLogFile()) return 5;
-    times.push_back(double(t.nsecsElapsed()) / 1e9);
+    record();
   }
-  s = median();
-  std::printf("save: %.3f s (%.0f QSOs/s)\n", s, contacts / s);
+  report("save", "QSOs");
   // Floor: the save's query alone, every column of every row read.
   for (int r = 0; r < runs; ++r) {
     t.start();
     if (selectRows() != contacts) return 5;
-    times.push_back(double(t.nsecsElapsed()) / 1e9);
+    record();
   }
-  s = median();
-  std::printf("  floor, a bare ordered select of the same rows: %.3f s (%.0f rows/s)\n", s,
-              contacts / s);
+  report("  floor, a bare ordered select of the same rows", "rows");
 
 #ifdef HAVE_SCORE
   for (int r = 0; r < runs; ++r) {
-    t.start();
+    ms.start();
     Globals::UpdateSprintStats();
-    times.push_back(double(t.nsecsElapsed()) / 1e6);
+    times.push_back(double(ms.nsecsElapsed()) / 1e6);
   }
   std::printf("score: %.1f ms\n", median());
 #else
