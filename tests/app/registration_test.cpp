@@ -16,8 +16,13 @@ using Check = std::pair<const char*, std::function<bool()>>;
 
 std::vector<Check> registeredHooks() {
   const AppShell::WindowHooks& w = AppShell::windowHooks();
-  (void)w;
-  return {};
+  return {
+      {"showProgramOptions", [&] { return bool(w.showProgramOptions); }},
+      {"closeProgramOptions", [&] { return bool(w.closeProgramOptions); }},
+      {"showGMTCorrection", [&] { return bool(w.showGMTCorrection); }},
+      {"showURLEditor", [&] { return bool(w.showURLEditor); }},
+      {"showAbout", [&] { return bool(w.showAbout); }},
+  };
 }
 
 }  // namespace
