@@ -74,6 +74,7 @@ TEST_F(OptionsTest, TestItTakesAnyOffsetAndShowsItRounded) {
   };
   SetGMTCorrectionFactor* w = openClock();
   ASSERT_TRUE(w);
+  EXPECT_EQ(w->TF_GMT_Correction->text(), "+0.0");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     test(w, c.typed);
