@@ -16,8 +16,10 @@ using Check = std::pair<const char*, std::function<bool()>>;
 
 std::vector<Check> registeredHooks() {
   const AppShell::WindowHooks& w = AppShell::windowHooks();
-  (void)w;
-  return {};
+  return {
+      {"showQZQSOReport", [&w] { return bool(w.showQZQSOReport); }},
+      {"showQZSummaryReport", [&w] { return bool(w.showQZSummaryReport); }},
+  };
 }
 
 }  // namespace
