@@ -168,6 +168,8 @@ TEST_F(ReportsTest, ScorePostAsksForTheCallsignFirstThenTheLog) {
 }
 
 TEST_F(ReportsTest, PipeAndCsvFilesThroughTheMenu) {
+  // The CSV file's dates are the user's short dates: pinned to the United States form.
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   struct Case {
     const char* name;
     QAction* entry;
