@@ -77,7 +77,7 @@ bool requireOpenLog(const QString& caller) {
 
 QByteArray orderedLogQuery(const QStringList& columns) {
   return "SELECT " + columns.join(QStringLiteral(", ")).toUtf8() +
-         " FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON";
+         " FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON, ROWID";
 }
 
 LogRows::LogRows(const QByteArray& sql, const QStringList& columns)

@@ -25,8 +25,9 @@ namespace Reports {
 QString fileCreationErrorText();
 
 // The read of the exports and the printout: the whole log in date and start-time order (both
-// stored as fixed-width digit texts, so text order is time order), with only the columns the
-// report uses, so the sort carries no more than it needs. The columns are the program's own
+// stored as fixed-width digit texts, so text order is time order), contacts at the same moment
+// in the order they were stored, with only the columns the report uses, so the sort carries no
+// more than it needs. The columns are the program's own
 // names; nothing from outside reaches the query.
 QByteArray orderedLogQuery(const QStringList& columns);
 
