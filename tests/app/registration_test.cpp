@@ -25,6 +25,8 @@ std::vector<Check> registeredHooks() {
       {"showGMTCorrection", [&] { return bool(w.showGMTCorrection); }},
       {"showURLEditor", [&] { return bool(w.showURLEditor); }},
       {"showAbout", [&] { return bool(w.showAbout); }},
+      {"showQZQSOReport", [&w] { return bool(w.showQZQSOReport); }},
+      {"showQZSummaryReport", [&w] { return bool(w.showQZSummaryReport); }},
   };
 }
 
