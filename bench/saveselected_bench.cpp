@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   const int contacts = argc > 1 ? std::max(2, std::atoi(argv[1])) : 100000;
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   QTemporaryDir home;
-  Bench::useOwnHome(home.path());
+  Bench::useHome(home.path());
 
   SavingDesktop desktop;
   Platform::setDesktop(&desktop);
