@@ -20,7 +20,6 @@
 #include "app/filetypes.h"
 #include "app/loglist.h"
 #include "app/mainwindow.h"
-#include "bench_log.h"
 #include "bench_support.h"
 #include "edit/editrows.h"
 #include "edit/logedit.h"
@@ -61,9 +60,8 @@ int stepAll(QSqlQuery& q) {
 
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
-  Bench::useHome(home);
+  Bench::useHome(home.path());
 
   WalkDesktop desktop;
   Platform::setDesktop(&desktop);

@@ -24,6 +24,8 @@
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
+#include "reports/exports.h"
+#include "reports/printout.h"
 #include "rules/score.h"
 #include "settings/globals.h"
 #include "settings/recentlogs.h"
@@ -59,7 +61,23 @@ bool recentFile(const QString& text, QString* file) {
   return false;
 }
 
+// The selected rows of the list (0-based), in list order. Read from the selection's ranges, so a
+// selection of the whole of a long log costs one pass.
+QList<qint64> selectedRows(const QTableView* list) {
+  QList<qint64> out;
+  for (const QItemSelectionRange& range : list->selectionModel()->selection())
+    for (int r = range.top(); r <= range.bottom(); ++r) out << r;
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 }  // namespace
+
+// The selection as the log store reads and clears it, in one pass over its ranges.
+QList<qint64> Main::selectedLogListRows() const { return selectedRows(Main_ListBox_LogBook); }
+
+void Main::clearLogListSelection() { Main_ListBox_LogBook->clearSelection(); }
 
 // ---- Shared steps of the log-file commands ------------------------------------------------------
 
@@ -73,7 +91,7 @@ bool Main::saveFirst(const QString& caller) {
   return false;
 }
 
-QString Main::logDialogFolder() const {
+QString Main::logDialogFolder() {
   if (!G_Log_File.isEmpty()) return QFileInfo(QDir::fromNativeSeparators(G_Log_File)).absolutePath();
   return G_App_Parent;
 }
@@ -254,19 +272,27 @@ bool Main::FileClearRecentLogList_Action() {
   return true;
 }
 
-// ---- Reports (filled in with the reports) -------------------------------------------------------
+// ---- Exports and reports ------------------------------------------------------------------------
 
-// To print the log (reports).
-bool Main::FilePrintLog_Action() { return true; }
+bool Main::FilePrintLog_Action() {
+  LogPrintout::printLog();
+  return true;
+}
 
-// To write the score-submission report (reports).
-bool Main::FileCreateScorePostReport_Action() { return true; }
+bool Main::FileCreateScorePostReport_Action() {
+  Reports::createScorePostReport();
+  return true;
+}
 
-// To export as CSV (reports).
-bool Main::FileExportLogToCSV_Action() { return true; }
+bool Main::FileExportLogToCSV_Action() {
+  Reports::exportLogToCSV();
+  return true;
+}
 
-// To export as pipe-separated text (reports).
-bool Main::FileExportLogToText_Action() { return true; }
+bool Main::FileExportLogToText_Action() {
+  Reports::exportLogToText();
+  return true;
+}
 
 // ---- Web page, Options, Tools and Help ----------------------------------------------------------
 
@@ -433,7 +459,7 @@ bool Main::Main_ListBox_LogBook_ContextualMenuAction(QAction* item) {
 void Main::Main_ListBox_LogBook_DoubleClick() {
   if (G_LogEdit_Window_Open) return;
   QList<qint64> keys;
-  for (qint64 r : logListSelectedRows())
+  for (qint64 r : selectedRows(Main_ListBox_LogBook))
     keys << TextForms::leadingInteger(logListCell(r, 0));
   if (keys.isEmpty()) {
     Platform::message(QStringLiteral("Error: No Rows Selected"));
@@ -459,7 +485,7 @@ void Main::Main_PushButton_Edit_Row_Action() { run(AppShell::windowHooks().editS
 
 void Main::Main_PushButton_Delete_Row_Action() {
   QList<qint64> rows;  // 1-based, in list order
-  for (qint64 r : logListSelectedRows()) rows << r + 1;
+  for (qint64 r : selectedRows(Main_ListBox_LogBook)) rows << r + 1;
   const qint64 n = rows.size();
   if (n == 0) {
     Platform::message(QStringLiteral("No Rows Have Been Selected."));

@@ -164,23 +164,11 @@ void Main::setLogListCurrentRow(qint64 row) {
   Main_ListBox_LogBook->scrollTo(i);
 }
 
-void Main::clearLogListSelection() { Main_ListBox_LogBook->selectionModel()->clearSelection(); }
-
-QList<qint64> Main::logListSelectedRows() const {
-  // Read from the selection's ranges, so a selection of the whole of a long log costs one pass.
-  QList<qint64> rows;
-  for (const QItemSelectionRange& range : Main_ListBox_LogBook->selectionModel()->selection())
-    for (int r = range.top(); r <= range.bottom(); ++r) rows << r;
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  return rows;
-}
-
 void Main::selectLogListRows(const QList<qint64>& rows) {
   // Only rows not yet selected, as runs of neighbouring rows selected in one step: a row at a
   // time, or rows already selected, would have the selection model merge and compare the whole
   // selection once per row.
-  const QList<qint64> selected = logListSelectedRows();
+  const QList<qint64> selected = selectedLogListRows();
   QList<qint64> sorted;
   for (qint64 r : rows)
     if (!std::binary_search(selected.begin(), selected.end(), r)) sorted << r;

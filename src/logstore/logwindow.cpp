@@ -15,6 +15,19 @@ LogWindow* RegisteredLogWindow() { return g_window; }
 void RegisterEntrySaveLogButton(EntrySaveLogButton* button) { g_entryButton = button; }
 EntrySaveLogButton* RegisteredEntrySaveLogButton() { return g_entryButton; }
 
+QList<qint64> LogWindow::selectedLogListRows() const {
+  QList<qint64> rows;
+  const qint64 n = logListRowCount();
+  for (qint64 r = 0; r < n; ++r)
+    if (logListRowSelected(r)) rows << r;
+  return rows;
+}
+
+void LogWindow::clearLogListSelection() {
+  const qint64 n = logListRowCount();
+  for (qint64 r = 0; r < n; ++r) setLogListRowSelected(r, false);
+}
+
 qint64 LogWindow::logListRowKey(qint64 row) const {
   return TextForms::leadingInteger(logListCell(row, 0));
 }
@@ -56,11 +69,11 @@ void setRowSelected(qint64 row, bool selected) {
   if (g_window) g_window->setLogListRowSelected(row, selected);
 }
 
+QList<qint64> selectedRows() { return g_window ? g_window->selectedLogListRows() : QList<qint64>(); }
+
 void deselectAll() {
   if (g_window) g_window->clearLogListSelection();
 }
-
-QList<qint64> selectedRows() { return g_window ? g_window->logListSelectedRows() : QList<qint64>(); }
 
 void selectRows(const QList<qint64>& rows) {
   if (g_window) g_window->selectLogListRows(rows);

@@ -30,22 +30,13 @@ class LogWindow {
   virtual qint64 logListRowKey(qint64 row) const;
   virtual bool logListRowSelected(qint64 row) const = 0;
   virtual void setLogListRowSelected(qint64 row, bool selected) = 0;
+  // The selected rows, in list order, and the deselection of every row. These defaults go row
+  // by row; a list that holds its selection as ranges answers both in one pass.
+  virtual QList<qint64> selectedLogListRows() const;
+  virtual void clearLogListSelection();
   // Makes `row` the list's current row and scrolls it into view; the selection stays as it is.
   // A row outside the list changes nothing.
   virtual void setLogListCurrentRow(qint64 row) { (void)row; }
-  // Clears every row's selected flag at once.
-  virtual void clearLogListSelection() {
-    const qint64 n = logListRowCount();
-    for (qint64 r = 0; r < n; ++r) setLogListRowSelected(r, false);
-  }
-  // The selected rows, top to bottom.
-  virtual QList<qint64> logListSelectedRows() const {
-    QList<qint64> rows;
-    const qint64 n = logListRowCount();
-    for (qint64 r = 0; r < n; ++r)
-      if (logListRowSelected(r)) rows << r;
-    return rows;
-  }
   // Adds the rows to the selection in one step (rows outside the list are left out).
   virtual void selectLogListRows(const QList<qint64>& rows) {
     for (qint64 r : rows) setLogListRowSelected(r, true);
@@ -84,11 +75,14 @@ QString cell(qint64 row, int column);
 qint64 rowKey(qint64 row);
 bool rowSelected(qint64 row);
 void setRowSelected(qint64 row, bool selected);
-// Deselects every row of the log list in one step.
-void deselectAll();
-void setCurrentRow(qint64 row);
+// The selected rows of the log list, in list order.
 QList<qint64> selectedRows();
+// Deselects every row of the log list.
+void deselectAll();
+// Adds the rows to the selection in one step.
 void selectRows(const QList<qint64>& rows);
+// Makes the row the log list's current row (the selection stays).
+void setCurrentRow(qint64 row);
 }  // namespace LogWindowCalls
 
 }  // namespace Globals
