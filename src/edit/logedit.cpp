@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 #include "app/loglist.h"
@@ -248,6 +249,7 @@ void LogEdit::ListMatchingLogEntries(const QString& call, const QString& band) {
     list->setColumnCount(1);
     header->hide();
     header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setStretchLastSection(true);  // the message reads across the whole list
     list->setShowGrid(false);
     if (found.shape == Shape::Message) {
       list->setRowCount(1);
@@ -261,6 +263,13 @@ void LogEdit::ListMatchingLogEntries(const QString& call, const QString& band) {
   for (int c = 0; c < static_cast<int>(headings.size()); ++c)
     list->setHorizontalHeaderItem(c, new QTableWidgetItem(headings[c]));
   header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setStretchLastSection(false);
+  // The columns start equally wide, all six in view beside a vertical scroll bar (the list has no
+  // horizontal one); the user may resize them.
+  const int width = (list->width() - 2 * list->frameWidth() -
+                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent)) /
+                    static_cast<int>(headings.size());
+  for (int c = 0; c < static_cast<int>(headings.size()); ++c) header->resizeSection(c, width);
   header->show();
   list->setShowGrid(true);
   list->setRowCount(static_cast<int>(found.rows.size()));

@@ -136,6 +136,8 @@ void LogEdit::buildControls() {
   LogEdit_ListBox->setSelectionBehavior(QAbstractItemView::SelectRows);
   LogEdit_ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
   LogEdit_ListBox->setDragEnabled(false);
+  LogEdit_ListBox->setWordWrap(false);
+  LogEdit_ListBox->verticalHeader()->setDefaultSectionSize(QFontMetrics(fieldFont).height() + 6);
   LogEdit_ListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   LogEdit_ListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   place(LogEdit_ListBox, "LogEdit_ListBox", 15, 380, 525, 70, false, true);
