@@ -1,6 +1,9 @@
 // The main log list at 100,000 contacts: filling the list from the working database, sorting it
 // by a column (as a click on the "Call" heading does), a refill that keeps that sort, and the
-// peak memory of the program with that log open. Run: build/bench/applist_bench [rows]
+// peak memory of the program with that log open. Beside them the floor measured in the same run:
+// the list's own ordered query with nothing made of its rows; each ratio is the median of the
+// runs' ratios, each run timing the floor right before the list. Run:
+// build/release/bench/applist_bench [rows]
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +14,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,6 +25,7 @@
 #include "app/mainwindow.h"
 #include "bench_support.h"
 #include "logstore/logdb.h"
+#include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
 #include "rules/score.h"
 #include "settings/globals.h"
@@ -74,6 +80,26 @@ bool fillLog(int rows) {
   return db.commit();
 }
 
+// The floor: the list's own ordered query stepped over every row, each value's text fetched and
+// nothing made of it. Returns the milliseconds taken, or -1 when the query fails.
+double bareOrderedSelect() {
+  QElapsedTimer t;
+  t.start();
+  sqlite3* h = LogStoreSql::handle(Globals::G_Log_DB.db());
+  LogStoreSql::Statement st(h, "SELECT ROWID, * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON");
+  if (!st.isValid()) return -1;
+  const int columns = st.columnCount();
+  std::size_t bytes = 0;
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW)
+    for (int c = 0; c < columns; ++c) {
+      sqlite3_column_text(st.get(), c);
+      bytes += static_cast<std::size_t>(sqlite3_column_bytes(st.get(), c));
+    }
+  if (rc != SQLITE_DONE || bytes == 0) return -1;
+  return t.nsecsElapsed() / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,10 +132,11 @@ int main(int argc, char** argv) {
   std::printf("building the %d-contact working database: %lld ms\n", rows, t.elapsed());
   Globals::G_Log_File_Name = "bench.adi";
 
-  constexpr int kRuns = 5;
-  std::vector<double> fill, score, sort, refill;
+  constexpr int kRuns = 7;
+  std::vector<double> floor, fill, score, sort, refill, fillRatio, sortRatio;
   QHeaderView* header = w->Main_ListBox_LogBook->horizontalHeader();
   for (int run = 0; run < kRuns; ++run) {
+    floor.push_back(bareOrderedSelect());
     header->setSortIndicator(-1, Qt::AscendingOrder);  // unsorted, as after the start
     t.restart();
     Globals::LoadListBoxFromLogDB();
@@ -130,12 +157,19 @@ int main(int argc, char** argv) {
     Globals::LoadListBoxFromLogDB();
     QCoreApplication::processEvents();
     refill.push_back(t.nsecsElapsed() / 1e6);
+    fillRatio.push_back(fill.back() / floor.back());
+    sortRatio.push_back(sort.back() / floor.back());
   }
   std::printf("median of %d runs at %lld rows:\n", kRuns, Globals::G_Row_Count);
-  std::printf("  filling the list from the database (score included): %.0f ms\n", Bench::median(fill));
-  std::printf("    of which the score alone: %.0f ms\n", Bench::median(score));
-  std::printf("  sorting by the Call column: %.0f ms\n", Bench::median(sort));
+  std::printf("  floor, the bare ordered SELECT of every row and value: %.0f ms\n",
+              Bench::median(floor));
+  std::printf("  filling the list from the database (score included): %.0f ms (%.2f x floor)\n",
+              Bench::median(fill), Bench::median(fillRatio));
+  std::printf("  sorting by the Call column: %.0f ms (%.2f x floor)\n", Bench::median(sort),
+              Bench::median(sortRatio));
   std::printf("  refilling the list, sorted again by Call: %.0f ms\n", Bench::median(refill));
+  std::printf("  the score recounted on its own (as after logging a contact): %.0f ms\n",
+              Bench::median(score));
   std::printf("peak memory: %.0f MB (%.0f MB before the log was opened)\n", Bench::peakMegabytes(),
               baseMb);
   w->close();
