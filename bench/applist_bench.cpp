@@ -109,9 +109,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("HOME", home.path().toUtf8());
   qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-  QDir().mkpath(home.path() + "/run");
-  QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toUtf8());
+  SetAccountHomeForTesting(home.path());
 
   Bench::ConsoleDesktop desktop;
   Platform::setDesktop(&desktop);

@@ -38,12 +38,6 @@ namespace {
 
 const QString kEol = QStringLiteral("\n");
 
-QString lockFolder() {
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) dir = QDir::tempPath();
-  return dir;
-}
-
 QString hashed(const QString& text) {
   return QString::fromLatin1(
       QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
@@ -54,14 +48,12 @@ QString hashed(const QString& text) {
 namespace AppShell {
 
 QString instanceLockPath(const QString& executableFolderName) {
-  return QDir(lockFolder()).filePath(QStringLiteral("zorva-tallyrun-instance-") +
-                                     hashed(executableFolderName) + QStringLiteral(".lock"));
+  return QDir(AccountHome()).filePath(QStringLiteral(".local/state/zorva-tallyrun/instance-") +
+                                      hashed(executableFolderName) + QStringLiteral(".lock"));
 }
 
 QString dataFolderLockPath(const QString& dataFolder) {
-  const QString canonical = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
-  return QDir(lockFolder()).filePath(QStringLiteral("zorva-tallyrun-data-") + hashed(canonical) +
-                                     QStringLiteral(".lock"));
+  return QDir(dataFolder).filePath(QStringLiteral("ZORVA Tallyrun.lock"));
 }
 
 }  // namespace AppShell
@@ -71,8 +63,11 @@ QString dataFolderLockPath(const QString& dataFolder) {
 namespace {
 
 // Takes `lock` without waiting. False only when another running copy holds it; a lock that
-// cannot be made at all (no runtime folder) does not stop the program.
+// cannot be made at all (a folder that cannot be written) does not stop the program.
 bool takeLock(std::unique_ptr<QLockFile>& lock, const QString& path) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   lock = std::make_unique<QLockFile>(path);
   // Stale only when the holder's process is gone, however long a run lasts.
   lock->setStaleLockTime(0);
