@@ -209,6 +209,14 @@ void Main::Event_Open() {
       if (!G_Log_File.isEmpty()) Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
       Globals::SaveIniFile();
       Main_PushButton_Start_Logging->setEnabled(true);
+    } else if (QFileInfo::exists(G_Log_DB_File)) {
+      // Its contacts may be in no log file: it goes where neither the next working database nor
+      // the end of this run deletes it.
+      const QString moved = Globals::MoveAsideUnrecovered(G_Log_DB_File);
+      if (!moved.isEmpty())
+        Platform::message(QStringLiteral("Main.Open: The database of the previous session could "
+                                         "not be recovered. It has been moved to:") +
+                          kEol + kEol + QDir::toNativeSeparators(moved));
     }
   } else if (G_Log_File_Name.isEmpty()) {
     noCurrentLog = true;
