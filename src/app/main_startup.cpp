@@ -223,10 +223,14 @@ void Main::Event_Open() {
   } else {
     G_Log_File = QFileInfo(G_Log_File_Name).absoluteFilePath();
     if (QFileInfo(G_Log_File).isFile()) {
-      // A log that could not be read whole is not the open log and not a recent log.
-      if (Globals::InitializeLogDatabase() && Globals::LoadLogFile(G_Log_File, false)) {
-        Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
-        Globals::SaveIniFile();
+      // A failed creation reports itself. A log that could not be read whole is not the open
+      // log and not a recent log, and the notice says that no log is open.
+      if (Globals::InitializeLogDatabase()) {
+        if (Globals::LoadLogFile(G_Log_File, false)) {
+          Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
+          Globals::SaveIniFile();
+        }
+        if (!G_Log_DB.isSet()) noCurrentLog = true;
       }
     } else {
       Platform::message(QStringLiteral("Main.Open: Last Log File ") + G_Log_File_Name +

@@ -191,6 +191,13 @@ TEST_F(LastLogTest, ALastLogThatCannotBeReadLeavesNoLogOpen) {
   EXPECT_EQ(Globals::G_Row_Count, 0);
   EXPECT_TRUE(Globals::RecentLogs().entries().isEmpty());
   EXPECT_EQ(readFile(logFile), "no header here\n<CALL:4>W1AW<EOR>\n");
+  // The reader's own report, then the notice with the paragraph about the log.
+  const QStringList m = Testing::desktop().messages();
+  ASSERT_GE(m.size(), 2);
+  EXPECT_TRUE(m.last().startsWith("Main.Open - ")) << m.last().toStdString();
+  EXPECT_TRUE(m.last().endsWith("\n\nNo Current Log File: You Must Open or Create a Log File "
+                                "Before Starting to Log"))
+      << m.last().toStdString();
   w->Event_EnableMenuItems();
   EXPECT_FALSE(w->FileSaveLog()->isEnabled());
 }
