@@ -545,7 +545,10 @@ void Main::Label6_MouseExit() { setBold(Label6, false); }
 
 bool Main::Label6_MouseDown() {
   if (!Globals::G_Log_DB.isSet()) return true;
-  if (auto& show = AppShell::windowHooks().showSPCDetails) show();
+  // The open flag is set only while a window exists to clear it again when it closes.
+  const auto& show = AppShell::windowHooks().showSPCDetails;
+  if (!show) return true;
+  show();
   Globals::G_SPCDetails_Window_Open = true;
   Globals::UpdateSprintStats();
   return true;
