@@ -5,6 +5,7 @@
 //
 // Everything here runs on the GUI thread.
 
+#include <QList>
 #include <QString>
 
 namespace Globals {
@@ -27,6 +28,10 @@ class LogWindow {
   virtual QString logListCell(qint64 row, int column) const = 0;
   virtual bool logListRowSelected(qint64 row) const = 0;
   virtual void setLogListRowSelected(qint64 row, bool selected) = 0;
+  // The selected rows, in list order, and the deselection of every row. These defaults go row
+  // by row; a list that holds its selection as ranges answers both in one pass.
+  virtual QList<qint64> selectedLogListRows() const;
+  virtual void clearLogListSelection();
 
   // "Start Logging" (Main_PushButton_Start_Logging).
   virtual void setStartLoggingEnabled(bool enabled) = 0;
@@ -60,7 +65,9 @@ qint64 rowCount();
 QString cell(qint64 row, int column);
 bool rowSelected(qint64 row);
 void setRowSelected(qint64 row, bool selected);
-// Deselects every row of the log list, first to last.
+// The selected rows of the log list, in list order.
+QList<qint64> selectedRows();
+// Deselects every row of the log list.
 void deselectAll();
 }  // namespace LogWindowCalls
 
