@@ -118,6 +118,8 @@ TEST_F(MemberCheckTest, CheckByCallFillsFromTheRosterAskingFirstWhenFieldsHoldTe
       EXPECT_EQ(asked[0].text, "Some Auto-Fill Fields are Non-Blank");
       EXPECT_EQ(asked[0].custom.buttons,
                 (QStringList{"Overwrite All", "Fill-In Blanks", "Leave As-Is"}));
+      EXPECT_EQ(asked[0].explanation,
+                "You can Overwrite ALL Fields, Fill-In Blank Fields, or Leave ALL As-Is");
       EXPECT_EQ(asked[0].icon, Platform::Icon::Question);
     }
     EXPECT_TRUE(Testing::desktop().messages().isEmpty());
