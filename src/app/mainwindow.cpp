@@ -140,6 +140,30 @@ void Main::setLogListRowSelected(qint64 row, bool selected) {
              QItemSelectionModel::Rows);
 }
 
+bool Main::logListCellContains(qint64 row, int column, QStringView text) const {
+  if (row < 0 || row >= logModel->rowCount()) return false;
+  return logModel->cellView(static_cast<int>(row), column).contains(text, Qt::CaseInsensitive);
+}
+
+void Main::clearLogListSelection() { Main_ListBox_LogBook->selectionModel()->clearSelection(); }
+
+void Main::setLogListCurrentRow(qint64 row) {
+  if (row < 0 || row >= logModel->rowCount()) return;
+  // The current cell keeps its column when that column is shown; a hidden column cannot be
+  // scrolled to, so the first shown column stands in.
+  QHeaderView* h = Main_ListBox_LogBook->horizontalHeader();
+  int column = Main_ListBox_LogBook->currentIndex().column();
+  if (column < 0 || h->isSectionHidden(column)) {
+    column = -1;
+    for (int v = 0; v < h->count() && column < 0; ++v)
+      if (!h->isSectionHidden(h->logicalIndex(v))) column = h->logicalIndex(v);
+  }
+  if (column < 0) column = 0;
+  const QModelIndex i = logModel->index(static_cast<int>(row), column);
+  Main_ListBox_LogBook->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+  Main_ListBox_LogBook->scrollTo(i);
+}
+
 void Main::setStartLoggingEnabled(bool enabled) {
   Main_PushButton_Start_Logging->setEnabled(enabled);
 }
@@ -533,7 +557,10 @@ void Main::Label6_MouseExit() { setBold(Label6, false); }
 
 bool Main::Label6_MouseDown() {
   if (!Globals::G_Log_DB.isSet()) return true;
-  if (auto& show = AppShell::windowHooks().showSPCDetails) show();
+  // The flag is set only when a window was there to show (a flag no window clears would stay).
+  auto& show = AppShell::windowHooks().showSPCDetails;
+  if (!show) return true;
+  show();
   Globals::G_SPCDetails_Window_Open = true;
   Globals::UpdateSprintStats();
   return true;

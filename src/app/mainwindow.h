@@ -146,6 +146,9 @@ class Main : public QMainWindow,
   QString logListCell(qint64 row, int column) const override;
   bool logListRowSelected(qint64 row) const override;
   void setLogListRowSelected(qint64 row, bool selected) override;
+  bool logListCellContains(qint64 row, int column, QStringView text) const override;
+  void clearLogListSelection() override;
+  void setLogListCurrentRow(qint64 row) override;
   void setStartLoggingEnabled(bool enabled) override;
   void setSaveLogEnabled(bool enabled) override;
   // The list's sort column as the user chose it by heading (-1 for none) and its order.

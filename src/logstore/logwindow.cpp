@@ -49,10 +49,16 @@ void setRowSelected(qint64 row, bool selected) {
   if (g_window) g_window->setLogListRowSelected(row, selected);
 }
 
+bool cellContains(qint64 row, int column, QStringView text) {
+  return g_window && g_window->logListCellContains(row, column, text);
+}
+
 void deselectAll() {
-  if (!g_window) return;
-  const qint64 n = g_window->logListRowCount();
-  for (qint64 r = 0; r < n; ++r) g_window->setLogListRowSelected(r, false);
+  if (g_window) g_window->clearLogListSelection();
+}
+
+void setCurrentRow(qint64 row) {
+  if (g_window) g_window->setLogListCurrentRow(row);
 }
 
 }  // namespace LogWindowCalls

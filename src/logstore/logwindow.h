@@ -6,6 +6,7 @@
 // Everything here runs on the GUI thread.
 
 #include <QString>
+#include <QStringView>
 
 namespace Globals {
 
@@ -27,6 +28,19 @@ class LogWindow {
   virtual QString logListCell(qint64 row, int column) const = 0;
   virtual bool logListRowSelected(qint64 row) const = 0;
   virtual void setLogListRowSelected(qint64 row, bool selected) = 0;
+  // Whether the cell's text contains `text`, letter case ignored (false outside the list). The
+  // searches of the list run through this, so a window can answer without copying the cell.
+  virtual bool logListCellContains(qint64 row, int column, QStringView text) const {
+    return logListCell(row, column).contains(text, Qt::CaseInsensitive);
+  }
+  // Clears every row's selected flag at once.
+  virtual void clearLogListSelection() {
+    const qint64 n = logListRowCount();
+    for (qint64 r = 0; r < n; ++r) setLogListRowSelected(r, false);
+  }
+  // Makes `row` the list's current row and scrolls it into view; the selection stays as it is.
+  // A row outside the list changes nothing.
+  virtual void setLogListCurrentRow(qint64 row) { (void)row; }
 
   // "Start Logging" (Main_PushButton_Start_Logging).
   virtual void setStartLoggingEnabled(bool enabled) = 0;
@@ -60,8 +74,10 @@ qint64 rowCount();
 QString cell(qint64 row, int column);
 bool rowSelected(qint64 row);
 void setRowSelected(qint64 row, bool selected);
-// Deselects every row of the log list, first to last.
+bool cellContains(qint64 row, int column, QStringView text);
+// Deselects every row of the log list in one step.
 void deselectAll();
+void setCurrentRow(qint64 row);
 }  // namespace LogWindowCalls
 
 }  // namespace Globals
