@@ -1,6 +1,7 @@
 #include "tools/toolsfindwindow.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -148,11 +149,19 @@ bool ToolsFindWindow::eventFilter(QObject* watched, QEvent* e) {
       }
       break;
     }
+    case QEvent::FocusIn:
+      // The toolkit gives a clicked field the focus before the press itself arrives.
+      focusByClick_ = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason;
+      break;
+    case QEvent::FocusOut:
+      focusByClick_ = false;
+      break;
     case QEvent::MouseButtonPress:
       // A click from elsewhere selects the whole text, ready to be typed over; a click inside
       // the focused field places the caret as usual.
-      if (!TF_FindText->hasFocus()) {
+      if (focusByClick_ || !TF_FindText->hasFocus()) {
         TF_FindText->setFocus(Qt::MouseFocusReason);
+        focusByClick_ = false;
         pressTaken_ = true;
         return true;
       }

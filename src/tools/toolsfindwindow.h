@@ -65,5 +65,6 @@ class ToolsFindWindow : public QWidget {
   void hit(qint64 row);
 
   std::array<QCheckBox*, 8> boxes_{};
-  bool pressTaken_ = false;  // a press into the field from elsewhere was taken over
+  bool pressTaken_ = false;    // a press into the field from elsewhere was taken over
+  bool focusByClick_ = false;  // the field has just been given the focus by a click
 };

@@ -16,8 +16,15 @@ using Check = std::pair<const char*, std::function<bool()>>;
 
 std::vector<Check> registeredHooks() {
   const AppShell::WindowHooks& w = AppShell::windowHooks();
-  (void)w;
-  return {};
+  return {
+      {"showNotes", [&w] { return bool(w.showNotes); }},
+      {"closeNotes", [&w] { return bool(w.closeNotes); }},
+      {"showFindTextSearch", [&w] { return bool(w.showFindTextSearch); }},
+      {"showQSOTimer", [&w] { return bool(w.showQSOTimer); }},
+      {"closeQSOTimer", [&w] { return bool(w.closeQSOTimer); }},
+      {"showSPCDetails", [&w] { return bool(w.showSPCDetails); }},
+      {"closeSPCDetails", [&w] { return bool(w.closeSPCDetails); }},
+  };
 }
 
 }  // namespace
