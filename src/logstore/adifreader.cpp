@@ -445,7 +445,7 @@ void Reader::finishRecord() {
     if (isPlainWholeNumber(v))
       columns_[column] = v;  // already its own shortest form
     else if (Adif::readNumber(v, &watts))
-      columns_[column] = QString::number(watts, 'g', QLocale::FloatingPointShortest).toUtf8();
+      columns_[column] = TextForms::formatPlainNumber(watts).toUtf8();
     else
       columns_[column] = v;
   }

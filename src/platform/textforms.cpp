@@ -56,6 +56,23 @@ qint64 truncateToInteger(double value) {
 
 qint64 leadingInteger(const QString& text) { return truncateToInteger(leadingNumber(text)); }
 
+double leadingTypedNumber(const QString& text) {
+  if (text.contains(u'.') || !text.contains(u',')) return leadingNumber(text);
+  QString dotted = text;
+  dotted[dotted.indexOf(u',')] = u'.';
+  return leadingNumber(dotted);
+}
+
+QString formatPlainNumber(double value) {
+  value = finiteOrZero(value);
+  if (value == 0.0) return QStringLiteral("0");
+  const double magnitude = std::fabs(value);
+  // Written out in full between a millionth and a thousand million million; beyond that the
+  // digits would run on without meaning.
+  const char format = magnitude >= 1e-6 && magnitude < 1e15 ? 'f' : 'g';
+  return QString::number(value, format, QLocale::FloatingPointShortest);
+}
+
 double localeNumber(const QString& text, bool* ok) {
   const QString t = text.trimmed();
   bool good = false;

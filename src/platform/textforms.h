@@ -26,6 +26,15 @@ bool isNumeric(const QString& text);
 // Truncates a double toward zero into a whole number; 0 for NaN and values out of range.
 qint64 truncateToInteger(double value);
 
+// The number a typed text begins with, like leadingNumber, where a text without "." may use ","
+// as its decimal mark ("5,5" reads 5.5): frequencies and powers as the operator types them.
+double leadingTypedNumber(const QString& text);
+
+// A number written back without a format: a whole value as its digits ("100", not "100.0"), a
+// fraction in its shortest form without trailing zeros ("2.5", "0.5"), "." as the decimal mark.
+// Values too large or too small to write out in full use an exponent. The stored form of a power.
+QString formatPlainNumber(double value);
+
 // "##0.000000": a frequency in MHz, six decimals, "." always (stored and shown frequencies).
 QString formatFreq(double mhz);
 // "##,###": grouped by thousands in the user's locale; 0 is the empty text.

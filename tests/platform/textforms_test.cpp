@@ -109,3 +109,17 @@ TEST(TestHome, EachCaseHasItsOwnHomeAndFreshState) {
   EXPECT_TRUE(folder.startsWith(Testing::homeDir()));
   EXPECT_EQ(Globals::DataFilePath("x.ini"), folder + "/x.ini");
 }
+
+TEST(TextForms, TypedNumbersMayUseACommaAndPlainNumbersDropTheirFormat) {
+  struct Read { const char* text; double value; };
+  const Read reads[] = {{"5,5", 5.5}, {"5.5", 5.5}, {"7040,5 kHz", 7040.5}, {"1,234.5", 1},
+                        {"5W", 5}, {"abc", 0}, {"", 0}, {" ,5", 0.5}};
+  for (const Read& r : reads) EXPECT_DOUBLE_EQ(leadingTypedNumber(r.text), r.value) << r.text;
+
+  struct Write { double value; const char* text; };
+  const Write writes[] = {{5, "5"}, {100.0, "100"}, {2.5, "2.5"}, {0.5, "0.5"}, {-3, "-3"},
+                          {0, "0"}, {14.06, "14.06"}, {1500, "1500"}, {1e20, "1e+20"}};
+  for (const Write& w : writes) EXPECT_EQ(formatPlainNumber(w.value), QString(w.text)) << w.value;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(formatPlainNumber(2.5), "2.5");
+}

@@ -1,0 +1,192 @@
+#include "logstore/logdbgateway.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include "logstore/logdb.h"
+#include "logstore/sqlite_util.h"
+#include "settings/globals.h"
+
+namespace LogDbGateway {
+
+namespace {
+
+sqlite3* logHandle() {
+  return Globals::G_Log_DB.isSet() ? LogStoreSql::handle(Globals::G_Log_DB.db()) : nullptr;
+}
+
+WriteResult failure(Step step, const QString& error) { return {step, error}; }
+
+const QString kNoLog = QStringLiteral("No Log Database");
+
+// Binds a text that is given (never NULL, the empty text included).
+void bindGiven(LogStoreSql::Statement& st, int index, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  sqlite3_bind_text(st.get(), index, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()),
+                    SQLITE_TRANSIENT);
+}
+
+// Runs the insert of one contact inside the caller's transaction.
+bool insertRow(sqlite3* h, const Contact& contact, QString* error) {
+  QStringList names{QString::fromLatin1(Globals::LogDbColumns[0])};
+  QStringList marks{QStringLiteral("?")};
+  for (int c = 1; c <= kTextColumns; ++c) {
+    if (contact.columns[c].isNull()) continue;
+    names << QString::fromLatin1(Globals::LogDbColumns[c]);
+    marks << QStringLiteral("?");
+  }
+  const QByteArray sql = ("INSERT INTO Log_DB ( " + names.join(QStringLiteral(", ")) +
+                          " ) VALUES ( " + marks.join(QStringLiteral(", ")) + " )")
+                             .toUtf8();
+  LogStoreSql::Statement st(h, sql);
+  if (!st.isValid()) {
+    *error = LogStoreSql::errorMessage(h);
+    return false;
+  }
+  st.bindInt(1, contact.key);
+  int index = 2;
+  for (int c = 1; c <= kTextColumns; ++c)
+    if (!contact.columns[c].isNull()) bindGiven(st, index++, contact.columns[c]);
+  if (st.step() != SQLITE_DONE) {
+    *error = LogStoreSql::errorMessage(h);
+    return false;
+  }
+  return true;
+}
+
+bool deleteKey(sqlite3* h, qint64 key, QString* error) {
+  LogStoreSql::Statement st(h, QByteArrayLiteral("DELETE FROM Log_DB WHERE Log_DB_Key = ?"));
+  if (!st.isValid()) {
+    *error = LogStoreSql::errorMessage(h);
+    return false;
+  }
+  st.bindInt(1, key);
+  if (st.step() != SQLITE_DONE) {
+    *error = LogStoreSql::errorMessage(h);
+    return false;
+  }
+  return true;
+}
+
+// One write in one transaction: begin, `write`, commit; any failure rolls back.
+WriteResult inTransaction(const std::function<bool(sqlite3*, QString*)>& write) {
+  sqlite3* h = logHandle();
+  if (!h) return failure(Step::Begin, kNoLog);
+  LogStoreSql::Transaction tx(h);
+  QString error;
+  if (!tx.begin(&error)) return failure(Step::Begin, error);
+  if (!write(h, &error)) {
+    tx.rollback();
+    return failure(Step::Write, error);
+  }
+  if (!tx.commit(&error)) return failure(Step::Commit, error);  // commit() rolls back itself
+  return {};
+}
+
+// Reads the rows of a prepared SELECT * statement as contacts.
+bool readRows(sqlite3* h, LogStoreSql::Statement& st,
+              const std::function<bool(const Contact&)>& visit, QString* error) {
+  // Column positions by name: a table made by an older program may order or lack columns.
+  std::array<int, kTextColumns + 1> at;
+  at.fill(-1);
+  for (int i = 0; i < st.columnCount(); ++i) {
+    const QByteArray name = st.columnName(i);
+    for (int c = 0; c <= kTextColumns; ++c)
+      if (qstricmp(name.constData(), Globals::LogDbColumns[c]) == 0) at[c] = i;
+  }
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) {
+    Contact contact;
+    if (at[0] >= 0) contact.key = st.columnInt(at[0]);
+    for (int c = 1; c <= kTextColumns; ++c) {
+      if (at[c] < 0 || st.isNull(at[c])) continue;
+      QString text = st.columnText(at[c]);
+      contact.columns[c] = text.isNull() ? QStringLiteral("") : text;
+    }
+    if (!visit(contact)) return true;
+  }
+  if (rc != SQLITE_DONE) {
+    if (error) *error = LogStoreSql::errorMessage(h);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+WriteResult insertContact(const Contact& contact) {
+  return inTransaction([&](sqlite3* h, QString* error) { return insertRow(h, contact, error); });
+}
+
+WriteResult replaceContact(qint64 oldKey, const Contact& contact) {
+  return inTransaction([&](sqlite3* h, QString* error) {
+    return deleteKey(h, oldKey, error) && insertRow(h, contact, error);
+  });
+}
+
+WriteResult deleteKeys(const QList<qint64>& keys) {
+  return inTransaction([&](sqlite3* h, QString* error) {
+    // The keys go into a scratch table; one statement then deletes every row under them, in one
+    // pass over the log however many keys there are.
+    if (!LogStoreSql::exec(h, "CREATE TEMP TABLE IF NOT EXISTS Gateway_Keys ( Key integer )", error) ||
+        !LogStoreSql::exec(h, "DELETE FROM temp.Gateway_Keys", error))
+      return false;
+    {
+      LogStoreSql::Statement add(h, QByteArrayLiteral("INSERT INTO temp.Gateway_Keys ( Key ) VALUES ( ? )"));
+      if (!add.isValid()) {
+        *error = LogStoreSql::errorMessage(h);
+        return false;
+      }
+      for (qint64 key : keys) {
+        add.reset();
+        add.bindInt(1, key);
+        if (add.step() != SQLITE_DONE) {
+          *error = LogStoreSql::errorMessage(h);
+          return false;
+        }
+      }
+    }
+    return LogStoreSql::exec(
+               h, "DELETE FROM Log_DB WHERE Log_DB_Key IN ( SELECT Key FROM temp.Gateway_Keys )",
+               error) &&
+           LogStoreSql::exec(h, "DELETE FROM temp.Gateway_Keys", error);
+  });
+}
+
+bool readContacts(qint64 key, QList<Contact>* contacts, QString* error) {
+  contacts->clear();
+  sqlite3* h = logHandle();
+  if (!h) {
+    if (error) *error = kNoLog;
+    return false;
+  }
+  LogStoreSql::Statement st(h, QByteArrayLiteral("SELECT * FROM Log_DB WHERE Log_DB_Key = ? ORDER BY ROWID"));
+  if (!st.isValid()) {
+    if (error) *error = LogStoreSql::errorMessage(h);
+    return false;
+  }
+  st.bindInt(1, key);
+  return readRows(h, st, [contacts](const Contact& c) {
+    contacts->append(c);
+    return true;
+  }, error);
+}
+
+bool walkContacts(const std::function<bool(const Contact&)>& visit, QString* error) {
+  sqlite3* h = logHandle();
+  if (!h) {
+    if (error) *error = kNoLog;
+    return false;
+  }
+  LogStoreSql::Statement st(
+      h, QByteArrayLiteral("SELECT * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON, ROWID"));
+  if (!st.isValid()) {
+    if (error) *error = LogStoreSql::errorMessage(h);
+    return false;
+  }
+  return readRows(h, st, visit, error);
+}
+
+}  // namespace LogDbGateway

@@ -1,0 +1,64 @@
+#pragma once
+// The one way the windows read and write contacts of the open log's Log_DB table (G_Log_DB): insert
+// a contact, read the contacts stored under a key, replace one contact by another, delete keys and
+// walk every contact in date and start-time order. The columns are Globals::LogDbColumns; every
+// value is a bound parameter; every write is one transaction (LogStoreSql::Transaction) that is
+// rolled back on any error, so a failed write leaves Log_DB as it was and no transaction open.
+// The key counter G_Log_DB_DB_Key is the caller's business.
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace LogDbGateway {
+
+// The 25 text columns of Log_DB, numbered as in Globals::LogDbColumns (the key is column 0).
+enum class Col {
+  BAND = 1, CALL, COMMENT, CONTEST_ID, COUNTRY, FREQ, GRIDSQUARE, MODE, NAME, OPERATOR,
+  QSL_RCVD, QSL_SENT, QSO_DATE, QTH, RST_RCVD, RST_SENT, RX_PWR, ZORVA, SPC, STATION_CALLSIGN,
+  STATE, TIME_OFF, TIME_ON, TX_PWR, Mbr_QSO
+};
+inline constexpr int kTextColumns = 25;
+
+// One contact. A null text (QString()) is a column that is not given: an insert leaves it out and
+// the database stores NULL; a read gives a null text for a stored NULL and a non-null text for
+// every stored text, the empty one included.
+struct Contact {
+  qint64 key = 0;
+  std::array<QString, kTextColumns + 1> columns;  // [0] unused
+
+  QString& operator[](Col c) { return columns[static_cast<int>(c)]; }
+  const QString& operator[](Col c) const { return columns[static_cast<int>(c)]; }
+};
+
+// Where a write failed.
+enum class Step { None, Begin, Write, Commit };
+
+struct WriteResult {
+  Step failed = Step::None;
+  QString error;  // the database's message when a step failed
+  bool ok() const { return failed == Step::None; }
+};
+
+// Without an open log every write fails at Begin with the message "No Log Database".
+
+// Inserts `contact` under contact.key, naming exactly the columns that are given.
+WriteResult insertContact(const Contact& contact);
+
+// Stores `contact` (under its own key) and deletes every row under `oldKey`, in one transaction.
+WriteResult replaceContact(qint64 oldKey, const Contact& contact);
+
+// Deletes every row whose key is among `keys`, in one transaction and one pass over the table.
+WriteResult deleteKeys(const QList<qint64>& keys);
+
+// Every contact stored under `key`, in storage order (normally exactly one). False, with the
+// database's message in `error`, when the read failed or no log is open.
+bool readContacts(qint64 key, QList<Contact>* contacts, QString* error = nullptr);
+
+// Calls `visit` for every contact, by date, then start time, then storage order; `visit` returns
+// false to stop early. False, with the database's message, when the read failed.
+bool walkContacts(const std::function<bool(const Contact&)>& visit, QString* error = nullptr);
+
+}  // namespace LogDbGateway

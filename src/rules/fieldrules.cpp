@@ -1,0 +1,96 @@
+#include "rules/fieldrules.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include "platform/textforms.h"
+#include "rules/rules.h"
+#include "settings/globals.h"
+
+namespace FieldRules {
+
+QString trimmed(const QString& text) {
+  // A field's text is never null once it has been through a rule: Log_DB tells NULL from "".
+  const QString t = text.trimmed();
+  return t.isNull() ? QStringLiteral("") : t;
+}
+
+QString trimmedUpper(const QString& text) { return trimmed(text).toUpper(); }
+
+QString nowShortDate() { return TextForms::formatShortDate(Globals::Now().date()); }
+
+QString nowShownTime() { return TextForms::formatShownTime(Globals::Now().time()); }
+
+QString leaveDate(const QString& text) {
+  if (text.isEmpty()) return nowShortDate();
+  const QDate date = TextForms::parseUserDate(text);
+  if (!date.isValid() || date > Globals::Now().date()) return text;
+  return TextForms::formatShortDate(date);
+}
+
+QString leaveTime(const QString& text) {
+  if (text.isEmpty()) return nowShownTime();
+  return Globals::FormatTime(trimmedUpper(text));
+}
+
+QString leaveTimeEnd(const QString& text) {
+  if (text.isEmpty()) return text.isNull() ? QStringLiteral("") : text;
+  return Globals::FormatTime(trimmedUpper(text));
+}
+
+QString typedFreqMHz(const QString& text) {
+  double value = TextForms::leadingTypedNumber(text);
+  if (value > 1300.0) value /= 1000.0;
+  return TextForms::formatPlainNumber(value);
+}
+
+QString leaveBand(const QString& text) {
+  QString band = trimmedUpper(text);
+  if (band.isEmpty() || band.endsWith(u'M')) return band;
+  return band == QLatin1String("70") ? QStringLiteral("70CM") : band + u'M';
+}
+
+QString leavePower(const QString& text, LetterCase letterCase) {
+  const QString t = letterCase == LetterCase::Upper ? trimmedUpper(text) : trimmed(text);
+  const double value = TextForms::leadingTypedNumber(t);
+  return value > 0.0 ? TextForms::formatPlainNumber(value) : t;
+}
+
+GridEntry leaveGrid(const QString& text) {
+  QString grid = trimmed(text);
+  if (grid.isEmpty()) return {GridEntry::Empty, grid};
+  const QString kept = grid;
+  if (Globals::Valid_Grid(grid)) return {GridEntry::Valid, grid};
+  return {GridEntry::Invalid, kept};
+}
+
+QString countryOfState(const QString& state) {
+  if (state.size() != 2 || state.contains(u' ')) return QStringLiteral("");
+  // Every code in the lists is followed by a blank, so a two-character hit is a whole code.
+  if (Globals::G_US_SPC_Str.contains(state)) return QStringLiteral("United States");
+  if (Globals::G_Can_SPC_Str.contains(state)) return QStringLiteral("Canada");
+  return QStringLiteral("");
+}
+
+QString fillCountry(const QString& state, const QString& country) {
+  if (!country.isEmpty()) return country;
+  return countryOfState(state);
+}
+
+QString storedDate(const QString& shownDate) {
+  const QDate date = TextForms::parseUserDate(shownDate);
+  if (!date.isValid()) return QStringLiteral("20010911");
+  return QString::number(date.year()) + TextForms::formatZeroPadded(date.month(), 2) +
+         TextForms::formatZeroPadded(date.day(), 2);
+}
+
+QString storedTime(const QString& shownTime) {
+  const QString t = shownTime.mid(0, 2) + shownTime.mid(3, 2) + shownTime.mid(6, 2);
+  return t.isNull() ? QStringLiteral("") : t;
+}
+
+QString memberFlag(const QString& memberNumber) {
+  return TextForms::isNumeric(memberNumber) ? QStringLiteral("YES") : QStringLiteral("NO");
+}
+
+}  // namespace FieldRules

@@ -1,0 +1,94 @@
+#pragma once
+// The rules that bring what the operator types into a contact field's stored form, shared by the
+// entry window and the edit window. Each works on texts only: the windows keep a table from field
+// to rule and do the focus and colour work themselves. "Now" is always the program's corrected
+// UTC time (Globals::Now()).
+
+#include <QString>
+
+namespace FieldRules {
+
+// ---- Plain texts -------------------------------------------------------------------------------
+
+// Leading and trailing blanks removed.
+QString trimmed(const QString& text);
+// Trimmed and in upper case: calls, member numbers, states, signal reports.
+QString trimmedUpper(const QString& text);
+
+// ---- Date and time -----------------------------------------------------------------------------
+
+// The current date in the short-date form and the current time as "HH:MM:SSZ".
+QString nowShortDate();
+QString nowShownTime();
+
+// Leaving the date field: an empty text becomes today's date; a date that reads and is not later
+// than today is rewritten in the short-date form; anything else (unreadable, a later date, blanks)
+// stays exactly as typed.
+QString leaveDate(const QString& text);
+
+// Leaving the start-time field: an empty text becomes the current time; anything else is trimmed,
+// upper-cased and reshaped by Globals::FormatTime (so blanks alone end up empty, not the time).
+QString leaveTime(const QString& text);
+
+// Leaving an end-time field: an empty text stays empty; anything else as leaveTime.
+QString leaveTimeEnd(const QString& text);
+
+// ---- Frequency and band ------------------------------------------------------------------------
+
+// A typed frequency as the plain decimal MHz text handed to Globals::Valid_Freq: the number the
+// text begins with ("," may be the decimal mark; 0 when there is none), divided by 1000 when it is
+// above 1300 (typed in kHz). A value typed in Hz is not converted and fails the band plan.
+QString typedFreqMHz(const QString& text);
+
+// Leaving a band field: trimmed and in upper case; a non-empty band that does not end in "M" is
+// completed ("70" becomes "70CM", anything else gets "M").
+QString leaveBand(const QString& text);
+
+// ---- Power -------------------------------------------------------------------------------------
+
+enum class LetterCase { AsTyped, Upper };
+
+// Leaving a power field: trimmed (and upper-cased when asked); when the number the text begins
+// with is above 0 the text becomes that number without a format (TextForms::formatPlainNumber:
+// "5W" and "05" give "5", "2.50" gives "2.5"); 0, a negative number and a text that begins with no
+// number are kept.
+QString leavePower(const QString& text, LetterCase letterCase);
+
+// ---- Grid square -------------------------------------------------------------------------------
+
+struct GridEntry {
+  enum Outcome { Empty, Valid, Invalid };
+  Outcome outcome;
+  QString text;  // the text the field keeps: empty, the normalised locator, or the trimmed text
+};
+
+// Leaving the grid-square field: trimmed; empty stays empty (nothing to check); a locator that
+// Globals::Valid_Grid accepts comes back normalised ("FN31pr"); any other text is Invalid and
+// kept trimmed.
+GridEntry leaveGrid(const QString& text);
+
+// ---- State and country -------------------------------------------------------------------------
+
+// The country of a state code: "United States" for one of the US codes, "Canada" for one of the
+// Canadian codes, else the empty text. Only a trimmed, upper-case text of exactly two characters
+// is a code.
+QString countryOfState(const QString& state);
+
+// The country a form shows once its state is known: a country that is already there is kept;
+// an empty one is filled from the state's code when it has one.
+QString fillCountry(const QString& state, const QString& country);
+
+// ---- Stored forms of a contact -----------------------------------------------------------------
+
+// A shown date (short form, as the date check accepts it) as stored: "YYYYMMDD"; "20010911" when
+// the text cannot be read as a date.
+QString storedDate(const QString& shownDate);
+
+// A shown time "HH:MM:SSZ" as stored: characters 1-2, 4-5 and 7-8 ("123456"); "" for "".
+QString storedTime(const QString& shownTime);
+
+// The member flag of a member-number text: "YES" when it is a number (TextForms::isNumeric),
+// otherwise "NO" (the empty text and "NONE" included).
+QString memberFlag(const QString& memberNumber);
+
+}  // namespace FieldRules
