@@ -27,11 +27,6 @@ constexpr int kDesignWidth = 600;
 constexpr int kDesignHeight = 330;
 constexpr int kMinHeight = 250;
 
-AppShell::WindowSlot<NotesWindow>& slot() {
-  static AppShell::WindowSlot<NotesWindow> s;
-  return s;
-}
-
 // Reads a whole file; false when it is not a readable file.
 bool readWhole(const QString& path, QByteArray& bytes) {
   if (QFileInfo(path).isDir()) return false;
@@ -66,35 +61,18 @@ int askAboutUnsavedText() {
 
 // ---- Life cycle ---------------------------------------------------------------------------------
 
-NotesWindow* NotesWindow::open() {
-  return slot().open([]() -> NotesWindow* {
-    auto* w = new NotesWindow;
-    if (w->Event_Open()) {
-      w->opened_ = true;
-      return w;
-    }
-    w->close();
-    return nullptr;
-  });
-}
-
-NotesWindow* NotesWindow::ifOpen() { return slot().ifOpen(); }
-
-void NotesWindow::showWindow() {
-  if (NotesWindow* w = open()) AppShell::showInFront(w);
-}
-
-bool NotesWindow::closeWindow() {
-  NotesWindow* w = ifOpen();
-  return !w || w->close();
+NotesWindow* NotesWindow::make() {
+  auto* w = new NotesWindow;
+  if (w->Event_Open()) {
+    w->opened_ = true;
+    return w;
+  }
+  w->close();
+  return nullptr;
 }
 
 NotesWindow::NotesWindow() : QWidget(nullptr), anchors_(QSize(kDesignWidth, kDesignHeight)) {
-  setObjectName(QStringLiteral("NotesWindow"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setWindowTitle(QStringLiteral("QSO Notes"));
+  Tools::prepareToolWindow(this, "NotesWindow", QStringLiteral("QSO Notes"));
   setMinimumSize(kDesignWidth, kMinHeight);
   setMaximumSize(32000, 32000);
   resize(kDesignWidth, kDesignHeight);

@@ -14,21 +14,14 @@
 
 #include "tools/anchors.h"
 #include "tools/spellcheck.h"
+#include "tools/toolwindow.h"
 
-class NotesWindow : public QWidget {
+// open() makes the window for the hand-over when none is open; it gives nullptr when the window
+// closed while opening (the notes folder is in the way, or no file name can be made).
+// closeWindow() returns false when the user kept unsaved text open.
+class NotesWindow : public QWidget, public Tools::ToolWindow<NotesWindow> {
   Q_OBJECT
  public:
-  // The open window; when none is open, one is made for the hand-over and opened (not shown).
-  // nullptr when the window closed while opening (the notes folder is in the way, or no file
-  // name can be made).
-  static NotesWindow* open();
-  // The open window, or nullptr; never makes one.
-  static NotesWindow* ifOpen();
-  // Opens the window for the hand-over (or takes the open one) and brings it to the front.
-  static void showWindow();
-  // Closes an open window through its own close; false when the user kept it open.
-  static bool closeWindow();
-
   ~NotesWindow() override;
 
   // ---- Controls, in tab order ----------------------------------------------------------------
@@ -74,6 +67,8 @@ class NotesWindow : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  friend class Tools::ToolWindow<NotesWindow>;
+  static NotesWindow* make();
   NotesWindow();
   void buildControls();
   // The opening; false when the window must close at once.

@@ -17,39 +17,19 @@ namespace {
 constexpr int kWidth = 300;
 constexpr int kHeight = 175;
 
-AppShell::WindowSlot<QSOTimer>& slot() {
-  static AppShell::WindowSlot<QSOTimer> s;
-  return s;
-}
-
 QString twoDigits(qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
 }  // namespace
 
-QSOTimer* QSOTimer::open() {
-  return slot().open([] {
-    auto* w = new QSOTimer;
-    w->Event_Open();
-    return w;
-  });
-}
-
-QSOTimer* QSOTimer::ifOpen() { return slot().ifOpen(); }
-
-void QSOTimer::showWindow() {
-  if (QSOTimer* w = open()) AppShell::showInFront(w);
-}
-
-void QSOTimer::closeWindow() {
-  if (QSOTimer* w = ifOpen()) w->close();
+QSOTimer* QSOTimer::make() {
+  auto* w = new QSOTimer;
+  w->Event_Open();
+  return w;
 }
 
 QSOTimer::QSOTimer() : QWidget(nullptr) {
-  setObjectName(QStringLiteral("QSOTimer"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
-  setWindowTitle(QStringLiteral(" QSO Timer"));
+  Tools::prepareToolWindow(this, "QSOTimer", QStringLiteral(" QSO Timer"),
+                           Qt::WindowMinimizeButtonHint);
   setFixedSize(kWidth, kHeight);
   // First placed centred over the window in front of it: the entry window, whose label opens it.
   AppShell::centreOn(this, QApplication::activeWindow());

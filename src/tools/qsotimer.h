@@ -14,17 +14,12 @@
 #include <QTimer>
 #include <QWidget>
 
-class QSOTimer : public QWidget {
+#include "tools/toolwindow.h"
+
+// Opening the window starts it; showWindow() on an open window keeps its count.
+class QSOTimer : public QWidget, public Tools::ToolWindow<QSOTimer> {
   Q_OBJECT
  public:
-  // The open window, made (and opened, which starts it) when none is open.
-  static QSOTimer* open();
-  // The open window, or nullptr; never makes one.
-  static QSOTimer* ifOpen();
-  // The "Time:" label's opener: the window in front; an open window keeps its count.
-  static void showWindow();
-  // Closes the window when it is open.
-  static void closeWindow();
 
   // ---- Controls ------------------------------------------------------------------------------
   QPushButton* PB_StartStop = nullptr;
@@ -60,6 +55,8 @@ class QSOTimer : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  friend class Tools::ToolWindow<QSOTimer>;
+  static QSOTimer* make();
   QSOTimer();
   void buildControls();
   void showCount();

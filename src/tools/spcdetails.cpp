@@ -14,11 +14,6 @@ constexpr int kWidth = 555;
 constexpr int kDesignHeight = 371;
 constexpr int kMinHeight = 350;
 
-AppShell::WindowSlot<SPCDetails>& slot() {
-  static AppShell::WindowSlot<SPCDetails> s(&G_SPCDetails_Window_Open);
-  return s;
-}
-
 // The box of code `i` of a set, at its place on the ten-a-row grid (window coordinates made
 // relative to its group box).
 QCheckBox* gridBox(QGroupBox* group, int i, int firstTop) {
@@ -51,30 +46,15 @@ bool markCode(const std::vector<QCheckBox*>& boxes, const QStringList& codes, co
 
 }  // namespace
 
-SPCDetails* SPCDetails::open() {
-  return slot().open([] {
-    auto* w = new SPCDetails;
-    w->Event_Open();
-    return w;
-  });
-}
-
-SPCDetails* SPCDetails::ifOpen() { return slot().ifOpen(); }
-
-void SPCDetails::showWindow() {
-  if (SPCDetails* w = open()) AppShell::showInFront(w);
-}
-
-void SPCDetails::closeWindow() {
-  if (SPCDetails* w = ifOpen()) w->close();
+SPCDetails* SPCDetails::make() {
+  auto* w = new SPCDetails;
+  w->Event_Open();
+  return w;
 }
 
 SPCDetails::SPCDetails() : QWidget(nullptr), anchors_(QSize(kWidth, kDesignHeight)) {
-  setObjectName(QStringLiteral("SPCDetails"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
-  setWindowTitle(QStringLiteral(" SPC Details"));
+  Tools::prepareToolWindow(this, "SPCDetails", QStringLiteral(" SPC Details"),
+                           Qt::WindowMinimizeButtonHint);
   setMinimumSize(kWidth, kMinHeight);
   setMaximumSize(kWidth, 32000);
   resize(kWidth, kDesignHeight);

@@ -12,20 +12,16 @@
 #include <vector>
 
 #include "rules/score.h"
+#include "settings/globals.h"
 #include "tools/anchors.h"
+#include "tools/toolwindow.h"
 
-class SPCDetails : public QWidget, public Globals::SpcDetailsView {
+// Opened empty; G_SPCDetails_Window_Open is true exactly while the window exists.
+class SPCDetails : public QWidget,
+                   public Globals::SpcDetailsView,
+                   public Tools::ToolWindow<SPCDetails, &Globals::G_SPCDetails_Window_Open> {
   Q_OBJECT
  public:
-  // The open window, made (and opened, empty) when none is open.
-  static SPCDetails* open();
-  // The open window, or nullptr; never makes one.
-  static SPCDetails* ifOpen();
-  // The "SPC Count:" label's opener: the window in front.
-  static void showWindow();
-  // Closes the window when it is open.
-  static void closeWindow();
-
   ~SPCDetails() override;
 
   // ---- Controls ------------------------------------------------------------------------------
@@ -48,6 +44,8 @@ class SPCDetails : public QWidget, public Globals::SpcDetailsView {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  friend class Tools::ToolWindow<SPCDetails, &Globals::G_SPCDetails_Window_Open>;
+  static SPCDetails* make();
   SPCDetails();
   void buildControls();
 

@@ -19,25 +19,16 @@ namespace {
 constexpr int kWidth = 400;
 constexpr int kHeight = 250;
 
-AppShell::WindowSlot<ToolsFindWindow>& slot() {
-  static AppShell::WindowSlot<ToolsFindWindow> s;
-  return s;
-}
-
 const QString kNext = QStringLiteral("Next");
 const QString kPrevious = QStringLiteral("Previous");
 
 }  // namespace
 
-ToolsFindWindow* ToolsFindWindow::open() {
-  return slot().open([] {
-    auto* w = new ToolsFindWindow;
-    w->Event_Open();
-    return w;
-  });
+ToolsFindWindow* ToolsFindWindow::make() {
+  auto* w = new ToolsFindWindow;
+  w->Event_Open();
+  return w;
 }
-
-ToolsFindWindow* ToolsFindWindow::ifOpen() { return slot().ifOpen(); }
 
 void ToolsFindWindow::showWindow() {
   ToolsFindWindow* w = open();
@@ -47,11 +38,8 @@ void ToolsFindWindow::showWindow() {
 }
 
 ToolsFindWindow::ToolsFindWindow() : QWidget(nullptr) {
-  setObjectName(QStringLiteral("ToolsFindWindow"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
-  setWindowTitle(QStringLiteral(" Text Search"));
+  Tools::prepareToolWindow(this, "ToolsFindWindow", QStringLiteral(" Text Search"),
+                           Qt::WindowMinMaxButtonsHint);
   setFixedSize(kWidth, kHeight);
   buildControls();
   AppShell::centreOn(this, Main::instance());
@@ -216,11 +204,18 @@ bool ToolsFindWindow::rowMatches(qint64 row, const QString& text) const {
   return false;
 }
 
-void ToolsFindWindow::hit(qint64 row) {
-  Calls::deselectAll();
-  Calls::setRowSelected(row, true);
-  Calls::setCurrentRow(row);
-  LastRow = row;
+bool ToolsFindWindow::scan(qint64 from, qint64 to, int step) {
+  if (from < 0 || to < 0) return false;
+  const QString text = TF_FindText->text();
+  for (qint64 r = from; step > 0 ? r <= to : r >= to; r += step) {
+    if (!rowMatches(r, text)) continue;
+    Calls::deselectAll();
+    Calls::setRowSelected(r, true);
+    Calls::setCurrentRow(r);
+    LastRow = r;
+    return true;
+  }
+  return false;
 }
 
 void ToolsFindWindow::FindNext() {
@@ -246,13 +241,7 @@ void ToolsFindWindow::FindNext() {
     return;
   }
   LastRow = start;
-  const QString text = TF_FindText->text();
-  for (qint64 r = std::max<qint64>(start, 0); start >= 0 && r <= last; ++r) {
-    if (rowMatches(r, text)) {
-      hit(r);
-      return;
-    }
-  }
+  if (scan(start, last, 1)) return;
   Platform::message(QStringLiteral("Text Not Found"));
   LastRow = last;
 }
@@ -283,14 +272,8 @@ void ToolsFindWindow::FindPrevious() {
     return;
   }
   LastRow = start;
-  const QString text = TF_FindText->text();
   // Rows removed since the position was set are not read: the scan begins at the last row.
-  for (qint64 r = std::min(start, last); r >= 0; --r) {
-    if (rowMatches(r, text)) {
-      hit(r);
-      return;
-    }
-  }
+  if (scan(std::min(start, last), 0, -1)) return;
   Platform::message(QStringLiteral("Text Not Found"));
   LastRow = 0;
 }

@@ -13,13 +13,11 @@
 
 #include <array>
 
-class ToolsFindWindow : public QWidget {
+#include "tools/toolwindow.h"
+
+class ToolsFindWindow : public QWidget, public Tools::ToolWindow<ToolsFindWindow> {
   Q_OBJECT
  public:
-  // The open window, made (and opened) when none is open.
-  static ToolsFindWindow* open();
-  // The open window, or nullptr; never makes one.
-  static ToolsFindWindow* ifOpen();
   // The "Find - Text Search" command: the window in front with the focus in its search field.
   static void showWindow();
 
@@ -57,12 +55,15 @@ class ToolsFindWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  friend class Tools::ToolWindow<ToolsFindWindow>;
+  static ToolsFindWindow* make();
   ToolsFindWindow();
   void buildControls();
   // Whether row `row` holds the search text in a checked column.
   bool rowMatches(qint64 row, const QString& text) const;
-  // Makes `row` the hit: the only selected row and the current one.
-  void hit(qint64 row);
+  // Scans the rows from `from` to `to` (both included, `step` 1 or -1) and makes the first
+  // matching row the hit: the only selected row and the current one. False when none matched.
+  bool scan(qint64 from, qint64 to, int step);
 
   std::array<QCheckBox*, 8> boxes_{};
   bool pressTaken_ = false;    // a press into the field from elsewhere was taken over

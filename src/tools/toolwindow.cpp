@@ -1,0 +1,14 @@
+#include "tools/toolwindow.h"
+
+namespace Tools {
+
+void prepareToolWindow(QWidget* window, const char* name, const QString& title,
+                       Qt::WindowFlags buttons) {
+  window->setObjectName(QString::fromLatin1(name));
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | buttons);
+  window->setWindowTitle(title);
+}
+
+}  // namespace Tools
