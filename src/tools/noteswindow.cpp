@@ -84,9 +84,7 @@ NotesWindow::~NotesWindow() = default;
 void NotesWindow::buildControls() {
   using A = Tools::Anchors;
   auto button = [this](const char* name, const char* caption, QRect r) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    QPushButton* b = Tools::addButton(this, name, caption, r);
     anchors_.add(b, r, A::Left | A::Bottom);
     return b;
   };

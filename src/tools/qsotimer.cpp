@@ -47,11 +47,7 @@ void QSOTimer::buildControls() {
     return l;
   };
   auto button = [this](const char* name, const char* caption, QRect r) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(r);
-    b->setAutoDefault(false);
-    return b;
+    return Tools::addButton(this, name, caption, r);
   };
   Label_Current = label("Label_Current", "Current:", QRect(20, 20, 60, 20), Qt::AlignRight);
   TF_Current = new QLineEdit(this);

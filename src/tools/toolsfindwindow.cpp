@@ -47,11 +47,7 @@ ToolsFindWindow::ToolsFindWindow() : QWidget(nullptr) {
 
 void ToolsFindWindow::buildControls() {
   auto button = [this](const char* name, const char* caption, QRect r) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(r);
-    b->setAutoDefault(false);
-    return b;
+    return Tools::addButton(this, name, caption, r);
   };
   TF_FindText = new QLineEdit(this);
   TF_FindText->setObjectName(QStringLiteral("TF_FindText"));

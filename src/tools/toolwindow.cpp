@@ -11,4 +11,13 @@ void prepareToolWindow(QWidget* window, const char* name, const QString& title,
   window->setWindowTitle(title);
 }
 
+QPushButton* addButton(QWidget* window, const char* name, const char* caption,
+                       const QRect& place) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), window);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setGeometry(place);
+  b->setAutoDefault(false);
+  return b;
+}
+
 }  // namespace Tools

@@ -6,6 +6,8 @@
 // window and runs its opening (nullptr when the window closed while opening). `OpenFlag`, when
 // given, is the Globals flag that is true exactly while the window exists.
 
+#include <QPushButton>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -41,5 +43,9 @@ class ToolWindow {
 // bar buttons `buttons` (besides the close button).
 void prepareToolWindow(QWidget* window, const char* name, const QString& title,
                        Qt::WindowFlags buttons = {});
+
+// A push button of `window` at `place`. A doubled ampersand in the caption shows one ampersand
+// and marks no shortcut; Return never presses the button by itself.
+QPushButton* addButton(QWidget* window, const char* name, const char* caption, const QRect& place);
 
 }  // namespace Tools
