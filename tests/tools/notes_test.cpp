@@ -390,10 +390,14 @@ TEST_F(NotesTest, AMisspeltWordIsUnderlinedAsTypedAndTheMenuOffersItsCorrection)
   EXPECT_EQ(w->NotesTextArea->toPlainText(), "Worked QQ0AB again");
 }
 
-TEST_F(NotesTest, APlacementComesBackWithItsHeightAndTheDesignWidth) {
+TEST_F(NotesTest, TheTextAreaGrowsWithTheWindowAndThePlacementComesBackAtTheDesignWidth) {
   NotesWindow* w = openFor("W1AW", "");
   ASSERT_TRUE(w);
   w->setGeometry(60, 70, 700, 400);
+  // The text area grows with the window; the buttons keep their distance from the bottom.
+  EXPECT_EQ(w->NotesTextArea->geometry(), QRect(20, 50, 660, 250));
+  EXPECT_EQ(w->PB_Delete->geometry(), QRect(455, 315, 125, 25));
+  EXPECT_EQ(w->Label1->width(), 635);
   closeAndFlush(w);
   EXPECT_EQ(Globals::G_NotesWindow_TLHW, (Globals::TLHW{70, 60, 400, 700}));
   w = openFor("W1AW", "");
