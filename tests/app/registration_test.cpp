@@ -16,7 +16,10 @@ using Check = std::pair<const char*, std::function<bool()>>;
 
 std::vector<Check> registeredHooks() {
   const AppShell::WindowHooks& w = AppShell::windowHooks();
+  const AppShell::RadioHooks& r = AppShell::radioHooks();
   return {
+      {"radioHooks().openRadioPort", [&r] { return bool(r.openRadioPort); }},
+      {"radioHooks().closePortAtExit", [&r] { return bool(r.closePortAtExit); }},
       {"showNotes", [&w] { return bool(w.showNotes); }},
       {"closeNotes", [&w] { return bool(w.closeNotes); }},
       {"showFindTextSearch", [&w] { return bool(w.showFindTextSearch); }},
