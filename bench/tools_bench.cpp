@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 
 #include "app/filetypes.h"
@@ -31,17 +32,31 @@ namespace {
 
 constexpr int kRuns = 5;
 
-// The median of `kRuns` timings of `work`, in milliseconds; `prepare` runs untimed before each.
-double medianMs(const std::function<void()>& prepare, const std::function<void()>& work) {
-  std::vector<double> runs;
+// The GUI thread's processor time, in milliseconds: on a busy machine the wall-clock time also
+// counts the waits for a processor, this does not.
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The medians of `kRuns` timings of `work`, wall-clock and processor, in milliseconds; `prepare`
+// runs untimed before each.
+struct Timing {
+  double wall, cpu;
+};
+Timing medianMs(const std::function<void()>& prepare, const std::function<void()>& work) {
+  std::vector<double> wall, cpu;
   QElapsedTimer t;
   for (int i = 0; i < kRuns; ++i) {
     prepare();
+    const double c0 = cpuMs();
     t.start();
     work();
-    runs.push_back(t.nsecsElapsed() / 1e6);
+    wall.push_back(t.nsecsElapsed() / 1e6);
+    cpu.push_back(cpuMs() - c0);
   }
-  return Bench::median(runs);
+  return {Bench::median(wall), Bench::median(cpu)};
 }
 
 // Runs a query and steps through its rows.
@@ -83,7 +98,7 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
 
   // A keystroke in the search field with every row selected: the change deselects the list.
-  const double keystroke = medianMs(
+  const Timing keystroke = medianMs(
       [&] {
         find->TF_FindText->clear();
         list->selectAll();
@@ -94,14 +109,14 @@ int main(int argc, char** argv) {
         QApplication::sendEvent(find->TF_FindText, &press);
         QCoreApplication::processEvents();
       });
-  const double countFloor =
+  const Timing countFloor =
       medianMs([] {}, [] { runQuery(QStringLiteral("SELECT COUNT(*) FROM Log_DB")); });
 
   // Find Next through every row in all eight columns, finding nothing.
   find->PB_Select_All_Action();
-  const double findNext = medianMs([&] { find->TF_FindText->setText(QStringLiteral("zzqq")); },
+  const Timing findNext = medianMs([&] { find->TF_FindText->setText(QStringLiteral("zzqq")); },
                                    [&] { find->PB_FindNext_Action(); });
-  const double scanFloor = medianMs([] {}, [] {
+  const Timing scanFloor = medianMs([] {}, [] {
     QStringList terms, binds;
     for (const char* c : {"Log_CALL", "Log_NAME", "Log_MODE", "Log_ZORVA", "Log_QTH",
                           "Log_STATE", "Log_COUNTRY", "Log_COMMENT"}) {
@@ -112,27 +127,32 @@ int main(int argc, char** argv) {
   });
 
   // A score update with the SPC details window open, and the same update without it.
-  const double scoreAlone = medianMs([] {}, [] {
+  const Timing scoreAlone = medianMs([] {}, [] {
     Globals::UpdateSprintStats();
     QCoreApplication::processEvents();
   });
   SPCDetails::showWindow();
   QCoreApplication::processEvents();
-  const double score = medianMs([] {}, [] {
+  const Timing score = medianMs([] {}, [] {
     Globals::UpdateSprintStats();
     QCoreApplication::processEvents();
   });
-  const double distinctFloor = medianMs(
+  const Timing distinctFloor = medianMs(
       [] {}, [] { runQuery(QStringLiteral("SELECT DISTINCT Log_SPC FROM Log_DB")); });
 
+  auto line = [](const char* what, Timing t, int target, const char* floorWhat, Timing floor) {
+    std::printf("  %s: %.1f ms (%.1f ms of processor time; target %d) - floor %s: %.1f ms (%.1f)\n",
+                what, t.wall, t.cpu, target, floorWhat, floor.wall, floor.cpu);
+  };
   std::printf("median of %d runs at %lld rows:\n", kRuns, Globals::G_Row_Count);
-  std::printf("  keystroke in the search field, every row selected: %.1f ms (target 20; "
-              "floor SELECT COUNT(*): %.1f ms)\n", keystroke, countFloor);
-  std::printf("  Find Next through every row, eight columns, no match: %.1f ms (target 100; "
-              "floor SQLite scan of the eight columns: %.1f ms)\n", findNext, scanFloor);
-  std::printf("  score update with the SPC details window open: %.1f ms (target 50; "
-              "floor SELECT DISTINCT Log_SPC: %.1f ms)\n", score, distinctFloor);
-  std::printf("    the same update without the window: %.1f ms\n", scoreAlone);
+  line("keystroke in the search field, every row selected", keystroke, 20, "SELECT COUNT(*)",
+       countFloor);
+  line("Find Next through every row, eight columns, no match", findNext, 100,
+       "SQLite scan of the eight columns", scanFloor);
+  line("score update with the SPC details window open", score, 50, "SELECT DISTINCT Log_SPC",
+       distinctFloor);
+  std::printf("    the same update without the window: %.1f ms (%.1f)\n", scoreAlone.wall,
+              scoreAlone.cpu);
   w->close();
   return 0;
 }

@@ -71,7 +71,9 @@ void SPCDetails::buildControls() {
     // A doubled ampersand in the caption shows one ampersand and marks no shortcut.
     auto* g = new QGroupBox(QString::fromLatin1(caption), this);
     g->setObjectName(QString::fromLatin1(name));
-    g->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
+    QFont bold = g->font();
+    bold.setBold(true);
+    g->setFont(bold);
     anchors_.add(g, r, edges);
     return g;
   };
@@ -106,7 +108,9 @@ void SPCDetails::resizeEvent(QResizeEvent* e) {
 // ---- Opening and closing ------------------------------------------------------------------------
 
 void SPCDetails::Event_Open() {
-  const QFont font = AppShell::preferredFont(G_Font);
+  // The boxes and the list take the preferred font in regular weight (not their box's bold).
+  QFont font = AppShell::preferredFont(G_Font);
+  font.setBold(false);
   auto setUp = [&font](const std::vector<QCheckBox*>& boxes, const QStringList& codes) {
     for (size_t i = 0; i < boxes.size(); ++i) {
       boxes[i]->setChecked(false);
