@@ -21,7 +21,6 @@
 #include "app/filetypes.h"
 #include "app/loglist.h"
 #include "app/mainwindow.h"
-#include "bench_log.h"
 #include "bench_support.h"
 #include "rules/score.h"
 #include "settings/globals.h"
@@ -74,9 +73,8 @@ void runQuery(const QString& sql, const QStringList& binds = {}) {
 
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
-  Bench::useOwnHome(home.path());
+  Bench::useHome(home.path());
   Bench::ConsoleDesktop desktop;
   Platform::setDesktop(&desktop);
   FileTypes::initialize();

@@ -209,6 +209,10 @@ class Main : public QMainWindow,
   // Applies G_Font to the list, the score fields and the key-type popup.
   void applyPreferredFont();
 
+  // The folder the log-file dialogs, the exports and the reports open in: the open log file's
+  // folder, else the data folder.
+  static QString logDialogFolder();
+
  signals:
   // Emitted once the shut-down has run.
   void closed();
@@ -231,8 +235,6 @@ class Main : public QMainWindow,
   // Makes `file` the open log: a new working database filled from it. `recentText` goes to the
   // top of the recent-log list when the whole file was read. False when no log is open after.
   bool openLogFile(const QString& file, const QString& recentText);
-  // The folder a log-file dialog opens in.
-  QString logDialogFolder() const;
   // After a failed creation or opening: the window shows that no log is open.
   void showNoLogIfClosed();
   void placeControls();

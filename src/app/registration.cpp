@@ -1,6 +1,8 @@
 #include "app/registration.h"
 
 #include "radio/radiocontrol.h"
+#include "options/registration.h"
+#include "reports/anniversarywindows.h"
 #include "tools/toolsregistration.h"
 
 namespace AppShell {
@@ -8,6 +10,8 @@ namespace AppShell {
 void registerWindows() {
   // Each window's own registration routine is called here, one line per window.
   Radio::RegisterRadioControl();
+  Options::registerWindows();
+  Reports::registerAnniversaryWindows();
   Tools::RegisterToolWindows();
 }
 

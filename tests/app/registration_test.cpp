@@ -20,6 +20,13 @@ std::vector<Check> registeredHooks() {
   return {
       {"radioHooks().openRadioPort", [&r] { return bool(r.openRadioPort); }},
       {"radioHooks().closePortAtExit", [&r] { return bool(r.closePortAtExit); }},
+      {"showProgramOptions", [&] { return bool(w.showProgramOptions); }},
+      {"closeProgramOptions", [&] { return bool(w.closeProgramOptions); }},
+      {"showGMTCorrection", [&] { return bool(w.showGMTCorrection); }},
+      {"showURLEditor", [&] { return bool(w.showURLEditor); }},
+      {"showAbout", [&] { return bool(w.showAbout); }},
+      {"showQZQSOReport", [&w] { return bool(w.showQZQSOReport); }},
+      {"showQZSummaryReport", [&w] { return bool(w.showQZSummaryReport); }},
       {"showNotes", [&w] { return bool(w.showNotes); }},
       {"closeNotes", [&w] { return bool(w.closeNotes); }},
       {"showFindTextSearch", [&w] { return bool(w.showFindTextSearch); }},
