@@ -144,8 +144,6 @@ bool Main::logListCellContains(qint64 row, int column, QStringView text) const {
   return logModel->cellView(static_cast<int>(row), column).contains(text, Qt::CaseInsensitive);
 }
 
-void Main::clearLogListSelection() { Main_ListBox_LogBook->selectionModel()->clearSelection(); }
-
 void Main::setLogListCurrentRow(qint64 row) {
   if (row < 0 || row >= logModel->rowCount()) return;
   // The current cell keeps its column when that column is shown; a hidden column cannot be

@@ -143,8 +143,9 @@ class Main : public QMainWindow,
   QString logListCell(qint64 row, int column) const override;
   bool logListRowSelected(qint64 row) const override;
   void setLogListRowSelected(qint64 row, bool selected) override;
-  bool logListCellContains(qint64 row, int column, QStringView text) const override;
+  QList<qint64> selectedLogListRows() const override;
   void clearLogListSelection() override;
+  bool logListCellContains(qint64 row, int column, QStringView text) const override;
   void setLogListCurrentRow(qint64 row) override;
   void setStartLoggingEnabled(bool enabled) override;
   void setSaveLogEnabled(bool enabled) override;

@@ -73,6 +73,14 @@ class RecoveryConnection {
 // else why not.
 QString checkLogTable(const QSqlDatabase& db, bool needKey) {
   QSqlQuery q(db);
+  // Only a table qualifies: a view (or anything else) of that name would run whatever query it
+  // holds each time the log is read.
+  if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                             "name = 'Log_DB' COLLATE NOCASE")) ||
+      !q.next())
+    return q.lastError().text();
+  if (q.value(0).toLongLong() == 0) return QStringLiteral("The database holds no Log_DB table.");
+  q.finish();
   if (!q.exec(QStringLiteral("PRAGMA table_info(Log_DB)"))) return q.lastError().text();
   QStringList columns;
   while (q.next()) columns.append(q.value(1).toString());
