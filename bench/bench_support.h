@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "app/application.h"
 #include "logstore/logdb.h"
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
@@ -45,9 +46,7 @@ inline void useHome(const QString& home) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("HOME", home.toUtf8());
   qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
-  QDir().mkpath(home + "/run");
-  QFile::setPermissions(home + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  qputenv("XDG_RUNTIME_DIR", (home + "/run").toUtf8());
+  SetAccountHomeForTesting(home);
 }
 
 inline double median(std::vector<double> v) {

@@ -213,7 +213,9 @@ void Main::buildControls() {
   logModel = new LogListModel(this);
   Main_ListBox_LogBook = new QTableView(content_);
   Main_ListBox_LogBook->setModel(logModel);
+  // The list takes the focus by click only, and Tab leaves it rather than moving inside it.
   Main_ListBox_LogBook->setFocusPolicy(Qt::ClickFocus);
+  Main_ListBox_LogBook->setTabKeyNavigation(false);
   Main_ListBox_LogBook->setSelectionBehavior(QAbstractItemView::SelectRows);
   Main_ListBox_LogBook->setSelectionMode(QAbstractItemView::SingleSelection);
   Main_ListBox_LogBook->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -318,9 +320,13 @@ void Main::buildControls() {
   Label9 = label("Label9", "KeyType:", 474, 171, 85, 20, false, true, Qt::AlignRight);
 
   // Buttons and the popup take the focus by Tab, in this order; the list and score fields do not.
+  // Return on a focused button presses that button; anywhere else it presses Start Logging
+  // (keyPressEvent).
   for (QPushButton* b : {Main_PushButton_Start_Logging, Main_PushButton_Save_Log,
-                         Main_PushButton_Delete_Row, Main_PushButton_Edit_Row})
+                         Main_PushButton_Delete_Row, Main_PushButton_Edit_Row}) {
     b->setFocusPolicy(Qt::StrongFocus);
+    b->setAutoDefault(true);
+  }
   setTabOrder(Main_PushButton_Start_Logging, Main_PushButton_Save_Log);
   setTabOrder(Main_PushButton_Save_Log, Main_PushButton_Delete_Row);
   setTabOrder(Main_PushButton_Delete_Row, Main_PushButton_Edit_Row);
@@ -358,6 +364,12 @@ bool Main::eventFilter(QObject* watched, QEvent* e) {
     if (k->key() == Qt::Key_A && k->modifiers() == Qt::ControlModifier) c = QChar(1);
     if (Main_ListBox_LogBook_KeyDown(c)) return true;
   }
+  // A right-click only opens the context menu, which adds its row to the selection: the list's
+  // own handling of the press would first replace the selection by that row.
+  if (Main_ListBox_LogBook && watched == Main_ListBox_LogBook->viewport() &&
+      (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) &&
+      static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+    return true;
   if (Main_ListBox_LogBook && watched == Main_ListBox_LogBook->viewport() &&
       e->type() == QEvent::MouseButtonDblClick &&
       static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
@@ -545,8 +557,8 @@ void Main::Label6_MouseExit() { setBold(Label6, false); }
 
 bool Main::Label6_MouseDown() {
   if (!Globals::G_Log_DB.isSet()) return true;
-  // The flag is set only when a window was there to show (a flag no window clears would stay).
-  auto& show = AppShell::windowHooks().showSPCDetails;
+  // The open flag is set only while a window exists to clear it again when it closes.
+  const auto& show = AppShell::windowHooks().showSPCDetails;
   if (!show) return true;
   show();
   Globals::G_SPCDetails_Window_Open = true;

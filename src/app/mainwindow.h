@@ -263,8 +263,10 @@ class Main : public QMainWindow,
 
 namespace AppShell {
 
-// The lock files of the single-instance rule: one named after the executable folder's display
-// name, one for the data folder. Both live in the user's runtime folder.
+// The lock files of the single-instance rule. One is named after the executable folder's display
+// name and lives under the account's home folder (AccountHome), where every copy of the user
+// finds it whatever its environment; the other lives in the data folder itself, beside the
+// working database it guards.
 QString instanceLockPath(const QString& executableFolderName);
 QString dataFolderLockPath(const QString& dataFolder);
 

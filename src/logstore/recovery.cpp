@@ -1,6 +1,7 @@
 #include "logstore/recovery.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -168,6 +169,22 @@ bool RecoverLastLog() {
                                    "the previous session\n\n The Recovered Log File is: \n\n") +
                     G_Log_File_Name);
   return true;
+}
+
+QString MoveAsideUnrecovered(const QString& file) {
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return {};
+  const QString name = Backup::CopyName(QFileInfo(file).fileName() + QStringLiteral(" not recovered"),
+                                        Now());
+  const QString backups = DataFilePath(QString::fromLatin1(Backup::kFolderName));
+  for (const QString& folder : {backups + QStringLiteral("/Not Recovered"), G_App_Parent}) {
+    if (!QDir().mkpath(folder)) continue;
+    QString target = QDir(folder).filePath(name);
+    // Two in one second keep both: the later one gets a number.
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+      target = QDir(folder).filePath(name.chopped(4) + QStringLiteral(" (%1).rsd").arg(n));
+    if (QFile::rename(file, target)) return target;
+  }
+  return {};
 }
 
 bool RecoverFromBackup() {

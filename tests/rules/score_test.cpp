@@ -224,10 +224,20 @@ TEST_F(Score, AFailedQueryKeepsTheFieldsAsTheyAre) {
   EXPECT_TRUE(details.log.isEmpty());
 }
 
-TEST_F(Score, WithoutAScoreViewTheCountIsHarmless) {
-  RegisterScoreView(nullptr);
+TEST_F(Score, WithoutAScoreViewNoFieldIsWrittenAndTheSpcWindowStillGetsItsCodes) {
   TestLog::open();
-  TestLog::add({{"20M", "A1", "NO", "NY"}});
+  TestLog::add({{"20M", "A1", "NO", "NY"}, {"40M", "A2", "YES", "ON"}});
+  RegisterScoreView(nullptr);
+  G_SPCDetails_Window_Open = true;
   UpdateSprintStats();
-  SUCCEED();
+  EXPECT_TRUE(view.order.isEmpty());  // the view that is no longer registered got nothing
+  EXPECT_EQ(details.log, QStringList({"update", "repaint"}));
+  QStringList spcs = details.spcs;
+  spcs.sort();
+  EXPECT_EQ(spcs, QStringList({"NY", "ON"}));
+  // Registered again, the view shows the whole count.
+  RegisterScoreView(&view);
+  G_Bonus_Mult = 1.0;
+  UpdateSprintStats();
+  EXPECT_EQ(view.all(), QStringList({"2", "1", "3", "2", "6", "6"}));
 }
