@@ -311,7 +311,14 @@ void Main::selectSavedKeyType() {
 
 bool Main::Event_CancelClose(bool appQuitting) {
   AppShell::WindowHooks& hooks = AppShell::windowHooks();
+  // An open notes window is closed first, through its own close, whenever the main window's
+  // close would go ahead: its unsaved text is asked about, and keeping it open keeps the
+  // program running.
+  const auto notesKeptOpen = [&hooks] {
+    return !G_Notes_Window_Open.isEmpty() && hooks.closeNotes && !hooks.closeNotes();
+  };
   if (appQuitting && G_LogEntry_Window_Open && G_Log_DB_Changed) {
+    if (notesKeptOpen()) return true;
     if (!Globals::SaveLogFile()) exitSaveFailed_ = true;
     if (hooks.closeLogEntry) hooks.closeLogEntry();
     return false;
@@ -321,7 +328,7 @@ bool Main::Event_CancelClose(bool appQuitting) {
     if (hooks.showLogEntry) hooks.showLogEntry();
     return true;
   }
-  return false;
+  return notesKeptOpen();
 }
 
 void Main::Event_Close() {

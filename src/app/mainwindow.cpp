@@ -147,6 +147,11 @@ void Main::setLogListRowSelected(qint64 row, bool selected) {
              QItemSelectionModel::Rows);
 }
 
+bool Main::logListCellContains(qint64 row, int column, QStringView text) const {
+  if (row < 0 || row >= logModel->rowCount()) return false;
+  return logModel->cellView(static_cast<int>(row), column).contains(text, Qt::CaseInsensitive);
+}
+
 void Main::setLogListCurrentRow(qint64 row) {
   if (row < 0 || row >= logModel->rowCount()) return;
   // The current cell keeps its column when that column is shown; a hidden column cannot be

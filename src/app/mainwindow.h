@@ -146,6 +146,7 @@ class Main : public QMainWindow,
   void setLogListRowSelected(qint64 row, bool selected) override;
   QList<qint64> selectedLogListRows() const override;
   void clearLogListSelection() override;
+  bool logListCellContains(qint64 row, int column, QStringView text) const override;
   void setLogListCurrentRow(qint64 row) override;
   void selectLogListRows(const QList<qint64>& rows) override;
   void setStartLoggingEnabled(bool enabled) override;

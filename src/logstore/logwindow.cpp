@@ -75,6 +75,10 @@ void deselectAll() {
   if (g_window) g_window->clearLogListSelection();
 }
 
+bool cellContains(qint64 row, int column, QStringView text) {
+  return g_window && g_window->logListCellContains(row, column, text);
+}
+
 void selectRows(const QList<qint64>& rows) {
   if (g_window) g_window->selectLogListRows(rows);
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 namespace Globals {
 
@@ -34,6 +35,11 @@ class LogWindow {
   // by row; a list that holds its selection as ranges answers both in one pass.
   virtual QList<qint64> selectedLogListRows() const;
   virtual void clearLogListSelection();
+  // Whether the cell's text contains `text`, letter case ignored (false outside the list). The
+  // searches of the list run through this, so a window can answer without copying the cell.
+  virtual bool logListCellContains(qint64 row, int column, QStringView text) const {
+    return logListCell(row, column).contains(text, Qt::CaseInsensitive);
+  }
   // Makes `row` the list's current row and scrolls it into view; the selection stays as it is.
   // A row outside the list changes nothing.
   virtual void setLogListCurrentRow(qint64 row) { (void)row; }
@@ -79,6 +85,7 @@ void setRowSelected(qint64 row, bool selected);
 QList<qint64> selectedRows();
 // Deselects every row of the log list.
 void deselectAll();
+bool cellContains(qint64 row, int column, QStringView text);
 // Adds the rows to the selection in one step.
 void selectRows(const QList<qint64>& rows);
 // Makes the row the log list's current row (the selection stays).

@@ -105,6 +105,25 @@ class ByteSet {
   std::vector<size_t> ends_;   // the end of each value in bytes_
 };
 
+// The base call of a plain ASCII call as ParseCall gives it (its longest "/"-separated piece,
+// the first of equal length), in upper case; false for a call with any other byte.
+bool asciiBaseCall(std::string_view call, std::string& base) {
+  size_t bestStart = 0, bestLength = 0, start = 0;
+  for (size_t i = 0; i <= call.size(); ++i) {
+    if (i < call.size() && static_cast<unsigned char>(call[i]) >= 0x80) return false;
+    if (i < call.size() && call[i] != '/') continue;
+    if (i - start > bestLength) {
+      bestStart = start;
+      bestLength = i - start;
+    }
+    start = i + 1;
+  }
+  base.assign(call.substr(bestStart, bestLength));
+  for (char& c : base)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return true;
+}
+
 // The calls of one band under one member flag, as stored (NULL apart from the empty text).
 struct BandCalls {
   std::string band;  // upper-cased as SQLite's UPPER does (ASCII letters only)
@@ -214,14 +233,26 @@ void ShowSprintStats(const ScoreTally& tally) {
       M += static_cast<qint64>(g.calls.size()) + (g.nullCall ? 1 : 0);
       continue;
     }
-    QSet<QString> baseCalls;
-    if (g.nullCall) baseCalls.insert(QString());
+    // Plain ASCII base calls are counted as bytes (nearly every call); any other call goes
+    // through ParseCall, and its base joins the bytes when it is plain ASCII after all.
+    ByteSet asciiBases;
+    QSet<QString> otherBases;
+    std::string base;
+    if (g.nullCall) asciiBases.insert(std::string_view());
     for (size_t k = 0; k < g.calls.size(); ++k) {
       const std::string_view call = g.calls.item(k);
-      baseCalls.insert(
-          ParseCall(QString::fromUtf8(call.data(), static_cast<qsizetype>(call.size()))).toUpper());
+      if (asciiBaseCall(call, base)) {
+        asciiBases.insert(base);
+        continue;
+      }
+      const QString b =
+          ParseCall(QString::fromUtf8(call.data(), static_cast<qsizetype>(call.size()))).toUpper();
+      bool ascii = true;
+      for (const QChar c : b) ascii = ascii && c.unicode() < 0x80;
+      if (ascii) asciiBases.insert(b.toLatin1().toStdString());
+      else otherBases.insert(b);
     }
-    N += baseCalls.size();
+    N += static_cast<qint64>(asciiBases.size() + otherBases.size());
   }
 
   const qint64 points = N + 2 * M;
