@@ -16,8 +16,10 @@ using Check = std::pair<const char*, std::function<bool()>>;
 
 std::vector<Check> registeredHooks() {
   const AppShell::WindowHooks& w = AppShell::windowHooks();
-  (void)w;
-  return {};
+  return {
+      {"showLogEntry", [&] { return bool(w.showLogEntry); }},
+      {"closeLogEntry", [&] { return bool(w.closeLogEntry); }},
+  };
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+#pragma once
+// How the entry window plugs into the main window: "Start Logging" and the shut-down.
+
+namespace Entry {
+
+// Sets showLogEntry (make the window when none is open, bring it to the front) and closeLogEntry
+// (close an open window through its own close, which may refuse).
+void registerEntryWindow();
+
+}  // namespace Entry
