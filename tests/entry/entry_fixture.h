@@ -78,9 +78,12 @@ class EntryTest : public CommandsTest {
     QTest::keyClicks(focused(), text);
     settle();
   }
-  // A click in a field or on a button, as a user makes it.
+  // A click in a field or on a button, as a user makes it: the window handles what the press
+  // started before the button comes up.
   void click(QWidget* widget) {
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    settle();
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     settle();
   }
   // Clicks into `field`, replaces its text by typing and leaves it by `leaveBy`.
