@@ -59,6 +59,10 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusOut: {
       if (fromOutside(static_cast<QFocusEvent*>(event)->reason())) break;
+      // A field that lost the focus before the event loop turned once was only passed through
+      // by the program (a disabled control handing the focus on, a focus given back): the user
+      // never was in it.
+      if (!it->settled) break;
       if (!it->handlers.lostFocus || it->leavePending) break;
       it->leavePending = true;
       later([this, watched] {
@@ -74,6 +78,11 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn: {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       if (fromOutside(reason)) break;
+      it->settled = false;
+      later([this, watched] {
+        auto e = fields_.find(watched);
+        if (e != fields_.end()) e->settled = true;
+      });
       std::function<void()> entered = it->handlers.gotFocus;
       if (!entered) entered = [field] { field->selectAll(); };
       entered();

@@ -4,9 +4,10 @@
 // entering it, with the toolkit's quirks taken care of once:
 // - Tab reaches the key handler before the toolkit moves the focus on.
 // - Leaving runs only when the user left the field inside its window: a message box, a popup or
-//   another window taking the focus is no leaving. The handler runs just after the focus change
-//   has finished, so it may move the focus, enable or disable fields and show messages; a field
-//   left twice before that runs its handler once.
+//   another window taking the focus is no leaving, and neither is a field the program only
+//   passed the focus through. The handler runs just after the focus change has finished, so it
+//   may move the focus, enable or disable fields and show messages; a field left twice before
+//   that runs its handler once.
 // - Entering selects the whole text, also when the field was entered by a mouse click (the
 //   toolkit would otherwise put the cursor where the click fell).
 
@@ -60,6 +61,7 @@ class FormFields : public QObject {
     QPointer<QLineEdit> field;
     Handlers handlers;
     bool leavePending = false;
+    bool settled = true;  // has held the focus while the event loop turned
   };
   QHash<QObject*, Entry> fields_;
 };
