@@ -1,13 +1,12 @@
 // The main log list at 100,000 contacts: filling the list from the working database, sorting it
-// by a column (as a click on the "Call" heading does), a refill that keeps that sort, and the
-// peak memory of the program with that log open. Run: build/bench/applist_bench [rows]
+// by a column (as a click on the "Call" heading does), a refill that keeps that sort, hiding and
+// showing a column from the program options window, giving the list a new font, and the peak
+// memory of the program with that log open. Run: build/bench/applist_bench [rows]
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -20,72 +19,17 @@
 #include "app/mainwindow.h"
 #include "bench_support.h"
 #include "logstore/logdb.h"
+#include "options/programoptions.h"
 #include "platform/desktop.h"
 #include "rules/score.h"
 #include "settings/globals.h"
 
-namespace {
-
-// Fills the working database made by the log store with `rows` contacts spread over eight
-// days, every column filled, in one transaction.
-bool fillLog(int rows) {
-  QSqlDatabase db = Globals::G_Log_DB.db();
-  QSqlQuery q(db);
-  db.transaction();
-  QStringList columns, marks;
-  for (const char* c : Globals::LogDbColumns) {
-    columns << QString::fromLatin1(c);
-    marks << "?";
-  }
-  q.prepare("INSERT INTO Log_DB (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")");
-  static const char* const states[] = {"OH", "CT", "TX", "CA", "ON", "QC", "WA", "FL"};
-  for (int i = 0; i < rows; ++i) {
-    const int secs = (i * 37) % 86400;
-    const QString time = QString::asprintf("%02d%02d%02d", secs / 3600, secs / 60 % 60, secs % 60);
-    q.addBindValue(i);
-    q.addBindValue(i % 2 ? "40M" : "20M");
-    q.addBindValue(QString::asprintf("K%dX%c%c", i % 10, 'A' + (i / 7) % 26, 'A' + (i / 3) % 26) +
-                   QString::number(i % 97));
-    q.addBindValue(i % 5 ? QString() : QStringLiteral("nice signal, see you next sprint"));
-    q.addBindValue("ZORVA-SPRINT");
-    q.addBindValue(i % 9 ? "United States" : "Canada");
-    q.addBindValue(i % 2 ? "7.040000" : "14.060000");
-    q.addBindValue("EN91");
-    q.addBindValue("CW");
-    q.addBindValue(QStringLiteral("Operator %1").arg(i % 500));
-    q.addBindValue("K0OP");
-    q.addBindValue(i % 3 ? "N" : "Y");
-    q.addBindValue(i % 4 ? "N" : "Y");
-    q.addBindValue(QString::asprintf("202612%02d", 10 + i % 8));
-    q.addBindValue(QStringLiteral("Springfield %1").arg(i % 50));
-    q.addBindValue("579");
-    q.addBindValue("599");
-    q.addBindValue("5");
-    q.addBindValue(QString::number(1000 + i % 4000));
-    q.addBindValue(states[i % 8]);
-    q.addBindValue("K0OP");
-    q.addBindValue(states[i % 8]);
-    q.addBindValue(time);
-    q.addBindValue(time);
-    q.addBindValue("5");
-    q.addBindValue(i % 3 ? "YES" : "NO");
-    if (!q.exec()) return false;
-  }
-  return db.commit();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The program runs in a home of its own, so its start-up touches nothing of the user's.
   QTemporaryDir home;
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-  QDir().mkpath(home.path() + "/run");
-  QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toUtf8());
+  Bench::useHome(home.path());
 
   Bench::ConsoleDesktop desktop;
   Platform::setDesktop(&desktop);
@@ -99,7 +43,7 @@ int main(int argc, char** argv) {
 
   QElapsedTimer t;
   t.start();
-  if (!Globals::InitializeLogDatabase() || !fillLog(rows)) {
+  if (!Globals::InitializeLogDatabase() || !Bench::fillLog(rows)) {
     std::fprintf(stderr, "could not build the log\n");
     return 1;
   }
@@ -136,6 +80,55 @@ int main(int argc, char** argv) {
   std::printf("    of which the score alone: %.0f ms\n", Bench::median(score));
   std::printf("  sorting by the Call column: %.0f ms\n", Bench::median(sort));
   std::printf("  refilling the list, sorted again by Call: %.0f ms\n", Bench::median(refill));
+
+  // The floor of the two list changes below: one column of every row read straight from SQLite.
+  std::vector<double> floor;
+  for (int run = 0; run < kRuns; ++run) {
+    t.restart();
+    QSqlQuery q(Globals::G_Log_DB.db());
+    q.setForwardOnly(true);
+    q.exec("SELECT Log_CALL FROM Log_DB");
+    qint64 n = 0;
+    while (q.next()) n += q.value(0).toString().size();
+    floor.push_back(t.nsecsElapsed() / 1e6);
+    if (n == 0) std::fprintf(stderr, "no rows read\n");
+  }
+
+  // The "Name" box of the options window unchecked and checked again, each followed by the
+  // list's redraw.
+  ProgramOptions* options = ProgramOptions::open();
+  options->show();
+  QCoreApplication::processEvents();
+  LogListColumnCheckBox* nameBox = options->ProgramOptions_Checkbox_LogListColumn(6);
+  std::vector<double> hide, show;
+  for (int run = 0; run < kRuns; ++run) {
+    t.restart();
+    nameBox->setChecked(false);
+    QCoreApplication::processEvents();
+    hide.push_back(t.nsecsElapsed() / 1e6);
+    t.restart();
+    nameBox->setChecked(true);
+    QCoreApplication::processEvents();
+    show.push_back(t.nsecsElapsed() / 1e6);
+  }
+  options->close();
+  QCoreApplication::processEvents();
+
+  // A newly saved font applied to the list, the score fields and the key-type popup.
+  std::vector<double> font;
+  for (int run = 0; run < kRuns; ++run) {
+    Globals::G_Font = run % 2 ? "DejaVu Sans" : "DejaVu Serif";
+    t.restart();
+    w->applyPreferredFont();
+    QCoreApplication::processEvents();
+    font.push_back(t.nsecsElapsed() / 1e6);
+  }
+  std::printf("  hiding a column from the options window: %.1f ms (target 50)\n", Bench::median(hide));
+  std::printf("  showing it again: %.1f ms (target 50)\n", Bench::median(show));
+  std::printf("  applying a new preferred font to the list: %.1f ms (target 100)\n",
+              Bench::median(font));
+  std::printf("    floor: reading the Call column of every row from SQLite: %.1f ms\n",
+              Bench::median(floor));
   std::printf("peak memory: %.0f MB (%.0f MB before the log was opened)\n", Bench::peakMegabytes(),
               baseMb);
   w->close();

@@ -11,7 +11,6 @@
 #include <QLockFile>
 #include <QPushButton>
 #include <QScreen>
-#include <QSerialPort>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -257,8 +256,7 @@ void Main::Event_Open() {
     if (!c->Model_Name.isEmpty() && !c->CommPort.isEmpty() && !c->BaudRate.isEmpty() &&
         G_Radio_Info_Count > 0 && open) {
       const RadioConfig cfg = *c;  // the opener may rewrite the configuration
-      if (!open(cfg.Model_Name, cfg.CommPort, cfg.BaudRate, cfg.Parity, cfg.Stop_Bits,
-                cfg.CIVPort, cfg.CTS_FC, cfg.DTR_FC, cfg.XonXoff, cfg.DTR_On, cfg.RTS_On))
+      if (!open(cfg))
         Platform::message(QStringLiteral("Main.Open: Failed to Re-Open Radio: ") + cfg.Model_Name);
     }
     break;
@@ -340,16 +338,7 @@ void Main::Event_Close() {
   if (G_SPCDetails_Window_Open && hooks.closeSPCDetails) hooks.closeSPCDetails();
 
   // 4. The radio. Its configuration stays marked connected, so the next start reopens it.
-  if (G_Radio_PortOpen) {
-    const RadioConfig* c = RadioConfigAt(G_Radio_Current_Config_Nr);
-    if (RadioPort->isOpen()) {
-      if (c && c->Model_Name.compare(QLatin1String("Yaesu FT-847"), Qt::CaseInsensitive) == 0) {
-        RadioPort->write(QByteArray::fromHex("0000000080"));
-        RadioPort->waitForBytesWritten(500);
-      }
-      RadioPort->close();
-    }
-  }
+  if (auto& closePort = AppShell::radioHooks().closePortAtExit) closePort();
 
   // 5. A changed log is written to its file. When that fails the working database is kept, so
   // the next start offers to recover it.

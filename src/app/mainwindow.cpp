@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QSerialPort>
 #include <QSignalBlocker>
 #include <QTableView>
 
@@ -220,15 +219,6 @@ void Main::buildControls() {
   Main_Label_RadioStatus = label("Main_Label_RadioStatus",
                                  "Name of Radio Connected or Not Connected", 15, 196, 300, 22,
                                  true, true, Qt::AlignLeft);
-
-  RadioPort = new QSerialPort(this);
-  RadioPort->setObjectName(QStringLiteral("RadioPort"));
-  RadioPort->setBaudRate(57600);
-  RadioPort->setDataBits(QSerialPort::Data8);
-  RadioPort->setParity(QSerialPort::NoParity);
-  RadioPort->setStopBits(QSerialPort::OneStop);
-  RadioPort->setFlowControl(QSerialPort::NoFlowControl);
-  connect(RadioPort, &QSerialPort::readyRead, this, &Main::RadioPort_DataAvailable);
 
   Main_PushButton_Start_Logging = new QPushButton(QStringLiteral("Start Logging"), content_);
   {
@@ -564,10 +554,6 @@ void Main::Main_PopupMenu_KeyType_Change() {
   else if (k.isEmpty())
     Globals::G_Bonus_Mult = 0.0;
   Globals::UpdateSprintStats();
-}
-
-void Main::RadioPort_DataAvailable() {
-  if (auto& handler = AppShell::radioHooks().dataAvailable) handler();
 }
 
 // ---- Resizing -----------------------------------------------------------------------------------

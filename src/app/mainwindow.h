@@ -23,7 +23,6 @@ class QLineEdit;
 class QLockFile;
 class QMenu;
 class QPushButton;
-class QSerialPort;
 class QTableView;
 #include "app/mainmenu.h"
 
@@ -111,7 +110,6 @@ class Main : public QMainWindow,
   QLineEdit* Main_TF_Raw_Score = nullptr;
   QLineEdit* Main_TF_Sprint_Score = nullptr;
   QComboBox* Main_PopupMenu_KeyType = nullptr;
-  QSerialPort* RadioPort = nullptr;
 
   // ---- Staging record of one list row (filled by a writer, read by AddRecordToListBox) -------
   QString Log_DB_Key, Log_QSO_DATE, Log_TIME_ON, Log_TIME_OFF, Log_CALL, Log_NAME, Log_FREQ,
@@ -119,7 +117,6 @@ class Main : public QMainWindow,
       Log_GRIDSQUARE, Log_QSL_SENT, Log_QSL_RCVD, Log_TX_PWR, Log_RX_PWR, Log_COMMENT,
       Log_OPERATOR, Log_STATION_CALLSIGN;
 
-  bool Awaiting_Radio_Data = false;
   // The single-instance lock, held from the start-up until the shut-down.
   std::unique_ptr<QLockFile> pMutex;
 
@@ -186,7 +183,6 @@ class Main : public QMainWindow,
   bool Label6_MouseDown();
   void Main_PopupMenu_KeyType_Open();
   void Main_PopupMenu_KeyType_Change();
-  void RadioPort_DataAvailable();
 
   // ---- Menu command handlers (each returns true: handled) ------------------------------------
 #define ZORVA_DECLARE_HANDLER(name) bool name##_Action();
@@ -210,6 +206,10 @@ class Main : public QMainWindow,
   // Applies G_Font to the list, the score fields and the key-type popup.
   void applyPreferredFont();
 
+  // The folder the log-file dialogs, the exports and the reports open in: the open log file's
+  // folder, else the data folder.
+  static QString logDialogFolder();
+
  signals:
   // Emitted once the shut-down has run.
   void closed();
@@ -232,8 +232,6 @@ class Main : public QMainWindow,
   // Makes `file` the open log: a new working database filled from it. `recentText` goes to the
   // top of the recent-log list when the whole file was read. False when no log is open after.
   bool openLogFile(const QString& file, const QString& recentText);
-  // The folder a log-file dialog opens in.
-  QString logDialogFolder() const;
   // After a failed creation or opening: the window shows that no log is open.
   void showNoLogIfClosed();
   void placeControls();

@@ -1,11 +1,17 @@
 #include "app/registration.h"
 
 #include "entry/entryregistration.h"
+#include "radio/radiocontrol.h"
+#include "options/registration.h"
+#include "reports/anniversarywindows.h"
 
 namespace AppShell {
 
 void registerWindows() {
   // Each window's own registration routine is called here, one line per window.
+  Radio::RegisterRadioControl();
+  Options::registerWindows();
+  Reports::registerAnniversaryWindows();
   Entry::registerEntryWindow();
 }
 

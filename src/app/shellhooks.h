@@ -7,6 +7,10 @@
 #include <QtGlobal>
 #include <functional>
 
+namespace Globals {
+struct RadioConfig;
+}
+
 namespace AppShell {
 
 struct WindowHooks {
@@ -55,15 +59,14 @@ struct WindowHooks {
 // The hooks in use; owners assign their members.
 WindowHooks& windowHooks();
 
-// Radio control: reopening the radio at start-up and the serial port's data handler.
+// Radio control: reopening the radio at start-up and closing its port at shut-down.
 struct RadioHooks {
-  // Opens the current configuration's port with these settings; true when the port is open.
-  std::function<bool(const QString& model, const QString& port, const QString& baud,
-                     const QString& parity, const QString& stopBits, const QString& civ,
-                     bool ctsFc, bool dtrFc, bool xonXoff, bool dtrOn, bool rtsOn)>
-      openRadioPort;
-  // Runs when the main window's radio port has bytes to read.
-  std::function<void()> dataAvailable;
+  // Opens the current configuration's port with the serial settings of this configuration;
+  // true when the port is open.
+  std::function<bool(const Globals::RadioConfig& settings)> openRadioPort;
+  // Sends the model's close-down command and closes the port, leaving the configuration marked
+  // connected so that the next start reopens it.
+  std::function<void()> closePortAtExit;
 };
 
 RadioHooks& radioHooks();

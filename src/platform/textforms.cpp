@@ -130,6 +130,26 @@ QString formatShownTime(const QTime& time) {
   return time.toString(QStringLiteral("HH:mm:ss")) + u'Z';
 }
 
+QString formatAbbreviatedDate(const QDate& date) {
+  QString format = QLocale().dateFormat(QLocale::LongFormat);
+  format.replace(QStringLiteral("dddd"), QStringLiteral("ddd"));
+  format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+  return QLocale().toString(date, format);
+}
+
+QString formatLongTime(const QTime& time) {
+  // The zone name is the format's unquoted "t"; text in single quotes is literal.
+  const QString format = QLocale().timeFormat(QLocale::LongFormat);
+  QString kept;
+  bool quoted = false;
+  for (const QChar c : format) {
+    if (c == u'\'') quoted = !quoted;
+    else if (!quoted && c == u't') continue;
+    kept += c;
+  }
+  return QLocale().toString(time, kept.trimmed());
+}
+
 QString shortDateFormat() {
   QString f = QLocale().dateFormat(QLocale::ShortFormat);
   if (!f.contains(QLatin1String("yyyy"))) f.replace(QLatin1String("yy"), QLatin1String("yyyy"));

@@ -47,6 +47,12 @@ QString formatSignedOneDecimal(double value);
 // The shown time "HH:MM:SSZ".
 QString formatShownTime(const QTime& time);
 
+// The user's date form with abbreviated day and month names ("Wed, Dec 16, 2026").
+QString formatAbbreviatedDate(const QDate& date);
+// The user's long time form (hours, minutes and seconds) without a time-zone name ("1:05:09 PM"):
+// the program shows wall-clock times of several offsets, and a zone name would be wrong on most.
+QString formatLongTime(const QTime& time);
+
 // The user's short-date format with a four-digit year ("M/d/yyyy" in the United States).
 QString shortDateFormat();
 QString formatShortDate(const QDate& date);

@@ -156,16 +156,31 @@ bool ReadMaxMbrNr(qint64& maxNr, QString* error) {
 
 QString formatMemberCount(qint64 value) { return QLocale().toString(value); }
 
+MemberLookup LookUpMemberNr(const QString& call, QString& number, QString* error) {
+  if (!G_ZORVAData_DB.isSet()) return MemberLookup::NoRoster;
+  QSqlQuery q(G_ZORVAData_DB.db());
+  bool ran = q.prepare(QStringLiteral(
+      "SELECT Mbr_ZORVA FROM ZORVAData_DB WHERE UPPER(Mbr_Call) = ? ORDER BY rowid"));
+  if (ran) {
+    q.bindValue(0, call);
+    ran = q.exec();
+  }
+  if (!ran) {
+    if (error) *error = q.lastError().text();
+    return MemberLookup::Failed;
+  }
+  if (!q.next()) {
+    number = QStringLiteral("");
+    return MemberLookup::NotFound;
+  }
+  number = numberText(q.value(0));
+  return MemberLookup::Found;
+}
+
 void RefreshOwnMemberNr() {
   const QString own = G_My_Callsign.trimmed().toUpper();
-  if (own.isEmpty() || !G_ZORVAData_DB.isSet()) return;
-  QSqlQuery q(G_ZORVAData_DB.db());
-  if (!q.prepare(QStringLiteral(
-          "SELECT Mbr_ZORVA FROM ZORVAData_DB WHERE UPPER(Mbr_Call) = ? ORDER BY rowid")))
-    return;
-  q.bindValue(0, own);
-  if (!q.exec()) return;
-  G_My_ZORVA_Nr = q.next() ? numberText(q.value(0)) : QStringLiteral("");
+  if (own.isEmpty()) return;
+  LookUpMemberNr(own, G_My_ZORVA_Nr);
 }
 
 bool OpenWebAddress(const QString& url) {

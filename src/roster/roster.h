@@ -67,6 +67,14 @@ bool ReadMaxMbrNr(qint64& maxNr, QString* error = nullptr);
 // "##,##0": grouped by thousands in the user's locale, 0 shown as "0".
 QString formatMemberCount(qint64 value);
 
+// What a look-up of a member number by call found.
+enum class MemberLookup { Found, NotFound, NoRoster, Failed };
+
+// The member number of the first roster row whose call, upper-cased, equals `call` (passed as
+// given: callers trim and upper-case it). Found sets `number`; NotFound sets it to ""; NoRoster
+// and Failed leave it as it was, Failed with the database's reason in `error`.
+MemberLookup LookUpMemberNr(const QString& call, QString& number, QString* error = nullptr);
+
 // Looks the operator's own call G_My_Callsign (letter case and blanks around it ignored) up in
 // the roster and sets G_My_ZORVA_Nr to the member number of its first row, or "" when no row
 // matches. An empty own call, no roster, or a look-up that fails leave G_My_ZORVA_Nr as it was.

@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 
 #include "platform/desktop.h"
+#include "platform/textforms.h"
 #include "roster/mainwindowlink.h"
 #include "roster/roster.h"
 #include "settings/globals.h"
@@ -17,14 +17,6 @@
 using namespace Globals;
 
 namespace {
-
-// The user's date form with abbreviated day and month names ("Wed, Dec 16, 2026").
-QString abbreviatedDate(const QDate& date) {
-  QString format = QLocale().dateFormat(QLocale::LongFormat);
-  format.replace(QStringLiteral("dddd"), QStringLiteral("ddd"));
-  format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-  return QLocale().toString(date, format);
-}
 
 QLabel* makeLabel(QWidget* parent, const QRect& geometry, const QString& text = {}) {
   auto* label = new QLabel(text, parent);
@@ -117,7 +109,7 @@ void UpdateMembershipData::Event_Open() {
   const QFileInfo dat(DataFilePath(G_Mbr_DAT_FileName));
   if (!G_App_Parent.isEmpty() && dat.isFile())
     datFileDate_->setText(QStringLiteral("Current ZORVA.dat file is dated: ") +
-                          abbreviatedDate(dat.lastModified().date()));
+                          TextForms::formatAbbreviatedDate(dat.lastModified().date()));
   else
     datFileDate_->setText(QStringLiteral("No ZORVA.dat file currently exists"));
   downloadUrl_->setText(QStringLiteral("Download from: ") + G_ZORVA_ZipFile_URL);

@@ -49,7 +49,6 @@ QString G_Notes_Window_Open, G_Notes_Callsign, G_Notes_ZORVA;
 QList<QStringList> G_Radio_Info;
 qint64 G_Radio_Info_Count, G_Radio_Setups_Count, G_Radio_Current_Config_Nr;
 bool G_Radio_PortOpen;
-QByteArray G_Radio_RecvBuffer;
 QList<RadioConfig> G_Radio_Configs;
 
 void ResetState() {
@@ -128,7 +127,6 @@ void ResetState() {
   G_Radio_Setups_Count = 0;
   G_Radio_Current_Config_Nr = 0;
   G_Radio_PortOpen = false;
-  G_Radio_RecvBuffer.clear();
   G_Radio_Configs = {RadioConfig{}};
 
   RecentLogs().reset();

@@ -129,7 +129,6 @@ extern qint64 G_Radio_Info_Count;
 extern qint64 G_Radio_Setups_Count;
 extern qint64 G_Radio_Current_Config_Nr;
 extern bool G_Radio_PortOpen;
-extern QByteArray G_Radio_RecvBuffer;
 // The fifteen per-configuration values, one record per configuration; element 0 unused.
 extern QList<RadioConfig> G_Radio_Configs;
 

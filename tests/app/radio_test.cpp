@@ -1,16 +1,15 @@
-// The radio at start-up and shut-down: the first configuration marked connected is reopened,
-// and at the end a Yaesu FT-847 gets its close-down bytes before the port closes.
+// The radio at start-up and shut-down: the first configuration marked connected is reopened
+// through the opener hook, and the program's own radio control, wired in by the registration,
+// opens a pseudo-terminal radio, sends a Yaesu FT-847 its CAT bytes at start and end, and leaves
+// the configuration marked connected for the next start.
 
 #include <QFile>
 #include <QLabel>
-#include <QSerialPort>
-
-#include <fcntl.h>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "app_fixture.h"
+#include "radio/radiocontroller.h"
+#include "app/registration.h"
+#include "support/pseudo_terminal.h"
 
 namespace {
 
@@ -26,6 +25,11 @@ void writeIni(const QString& text) {
   QFile f(Testing::makeDataFolder() + "/ZORVA Tallyrun.ini");
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(text.toUtf8());
+}
+
+QString readIni() {
+  QFile f(Testing::homeDir() + "/Documents/ZORVALogger/ZORVA Tallyrun.ini");
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 struct OpenCall {
@@ -58,15 +62,13 @@ TEST_F(AppTest, TheFirstConfigurationMarkedConnectedIsReopened) {
     Testing::desktop().clear();
     writeIni(c.ini);
     QList<OpenCall> calls;
-    AppShell::radioHooks().openRadioPort =
-        [&](const QString& model, const QString& port, const QString& baud, const QString&,
-            const QString&, const QString&, bool, bool, bool, bool, bool) {
-          calls << OpenCall{model, port, baud};
-          Globals::G_Radio_PortOpen = c.result;
-          if (c.result)
-            Main::instance()->Main_Label_RadioStatus->setText("Radio " + model + " Connected");
-          return c.result;
-        };
+    AppShell::radioHooks().openRadioPort = [&](const Globals::RadioConfig& cfg) {
+      calls << OpenCall{cfg.Model_Name, cfg.CommPort, cfg.BaudRate};
+      Globals::G_Radio_PortOpen = c.result;
+      if (c.result)
+        Main::instance()->Main_Label_RadioStatus->setText("Radio " + cfg.Model_Name + " Connected");
+      return c.result;
+    };
     Main* w = startRun();
     ASSERT_TRUE(w);
     EXPECT_EQ(calls.size(), c.opens);
@@ -79,40 +81,49 @@ TEST_F(AppTest, TheFirstConfigurationMarkedConnectedIsReopened) {
   }
 }
 
-TEST_F(AppTest, AYaesuFT847GetsItsCloseDownBytesAtTheEnd) {
+TEST_F(AppTest, TheRadioIsReopenedAtStartAndAYaesuFT847GetsItsCATBytesAtBothEnds) {
   for (const char* model : {"Yaesu FT-847", "Elecraft K3"}) {
     SCOPED_TRACE(model);
     Globals::ResetState();
+    Radio::ResetRadioControl();
+    AppShell::resetHooks();
+    AppShell::registerWindows();
     Testing::desktop().clear();
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const QString slave = QString::fromLocal8Bit(ptsname(master));
-    writeIni(radioBlock("Shack", "YES", model, qPrintable(slave), "9600"));
-    AppShell::radioHooks().openRadioPort =
-        [&](const QString&, const QString& port, const QString&, const QString&, const QString&,
-            const QString&, bool, bool, bool, bool, bool) {
-          QSerialPort* p = Main::instance()->RadioPort;
-          p->setPortName(port);
-          Globals::G_Radio_PortOpen = p->open(QIODevice::ReadWrite);
-          return Globals::G_Radio_PortOpen;
-        };
+    Testing::PseudoTerminal radio;
+    ASSERT_TRUE(radio.isOpen());
+    Testing::ListSerialPorts({{"ttyRADIO", radio.devicePath()}});
+    writeIni(radioBlock("Shack", "YES", model, "ttyRADIO", "9600"));
+
     Main* w = startRun();
     ASSERT_TRUE(w);
-    ASSERT_TRUE(w->RadioPort->isOpen());
+    EXPECT_TRUE(Globals::G_Radio_PortOpen);
+    EXPECT_EQ(w->Main_Label_RadioStatus->text(), QString("Radio %1 Connected").arg(model));
+    EXPECT_TRUE(Testing::desktop().messages().filter("Re-Open Radio").isEmpty());
+    const bool ft847 = QByteArray(model) == "Yaesu FT-847";
+    EXPECT_EQ(radio.received(ft847 ? 5 : 1, ft847 ? 2000 : 200).toHex(),
+              ft847 ? QByteArray("0000000000") : QByteArray());
+
     endRun();
-    // The port is closed; the configuration stays marked connected for the next start.
+    EXPECT_FALSE(Radio::Controller().port().isOpen());
+    EXPECT_EQ(radio.received(ft847 ? 5 : 1, ft847 ? 2000 : 200).toHex(),
+              ft847 ? QByteArray("0000000080") : QByteArray());
+    // Shut-down closes the port but leaves the configuration to be reopened next time.
     EXPECT_TRUE(Globals::G_Radio_PortOpen);
     EXPECT_EQ(Globals::RadioConfigAt(1)->Connected, "YES");
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    QByteArray got(16, '\0');
-    const ssize_t n = read(master, got.data(), got.size());
-    got.resize(n > 0 ? n : 0);
-    if (QByteArray(model) == "Yaesu FT-847")
-      EXPECT_EQ(got.toHex(), "0000000080");
-    else
-      EXPECT_TRUE(got.isEmpty()) << got.toHex().toStdString();
-    close(master);
+    EXPECT_TRUE(readIni().contains("Radio Connected: YES"));
   }
+}
+
+TEST_F(AppTest, ARadioWhosePortIsNotListedIsReportedAndMarkedNotConnected) {
+  AppShell::registerWindows();
+  Testing::ListSerialPorts({{"ttyOTHER", "/dev/null"}});
+  writeIni(radioBlock("Shack", "YES", "Elecraft K3", "ttyRADIO", "38400"));
+
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(Globals::G_Radio_PortOpen);
+  EXPECT_EQ(w->Main_Label_RadioStatus->text(), "No Radio Connected");
+  EXPECT_TRUE(Testing::desktop().messages().contains("Main.Open: Failed to Re-Open Radio: Elecraft K3"));
+  EXPECT_EQ(Globals::RadioConfigAt(1)->Connected, "NO");
+  EXPECT_TRUE(readIni().contains("Radio Connected: NO"));
 }

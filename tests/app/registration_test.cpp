@@ -16,7 +16,17 @@ using Check = std::pair<const char*, std::function<bool()>>;
 
 std::vector<Check> registeredHooks() {
   const AppShell::WindowHooks& w = AppShell::windowHooks();
+  const AppShell::RadioHooks& r = AppShell::radioHooks();
   return {
+      {"radioHooks().openRadioPort", [&r] { return bool(r.openRadioPort); }},
+      {"radioHooks().closePortAtExit", [&r] { return bool(r.closePortAtExit); }},
+      {"showProgramOptions", [&] { return bool(w.showProgramOptions); }},
+      {"closeProgramOptions", [&] { return bool(w.closeProgramOptions); }},
+      {"showGMTCorrection", [&] { return bool(w.showGMTCorrection); }},
+      {"showURLEditor", [&] { return bool(w.showURLEditor); }},
+      {"showAbout", [&] { return bool(w.showAbout); }},
+      {"showQZQSOReport", [&w] { return bool(w.showQZQSOReport); }},
+      {"showQZSummaryReport", [&w] { return bool(w.showQZSummaryReport); }},
       {"showLogEntry", [&] { return bool(w.showLogEntry); }},
       {"closeLogEntry", [&] { return bool(w.closeLogEntry); }},
   };

@@ -110,6 +110,27 @@ TEST(TestHome, EachCaseHasItsOwnHomeAndFreshState) {
   EXPECT_EQ(Globals::DataFilePath("x.ini"), folder + "/x.ini");
 }
 
+TEST(TextForms, AbbreviatedDateAndLongTimeWithoutAZoneName) {
+  EXPECT_EQ(formatAbbreviatedDate(QDate(2026, 12, 16)), "Wed, Dec 16, 2026");
+  EXPECT_EQ(formatLongTime(QTime(13, 5, 9)), "1:05:09 PM");
+  EXPECT_EQ(formatLongTime(QTime(0, 0, 0)), "12:00:00 AM");
+  // The times shown are wall-clock times at several offsets: no locale's form may add the
+  // computer's zone name to them.
+  const QString zone = QDateTime::currentDateTime().timeZoneAbbreviation();
+  ASSERT_FALSE(zone.isEmpty());
+  const QList<QLocale> locales =
+      QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+  for (const QLocale& l : locales) {
+    QLocale::setDefault(l);
+    const QString shown = formatLongTime(QTime(13, 5, 9));
+    EXPECT_FALSE(shown.isEmpty()) << l.name().toStdString();
+    EXPECT_FALSE(shown.contains(zone)) << l.name().toStdString() << ": " << shown.toStdString();
+    EXPECT_EQ(shown, shown.trimmed()) << l.name().toStdString();
+  }
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(formatLongTime(QTime(13, 5, 9)), "13:05:09");
+}
+
 TEST(TextForms, TypedNumbersMayUseACommaAndPlainNumbersDropTheirFormat) {
   struct Read { const char* text; double value; };
   const Read reads[] = {{"5,5", 5.5}, {"5.5", 5.5}, {"7040,5 kHz", 7040.5}, {"1,234.5", 1},

@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "radio/radiocontrol.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
 
@@ -43,6 +44,7 @@ class PerCaseSetup : public ::testing::EmptyTestEventListener {
     Globals::ResetState();
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
+    Radio::ResetRadioControl();
     Globals::ResetState();
     Platform::setDesktop(nullptr);
     Platform::setClock(nullptr);

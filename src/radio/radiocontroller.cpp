@@ -1,0 +1,302 @@
+#include "radio/radiocontroller.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QSerialPortInfo>
+
+#include <memory>
+
+#include "app/mainwindow.h"
+#include "app/shellhooks.h"
+#include "platform/textforms.h"
+#include "radio/radiocontrol.h"
+#include "radio/radioinfo.h"
+#include "radio/radioprotocols.h"
+#include "rules/rules.h"
+#include "settings/settingsfile.h"
+
+namespace Radio {
+
+namespace {
+
+std::unique_ptr<RadioController> theController;
+PortLister portLister;
+Globals::EntryRadioView* entryView = nullptr;
+Globals::RadioSetupView* setupView = nullptr;
+
+// A model's port commands are given this long to leave before the program goes on.
+constexpr int kWriteWaitMs = 500;
+
+// The views, only while their windows' open flags are set.
+Globals::EntryRadioView* openEntryView() {
+  return Globals::G_LogEntry_Window_Open ? entryView : nullptr;
+}
+Globals::RadioSetupView* openSetupView() {
+  return Globals::G_RadioSetup_Window_Open ? setupView : nullptr;
+}
+
+Globals::RadioConfig* currentConfig() {
+  return Globals::RadioConfigAt(Globals::G_Radio_Current_Config_Nr);
+}
+
+qint64 currentProtocol() {
+  const Globals::RadioConfig* c = currentConfig();
+  return c ? c->Protocol : 0;
+}
+
+QString currentCiv() {
+  const Globals::RadioConfig* c = currentConfig();
+  return c ? c->CIVPort : QString();
+}
+
+void showRadioStatus(const QString& text) {
+  if (Main* main = Main::instance())
+    if (main->Main_Label_RadioStatus) main->Main_Label_RadioStatus->setText(text);
+}
+
+bool sameText(const QString& a, const char* b) {
+  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+void applyBaudRate(QSerialPort& port, const QString& text) {
+  static const qint64 kRates[] = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+  const qint64 rate = TextForms::leadingInteger(text);
+  for (qint64 r : kRates)
+    if (r == rate) port.setBaudRate(qint32(rate));
+}
+
+void applyStopBits(QSerialPort& port, const QString& text) {
+  // 1.5 stop bits are run as 1 by the serial layer on Linux.
+  if (sameText(text, "1.0")) port.setStopBits(QSerialPort::OneStop);
+  else if (sameText(text, "1.5")) port.setStopBits(QSerialPort::OneAndHalfStop);
+  else if (sameText(text, "2.0")) port.setStopBits(QSerialPort::TwoStop);
+}
+
+void applyParity(QSerialPort& port, const QString& text) {
+  if (sameText(text, "None")) port.setParity(QSerialPort::NoParity);
+  else if (sameText(text, "Even")) port.setParity(QSerialPort::EvenParity);
+  else if (sameText(text, "Odd")) port.setParity(QSerialPort::OddParity);
+}
+
+// The device of the last listed port whose display name equals `name` (letter case ignored).
+QString deviceFor(const QString& name) {
+  QString device;
+  for (const ListedPort& p : ListedPorts())
+    if (p.displayName.compare(name, Qt::CaseInsensitive) == 0) device = p.deviceName;
+  return device;
+}
+
+}  // namespace
+
+RadioController::RadioController() {
+  port_.setObjectName(QStringLiteral("RadioPort"));
+  port_.setBaudRate(57600);
+  port_.setDataBits(QSerialPort::Data8);
+  port_.setParity(QSerialPort::NoParity);
+  port_.setStopBits(QSerialPort::OneStop);
+  port_.setFlowControl(QSerialPort::NoFlowControl);
+  connect(&port_, &QSerialPort::readyRead, this, &RadioController::onReadyRead);
+}
+
+RadioController::~RadioController() {
+  if (port_.isOpen()) port_.close();
+}
+
+bool RadioController::open(const Globals::RadioConfig& s) {
+  using namespace Globals;
+  // Callers open only a closed port; one that is still open is closed first, so the port and
+  // G_Radio_PortOpen cannot disagree.
+  if (port_.isOpen()) port_.close();
+
+  const QString device = deviceFor(s.CommPort);
+  port_.setPortName(device);
+  applyBaudRate(port_, s.BaudRate);
+  applyStopBits(port_, s.Stop_Bits);
+  applyParity(port_, s.Parity);
+  port_.setDataBits(QSerialPort::Data8);
+  // CTS flow control wins over XON/XOFF; DTR flow control has no form in the serial layer and is
+  // only stored.
+  port_.setFlowControl(s.CTS_FC    ? QSerialPort::HardwareControl
+                       : s.XonXoff ? QSerialPort::SoftwareControl
+                                   : QSerialPort::NoFlowControl);
+
+  G_Radio_PortOpen = !device.isEmpty() && port_.open(QIODevice::ReadWrite);
+  if (G_Radio_PortOpen) {
+    // The lines can be set only on an open port. Some devices refuse (a pseudo-terminal, RTS
+    // under hardware flow control): that is no failure to open.
+    port_.setDataTerminalReady(s.DTR_On);
+    port_.setRequestToSend(s.RTS_On);
+    port_.clearError();
+  }
+
+  RadioConfig* c = currentConfig();
+  if (!G_Radio_PortOpen) {
+    if (c) c->Connected = QStringLiteral("NO");
+    showRadioStatus(QStringLiteral("No Radio Connected"));
+  } else {
+    if (c) {
+      c->BaudRate = s.BaudRate;
+      c->CIVPort = s.CIVPort;
+      c->CommPort = s.CommPort;
+      c->Connected = QStringLiteral("YES");
+      c->CTS_FC = s.CTS_FC;
+      c->DTR_FC = s.DTR_FC;
+      c->XonXoff = s.XonXoff;
+      c->DTR_On = s.DTR_On;
+      c->RTS_On = s.RTS_On;
+      c->Model_Name = s.Model_Name;
+      c->Parity = s.Parity;
+      c->Stop_Bits = s.Stop_Bits;
+      if (const qint64 model = RadioModelNumber(s.Model_Name)) c->Model_Number = model;
+      c->Protocol = TextForms::leadingInteger(RadioInfoAt(c->Model_Number, RadioInfo_Protocol));
+    }
+    showRadioStatus(QStringLiteral("Radio ") + s.Model_Name + QStringLiteral(" Connected"));
+    port_.clear();
+    writeModelCommand(true);
+  }
+
+  if (EntryRadioView* entry = openEntryView()) {
+    entry->resetReadVfo(G_Radio_PortOpen);
+    entry->setQsyEnabled(G_Radio_PortOpen);
+  }
+  SaveIniFile();
+  return G_Radio_PortOpen;
+}
+
+void RadioController::close() {
+  using namespace Globals;
+  if (EntryRadioView* entry = openEntryView()) {
+    entry->stopRadioPoll();
+    entry->resetReadVfo(false);
+  }
+  writeModelCommand(false);
+  port_.close();
+  G_Radio_PortOpen = false;
+  if (RadioConfig* c = currentConfig()) c->Connected = QStringLiteral("NO");
+  SaveIniFile();
+  showRadioStatus(QStringLiteral("No Radio Connected"));
+}
+
+void RadioController::closeAtExit() {
+  if (!port_.isOpen()) return;
+  writeModelCommand(false);
+  port_.close();
+}
+
+void RadioController::writeModelCommand(bool opening) {
+  const Globals::RadioConfig* c = currentConfig();
+  const QByteArray bytes = ModelPortCommand(c ? c->Model_Name : QString(), opening);
+  if (bytes.isEmpty() || !port_.isOpen()) return;
+  port_.write(bytes);
+  port_.waitForBytesWritten(kWriteWaitMs);
+}
+
+void RadioController::requestFrequency() {
+  sendCommand(ReadCommand(currentProtocol(), currentCiv()),
+              QStringLiteral("Sending Read Command To Radio"), true);
+}
+
+void RadioController::sendFrequency(qint64 hertz) {
+  sendCommand(SetCommand(currentProtocol(), hertz, currentCiv()),
+              QStringLiteral("Sending Write Command To Radio"), false);
+}
+
+void RadioController::sendCommand(const QByteArray& command, const QString& marker, bool flush) {
+  if (!command.isEmpty() && CommandAwaitsReply(currentProtocol())) awaiting_ = true;
+  if (Globals::RadioSetupView* setup = openSetupView()) setup->addRawDataRow(marker);
+  buffer_.clear();
+  discarding_ = false;
+  if (command.isEmpty() || !port_.isOpen()) return;
+  port_.write(command);
+  if (flush) port_.flush();
+}
+
+void RadioController::onReadyRead() { handleIncoming(port_.readAll()); }
+
+void RadioController::handleIncoming(const QByteArray& bytes) {
+  // After an overflow nothing is decoded until the next command starts a fresh exchange, so the
+  // tail of a long dump is never mistaken for a reply.
+  if (discarding_) return;
+  buffer_ += bytes;
+  if (buffer_.size() > kBufferCap) {
+    buffer_.clear();
+    discarding_ = true;
+    return;
+  }
+  const ReplyScan scan = ScanReply(currentProtocol(), buffer_, awaiting_);
+  if (Globals::RadioSetupView* setup = openSetupView())
+    for (const QString& row : scan.rawRows) setup->addRawDataRow(row);
+  if (scan.found) deliver(scan.mhz);
+}
+
+void RadioController::deliver(double mhz) {
+  using namespace Globals;
+  const QString text = TextForms::formatFreq(mhz);
+  // While the radio setup window is open every frequency is its own.
+  if (G_RadioSetup_Window_Open) {
+    if (RadioSetupView* setup = openSetupView()) setup->setRadioFreqText(text);
+    return;
+  }
+  EntryRadioView* entry = openEntryView();
+  if (!entry || !entry->readVfoChecked()) return;
+  entry->setFreqText(text);
+  entry->setBandText(BandFromFreq(entry->freqText()));
+  entry->resetReadRequestCount();
+}
+
+RadioController& Controller() {
+  if (!theController) {
+    theController = std::make_unique<RadioController>();
+    // The port goes with the application object, not after it.
+    static const bool cleanupAdded = (qAddPostRoutine([] { theController.reset(); }), true);
+    (void)cleanupAdded;
+  }
+  return *theController;
+}
+
+void SetPortLister(PortLister lister) { portLister = std::move(lister); }
+
+QList<ListedPort> ListedPorts() {
+  if (portLister) return portLister();
+  QList<ListedPort> ports;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+    ports.append({info.portName(), info.systemLocation()});
+  return ports;
+}
+
+void RegisterRadioControl() {
+  Controller();
+  AppShell::RadioHooks& hooks = AppShell::radioHooks();
+  hooks.openRadioPort = [](const Globals::RadioConfig& settings) {
+    return Globals::OpenRadioPort(settings);
+  };
+  hooks.closePortAtExit = [] { Controller().closeAtExit(); };
+}
+
+void ResetRadioControl() {
+  theController.reset();
+  portLister = nullptr;
+  entryView = nullptr;
+  setupView = nullptr;
+}
+
+}  // namespace Radio
+
+namespace Globals {
+
+bool OpenRadioPort(const RadioConfig& settings) { return Radio::Controller().open(settings); }
+void CloseRadioPort() { Radio::Controller().close(); }
+void GetRadioFreq() { Radio::Controller().requestFrequency(); }
+void SetRadioFreq(qint64 hertz) { Radio::Controller().sendFrequency(hertz); }
+
+int RadioPollIntervalMs() {
+  const qint64 seconds = G_Read_Radio_Freq_Period;
+  return int((seconds >= 1 && seconds <= 999 ? seconds : 15) * 1000);
+}
+
+void RegisterEntryRadioView(EntryRadioView* view) { Radio::entryView = view; }
+EntryRadioView* RegisteredEntryRadioView() { return Radio::entryView; }
+void RegisterRadioSetupView(RadioSetupView* view) { Radio::setupView = view; }
+RadioSetupView* RegisteredRadioSetupView() { return Radio::setupView; }
+
+}  // namespace Globals

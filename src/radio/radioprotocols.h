@@ -1,0 +1,50 @@
+#pragma once
+// The sixteen command protocols of the radio models: how each one asks the radio for its
+// frequency, how it tunes the radio, and how the radio's reply is recognised and read. Every
+// protocol is one row of a table; a handful of encoders and decoders serve all rows. Everything
+// here works on plain bytes and touches no port and no window.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace Radio {
+
+// The read command of `protocol` (1 to 16). `civ` is the configuration's CI-V address, used by
+// the Icom-framed protocols only. Empty for a protocol outside 1 to 16 and, for the Icom-framed
+// protocols, for an address that is not exactly two hexadecimal digits.
+QByteArray ReadCommand(qint64 protocol, const QString& civ);
+
+// The set command of `protocol` for `hertz`. Empty as for ReadCommand, and also for a frequency
+// that does not fit its field (a negative one, or one with more digits than the field holds).
+// Tens of hertz are rounded to the nearest unit, halves up.
+QByteArray SetCommand(qint64 protocol, qint64 hertz, const QString& civ);
+
+// True for the protocol whose commands raise the awaiting-reply flag (the Yaesu FT-1000's).
+bool CommandAwaitsReply(qint64 protocol);
+
+// The bytes a model needs right after its port opens (`opening`) or right before it closes:
+// the Yaesu FT-847's CAT on and CAT off commands. Empty for every other model (letter case of
+// the name ignored).
+QByteArray ModelPortCommand(const QString& modelName, bool opening);
+
+// What one look at the receive buffer found.
+struct ReplyScan {
+  // Rows for the raw-data list, in order: the whole buffer (as Latin-1 text for the text
+  // protocols, as upper-case hex for the others), or for the Icom-framed protocols one row of
+  // hex per complete frame.
+  QStringList rawRows;
+  bool found = false;
+  double mhz = 0.0;  // the last frequency found
+};
+
+// Looks at `buffer` by the reply rule of `protocol`. The Icom-framed protocols take every
+// complete frame off the front of the buffer; every other protocol leaves the buffer as it is.
+// `awaitingReply` is the awaiting-reply flag: the FT-1000's rule takes a reply only while it is
+// set and clears it when it takes one. A reply whose frequency field holds anything but digits
+// (or a BCD half above 9) yields no frequency; its row is still made. A protocol outside 1 to 16
+// yields nothing at all.
+ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, bool& awaitingReply);
+
+}  // namespace Radio

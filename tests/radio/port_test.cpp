@@ -1,0 +1,214 @@
+// Opening and closing the radio port on a pseudo-terminal radio: finding the port by its listed
+// name, the serial settings the port takes or keeps, what is stored in the configuration, the
+// entry window's radio controls, the settings file, the FT-847's CAT bytes, and commands and
+// replies travelling over the line.
+
+#include <QFile>
+
+#include "radio_fixture.h"
+#include "support/pseudo_terminal.h"
+
+namespace {
+
+Globals::RadioConfig settings(const QString& model, const QString& port, const QString& baud,
+                              const QString& parity = "None", const QString& stopBits = "1.0") {
+  Globals::RadioConfig s;
+  s.Model_Name = model;
+  s.CommPort = port;
+  s.BaudRate = baud;
+  s.Parity = parity;
+  s.Stop_Bits = stopBits;
+  s.CIVPort = "N/A";
+  return s;
+}
+
+QString savedSettings() {
+  QFile f(Globals::DataFilePath(Globals::G_Ini_File_Name));
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+const QSerialPort& port() { return Radio::Controller().port(); }
+
+class RadioPortTest : public RadioTest {
+ protected:
+  void SetUp() override {
+    RadioTest::SetUp();
+    Testing::makeDataFolder();
+    ASSERT_TRUE(radio.isOpen());
+    Testing::ListSerialPorts({{"ttyUSB0", "/dev/ttyUSB-none"}, {"ttyRADIO", radio.devicePath()}});
+  }
+  Testing::PseudoTerminal radio;
+};
+
+}  // namespace
+
+TEST_F(RadioPortTest, ASuccessfulOpenStoresTheSettingsAsGivenAndEnablesTheEntryControls) {
+  entry.readVfo = true;
+  entry.readVfoEnabled = entry.qsyEnabled = false;
+  Globals::RadioConfig s = settings("icom ic-7300", "TTYradio", "14400 baud", "even", "2");
+  s.CIVPort = "94";
+  s.CTS_FC = true;
+  s.XonXoff = true;
+  s.DTR_On = s.RTS_On = true;  // a pseudo-terminal refuses the lines: no failure
+  s.Config_Name = "Ignored";
+  s.Model_Number = 3;
+
+  ASSERT_TRUE(Globals::OpenRadioPort(s));
+  EXPECT_TRUE(Globals::G_Radio_PortOpen);
+  EXPECT_TRUE(port().isOpen());
+  // Texts the port does not take leave its settings as they were; the others apply.
+  EXPECT_EQ(port().baudRate(), 57600);
+  EXPECT_EQ(port().stopBits(), QSerialPort::OneStop);
+  EXPECT_EQ(port().parity(), QSerialPort::EvenParity);
+  EXPECT_EQ(port().dataBits(), QSerialPort::Data8);
+  EXPECT_EQ(port().flowControl(), QSerialPort::HardwareControl);  // CTS wins over XON/XOFF
+
+  const Globals::RadioConfig& c = config();
+  EXPECT_EQ(c.Config_Name, "Shack");
+  EXPECT_EQ(c.Connected, "YES");
+  EXPECT_EQ(c.Model_Name, "icom ic-7300");
+  EXPECT_EQ(c.Model_Number, 18);
+  EXPECT_EQ(c.Protocol, 2);
+  EXPECT_EQ(c.CommPort, "TTYradio");
+  EXPECT_EQ(c.BaudRate, "14400 baud");
+  EXPECT_EQ(c.Parity, "even");
+  EXPECT_EQ(c.Stop_Bits, "2");
+  EXPECT_EQ(c.CIVPort, "94");
+  EXPECT_TRUE(c.CTS_FC && c.XonXoff && c.DTR_On && c.RTS_On);
+  EXPECT_FALSE(c.DTR_FC);
+  EXPECT_EQ(Globals::G_Radio_Setups_Count, 1);
+  EXPECT_EQ(Globals::G_Radio_Current_Config_Nr, 1);
+
+  EXPECT_EQ(entry.log, (QStringList{"readVfo on", "qsy on"}));
+  EXPECT_FALSE(entry.readVfo);
+  EXPECT_TRUE(savedSettings().contains("Radio Connected: YES"));
+  EXPECT_TRUE(savedSettings().contains("Radio Baud Rate: 14400 baud"));
+}
+
+TEST_F(RadioPortTest, SettingsTheOpenDoesNotTakeKeepWhatAnEarlierOpenSet) {
+  struct Step {
+    const char *baud, *parity, *stopBits;
+    qint32 expectBaud;
+    QSerialPort::Parity expectParity;
+    QSerialPort::StopBits expectStop;
+  };
+  const Step steps[] = {
+      {"9600", "Odd", "2.0", 9600, QSerialPort::OddParity, QSerialPort::TwoStop},
+      {"14400", "Mark", "2", 9600, QSerialPort::OddParity, QSerialPort::TwoStop},
+      {"115200", "none", "1.0", 115200, QSerialPort::NoParity, QSerialPort::OneStop},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.baud);
+    ASSERT_TRUE(Globals::OpenRadioPort(settings("Elecraft K3", "ttyRADIO", s.baud, s.parity, s.stopBits)));
+    EXPECT_EQ(port().baudRate(), s.expectBaud);
+    EXPECT_EQ(port().parity(), s.expectParity);
+    EXPECT_EQ(port().stopBits(), s.expectStop);
+    Globals::CloseRadioPort();
+  }
+  Globals::RadioConfig xon = settings("Elecraft K3", "ttyRADIO", "4800");
+  xon.XonXoff = true;
+  ASSERT_TRUE(Globals::OpenRadioPort(xon));
+  EXPECT_EQ(port().flowControl(), QSerialPort::SoftwareControl);
+}
+
+TEST_F(RadioPortTest, OfTwoPortsListedUnderOneNameTheLastIsOpened) {
+  Testing::ListSerialPorts({{"ttyRADIO", radio.devicePath()}, {"TTYRADIO", "/dev/ttyUSB-none"}});
+  EXPECT_FALSE(Globals::OpenRadioPort(settings("Elecraft K3", "ttyRADIO", "4800")));
+  Testing::ListSerialPorts({{"ttyRADIO", "/dev/ttyUSB-none"}, {"TTYRADIO", radio.devicePath()}});
+  EXPECT_TRUE(Globals::OpenRadioPort(settings("Elecraft K3", "ttyRADIO", "4800")));
+}
+
+TEST_F(RadioPortTest, APortTheSystemDoesNotListIsNotOpenedAndOnlyTheConnectedFlagChanges) {
+  config().Model_Name = "Yaesu FT-450";
+  config().BaudRate = "4800";
+  config().Connected = "YES";
+  config().Protocol = 3;
+  for (const char* name : {"ttyACM9", ""}) {
+    SCOPED_TRACE(name);
+    entry.log.clear();
+    EXPECT_FALSE(Globals::OpenRadioPort(settings("Elecraft K3", name, "38400")));
+    EXPECT_FALSE(Globals::G_Radio_PortOpen);
+    EXPECT_FALSE(port().isOpen());
+    EXPECT_EQ(config().Connected, "NO");
+    EXPECT_EQ(config().Model_Name, "Yaesu FT-450");
+    EXPECT_EQ(config().BaudRate, "4800");
+    EXPECT_EQ(config().Protocol, 3);
+    EXPECT_EQ(entry.log, (QStringList{"readVfo off", "qsy off"}));
+    EXPECT_TRUE(savedSettings().contains("Radio Connected: NO"));
+  }
+}
+
+TEST_F(RadioPortTest, AModelNotInTheTableKeepsItsModelNumber) {
+  config().Model_Number = 46;
+  ASSERT_TRUE(Globals::OpenRadioPort(settings("Homebrew", "ttyRADIO", "4800")));
+  EXPECT_EQ(config().Model_Number, 46);
+  EXPECT_EQ(config().Protocol, 4);
+  Globals::CloseRadioPort();
+  config().Model_Number = 0;
+  ASSERT_TRUE(Globals::OpenRadioPort(settings("Homebrew", "ttyRADIO", "4800")));
+  EXPECT_EQ(config().Protocol, 0);  // the heading row names no protocol
+}
+
+TEST_F(RadioPortTest, ClosingStopsThePollLeavesQsyAsItWasAndMarksTheConfigurationNotConnected) {
+  ASSERT_TRUE(Globals::OpenRadioPort(settings("Elecraft K3", "ttyRADIO", "4800")));
+  entry.log.clear();
+  Globals::CloseRadioPort();
+  EXPECT_EQ(entry.log, (QStringList{"stop poll", "readVfo off"}));
+  EXPECT_TRUE(entry.qsyEnabled);
+  EXPECT_FALSE(Globals::G_Radio_PortOpen);
+  EXPECT_FALSE(port().isOpen());
+  EXPECT_EQ(config().Connected, "NO");
+  EXPECT_TRUE(savedSettings().contains("Radio Connected: NO"));
+  // Nothing is written to a closed port.
+  Globals::GetRadioFreq();
+  Globals::SetRadioFreq(7030000);
+  EXPECT_TRUE(radio.received(1, 200).isEmpty());
+}
+
+TEST_F(RadioPortTest, WithTheEntryWindowClosedItsControlsAreLeftAlone) {
+  Globals::G_LogEntry_Window_Open = false;
+  ASSERT_TRUE(Globals::OpenRadioPort(settings("Elecraft K3", "ttyRADIO", "4800")));
+  Globals::CloseRadioPort();
+  EXPECT_FALSE(Globals::OpenRadioPort(settings("Elecraft K3", "none", "4800")));
+  EXPECT_TRUE(entry.log.isEmpty());
+}
+
+TEST_F(RadioPortTest, TheFT847GetsItsCATBytesAfterOpeningAndBeforeClosingAndNoOtherModelDoes) {
+  for (const char* model : {"Yaesu FT-847", "Yaesu FT-857D"}) {
+    SCOPED_TRACE(model);
+    const bool ft847 = QByteArray(model) == "Yaesu FT-847";
+    ASSERT_TRUE(Globals::OpenRadioPort(settings(model, "ttyRADIO", "4800", "None", "2.0")));
+    EXPECT_EQ(radio.received(5, ft847 ? 2000 : 200).toHex(), ft847 ? "0000000000" : "");
+    Globals::CloseRadioPort();
+    EXPECT_EQ(radio.received(5, ft847 ? 2000 : 200).toHex(), ft847 ? "0000000080" : "");
+  }
+}
+
+TEST_F(RadioPortTest, CommandsGoOutOnTheLineAndAReplyInPiecesReachesTheEntryWindow) {
+  ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
+  entry.readVfo = true;  // the operator checks "Read VFO"
+  Globals::GetRadioFreq();
+  EXPECT_EQ(radio.received(3), "FA;");
+  radio.send("FA0001406");
+  ASSERT_TRUE(Testing::WaitUntil([&] { return buffer().size() == 9; }));
+  EXPECT_EQ(entry.resets, 0);
+  radio.send("0000;");
+  ASSERT_TRUE(Testing::WaitUntil([&] { return entry.resets == 1; }));
+  EXPECT_EQ(entry.freq, "14.060000");
+  EXPECT_EQ(entry.band, "20M");
+
+  Globals::SetRadioFreq(7030000);
+  EXPECT_EQ(radio.received(14), "FA00007030000;");
+}
+
+TEST_F(RadioPortTest, AnIcomWithABadAddressIsSentNothing) {
+  Globals::RadioConfig s = settings("Icom IC-718", "ttyRADIO", "9600");
+  s.CIVPort = "5EE0";
+  ASSERT_TRUE(Globals::OpenRadioPort(s));
+  Globals::GetRadioFreq();
+  Globals::SetRadioFreq(7030000);
+  EXPECT_TRUE(radio.received(1, 200).isEmpty());
+  config().CIVPort = "5E";
+  Globals::GetRadioFreq();
+  EXPECT_EQ(radio.received(6).toHex().toUpper(), "FEFE5EE003FD");
+}

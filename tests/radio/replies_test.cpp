@@ -1,0 +1,297 @@
+// The data handler: the reply rule of every protocol on whole, split, short, long and malformed
+// replies, the Icom frames, the 500-byte cap, the FT-1000's awaiting flag, the raw rows and
+// where a frequency goes.
+
+#include <random>
+
+#include "radio_fixture.h"
+
+namespace {
+
+QByteArray fromHex(const char* hex) { return QByteArray::fromHex(hex); }
+// Bytes that are neither digits nor valid BCD, so a field read from the wrong place shows.
+QByteArray filler(int n) { return QByteArray(n, '\xA5'); }
+
+bool isText(qint64 p) { return p == 1 || p == 3 || p == 11 || p == 16; }
+bool isFramed(qint64 p) { return p == 2 || p == 13; }
+bool isAtLeast(qint64 p) { return p == 8 || p == 12; }
+bool isBcd(qint64 p) { return p == 2 || p == 4 || p == 13 || p == 14 || p == 15; }
+
+// Each protocol's reply for 14.060000 MHz.
+QByteArray replyFor14060(qint64 p) {
+  switch (p) {
+    case 1: return "FA00014060000;";
+    case 2: return fromHex("FEFEE05E030000061400FD");
+    case 3: return "FA14060000;";
+    case 4: return fromHex("01406000") + filler(1);
+    case 5: return filler(1) + fromHex("01574300") + filler(11);
+    case 6:
+    case 9: return filler(1) + fromHex("00D689E0") + filler(1);
+    case 7: return filler(2) + fromHex("157430") + filler(14);
+    case 8:
+    case 12: return filler(1) + fromHex("157430") + filler(12);
+    case 10: return filler(1) + fromHex("00D689E0") + filler(23);
+    case 11: return "@AF14060000\r";
+    case 13: return fromHex("FEFEE0040300000614FD");  // four data bytes
+    case 14: return filler(1) + fromHex("0014060000") + filler(339);
+    case 15: return filler(5) + fromHex("00604001") + filler(66);
+    case 16: return "FA014060000;";
+  }
+  return {};
+}
+
+// Where the frequency field of a reply begins (0-based) in replyFor14060.
+int fieldStart(qint64 p) {
+  switch (p) {
+    case 1: case 3: case 16: return 2;
+    case 11: return 3;
+    case 2: case 13: return 5;
+    case 4: return 0;
+    case 7: return 2;
+    case 15: return 5;
+    default: return 1;
+  }
+}
+
+}  // namespace
+
+TEST_F(RadioTest, EveryProtocolsReplyReachesTheEntryWindowWholeOrInPieces) {
+  for (qint64 p = 1; p <= 16; ++p) {
+    SCOPED_TRACE(p);
+    useProtocol(p, "5E");
+    const QByteArray reply = replyFor14060(p);
+    for (qsizetype cut = 0; cut < reply.size(); ++cut) {
+      entry.freq.clear();
+      entry.band.clear();
+      entry.resets = 0;
+      Globals::GetRadioFreq();
+      if (cut > 0) {
+        arrive(reply.left(cut));
+        ASSERT_EQ(entry.resets, 0) << "taken after " << cut << " bytes";
+      }
+      arrive(reply.mid(cut));
+      ASSERT_EQ(entry.resets, 1) << "cut at " << cut;
+      EXPECT_EQ(entry.freq, "14.060000");
+      EXPECT_EQ(entry.band, "20M");
+    }
+  }
+}
+
+TEST_F(RadioTest, AReplyWithAByteTooFewOrTooManyOrABadDigitIsNotTaken) {
+  struct Case {
+    qint64 protocol;
+    const char* what;
+    QByteArray bytes;
+    bool delivered;
+  };
+  QList<Case> cases;
+  for (qint64 p = 1; p <= 16; ++p) {
+    const QByteArray reply = replyFor14060(p);
+    const int f = fieldStart(p);
+    cases.append({p, "a byte short", QByteArray(reply).remove(f + 1, 1), false});
+    if (isText(p)) {
+      cases.append({p, "a digit too many", QByteArray(reply).insert(f, '0'), false});
+      cases.append({p, "a letter among the digits", QByteArray(reply).replace(f + 4, 1, "x"), false});
+      QByteArray lower = reply;
+      lower.replace(0, f, reply.left(f).toLower());
+      cases.append({p, "the prefix in lower case", lower, true});
+    } else if (isFramed(p)) {
+      // The frame's length is not examined once all data bytes stand before the FD.
+      cases.append({p, "an extra byte before FD", QByteArray(reply).insert(reply.size() - 1, '\x00'), true});
+    } else {
+      cases.append({p, "a byte too many", reply + filler(1), isAtLeast(p)});
+    }
+    if (isBcd(p)) cases.append({p, "a BCD half above 9", QByteArray(reply).replace(f + 1, 1, "\x1A"), false});
+  }
+  openSetupWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "protocol " << c.protocol << ": " << c.what);
+    useProtocol(c.protocol, "5E");
+    setup.freq.clear();
+    setup.rows.clear();
+    Globals::GetRadioFreq();
+    arrive(c.bytes);
+    EXPECT_EQ(setup.freq, c.delivered ? "14.060000" : "");
+    // The row shows whether or not the reply was taken.
+    EXPECT_EQ(setup.rows.size(), 2);
+  }
+}
+
+TEST_F(RadioTest, TextRepliesTakeTheFirstReplyAndNeverResyncAfterNoise) {
+  useProtocol(1);
+  Globals::GetRadioFreq();
+  arrive("FA00014060000;FA00007030000;");
+  EXPECT_EQ(entry.freq, "14.060000");
+  EXPECT_EQ(entry.resets, 1);
+  // A reply that stays in the buffer is taken again by every later run until the next command.
+  arrive("F");
+  EXPECT_EQ(entry.resets, 2);
+
+  Globals::GetRadioFreq();
+  arrive("xFA00007030000;");
+  arrive("FA00007030000;");
+  EXPECT_EQ(entry.resets, 2);
+  Globals::GetRadioFreq();
+  arrive("FA00007030000;");
+  EXPECT_EQ(entry.freq, "7.030000");
+  EXPECT_EQ(entry.band, "40M");
+}
+
+TEST_F(RadioTest, IcomFramesAreTakenOneByOneAndTheLastReplyWins) {
+  useProtocol(2, "5E");
+  openSetupWindow();
+  const QByteArray echo = fromHex("FEFE5EE003FD");
+  const QByteArray reply14 = replyFor14060(2);
+  const QByteArray reply7 = fromHex("FEFEE05E030000030700FD");
+  const QByteArray otherCommand = fromHex("FEFEE05E040000061400FD");
+
+  Globals::GetRadioFreq();
+  arrive(echo + reply14);
+  EXPECT_EQ(setup.rows, (QStringList{"Sending Read Command To Radio", "FEFE5EE003FD",
+                                     "FEFEE05E030000061400FD"}));
+  EXPECT_EQ(setup.freq, "14.060000");
+  EXPECT_TRUE(buffer().isEmpty());
+
+  setup.rows.clear();
+  setup.freq.clear();
+  Globals::GetRadioFreq();
+  arrive(reply14 + otherCommand + reply7 + fromHex("FEFEE0"));
+  EXPECT_EQ(setup.rows.size(), 4);
+  EXPECT_EQ(setup.freq, "7.030000");
+  EXPECT_EQ(buffer().toHex().toUpper(), "FEFEE0");  // the incomplete frame waits for its end
+
+  setup.freq.clear();
+  Globals::GetRadioFreq();
+  arrive(otherCommand + fromHex("00") + reply14.mid(0, 6));
+  arrive(reply14.mid(6));
+  EXPECT_EQ(setup.freq, "");  // noise before the header spoils that frame
+}
+
+TEST_F(RadioTest, RawRowsShowTheWholeBufferAsTextOrHexAndTheSetupWindowTakesEveryFrequency) {
+  openSetupWindow();
+  useProtocol(16);
+  Globals::GetRadioFreq();
+  arrive("FA0140");
+  arrive("60000;");
+  useProtocol(4);
+  Globals::GetRadioFreq();
+  arrive(fromHex("0070"));
+  arrive(fromHex("3000ab"));
+  EXPECT_EQ(setup.rows, (QStringList{"Sending Read Command To Radio", "FA0140", "FA014060000;",
+                                     "Sending Read Command To Radio", "0070", "00703000AB"}));
+  EXPECT_EQ(setup.freq, "7.030000");
+  // The entry window, though open with "Read VFO" checked, gets nothing and keeps counting.
+  EXPECT_EQ(entry.resets, 0);
+  EXPECT_EQ(entry.freq, "");
+}
+
+TEST_F(RadioTest, AFrequencyReachesTheEntryWindowOnlyWhileItIsOpenWithReadVfoChecked) {
+  useProtocol(1);
+  struct Case {
+    bool windowOpen, registered, readVfo;
+    int resets;
+  };
+  const Case cases[] = {{true, true, true, 1},
+                        {true, true, false, 0},
+                        {false, true, true, 0},
+                        {true, false, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.windowOpen << c.registered << c.readVfo);
+    Globals::G_LogEntry_Window_Open = c.windowOpen;
+    Globals::RegisterEntryRadioView(c.registered ? &entry : nullptr);
+    entry.readVfo = c.readVfo;
+    entry.resets = 0;
+    entry.freq = "1.800000";
+    Globals::GetRadioFreq();
+    arrive("FA00014060000;");
+    EXPECT_EQ(entry.resets, c.resets);
+    EXPECT_EQ(entry.freq, c.resets ? "14.060000" : "1.800000");
+  }
+  // A frequency outside the band plan empties Band.
+  Globals::RegisterEntryRadioView(&entry);
+  Globals::G_LogEntry_Window_Open = true;
+  entry.readVfo = true;
+  entry.band = "20M";
+  Globals::GetRadioFreq();
+  arrive("FA00000000000;");
+  EXPECT_EQ(entry.freq, "0.000000");
+  EXPECT_EQ(entry.band, "");
+}
+
+TEST_F(RadioTest, TheBufferHoldsFiveHundredBytesAndAfterAnOverflowWaitsForTheNextCommand) {
+  openSetupWindow();
+  for (qint64 p : {8, 2}) {
+    SCOPED_TRACE(p);
+    useProtocol(p, "5E");
+    setup.rows.clear();
+    setup.freq.clear();
+    // Protocol 8 takes its reply from the front of a full buffer; the frames wait for an FD.
+    const QByteArray full = p == 8 ? replyFor14060(8) + filler(484) : filler(500);
+    Globals::GetRadioFreq();
+    arrive(full.left(300));
+    arrive(full.mid(300));
+    EXPECT_EQ(buffer().size(), 500);
+    EXPECT_EQ(setup.freq, p == 8 ? "14.060000" : "");
+    const qsizetype rows = setup.rows.size();
+
+    setup.freq.clear();
+    arrive("\x01");
+    EXPECT_TRUE(buffer().isEmpty());
+    EXPECT_EQ(setup.rows.size(), rows);  // the overflowing run shows nothing
+    EXPECT_EQ(setup.freq, "");
+    // The rest of a long dump is never decoded, however reply-like it looks.
+    arrive(replyFor14060(p));
+    EXPECT_TRUE(buffer().isEmpty());
+    EXPECT_EQ(setup.freq, "");
+    EXPECT_EQ(setup.rows.size(), rows);
+
+    Globals::GetRadioFreq();
+    arrive(replyFor14060(p));
+    EXPECT_EQ(setup.freq, "14.060000");
+  }
+}
+
+TEST_F(RadioTest, TheFT1000TakesOneReplyPerCommand) {
+  useProtocol(12);
+  const QByteArray reply = replyFor14060(12);
+  arrive(reply);  // no command sent: not awaited
+  EXPECT_EQ(entry.resets, 0);
+
+  Globals::GetRadioFreq();
+  arrive(reply.left(8));
+  EXPECT_TRUE(Radio::Controller().awaitingReply());
+  arrive(reply.mid(8));
+  EXPECT_EQ(entry.resets, 1);
+  EXPECT_FALSE(Radio::Controller().awaitingReply());
+  arrive(filler(4));
+  EXPECT_EQ(entry.resets, 1);
+
+  Globals::SetRadioFreq(14060000);
+  arrive(reply);
+  EXPECT_EQ(entry.resets, 2);
+}
+
+TEST_F(RadioTest, RandomBytesNeverOverflowTheBufferWhateverTheProtocol) {
+  openSetupWindow();
+  for (qint64 p = 1; p <= 16; ++p) {
+    SCOPED_TRACE(p);
+    useProtocol(p, "5E");
+    std::mt19937 random(unsigned(1000 + p));
+    std::uniform_int_distribution<int> byte(0, 255), chunk(1, 64);
+    int sinceCommand = 0;
+    for (int sent = 0; sent < 40000;) {
+      QByteArray bytes(chunk(random), '\0');
+      for (char& b : bytes) b = char(byte(random));
+      arrive(bytes);
+      ASSERT_LE(buffer().size(), 500);
+      sent += int(bytes.size());
+      sinceCommand += int(bytes.size());
+      if (sinceCommand >= 256) {
+        Globals::GetRadioFreq();
+        sinceCommand = 0;
+      }
+    }
+    EXPECT_GT(setup.rows.size(), 0);
+    setup.rows.clear();
+  }
+}
