@@ -89,6 +89,28 @@ void LogListModel::appendRow(const Cells& cells) {
   if (!bulk_) endInsertRows();
 }
 
+int LogListModel::placeLastRowSorted(int column, Qt::SortOrder order) {
+  const int last = rowCount() - 1;
+  if (last < 1 || column < 0 || column >= kColumns) return last;
+  const QStringView key = cellView(last, column);
+  // The first row the new one sorts before; rows that compare equal stay in front of it.
+  auto before = [&](int row) {
+    const int c = key.compare(cellView(row, column), Qt::CaseInsensitive);
+    return order == Qt::AscendingOrder ? c < 0 : c > 0;
+  };
+  int lo = 0, hi = last;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (before(mid)) hi = mid;
+    else lo = mid + 1;
+  }
+  if (lo == last) return last;
+  if (!bulk_) beginMoveRows({}, last, last, {}, lo);
+  std::rotate(rows_.begin() + lo, rows_.begin() + last, rows_.end());
+  if (!bulk_) endMoveRows();
+  return lo;
+}
+
 void LogListModel::clear() {
   if (!bulk_) beginResetModel();
   rows_.clear();

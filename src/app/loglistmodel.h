@@ -37,6 +37,9 @@ class LogListModel : public QAbstractTableModel {
   QStringView cellView(int row, int column) const;
   // Appends one row at the end.
   void appendRow(const Cells& cells);
+  // Moves the last row to where a stable sort by `column` would put it, the other rows being in
+  // that order already (after equal rows; a binary search, not a sort). Returns its new index.
+  int placeLastRowSorted(int column, Qt::SortOrder order);
   // Removes every row.
   void clear();
 

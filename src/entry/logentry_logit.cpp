@@ -125,9 +125,9 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
   ++G_Log_DB_DB_Key;
   ++G_Row_Count;
   if (main) {
-    // 10. A sorted list stays sorted.
+    // 10. A sorted list stays sorted: the new row goes where sorting again would put it.
     const int sortColumn = main->listSortColumn();
-    if (sortColumn > 0) main->logModel->sort(sortColumn, main->listSortOrder());
+    if (sortColumn > 0) main->logModel->placeLastRowSorted(sortColumn, main->listSortOrder());
     // 11. The list's end in view, no row selected.
     main->Main_ListBox_LogBook->clearSelection();
     main->Main_ListBox_LogBook->scrollToBottom();
