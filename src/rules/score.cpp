@@ -1,6 +1,5 @@
 #include "rules/score.h"
 
-#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
@@ -110,6 +109,31 @@ struct BandCalls {
   bool nullCall = false;
 };
 
+// ParseCall(call).toUpper() of a call made of ASCII characters only, worked on its bytes (a
+// contest log has tens of thousands of calls, recounted after every contact). False for any
+// other call, which takes the QString way.
+bool asciiBaseCall(std::string_view call, std::string& base) {
+  size_t bestStart = 0, bestLength = 0, start = 0;
+  bool first = true;
+  for (size_t i = 0; i <= call.size(); ++i) {
+    if (i < call.size()) {
+      if (static_cast<unsigned char>(call[i]) >= 0x80) return false;
+      if (call[i] != '/') continue;
+    }
+    const size_t length = i - start;
+    if (first || length > bestLength) {
+      bestStart = start;
+      bestLength = length;
+    }
+    first = false;
+    start = i + 1;
+  }
+  base.assign(call.substr(bestStart, bestLength));
+  for (char& ch : base)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return true;
+}
+
 // What one pass over Log_DB gives: the distinct SPCs (first-seen order) and, per band and
 // flag, the distinct calls.
 struct LogCounts {
@@ -201,12 +225,22 @@ void UpdateSprintStats() {
       M += static_cast<qint64>(g.calls.size()) + (g.nullCall ? 1 : 0);
       continue;
     }
-    QSet<QString> baseCalls;
-    if (g.nullCall) baseCalls.insert(QString());
-    for (const std::string& call : g.calls.items())
-      baseCalls.insert(
-          ParseCall(QString::fromUtf8(call.data(), static_cast<qsizetype>(call.size()))).toUpper());
-    N += baseCalls.size();
+    // The base calls as UTF-8 bytes; a NULL call counts as the empty one.
+    ByteSet baseCalls;
+    if (g.nullCall) baseCalls.insert(std::string_view());
+    std::string base;
+    for (const std::string& call : g.calls.items()) {
+      if (asciiBaseCall(call, base)) {
+        baseCalls.insert(base);
+      } else {
+        const QByteArray utf8 =
+            ParseCall(QString::fromUtf8(call.data(), static_cast<qsizetype>(call.size())))
+                .toUpper()
+                .toUtf8();
+        baseCalls.insert(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+      }
+    }
+    N += static_cast<qint64>(baseCalls.size());
   }
 
   const qint64 points = N + 2 * M;
