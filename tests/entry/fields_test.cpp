@@ -319,3 +319,26 @@ TEST_F(Fields, TheTimeLabelIsBoldUnderThePointerAndOpensTheQsoTimer) {
   closeEntry();
   EXPECT_EQ(closed, 1);
 }
+
+TEST_F(Fields, ThePartialListFollowsTheTypedCallOnlyWhileAskedFor) {
+  click(e->LogEntry_TextField_Call);
+  type("w1");
+  EXPECT_EQ(LogEntry::Last_Call, "");  // "Show Partial Matches" is off
+  click(e->LogEntry_CheckBox_ShowPartialMatches);
+  ASSERT_EQ(focused(), e->LogEntry_TextField_Call);
+  press(Qt::Key_End);
+  type("a");
+  EXPECT_EQ(LogEntry::Last_Call, "W1A");
+  // The same text again, in any letter case, is not listed anew.
+  LogEntry::Last_Call = "w1a";
+  e->LogEntry_TextField_Call->setText("W1A");
+  EXPECT_EQ(LogEntry::Last_Call, "w1a");
+  press(Qt::Key_Backspace);
+  EXPECT_EQ(LogEntry::Last_Call, "W1");
+  // It outlives the window.
+  click(e->LogEntry_CheckBox_ShowPartialMatches);  // off, so emptying the form lists nothing
+  closeEntry();
+  e = openEntry();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(LogEntry::Last_Call, "W1");
+}
