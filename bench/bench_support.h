@@ -1,8 +1,11 @@
 #pragma once
 // Shared pieces of the benchmarks: a desktop that prints instead of showing, the median of a run
-// of timings, the process's peak memory and a large log to measure on.
+// of timings, the process's peak memory, a stopwatch of wall-clock and CPU time, a large log to
+// measure on and a bare read of a query's rows.
 
+#include <sqlite3.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +17,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "app/application.h"
 #include "logstore/logdb.h"
+#include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
 
@@ -41,9 +46,7 @@ inline void useHome(const QString& home) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("HOME", home.toUtf8());
   qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
-  QDir().mkpath(home + "/run");
-  QFile::setPermissions(home + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  qputenv("XDG_RUNTIME_DIR", (home + "/run").toUtf8());
+  SetAccountHomeForTesting(home);
 }
 
 inline double median(std::vector<double> v) {
@@ -51,6 +54,26 @@ inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
+
+// Wall-clock and CPU time of the calling thread since start(). On a busy machine the wall clock
+// also counts the time the thread waited for a processor; its CPU time does not.
+class Stopwatch {
+ public:
+  void start() {
+    clock_gettime(CLOCK_MONOTONIC, &wall_);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu_);
+  }
+  double wallSeconds() const { return since(CLOCK_MONOTONIC, wall_); }
+  double cpuSeconds() const { return since(CLOCK_THREAD_CPUTIME_ID, cpu_); }
+
+ private:
+  static double since(clockid_t clock, const timespec& from) {
+    timespec now {};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec - from.tv_sec) + double(now.tv_nsec - from.tv_nsec) / 1e9;
+  }
+  timespec wall_ {}, cpu_ {};
+};
 
 // Peak resident memory of the process so far, in megabytes.
 inline double peakMegabytes() {
@@ -120,6 +143,17 @@ inline bool openFilledLog(int rows, const QString& logFile) {
   Globals::G_Log_File_Name = logFile;
   Globals::G_Log_DB_DB_Key = rows;
   return true;
+}
+
+// Steps through every row of a query and reads every column's text, keeping nothing: the floor
+// for anything that reads the same rows. The number of rows.
+inline qint64 readEveryColumn(LogStoreSql::Statement& query) {
+  qint64 rows = 0, bytes = 0;
+  while (query.step() == SQLITE_ROW) {
+    ++rows;
+    for (int c = 0; c < query.columnCount(); ++c) bytes += query.columnUtf8(c).size();
+  }
+  return bytes > 0 ? rows : 0;
 }
 
 }  // namespace Bench

@@ -74,6 +74,11 @@ QList<qint64> selectedRows(const QTableView* list) {
 
 }  // namespace
 
+// The selection as the log store reads and clears it, in one pass over its ranges.
+QList<qint64> Main::selectedLogListRows() const { return selectedRows(Main_ListBox_LogBook); }
+
+void Main::clearLogListSelection() { Main_ListBox_LogBook->clearSelection(); }
+
 // ---- Shared steps of the log-file commands ------------------------------------------------------
 
 bool Main::saveFirst(const QString& caller) {

@@ -143,6 +143,10 @@ class Main : public QMainWindow,
   QString logListCell(qint64 row, int column) const override;
   bool logListRowSelected(qint64 row) const override;
   void setLogListRowSelected(qint64 row, bool selected) override;
+  QList<qint64> selectedLogListRows() const override;
+  void clearLogListSelection() override;
+  bool logListCellContains(qint64 row, int column, QStringView text) const override;
+  void setLogListCurrentRow(qint64 row) override;
   void setStartLoggingEnabled(bool enabled) override;
   void setSaveLogEnabled(bool enabled) override;
   // The list's sort column as the user chose it by heading (-1 for none) and its order.
@@ -259,8 +263,10 @@ class Main : public QMainWindow,
 
 namespace AppShell {
 
-// The lock files of the single-instance rule: one named after the executable folder's display
-// name, one for the data folder. Both live in the user's runtime folder.
+// The lock files of the single-instance rule. One is named after the executable folder's display
+// name and lives under the account's home folder (AccountHome), where every copy of the user
+// finds it whatever its environment; the other lives in the data folder itself, beside the
+// working database it guards.
 QString instanceLockPath(const QString& executableFolderName);
 QString dataFolderLockPath(const QString& dataFolder);
 

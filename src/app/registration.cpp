@@ -4,6 +4,7 @@
 #include "radio/radiocontrol.h"
 #include "options/registration.h"
 #include "reports/anniversarywindows.h"
+#include "tools/toolsregistration.h"
 
 namespace AppShell {
 
@@ -12,6 +13,7 @@ void registerWindows() {
   Radio::RegisterRadioControl();
   Options::registerWindows();
   Reports::registerAnniversaryWindows();
+  Tools::RegisterToolWindows();
   Entry::registerEntryWindow();
 }
 

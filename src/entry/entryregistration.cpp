@@ -14,6 +14,10 @@ void registerEntryWindow() {
   hooks.closeLogEntry = [] {
     if (LogEntry* w = LogEntry::instance()) w->close();
   };
+  // The QSO timer window, closing, tells the entry window that opened it.
+  hooks.qsoTimerClosed = [] {
+    if (LogEntry* w = LogEntry::instance()) w->QSOTimer_Window_Opened = false;
+  };
 }
 
 }  // namespace Entry

@@ -3,8 +3,9 @@
 
 namespace Entry {
 
-// Sets showLogEntry (make the window when none is open, bring it to the front) and closeLogEntry
-// (close an open window through its own close, which may refuse).
+// Sets showLogEntry (make the window when none is open, bring it to the front), closeLogEntry
+// (close an open window through its own close, which may refuse) and qsoTimerClosed (the QSO timer
+// window opened from the "Time:" label has closed).
 void registerEntryWindow();
 
 }  // namespace Entry

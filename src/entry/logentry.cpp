@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include "app/anchoredlayout.h"
 #include "app/formfields.h"
 #include "app/mainwindow.h"
 #include "app/shellhooks.h"
@@ -24,10 +23,12 @@
 #include "logstore/adifwriter.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
+#include "radio/radiocontrol.h"
 #include "roster/roster.h"
 #include "rules/fieldrules.h"
 #include "settings/globals.h"
 #include "settings/settingsfile.h"
+#include "tools/anchors.h"
 
 using namespace Globals;
 
@@ -204,8 +205,7 @@ void LogEntry::Event_Open() {
   LogEntry_TextField_QSYFreq->setEnabled(radio);
   LogEntry_PushButton_QSY->setEnabled(radio);
   if (radio) {
-    const qint64 seconds = std::clamp<qint64>(G_Read_Radio_Freq_Period, 1, 999);
-    Timer_Radio->start(static_cast<int>(seconds * 1000));
+    Timer_Radio->start(RadioPollIntervalMs());
   } else {
     Timer_Radio->stop();
   }

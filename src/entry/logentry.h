@@ -27,8 +27,10 @@ class QTimer;
 class LogEntryMenu;
 
 namespace AppShell {
-class AnchoredLayout;
 class FormFields;
+}
+namespace Tools {
+class Anchors;
 }
 
 class LogEntry : public QMainWindow, public Globals::QsoForm, public Globals::EntrySaveLogButton {
@@ -224,7 +226,7 @@ class LogEntry : public QMainWindow, public Globals::QsoForm, public Globals::En
   QLineEdit* fieldOf(Field field) const;
   void setBold(QWidget* widget, bool bold);
 
-  std::unique_ptr<AppShell::AnchoredLayout> layout_;
+  std::unique_ptr<Tools::Anchors> layout_;
   QWidget* content_ = nullptr;
   AppShell::FormFields* fields_ = nullptr;
   bool logItDefault_ = false;

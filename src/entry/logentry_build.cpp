@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
-#include <QValidator>
 
-#include "app/anchoredlayout.h"
+#include "app/uppercasevalidator.h"
 #include "app/mainwindow.h"
 #include "entry/logentry.h"
 #include "entry/logentrymenu.h"
+#include "tools/anchors.h"
 #include "settings/globals.h"
 
 namespace {
@@ -22,17 +22,6 @@ namespace {
 constexpr int kDesignWidth = 555;
 constexpr int kDesignHeight = 475;
 constexpr int kMaxHeight = 32000;
-
-// Letters typed into the call and state fields appear and stay in upper case.
-class UpperCaseValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-  void fixup(QString& input) const override { input = input.toUpper(); }
-};
 
 const QString kTimeHelp = QStringLiteral("QSO Time Format is \"hh:mm:ssZ\"");
 const QString kNowHelp = QStringLiteral("Click to Update Date & Time to Current");
@@ -64,17 +53,17 @@ void LogEntry::buildControls() {
   content_->installEventFilter(this);
 
   const QFont fieldFont = AppShell::preferredFont(Globals::G_Font);
-  layout_ = std::make_unique<AppShell::AnchoredLayout>(QSize(kDesignWidth, kDesignHeight));
+  layout_ = std::make_unique<Tools::Anchors>(QSize(kDesignWidth, kDesignHeight));
   // Everything stays at its place but the list, which grows with the window's height, and the
   // bottom row, which moves down with it.
   auto place = [this](QWidget* w, const char* name, int x, int y, int width, int height,
                       bool anchoredBottom = false, bool stretchesDown = false) {
+    using A = Tools::Anchors;
     w->setObjectName(QString::fromLatin1(name));
-    AppShell::Anchors a;
-    a.bottom = anchoredBottom || stretchesDown;
-    a.top = !anchoredBottom;
-    a.right = stretchesDown;
-    layout_->add(w, QRect(x, y, width, height), a);
+    const int edges = stretchesDown    ? A::Left | A::Top | A::Right | A::Bottom
+                      : anchoredBottom ? A::Left | A::Bottom
+                                       : A::Left | A::Top;
+    layout_->add(w, QRect(x, y, width, height), edges);
   };
   auto field = [&](const char* name, int x, int y, int width, const QString& help = {}) {
     auto* f = new QLineEdit(content_);
@@ -234,8 +223,8 @@ void LogEntry::buildControls() {
   LogEntry_Label_GridSquare = label("LogEntry_Label_GridSquare", "GridSquare:", 200, 201, 80);
 
   // The call and the state are upper case as typed.
-  LogEntry_TextField_Call->setValidator(new UpperCaseValidator(LogEntry_TextField_Call));
-  LogEntry_TextField_State->setValidator(new UpperCaseValidator(LogEntry_TextField_State));
+  LogEntry_TextField_Call->setValidator(new AppShell::UpperCaseValidator(LogEntry_TextField_Call));
+  LogEntry_TextField_State->setValidator(new AppShell::UpperCaseValidator(LogEntry_TextField_State));
 
   // The Tab key goes through these 17 controls in this order; everything else takes the focus
   // by a click only.

@@ -27,8 +27,16 @@ std::vector<Check> registeredHooks() {
       {"showAbout", [&] { return bool(w.showAbout); }},
       {"showQZQSOReport", [&w] { return bool(w.showQZQSOReport); }},
       {"showQZSummaryReport", [&w] { return bool(w.showQZSummaryReport); }},
+      {"showNotes", [&w] { return bool(w.showNotes); }},
+      {"closeNotes", [&w] { return bool(w.closeNotes); }},
+      {"showFindTextSearch", [&w] { return bool(w.showFindTextSearch); }},
+      {"showQSOTimer", [&w] { return bool(w.showQSOTimer); }},
+      {"closeQSOTimer", [&w] { return bool(w.closeQSOTimer); }},
+      {"showSPCDetails", [&w] { return bool(w.showSPCDetails); }},
+      {"closeSPCDetails", [&w] { return bool(w.closeSPCDetails); }},
       {"showLogEntry", [&] { return bool(w.showLogEntry); }},
       {"closeLogEntry", [&] { return bool(w.closeLogEntry); }},
+      {"qsoTimerClosed", [&] { return bool(w.qsoTimerClosed); }},
   };
 }
 

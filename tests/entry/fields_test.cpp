@@ -313,6 +313,11 @@ TEST_F(Fields, TheTimeLabelIsBoldUnderThePointerAndOpensTheQsoTimer) {
   click(label);
   EXPECT_TRUE(e->QSOTimer_Window_Opened);
   EXPECT_EQ(shown, 2);
+  // The timer window closing by itself clears the flag; opened again, it is set again.
+  AppShell::windowHooks().qsoTimerClosed();
+  EXPECT_FALSE(e->QSOTimer_Window_Opened);
+  click(label);
+  ASSERT_TRUE(e->QSOTimer_Window_Opened);
   // Closing the entry window closes the timer window it opened.
   int closed = 0;
   AppShell::windowHooks().closeQSOTimer = [&] { ++closed; };
