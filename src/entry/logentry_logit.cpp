@@ -144,7 +144,7 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
   G_Log_DB_Changed = true;
   LogWindowCalls::setSaveLogButtonsEnabled(true);
   LogEntry_PushButton_SaveLog->setEnabled(true);
-  if (main) main->update();
+  // Qt redraws the main window's changed controls (the list, the score, "Save Log") itself.
   setCommitDefault(false);
   LogEntry_PushButton_Log_It->setEnabled(false);
   // 16. The next contact's start time follows the clock again.
