@@ -2,6 +2,7 @@
 
 #include "radio/radiocontrol.h"
 #include "options/registration.h"
+#include "radiosetup/registration.h"
 
 namespace AppShell {
 
@@ -9,6 +10,7 @@ void registerWindows() {
   // Each window's own registration routine is called here, one line per window.
   Radio::RegisterRadioControl();
   Options::registerWindows();
+  RadioSetupWindows::registerWindows();
 }
 
 }  // namespace AppShell

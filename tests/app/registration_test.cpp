@@ -25,6 +25,8 @@ std::vector<Check> registeredHooks() {
       {"showGMTCorrection", [&] { return bool(w.showGMTCorrection); }},
       {"showURLEditor", [&] { return bool(w.showURLEditor); }},
       {"showAbout", [&] { return bool(w.showAbout); }},
+      {"showRadioSetup", [&] { return bool(w.showRadioSetup); }},
+      {"closeRadioSetup", [&] { return bool(w.closeRadioSetup); }},
   };
 }
 
