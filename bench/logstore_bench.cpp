@@ -8,15 +8,21 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
+#include "logstore/backupworker.h"
 #include "logstore/logdb.h"
+#include "logstore/sqlite_util.h"
 #include "bench_support.h"
+#include "synthetic_log.h"
 #include "settings/globals.h"
 #if __has_include("rules/score.h")
 #include "rules/score.h"
@@ -25,59 +31,48 @@
 
 namespace {
 
-QByteArray field(const char* tag, const QByteArray& value) {
-  return QByteArray("<") + tag + ':' + QByteArray::number(value.size()) + '>' + value;
+using StoredRow = std::array<QByteArray, Globals::LogDbColumns.size()>;
+
+// Every row of Log_DB in the order the save writes them, every column's text read.
+std::vector<StoredRow> readRows() {
+  sqlite3* db = LogStoreSql::handle(Globals::G_Log_DB.db());
+  LogStoreSql::Statement q(db, "SELECT * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON");
+  std::vector<StoredRow> rows;
+  while (q.step() == SQLITE_ROW) {
+    StoredRow& row = rows.emplace_back();
+    for (int c = 0; c < q.columnCount(); ++c)
+      if (!q.isNull(c)) {
+        const QByteArray text = q.columnUtf8(c);
+        row[std::size_t(c)] = QByteArray(text.constData(), text.size());  // a copy of its own
+      }
+  }
+  return rows;
 }
 
-// A synthetic log: a few thousand distinct calls on every band, spread over several years.
-bool writeLog(const QString& path, int contacts) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write("Synthetic log for the benchmark\n<ADIF_VER:5>3.1.4\n<EOH>\n\n");
-  static const char* bands[][2] = {{"160M", "1.812"}, {"80M", "3.560"},    {"60M", "5.332"},
-                                   {"40M", "7.030"},  {"30M", "10.116"},   {"20M", "14.060"},
-                                   {"17M", "18.080"}, {"15M", "21.060"},   {"12M", "24.906"},
-                                   {"10M", "28.060"}, {"6M", "50.090"},    {"2M", "144.050"},
-                                   {"1.25M", "222.100"}, {"70CM", "432.100"}};
-  static const char* states[] = {"NY", "CA", "TX", "ON", "QC", "MA", "OH", "BC", "DX", "FL"};
-  static const char* names[] = {"Bob", "Alice", "José", "Jürgen", "Mia", "Ken", "Åsa", "Lee"};
-  QByteArray chunk;
-  for (int i = 0; i < contacts; ++i) {
-    const int call = (i * 7919) % 3000;
-    const int band = (i / 3) % 14;
-    const int day = i / 150;
-    QByteArray date = QByteArray::number(20200101 + (day / 28) % 12 * 100 + (day % 28) + (day / 336) * 10000);
-    const int sec = (i * 37) % 86400;
-    QByteArray time = QByteArray::number(sec / 3600).rightJustified(2, '0') +
-                      QByteArray::number(sec / 60 % 60).rightJustified(2, '0') +
-                      QByteArray::number(sec % 60).rightJustified(2, '0');
-    QByteArray callText = "K" + QByteArray::number(call % 10) + char('A' + call % 26) +
-                          char('A' + call / 26 % 26) + char('A' + call / 676 % 26);
-    if (call % 17 == 0) callText += "/P";
-    chunk += field("CALL", callText);
-    chunk += field("QSO_DATE", date);
-    chunk += field("TIME_ON", time);
-    chunk += field("TIME_OFF", time);
-    if (i % 5 != 0) chunk += field("BAND", bands[band][0]);
-    chunk += field("FREQ", bands[band][1]);
-    chunk += field("MODE", "CW");
-    chunk += field("RST_SENT", "599");
-    chunk += field("RST_RCVD", "579");
-    chunk += field("NAME", names[call % 8]);
-    chunk += field("STATE", states[call % 10]);
-    if (call % 3 == 0) chunk += field("ZORVA", QByteArray::number(1000 + call));
-    chunk += field("TX_PWR", "5");
-    chunk += field("RX_PWR", "100");
-    chunk += field("GRIDSQUARE", "FN42");
-    if (i % 4 == 0) chunk += field("COMMENT", "Nice signal, thanks for the contact");
-    chunk += "<EOR>\n";
-    if (chunk.size() > (1 << 20)) {
-      f.write(chunk);
-      chunk.clear();
+// The save's query alone: every column of every row stepped through, nothing kept. The number
+// of rows read.
+qint64 selectRows() {
+  LogStoreSql::Statement q(LogStoreSql::handle(Globals::G_Log_DB.db()),
+                           "SELECT ROWID, * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON");
+  return Bench::readEveryColumn(q);
+}
+
+bool insertRows(const std::vector<StoredRow>& rows) {
+  sqlite3* db = LogStoreSql::handle(Globals::G_Log_DB.db());
+  QByteArray sql = "INSERT INTO Log_DB VALUES ( ?";
+  for (std::size_t c = 1; c < Globals::LogDbColumns.size(); ++c) sql += ", ?";
+  sql += " )";
+  if (!LogStoreSql::exec(db, "BEGIN TRANSACTION")) return false;
+  {
+    LogStoreSql::Statement insert(db, sql);
+    for (const StoredRow& row : rows) {
+      insert.reset();
+      insert.bindInt(1, row[0].toLongLong());
+      for (std::size_t c = 1; c < row.size(); ++c) insert.bindTextNoCopy(int(c) + 1, row[c]);
+      if (insert.step() != SQLITE_DONE) return false;
     }
   }
-  f.write(chunk);
-  return f.error() == QFile::NoError;
+  return LogStoreSql::exec(db, "COMMIT");
 }
 
 }  // namespace
@@ -94,36 +89,64 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   Globals::G_App_Parent = dir.path();
   const QString source = dir.filePath("synthetic.adi");
-  if (!writeLog(source, contacts)) return 1;
+  if (!Bench::writeSyntheticLog(source, contacts)) return 1;
   std::printf("contacts: %d\n", contacts);
   std::printf("file size: %.1f MB\n", double(QFile(source).size()) / 1e6);
   const double baseline = Bench::peakMegabytes();
 
   // Each step runs `runs` times and its median is shown, so that one hiccup of a busy machine
-  // does not decide the figure.
-  QElapsedTimer t;
-  std::vector<double> times;
+  // does not decide the figure. Load, save and their floors also show the median CPU time of
+  // the thread that ran them, which a busy machine disturbs less. Before each timed step the
+  // backup copy that the previous one asked for is let finish.
+  Bench::Stopwatch t;
+  QElapsedTimer ms;
+  std::vector<double> times, cpuTimes;
   auto median = [&times] {
     const double m = Bench::median(times);
     times.clear();
     return m;
   };
+  auto record = [&] {
+    times.push_back(t.wallSeconds());
+    cpuTimes.push_back(t.cpuSeconds());
+  };
+  auto report = [&](const char* what, const char* unit) {
+    const double wall = Bench::median(times), cpu = Bench::median(cpuTimes);
+    times.clear();
+    cpuTimes.clear();
+    std::printf("%s: %.3f s (%.0f %s/s); CPU %.3f s (%.0f %s/s)\n", what, wall, contacts / wall, unit,
+                cpu, contacts / cpu, unit);
+  };
 
   double loadPeak = 0;
   for (int r = 0; r < runs; ++r) {
+    Globals::WaitForBackup();
     t.start();
     if (!Globals::InitializeLogDatabase() || !Globals::LoadLogFile(source, false)) return 2;
-    times.push_back(double(t.nsecsElapsed()) / 1e9);
+    record();
     if (r == 0) loadPeak = Bench::peakMegabytes();
   }
-  double s = median();
-  std::printf("load: %.3f s (%.0f QSOs/s)\n", s, contacts / s);
+  report("load", "QSOs");
   std::printf("peak memory after the first load: %.1f MB (%.1f MB before)\n", loadPeak, baseline);
 
+  // Floor: the rows the load stored, inserted again with one prepared statement in one
+  // transaction into a new working database, the values already at hand.
+  const std::vector<StoredRow> stored = readRows();
   for (int r = 0; r < runs; ++r) {
+    Globals::WaitForBackup();
+    if (!Globals::InitializeLogDatabase()) return 2;
+    t.start();
+    if (!insertRows(stored)) return 2;
+    record();
+  }
+  report("  floor, a bare insert of the same rows", "rows");
+  if (!Globals::InitializeLogDatabase() || !Globals::LoadLogFile(source, false)) return 2;
+
+  for (int r = 0; r < runs; ++r) {
+    Globals::WaitForBackup();
     t.start();
     if (!Globals::LoadLogFile(source, true)) return 3;
-    times.push_back(double(t.nsecsElapsed()) / 1e9);
+    times.push_back(t.wallSeconds());
   }
   if (Globals::G_Log_DB_DB_Key != contacts) {
     std::printf("merge added %lld rows\n", Globals::G_Log_DB_DB_Key - contacts);
@@ -133,18 +156,25 @@ int main(int argc, char** argv) {
 
   Globals::G_Log_File_Name = QDir::toNativeSeparators(dir.filePath("saved.adi"));
   for (int r = 0; r < runs; ++r) {
+    Globals::WaitForBackup();
     t.start();
     if (!Globals::SaveLogFile()) return 5;
-    times.push_back(double(t.nsecsElapsed()) / 1e9);
+    record();
   }
-  s = median();
-  std::printf("save: %.3f s (%.0f QSOs/s)\n", s, contacts / s);
+  report("save", "QSOs");
+  // Floor: the save's query alone, every column of every row read.
+  for (int r = 0; r < runs; ++r) {
+    t.start();
+    if (selectRows() != contacts) return 5;
+    record();
+  }
+  report("  floor, a bare ordered select of the same rows", "rows");
 
 #ifdef HAVE_SCORE
   for (int r = 0; r < runs; ++r) {
-    t.start();
+    ms.start();
     Globals::UpdateSprintStats();
-    times.push_back(double(t.nsecsElapsed()) / 1e6);
+    times.push_back(double(ms.nsecsElapsed()) / 1e6);
   }
   std::printf("score: %.1f ms\n", median());
 #else

@@ -1,3 +1,11 @@
 #include "app/application.h"
+#include "settings/globals.h"
 
-int main(int argc, char* argv[]) { return AppShell::runMain(argc, argv); }
+// The moment of this build, written afresh by every build of the program (build_stamp.cpp in the
+// build folder).
+extern const char* const kZorvaBuildStamp;
+
+int main(int argc, char* argv[]) {
+  Globals::SetBuildStamp(kZorvaBuildStamp);
+  return AppShell::runMain(argc, argv);
+}

@@ -1,7 +1,13 @@
 #include "app/application.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
 
 #include "app/filetypes.h"
 #include "app/mainmenu.h"
@@ -10,6 +16,7 @@
 
 namespace {
 QString executableFolderOverride;
+QString accountHomeOverride;
 }
 
 ZORVA_Tally_Run::ZORVA_Tally_Run(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -22,6 +29,21 @@ QString ExecutableFolder() {
 }
 
 void SetExecutableFolderForTesting(const QString& folder) { executableFolderOverride = folder; }
+
+QString AccountHome() {
+  if (!accountHomeOverride.isEmpty()) return accountHomeOverride;
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry {};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir && *found->pw_dir)
+    return QFile::decodeName(found->pw_dir);
+  // An account without an entry (some containers): the environment's home is all there is.
+  return QDir::homePath();
+}
+
+void SetAccountHomeForTesting(const QString& folder) { accountHomeOverride = folder; }
 
 namespace AppShell {
 

@@ -27,6 +27,13 @@ ZORVA_Tally_Run* App();
 QString ExecutableFolder();
 void SetExecutableFolderForTesting(const QString& folder);  // empty: the real one
 
+// The home folder of the account running the program, as the system's account database has it.
+// Unlike HOME and the XDG variables it is the same for every copy the user starts, from a
+// desktop session, a terminal over ssh or a scheduled job. Tests and benchmarks may set another
+// folder so that runs side by side do not meet.
+QString AccountHome();
+void SetAccountHomeForTesting(const QString& folder);  // empty: the real one
+
 namespace AppShell {
 
 // The process start-up chain: builds the file types, the application object with its menu bar,

@@ -1,19 +1,21 @@
 #include "app/loglist.h"
 
 #include <QHash>
-#include <algorithm>
-
-#include <sqlite3.h>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QSqlError>
-#include <QSqlDriver>
 #include <QTableView>
+#include <QVarLengthArray>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
 
 #include "app/loglistmodel.h"
 #include "app/mainwindow.h"
+#include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "roster/roster.h"
@@ -39,18 +41,164 @@ QString widthKey(int column) {
   return QString::fromLatin1(kKeys[column]);
 }
 
-// "hhmmss" shown as "hh:mm:ssZ"; missing characters are simply absent.
-QString shownTime(const QString& t) {
-  return t.mid(0, 2) + u':' + t.mid(2, 2) + u':' + t.mid(4, 2) + u'Z';
+// The staged or stored values that make one list row, in the order of the list's columns.
+enum Field {
+  Key, Date, TimeOn, TimeOff, Call, Name, Freq, Band, Mode, RstSent, RstRcvd, Zorva, Qth, State,
+  Country, Grid, QslSent, QslRcvd, TxPwr, RxPwr, Comment, kFields
+};
+
+struct FieldSource {
+  QString Main::*staging;  // the main window's staging record
+  const char* column;      // the Log_DB column
+};
+
+const FieldSource kFieldSources[kFields] = {
+    {&Main::Log_DB_Key, "Log_DB_Key"},         {&Main::Log_QSO_DATE, "Log_QSO_DATE"},
+    {&Main::Log_TIME_ON, "Log_TIME_ON"},       {&Main::Log_TIME_OFF, "Log_TIME_OFF"},
+    {&Main::Log_CALL, "Log_CALL"},             {&Main::Log_NAME, "Log_NAME"},
+    {&Main::Log_FREQ, "Log_FREQ"},             {&Main::Log_BAND, "Log_BAND"},
+    {&Main::Log_MODE, "Log_MODE"},             {&Main::Log_RST_SENT, "Log_RST_SENT"},
+    {&Main::Log_RST_RCVD, "Log_RST_RCVD"},     {&Main::Log_ZORVA, "Log_ZORVA"},
+    {&Main::Log_QTH, "Log_QTH"},               {&Main::Log_STATE, "Log_STATE"},
+    {&Main::Log_COUNTRY, "Log_COUNTRY"},       {&Main::Log_GRIDSQUARE, "Log_GRIDSQUARE"},
+    {&Main::Log_QSL_SENT, "Log_QSL_SENT"},     {&Main::Log_QSL_RCVD, "Log_QSL_RCVD"},
+    {&Main::Log_TX_PWR, "Log_TX_PWR"},         {&Main::Log_RX_PWR, "Log_RX_PWR"},
+    {&Main::Log_COMMENT, "Log_COMMENT"}};
+
+// Room for one formatted cell.
+using CellBuffer = std::array<char16_t, 24>;
+
+// The part of `t` from `pos`, at most `n` characters; empty past its end.
+QStringView piece(QStringView t, qsizetype pos, qsizetype n) {
+  if (pos >= t.size()) return {};
+  return t.sliced(pos, std::min(n, t.size() - pos));
 }
 
-// The SQLite handle behind a Qt connection, or nullptr.
-sqlite3* sqliteHandle(const QSqlDatabase& db) {
-  if (!db.isOpen() || !db.driver()) return nullptr;
-  const QVariant v = db.driver()->handle();
-  if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(v.constData());
+// "hhmmss" shown as "hh:mm:ssZ"; missing characters are simply absent.
+QStringView shownTime(QStringView t, CellBuffer& buf) {
+  char16_t* out = buf.data();
+  auto put = [&out](QStringView part) {
+    for (QChar c : part) *out++ = c.unicode();
+  };
+  put(piece(t, 0, 2));
+  *out++ = u':';
+  put(piece(t, 2, 2));
+  *out++ = u':';
+  put(piece(t, 4, 2));
+  *out++ = u'Z';
+  return QStringView(buf.data(), out - buf.data());
 }
+
+// The running number, five digits with leading zeros ("00042").
+QStringView rowNumber(qint64 number, CellBuffer& buf) {
+  char16_t* end = buf.data() + buf.size();
+  char16_t* out = end;
+  quint64 n = number < 0 ? quint64(0) - quint64(number) : quint64(number);
+  do {
+    *--out = char16_t(u'0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (end - out < 5) *--out = u'0';
+  if (number < 0) *--out = u'-';
+  return QStringView(out, end - out);
+}
+
+bool isY(QStringView flag) { return flag.compare(u"Y", Qt::CaseInsensitive) == 0; }
+
+// "S" for a sent card, "R" for a received one, "S / R" for both.
+QStringView qslText(bool sent, bool received) {
+  if (sent && received) return u"S / R";
+  if (sent) return u"S";
+  if (received) return u"R";
+  return {};
+}
+
+// Writes one list row from `source`, which gives each field either as a view (text) or
+// written straight into the row (copy), and the date in its shown form.
+template <typename Source>
+void writeRow(LogListModel& model, Source& source, qint64 number) {
+  LogListModel::RowWriter row(model);
+  CellBuffer buf;
+  source.copy(row, Key);
+  row.cell(rowNumber(number, buf));
+  row.cell(source.shownDate());
+  row.cell(shownTime(source.text(TimeOn), buf));
+  const QStringView off = source.text(TimeOff);
+  row.cell(off.isEmpty() ? QStringView() : shownTime(off, buf));
+  for (int f = Call; f <= Grid; ++f) source.copy(row, Field(f));
+  const bool sent = isY(source.text(QslSent));
+  const bool received = isY(source.text(QslRcvd));
+  row.cell(qslText(sent, received));
+  for (int f = TxPwr; f <= Comment; ++f) source.copy(row, Field(f));
+  row.finish();
+}
+
+// The main window's staging record as a row source.
+struct StagingSource {
+  const Main& w;
+  QStringView text(Field f) const { return w.*kFieldSources[f].staging; }
+  void copy(LogListModel::RowWriter& row, Field f) const { row.cell(text(f)); }
+  QStringView shownDate() const { return w.Log_QSO_DATE; }
+};
+
+// The current row of the loader's query as a row source: values go from SQLite's UTF-8 straight
+// into the list; only the few fields that are reformatted are decoded on the side.
+class QuerySource {
+ public:
+  explicit QuerySource(sqlite3_stmt* st) : st_(st) {
+    for (int f = 0; f < kFields; ++f) index_[f] = columnIndex(kFieldSources[f].column);
+    spcIndex_ = columnIndex("Log_SPC");
+    memberIndex_ = columnIndex("Log_Mbr_QSO");
+  }
+  // A column the table lacks, and NULL, give the empty text.
+  QByteArrayView bytes(Field f) const { return bytesAt(index_[f]); }
+  void copy(LogListModel::RowWriter& row, Field f) const { row.cellUtf8(bytes(f)); }
+  // The row's values that the score counts.
+  void countInto(Globals::ScoreTally& tally) const {
+    tally.addRow(bytesAt(spcIndex_), bytes(Band), bytesAt(memberIndex_), bytes(Call));
+  }
+  QStringView text(Field f) {
+    const QByteArrayView b = bytes(f);
+    scratch_.resize(b.size() + 1);
+    const char16_t* end = LogListModel::appendUtf8(scratch_.data(), b);
+    return QStringView(scratch_.data(), end - scratch_.data());
+  }
+  // Contest logs hold few distinct dates, in runs: each is converted once.
+  QStringView shownDate() {
+    const QByteArrayView stored = bytes(Date);
+    if (stored != QByteArrayView(lastDate_)) {
+      lastDate_ = stored.toByteArray();
+      auto it = shownDates_.constFind(lastDate_);
+      if (it == shownDates_.constEnd())
+        it = shownDates_.insert(lastDate_, Globals::ConvertLogDateToShortDate(QString::fromUtf8(stored)));
+      lastShown_ = it.value();
+    }
+    return lastShown_;
+  }
+
+ private:
+  int columnIndex(const char* name) const {
+    const int n = sqlite3_column_count(st_);
+    for (int i = 0; i < n; ++i)
+      if (qstricmp(sqlite3_column_name(st_, i), name) == 0) return i;
+    return -1;
+  }
+  // A null view for NULL.
+  QByteArrayView bytesAt(int i) const {
+    if (i < 0) return {};
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+    return p ? QByteArrayView(p, sqlite3_column_bytes(st_, i)) : QByteArrayView();
+  }
+
+  sqlite3_stmt* st_;
+  int index_[kFields];
+  int spcIndex_ = -1;
+  int memberIndex_ = -1;
+  QVarLengthArray<char16_t, 64> scratch_;
+  QByteArray lastDate_;
+  QString lastShown_;
+  QHash<QByteArray, QString> shownDates_;
+};
 
 }  // namespace
 
@@ -131,33 +279,8 @@ void InitializeLogWindow() {
 void AddRecordToListBox() {
   Main* w = Main::instance();
   if (!w) return;
-  LogListModel::Cells c;
-  c[0] = w->Log_DB_Key;
-  c[1] = TextForms::formatZeroPadded(G_Row_Count + 1, 5);
-  c[2] = w->Log_QSO_DATE;
-  c[3] = shownTime(w->Log_TIME_ON);
-  if (!w->Log_TIME_OFF.isEmpty()) c[4] = shownTime(w->Log_TIME_OFF);
-  c[5] = w->Log_CALL;
-  c[6] = w->Log_NAME;
-  c[7] = w->Log_FREQ;
-  c[8] = w->Log_BAND;
-  c[9] = w->Log_MODE;
-  c[10] = w->Log_RST_SENT;
-  c[11] = w->Log_RST_RCVD;
-  c[12] = w->Log_ZORVA;
-  c[13] = w->Log_QTH;
-  c[14] = w->Log_STATE;
-  c[15] = w->Log_COUNTRY;
-  c[16] = w->Log_GRIDSQUARE;
-  QString qsl;
-  if (w->Log_QSL_SENT.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0) qsl = QStringLiteral("S");
-  if (w->Log_QSL_RCVD.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0) qsl += u'R';
-  if (qsl == QLatin1String("SR")) qsl = QStringLiteral("S / R");
-  c[17] = qsl;
-  c[18] = w->Log_TX_PWR;
-  c[19] = w->Log_RX_PWR;
-  c[20] = w->Log_COMMENT;
-  w->logModel->appendRow(c);
+  StagingSource source{*w};
+  writeRow(*w->logModel, source, G_Row_Count + 1);
 }
 
 void LoadListBoxFromLogDB() {
@@ -166,85 +289,32 @@ void LoadListBoxFromLogDB() {
   QTableView* list = w->Main_ListBox_LogBook;
   LogListModel* model = w->logModel;
 
-  // The rows are read straight from SQLite: at 100,000 contacts the generic query layer would
-  // spend most of the time making values that are turned into text at once.
+  // The rows are read straight from SQLite into the list's storage: at 100,000 contacts any
+  // value made on the way would cost more than the query itself.
   QString error;
-  sqlite3* handle = sqliteHandle(G_Log_DB.db());
-  sqlite3_stmt* st = nullptr;
-  if (!handle) {
+  sqlite3* handle = LogStoreSql::handle(G_Log_DB.db());
+  LogStoreSql::Statement st(
+      handle, QByteArrayLiteral("SELECT ROWID, * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON"));
+  if (!handle)
     error = G_Log_DB.db().lastError().text();
-  } else if (sqlite3_prepare_v2(handle,
-                                "SELECT ROWID, * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON",
-                                -1, &st, nullptr) != SQLITE_OK) {
-    error = QString::fromUtf8(sqlite3_errmsg(handle));
-    sqlite3_finalize(st);
-    st = nullptr;
-  }
+  else if (!st.isValid())
+    error = LogStoreSql::errorMessage(handle);
 
-  if (st) {
-    // Column positions by name; a column the table lacks stages as the empty text.
-    auto col = [st](const char* name) {
-      const int n = sqlite3_column_count(st);
-      for (int i = 0; i < n; ++i)
-        if (qstricmp(sqlite3_column_name(st, i), name) == 0) return i;
-      return -1;
-    };
-    const int iKey = col("Log_DB_Key"), iDate = col("Log_QSO_DATE"), iOn = col("Log_TIME_ON"),
-              iOff = col("Log_TIME_OFF"), iCall = col("Log_CALL"), iName = col("Log_NAME"),
-              iFreq = col("Log_FREQ"), iBand = col("Log_BAND"), iMode = col("Log_MODE"),
-              iRstS = col("Log_RST_SENT"), iRstR = col("Log_RST_RCVD"),
-              iZorva = col("Log_ZORVA"), iQth = col("Log_QTH"), iState = col("Log_STATE"),
-              iCountry = col("Log_COUNTRY"), iGrid = col("Log_GRIDSQUARE"),
-              iQslS = col("Log_QSL_SENT"), iQslR = col("Log_QSL_RCVD"),
-              iTx = col("Log_TX_PWR"), iRx = col("Log_RX_PWR"), iComment = col("Log_COMMENT"),
-              iOp = col("Log_OPERATOR"), iStation = col("Log_STATION_CALLSIGN");
-    auto text = [st](int i) -> QString {
-      if (i < 0) return {};
-      const auto* p = static_cast<const QChar*>(sqlite3_column_text16(st, i));
-      if (!p) return {};
-      return QString(p, sqlite3_column_bytes16(st, i) / 2);
-    };
-    // Contest logs hold few distinct dates: convert each once.
-    QHash<QString, QString> shortDates;
-
+  if (st.isValid()) {
+    QuerySource source(st.get());
+    // The score is counted in the same pass.
+    Globals::ScoreTally tally;
     model->beginBulk();
     model->clear();
     const qint64 rowsBefore = G_Row_Count;
     G_Row_Count = 0;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      const QString stored = text(iDate);
-      auto it = shortDates.constFind(stored);
-      if (it == shortDates.constEnd())
-        it = shortDates.insert(stored, Globals::ConvertLogDateToShortDate(stored));
-      w->Log_DB_Key = text(iKey);
-      w->Log_QSO_DATE = it.value();
-      w->Log_TIME_ON = text(iOn);
-      w->Log_TIME_OFF = text(iOff);
-      w->Log_CALL = text(iCall);
-      w->Log_NAME = text(iName);
-      w->Log_FREQ = text(iFreq);
-      w->Log_BAND = text(iBand);
-      w->Log_MODE = text(iMode);
-      w->Log_RST_SENT = text(iRstS);
-      w->Log_RST_RCVD = text(iRstR);
-      w->Log_ZORVA = text(iZorva);
-      w->Log_QTH = text(iQth);
-      w->Log_STATE = text(iState);
-      w->Log_COUNTRY = text(iCountry);
-      w->Log_GRIDSQUARE = text(iGrid);
-      w->Log_QSL_SENT = text(iQslS);
-      w->Log_QSL_RCVD = text(iQslR);
-      w->Log_TX_PWR = text(iTx);
-      w->Log_RX_PWR = text(iRx);
-      w->Log_COMMENT = text(iComment);
-      w->Log_OPERATOR = text(iOp);
-      w->Log_STATION_CALLSIGN = text(iStation);
-      AddRecordToListBox();
+    while ((rc = st.step()) == SQLITE_ROW) {
+      writeRow(*model, source, G_Row_Count + 1);
+      source.countInto(tally);
       ++G_Row_Count;
     }
-    if (rc != SQLITE_DONE) error = QString::fromUtf8(sqlite3_errmsg(handle));
-    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) error = LogStoreSql::errorMessage(handle);
     if (!error.isEmpty()) {
       // A read that broke off leaves the list as it was.
       model->abortBulk();
@@ -254,7 +324,7 @@ void LoadListBoxFromLogDB() {
       // The list ends scrolled to its last row, with no row selected.
       list->clearSelection();
       if (G_Row_Count > 0) list->scrollToBottom();
-      Globals::UpdateSprintStats();
+      Globals::ShowSprintStats(tally);
     }
   }
   if (!error.isEmpty())

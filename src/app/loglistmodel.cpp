@@ -1,9 +1,23 @@
 #include "app/loglistmodel.h"
 
+#include <QChar>
+#include <QStringDecoder>
+
 #include <algorithm>
+#include <cstring>
 #include <numeric>
+#include <string_view>
+
+namespace {
+
+// Characters per block of row text (a block of a typical log holds about 1,500 rows).
+constexpr qsizetype kBlockChars = 256 * 1024;
+
+}  // namespace
 
 LogListModel::LogListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+LogListModel::~LogListModel() = default;
 
 const QStringList& LogListModel::headings() {
   static const QStringList h = {
@@ -30,7 +44,7 @@ Qt::Alignment LogListModel::alignment(int column) {
 }
 
 int LogListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  return parent.isValid() ? 0 : static_cast<int>(store_.rows.size());
 }
 
 int LogListModel::columnCount(const QModelIndex& parent) const {
@@ -61,96 +75,224 @@ Qt::ItemFlags LogListModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-LogListModel::Row LogListModel::pack(const Cells& cells) {
-  Row r;
-  qsizetype total = 0;
-  for (const QString& c : cells) total += c.size();
-  r.text.reserve(total);
-  for (int i = 0; i < kColumns; ++i) {
-    r.text.append(cells[i]);
-    r.ends[i] = static_cast<quint32>(r.text.size());
-  }
-  return r;
+quint32 LogListModel::cellEnd(Row row, int column) {
+  quint32 end;
+  std::memcpy(&end, row + 2 * column, sizeof end);
+  return end;
 }
 
 QStringView LogListModel::cellView(int row, int column) const {
   if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return {};
-  const Row& r = rows_[row];
-  const quint32 begin = column == 0 ? 0 : r.ends[column - 1];
-  return QStringView(r.text).mid(begin, r.ends[column] - begin);
+  const Row r = store_.rows[static_cast<size_t>(row)];
+  const quint32 begin = column == 0 ? quint32(kHeader) : cellEnd(r, column - 1);
+  return QStringView(r + begin, cellEnd(r, column) - begin);
 }
 
 QString LogListModel::cell(int row, int column) const { return cellView(row, column).toString(); }
 
-void LogListModel::appendRow(const Cells& cells) {
+// ---- Writing rows -------------------------------------------------------------------------------
+
+char16_t* LogListModel::rowRoom(qsizetype written, qsizetype chars, qsizetype* capacity) {
+  if (store_.blocks.empty() ||
+      store_.blocks.back().size - store_.blocks.back().used - written < chars) {
+    Block next;
+    if (written + chars <= kBlockChars && !spare_.empty()) {
+      next = std::move(spare_.back());
+      spare_.pop_back();
+      next.used = 0;
+    } else {
+      next.size = std::max(kBlockChars, written + chars);
+      next.data.reset(new char16_t[static_cast<size_t>(next.size)]);
+    }
+    if (!store_.blocks.empty()) {
+      const Block& last = store_.blocks.back();
+      std::memcpy(next.data.get(), last.data.get() + last.used,
+                  static_cast<size_t>(written) * sizeof(char16_t));
+    }
+    store_.blocks.push_back(std::move(next));
+  }
+  Block& last = store_.blocks.back();
+  *capacity = last.size - last.used;
+  return last.data.get() + last.used;
+}
+
+void LogListModel::addRow(qsizetype written, const std::array<quint32, kColumns>& ends) {
+  Block& last = store_.blocks.back();
+  char16_t* row = last.data.get() + last.used;
+  std::memcpy(row, ends.data(), sizeof ends);
+  last.used += written;
   const int at = rowCount();
   if (!bulk_) beginInsertRows({}, at, at);
-  rows_.push_back(pack(cells));
+  store_.rows.push_back(row);
   if (!bulk_) endInsertRows();
 }
 
+char16_t* LogListModel::appendUtf8(char16_t* out, QByteArrayView utf8) {
+  // Most values are short and plain ASCII: widened here, without the decoder (both loops are
+  // simple enough for the compiler to vectorise).
+  const qsizetype n = utf8.size();
+  const auto* in = reinterpret_cast<const uchar*>(utf8.data());
+  uchar high = 0;
+  for (qsizetype i = 0; i < n; ++i) high |= in[i];
+  if (high < 0x80) {
+    for (qsizetype i = 0; i < n; ++i) out[i] = in[i];
+    return out + n;
+  }
+  // A leading byte-order mark is part of the value, as SQLite stores it.
+  QStringDecoder decoder(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  return reinterpret_cast<char16_t*>(decoder.appendToBuffer(reinterpret_cast<QChar*>(out), utf8));
+}
+
+LogListModel::RowWriter::RowWriter(LogListModel& model) : model_(model) {}
+
+LogListModel::RowWriter::~RowWriter() = default;
+
+void LogListModel::RowWriter::moveOn(qsizetype chars) {
+  start_ = model_.rowRoom(written_, chars, &capacity_);
+}
+
+void LogListModel::RowWriter::cell(QStringView text) {
+  if (cells_ >= kColumns) return;
+  char16_t* out = room(text.size());
+  if (!text.isEmpty())
+    std::memcpy(out, text.utf16(), static_cast<size_t>(text.size()) * sizeof(char16_t));
+  endCell(text.size());
+}
+
+void LogListModel::RowWriter::cellUtf8(QByteArrayView utf8) {
+  if (cells_ >= kColumns) return;
+  char16_t* out = room(utf8.size() + 1);
+  endCell(appendUtf8(out, utf8) - out);
+}
+
+void LogListModel::RowWriter::finish() {
+  if (finished_) return;
+  finished_ = true;
+  room(0);  // the row has a block even when all its cells are empty
+  while (cells_ < kColumns) ends_[cells_++] = static_cast<quint32>(written_);
+  model_.addRow(written_, ends_);
+}
+
+// ---- Emptying and bulk changes ------------------------------------------------------------------
+
+void LogListModel::keepSpare(std::vector<Block>& from) {
+  for (Block& b : from)
+    if (b.size == kBlockChars && spare_.size() < store_.blocks.size())
+      spare_.push_back(std::move(b));
+  from.clear();
+}
+
 void LogListModel::clear() {
-  if (!bulk_) beginResetModel();
-  rows_.clear();
-  rows_.shrink_to_fit();
-  if (!bulk_) endResetModel();
+  if (!bulk_) {
+    beginResetModel();
+    store_ = {};
+    spare_.clear();
+    endResetModel();
+    return;
+  }
+  if (!clearedInBulk_) {
+    // Keep what the list held when the bulk began, for abortBulk.
+    clearedInBulk_ = true;
+    store_.rows.resize(static_cast<size_t>(rowsAtBulk_));
+    beforeBulk_ = std::move(store_);
+  }
+  store_ = {};
+  // A refill usually brings back about as many rows.
+  store_.rows.reserve(beforeBulk_.rows.size());
 }
 
 void LogListModel::beginBulk() {
   if (bulk_) return;
   beginResetModel();
   bulk_ = true;
-  beforeBulk_ = rows_;  // rows share their text, so keeping them costs little
+  clearedInBulk_ = false;
+  rowsAtBulk_ = rowCount();
 }
 
 void LogListModel::endBulk() {
   if (!bulk_) return;
   bulk_ = false;
-  beforeBulk_.clear();
-  beforeBulk_.shrink_to_fit();
+  keepSpare(beforeBulk_.blocks);
+  beforeBulk_ = {};
   endResetModel();
 }
 
 void LogListModel::abortBulk() {
   if (!bulk_) return;
   bulk_ = false;
-  rows_.swap(beforeBulk_);
-  beforeBulk_.clear();
-  beforeBulk_.shrink_to_fit();
+  if (clearedInBulk_) {
+    std::vector<Block> written = std::move(store_.blocks);
+    store_ = std::move(beforeBulk_);
+    keepSpare(written);
+  } else {
+    store_.rows.resize(static_cast<size_t>(rowsAtBulk_));
+  }
+  beforeBulk_ = {};
   endResetModel();
 }
 
+// ---- Sorting ------------------------------------------------------------------------------------
+
 void LogListModel::sort(int column, Qt::SortOrder order) {
-  if (column < 0 || column >= kColumns || rows_.size() < 2) return;
+  if (column < 0 || column >= kColumns || store_.rows.size() < 2) return;
   const int n = rowCount();
-  std::vector<int> perm(n);
-  std::iota(perm.begin(), perm.end(), 0);
-  auto key = [this, column](int r) { return cellView(r, column); };
-  if (order == Qt::AscendingOrder) {
-    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
-      return key(a).compare(key(b), Qt::CaseInsensitive) < 0;
-    });
-  } else {
-    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
-      return key(b).compare(key(a), Qt::CaseInsensitive) < 0;
-    });
+
+  // Each cell folded once, the way QString::compare with Qt::CaseInsensitive folds it: a
+  // character by its simple case folding, the second half of a surrogate pair as the folded
+  // code point of the pair. Comparing the folded keys then orders as that compare does.
+  std::vector<char32_t> folded;
+  std::vector<quint32> keyEnd(static_cast<size_t>(n));
+  {
+    qsizetype total = 0;
+    for (int r = 0; r < n; ++r) total += cellView(r, column).size();
+    folded.reserve(static_cast<size_t>(total));
   }
+  for (int r = 0; r < n; ++r) {
+    const QStringView text = cellView(r, column);
+    char16_t previous = 0;
+    for (const QChar qc : text) {
+      const char16_t c = qc.unicode();
+      char32_t key;
+      if (c < 0x80) {
+        key = c >= u'A' && c <= u'Z' ? char32_t(c - u'A' + u'a') : char32_t(c);
+      } else if (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(previous)) {
+        key = QChar::toCaseFolded(QChar::surrogateToUcs4(previous, c));
+      } else {
+        key = QChar::toCaseFolded(char32_t(c));
+      }
+      folded.push_back(key);
+      previous = c;
+    }
+    keyEnd[static_cast<size_t>(r)] = static_cast<quint32>(folded.size());
+  }
+  auto key = [&](int r) {
+    const quint32 begin = r == 0 ? 0 : keyEnd[static_cast<size_t>(r - 1)];
+    return std::u32string_view(folded.data() + begin, keyEnd[static_cast<size_t>(r)] - begin);
+  };
+
+  std::vector<int> perm(static_cast<size_t>(n));
+  std::iota(perm.begin(), perm.end(), 0);
+  if (order == Qt::AscendingOrder)
+    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return key(a) < key(b); });
+  else
+    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return key(b) < key(a); });
 
   if (!bulk_) emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<Row> sorted;
-  sorted.reserve(rows_.size());
-  std::vector<int> newPos(n);
+  sorted.reserve(store_.rows.size());
+  std::vector<int> newPos(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    sorted.push_back(std::move(rows_[perm[i]]));
-    newPos[perm[i]] = i;
+    sorted.push_back(store_.rows[static_cast<size_t>(perm[static_cast<size_t>(i)])]);
+    newPos[static_cast<size_t>(perm[static_cast<size_t>(i)])] = i;
   }
-  rows_.swap(sorted);
+  store_.rows.swap(sorted);
   if (!bulk_) {
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());
     for (const QModelIndex& i : from)
-      to << (i.row() < n ? index(newPos[i.row()], i.column()) : QModelIndex());
+      to << (i.row() < n ? index(newPos[static_cast<size_t>(i.row())], i.column()) : QModelIndex());
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
   }

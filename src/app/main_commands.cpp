@@ -24,6 +24,8 @@
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
+#include "reports/exports.h"
+#include "reports/printout.h"
 #include "rules/score.h"
 #include "settings/globals.h"
 #include "settings/recentlogs.h"
@@ -72,6 +74,11 @@ QList<qint64> selectedRows(const QTableView* list) {
 
 }  // namespace
 
+// The selection as the log store reads and clears it, in one pass over its ranges.
+QList<qint64> Main::selectedLogListRows() const { return selectedRows(Main_ListBox_LogBook); }
+
+void Main::clearLogListSelection() { Main_ListBox_LogBook->clearSelection(); }
+
 // ---- Shared steps of the log-file commands ------------------------------------------------------
 
 bool Main::saveFirst(const QString& caller) {
@@ -84,7 +91,7 @@ bool Main::saveFirst(const QString& caller) {
   return false;
 }
 
-QString Main::logDialogFolder() const {
+QString Main::logDialogFolder() {
   if (!G_Log_File.isEmpty()) return QFileInfo(QDir::fromNativeSeparators(G_Log_File)).absolutePath();
   return G_App_Parent;
 }
@@ -265,19 +272,27 @@ bool Main::FileClearRecentLogList_Action() {
   return true;
 }
 
-// ---- Reports (filled in with the reports) -------------------------------------------------------
+// ---- Exports and reports ------------------------------------------------------------------------
 
-// To print the log (reports).
-bool Main::FilePrintLog_Action() { return true; }
+bool Main::FilePrintLog_Action() {
+  LogPrintout::printLog();
+  return true;
+}
 
-// To write the score-submission report (reports).
-bool Main::FileCreateScorePostReport_Action() { return true; }
+bool Main::FileCreateScorePostReport_Action() {
+  Reports::createScorePostReport();
+  return true;
+}
 
-// To export as CSV (reports).
-bool Main::FileExportLogToCSV_Action() { return true; }
+bool Main::FileExportLogToCSV_Action() {
+  Reports::exportLogToCSV();
+  return true;
+}
 
-// To export as pipe-separated text (reports).
-bool Main::FileExportLogToText_Action() { return true; }
+bool Main::FileExportLogToText_Action() {
+  Reports::exportLogToText();
+  return true;
+}
 
 // ---- Web page, Options, Tools and Help ----------------------------------------------------------
 

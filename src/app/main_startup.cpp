@@ -37,12 +37,6 @@ namespace {
 
 const QString kEol = QStringLiteral("\n");
 
-QString lockFolder() {
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) dir = QDir::tempPath();
-  return dir;
-}
-
 QString hashed(const QString& text) {
   return QString::fromLatin1(
       QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
@@ -53,14 +47,12 @@ QString hashed(const QString& text) {
 namespace AppShell {
 
 QString instanceLockPath(const QString& executableFolderName) {
-  return QDir(lockFolder()).filePath(QStringLiteral("zorva-tallyrun-instance-") +
-                                     hashed(executableFolderName) + QStringLiteral(".lock"));
+  return QDir(AccountHome()).filePath(QStringLiteral(".local/state/zorva-tallyrun/instance-") +
+                                      hashed(executableFolderName) + QStringLiteral(".lock"));
 }
 
 QString dataFolderLockPath(const QString& dataFolder) {
-  const QString canonical = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
-  return QDir(lockFolder()).filePath(QStringLiteral("zorva-tallyrun-data-") + hashed(canonical) +
-                                     QStringLiteral(".lock"));
+  return QDir(dataFolder).filePath(QStringLiteral("ZORVA Tallyrun.lock"));
 }
 
 }  // namespace AppShell
@@ -70,8 +62,11 @@ QString dataFolderLockPath(const QString& dataFolder) {
 namespace {
 
 // Takes `lock` without waiting. False only when another running copy holds it; a lock that
-// cannot be made at all (no runtime folder) does not stop the program.
+// cannot be made at all (a folder that cannot be written) does not stop the program.
 bool takeLock(std::unique_ptr<QLockFile>& lock, const QString& path) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   lock = std::make_unique<QLockFile>(path);
   // Stale only when the holder's process is gone, however long a run lasts.
   lock->setStaleLockTime(0);
@@ -213,16 +208,28 @@ void Main::Event_Open() {
       if (!G_Log_File.isEmpty()) Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
       Globals::SaveIniFile();
       Main_PushButton_Start_Logging->setEnabled(true);
+    } else if (QFileInfo::exists(G_Log_DB_File)) {
+      // Its contacts may be in no log file: it goes where neither the next working database nor
+      // the end of this run deletes it.
+      const QString moved = Globals::MoveAsideUnrecovered(G_Log_DB_File);
+      if (!moved.isEmpty())
+        Platform::message(QStringLiteral("Main.Open: The database of the previous session could "
+                                         "not be recovered. It has been moved to:") +
+                          kEol + kEol + QDir::toNativeSeparators(moved));
     }
   } else if (G_Log_File_Name.isEmpty()) {
     noCurrentLog = true;
   } else {
     G_Log_File = QFileInfo(G_Log_File_Name).absoluteFilePath();
     if (QFileInfo(G_Log_File).isFile()) {
-      // A log that could not be read whole is not the open log and not a recent log.
-      if (Globals::InitializeLogDatabase() && Globals::LoadLogFile(G_Log_File, false)) {
-        Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
-        Globals::SaveIniFile();
+      // A failed creation reports itself. A log that could not be read whole is not the open
+      // log and not a recent log, and the notice says that no log is open.
+      if (Globals::InitializeLogDatabase()) {
+        if (Globals::LoadLogFile(G_Log_File, false)) {
+          Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
+          Globals::SaveIniFile();
+        }
+        if (!G_Log_DB.isSet()) noCurrentLog = true;
       }
     } else {
       Platform::message(QStringLiteral("Main.Open: Last Log File ") + G_Log_File_Name +
@@ -304,7 +311,14 @@ void Main::selectSavedKeyType() {
 
 bool Main::Event_CancelClose(bool appQuitting) {
   AppShell::WindowHooks& hooks = AppShell::windowHooks();
+  // An open notes window is closed first, through its own close, whenever the main window's
+  // close would go ahead: its unsaved text is asked about, and keeping it open keeps the
+  // program running.
+  const auto notesKeptOpen = [&hooks] {
+    return !G_Notes_Window_Open.isEmpty() && hooks.closeNotes && !hooks.closeNotes();
+  };
   if (appQuitting && G_LogEntry_Window_Open && G_Log_DB_Changed) {
+    if (notesKeptOpen()) return true;
     if (!Globals::SaveLogFile()) exitSaveFailed_ = true;
     if (hooks.closeLogEntry) hooks.closeLogEntry();
     return false;
@@ -314,7 +328,7 @@ bool Main::Event_CancelClose(bool appQuitting) {
     if (hooks.showLogEntry) hooks.showLogEntry();
     return true;
   }
-  return false;
+  return notesKeptOpen();
 }
 
 void Main::Event_Close() {

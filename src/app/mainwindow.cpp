@@ -139,6 +139,28 @@ void Main::setLogListRowSelected(qint64 row, bool selected) {
              QItemSelectionModel::Rows);
 }
 
+bool Main::logListCellContains(qint64 row, int column, QStringView text) const {
+  if (row < 0 || row >= logModel->rowCount()) return false;
+  return logModel->cellView(static_cast<int>(row), column).contains(text, Qt::CaseInsensitive);
+}
+
+void Main::setLogListCurrentRow(qint64 row) {
+  if (row < 0 || row >= logModel->rowCount()) return;
+  // The current cell keeps its column when that column is shown; a hidden column cannot be
+  // scrolled to, so the first shown column stands in.
+  QHeaderView* h = Main_ListBox_LogBook->horizontalHeader();
+  int column = Main_ListBox_LogBook->currentIndex().column();
+  if (column < 0 || h->isSectionHidden(column)) {
+    column = -1;
+    for (int v = 0; v < h->count() && column < 0; ++v)
+      if (!h->isSectionHidden(h->logicalIndex(v))) column = h->logicalIndex(v);
+  }
+  if (column < 0) column = 0;
+  const QModelIndex i = logModel->index(static_cast<int>(row), column);
+  Main_ListBox_LogBook->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+  Main_ListBox_LogBook->scrollTo(i);
+}
+
 void Main::setStartLoggingEnabled(bool enabled) {
   Main_PushButton_Start_Logging->setEnabled(enabled);
 }
@@ -191,7 +213,9 @@ void Main::buildControls() {
   logModel = new LogListModel(this);
   Main_ListBox_LogBook = new QTableView(content_);
   Main_ListBox_LogBook->setModel(logModel);
+  // The list takes the focus by click only, and Tab leaves it rather than moving inside it.
   Main_ListBox_LogBook->setFocusPolicy(Qt::ClickFocus);
+  Main_ListBox_LogBook->setTabKeyNavigation(false);
   Main_ListBox_LogBook->setSelectionBehavior(QAbstractItemView::SelectRows);
   Main_ListBox_LogBook->setSelectionMode(QAbstractItemView::SingleSelection);
   Main_ListBox_LogBook->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -296,9 +320,13 @@ void Main::buildControls() {
   Label9 = label("Label9", "KeyType:", 474, 171, 85, 20, false, true, Qt::AlignRight);
 
   // Buttons and the popup take the focus by Tab, in this order; the list and score fields do not.
+  // Return on a focused button presses that button; anywhere else it presses Start Logging
+  // (keyPressEvent).
   for (QPushButton* b : {Main_PushButton_Start_Logging, Main_PushButton_Save_Log,
-                         Main_PushButton_Delete_Row, Main_PushButton_Edit_Row})
+                         Main_PushButton_Delete_Row, Main_PushButton_Edit_Row}) {
     b->setFocusPolicy(Qt::StrongFocus);
+    b->setAutoDefault(true);
+  }
   setTabOrder(Main_PushButton_Start_Logging, Main_PushButton_Save_Log);
   setTabOrder(Main_PushButton_Save_Log, Main_PushButton_Delete_Row);
   setTabOrder(Main_PushButton_Delete_Row, Main_PushButton_Edit_Row);
@@ -336,6 +364,12 @@ bool Main::eventFilter(QObject* watched, QEvent* e) {
     if (k->key() == Qt::Key_A && k->modifiers() == Qt::ControlModifier) c = QChar(1);
     if (Main_ListBox_LogBook_KeyDown(c)) return true;
   }
+  // A right-click only opens the context menu, which adds its row to the selection: the list's
+  // own handling of the press would first replace the selection by that row.
+  if (Main_ListBox_LogBook && watched == Main_ListBox_LogBook->viewport() &&
+      (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) &&
+      static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+    return true;
   if (Main_ListBox_LogBook && watched == Main_ListBox_LogBook->viewport() &&
       e->type() == QEvent::MouseButtonDblClick &&
       static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
@@ -523,7 +557,10 @@ void Main::Label6_MouseExit() { setBold(Label6, false); }
 
 bool Main::Label6_MouseDown() {
   if (!Globals::G_Log_DB.isSet()) return true;
-  if (auto& show = AppShell::windowHooks().showSPCDetails) show();
+  // The open flag is set only while a window exists to clear it again when it closes.
+  const auto& show = AppShell::windowHooks().showSPCDetails;
+  if (!show) return true;
+  show();
   Globals::G_SPCDetails_Window_Open = true;
   Globals::UpdateSprintStats();
   return true;

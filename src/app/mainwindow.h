@@ -143,6 +143,10 @@ class Main : public QMainWindow,
   QString logListCell(qint64 row, int column) const override;
   bool logListRowSelected(qint64 row) const override;
   void setLogListRowSelected(qint64 row, bool selected) override;
+  QList<qint64> selectedLogListRows() const override;
+  void clearLogListSelection() override;
+  bool logListCellContains(qint64 row, int column, QStringView text) const override;
+  void setLogListCurrentRow(qint64 row) override;
   void setStartLoggingEnabled(bool enabled) override;
   void setSaveLogEnabled(bool enabled) override;
   // The list's sort column as the user chose it by heading (-1 for none) and its order.
@@ -206,6 +210,10 @@ class Main : public QMainWindow,
   // Applies G_Font to the list, the score fields and the key-type popup.
   void applyPreferredFont();
 
+  // The folder the log-file dialogs, the exports and the reports open in: the open log file's
+  // folder, else the data folder.
+  static QString logDialogFolder();
+
  signals:
   // Emitted once the shut-down has run.
   void closed();
@@ -228,8 +236,6 @@ class Main : public QMainWindow,
   // Makes `file` the open log: a new working database filled from it. `recentText` goes to the
   // top of the recent-log list when the whole file was read. False when no log is open after.
   bool openLogFile(const QString& file, const QString& recentText);
-  // The folder a log-file dialog opens in.
-  QString logDialogFolder() const;
   // After a failed creation or opening: the window shows that no log is open.
   void showNoLogIfClosed();
   void placeControls();
@@ -257,8 +263,10 @@ class Main : public QMainWindow,
 
 namespace AppShell {
 
-// The lock files of the single-instance rule: one named after the executable folder's display
-// name, one for the data folder. Both live in the user's runtime folder.
+// The lock files of the single-instance rule. One is named after the executable folder's display
+// name and lives under the account's home folder (AccountHome), where every copy of the user
+// finds it whatever its environment; the other lives in the data folder itself, beside the
+// working database it guards.
 QString instanceLockPath(const QString& executableFolderName);
 QString dataFolderLockPath(const QString& dataFolder);
 

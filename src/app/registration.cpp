@@ -3,6 +3,8 @@
 #include "radio/radiocontrol.h"
 #include "options/registration.h"
 #include "radiosetup/registration.h"
+#include "reports/anniversarywindows.h"
+#include "tools/toolsregistration.h"
 
 namespace AppShell {
 
@@ -10,6 +12,8 @@ void registerWindows() {
   // Each window's own registration routine is called here, one line per window.
   Radio::RegisterRadioControl();
   Options::registerWindows();
+  Reports::registerAnniversaryWindows();
+  Tools::RegisterToolWindows();
   RadioSetupWindows::registerWindows();
 }
 

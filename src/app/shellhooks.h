@@ -54,6 +54,9 @@ struct WindowHooks {
   std::function<void()> closeQSOTimer;
   std::function<void()> showNotes;
   std::function<bool()> closeNotes;
+  // The entry window's side of the QSO timer: the timer calls it when it closes, and the entry
+  // window clears its QSOTimer_Window_Opened (when the entry window is open; never makes it).
+  std::function<void()> qsoTimerClosed;
 };
 
 // The hooks in use; owners assign their members.

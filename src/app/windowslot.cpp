@@ -74,4 +74,14 @@ void centreOn(QWidget* window, const QWidget* over) {
   window->setGeometry(g);
 }
 
+void centreOnScreenOf(QWidget* window, const QWidget* opener) {
+  if (!window) return;
+  QScreen* screen = opener ? opener->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect g = window->geometry();
+  g.moveCenter(screen->availableGeometry().center());
+  window->setGeometry(g);
+}
+
 }  // namespace AppShell

@@ -80,4 +80,8 @@ Globals::TLHW placementOf(const QWidget* window);
 // primary screen).
 void centreOn(QWidget* window, const QWidget* over);
 
+// Centres `window` on the available area of the screen that `opener` stands on (the primary
+// screen when `opener` is null or on no screen).
+void centreOnScreenOf(QWidget* window, const QWidget* opener);
+
 }  // namespace AppShell

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "logstore/sqlite_util.h"
-#include "platform/textforms.h"
 #include "settings/globals.h"
 
 namespace Adif {
@@ -15,7 +14,9 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isPlainDecimal(const QByteArray& v) {
+// An ADIF number: optional sign, digits with an optional "." and fraction (at least one digit
+// in all), optional exponent. "." is the only decimal mark, whatever the user's locale.
+bool isAdifNumber(const QByteArray& v) {
   qsizetype i = 0;
   const qsizetype n = v.size();
   if (i < n && (v[i] == '+' || v[i] == '-')) ++i;
@@ -25,7 +26,15 @@ bool isPlainDecimal(const QByteArray& v) {
     ++i;
     while (i < n && isDigit(v[i])) { ++i; ++digits; }
   }
-  return digits > 0 && i == n;
+  if (digits == 0) return false;
+  if (i < n && (v[i] == 'e' || v[i] == 'E')) {
+    ++i;
+    if (i < n && (v[i] == '+' || v[i] == '-')) ++i;
+    int exponent = 0;
+    while (i < n && isDigit(v[i])) { ++i; ++exponent; }
+    if (exponent == 0) return false;
+  }
+  return i == n;
 }
 
 enum class Kind { AsStored, Freq, QslYes, State };
@@ -72,7 +81,7 @@ void appendField(QByteArray& out, const char* opening, const QByteArray& value) 
   char digits[24];
   int d = int(sizeof digits);
   digits[--d] = '>';
-  qint64 n = charCount(value);
+  qint64 n = value.size();  // UTF-8 bytes, as other loggers count them
   do {
     digits[--d] = char('0' + n % 10);
     n /= 10;
@@ -92,17 +101,15 @@ qint64 charCount(const QByteArray& utf8) {
   return n;
 }
 
+bool isNumber(const QByteArray& v) {
+  double ignored;
+  return readNumber(v, &ignored);
+}
+
 bool readNumber(const QByteArray& v, double* value) {
-  if (v.isEmpty()) return false;
+  if (!isAdifNumber(v)) return false;
   bool ok = false;
-  if (isPlainDecimal(v)) {
-    *value = v.toDouble(&ok);
-    return ok && std::isfinite(*value);
-  }
-  const QString text = QString::fromUtf8(v);
-  if (!TextForms::isNumeric(text)) return false;
-  *value = QLocale::c().toDouble(text.trimmed(), &ok);
-  if (!ok) *value = TextForms::localeNumber(text, &ok);
+  *value = QLocale::c().toDouble(QLatin1String(v), &ok);
   return ok && std::isfinite(*value);
 }
 

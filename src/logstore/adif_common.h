@@ -17,9 +17,10 @@ namespace Adif {
 // The number of characters of UTF-8 text (not its bytes).
 qint64 charCount(const QByteArray& utf8);
 
-// Whether a trimmed value is a number, and its value. Decimal numbers with "." are read
-// directly; anything else goes through the program's one numeric test (TextForms::isNumeric).
+// Whether a trimmed value is an ADIF number, and its value: optional sign, digits with an
+// optional "." and fraction, optional exponent. The same in every locale: "14,074" is no number.
 bool readNumber(const QByteArray& utf8, double* value);
+bool isNumber(const QByteArray& utf8);
 
 // The FREQ value written for a stored frequency: megahertz with six decimals and "." (rounded to
 // the nearest hertz). A stored text that is no number is written as stored.
@@ -30,7 +31,8 @@ QByteArray header(const QString& firstLine, qint64 recordCount, const QString& n
                   const QDateTime& now);
 
 // Writes the contact blocks of rows read from Log_DB ("SELECT ROWID, * ..."): one line per
-// non-empty field in the fixed field order, then "<EOR>" and an empty line. The key, the SPC,
+// non-empty field in the fixed field order, then "<EOR>" and an empty line. Each field declares
+// the UTF-8 byte count of its value, as other loggers read it. The key, the SPC,
 // the member flag and the row id are never written.
 class BlockWriter {
  public:

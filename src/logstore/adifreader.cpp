@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -149,12 +150,23 @@ bool isUtf8(const char* p, qsizetype n) {
   return true;
 }
 
+// A member number read from a file is numeric when it is an ADIF number ("." as the decimal
+// mark), in every locale alike.
 bool isMemberNumber(const QByteArray& v) {
   if (v.isEmpty()) return false;
   bool allDigits = true;
   for (char c : v)
     if (!isDigit(c)) { allDigits = false; break; }
-  return allDigits || TextForms::isNumeric(QString::fromUtf8(v));
+  return allDigits || Adif::isNumber(v);
+}
+
+// A value's text as stored: UTF-8 when its bytes are UTF-8, otherwise Latin-1 (one byte, one
+// character). Each value is decided on its own, so one byte of another encoding in a file spoils
+// nothing else.
+QByteArray decodeValue(const char* p, qsizetype n) {
+  if (n == 0) return QByteArray("");
+  if (isUtf8(p, n)) return QByteArray::fromRawData(p, n);
+  return QString::fromLatin1(p, n).toUtf8();
 }
 
 void appendKeyPart(QByteArray& key, const QByteArray& part) {
@@ -204,10 +216,10 @@ class Reader {
 
   Parse parseTag(qsizetype at, Match& m) const;
   bool atFieldBoundary(qsizetype at) const;
+  qsizetype endOfRecordBefore(qsizetype from, qsizetype to) const;
   qsizetype valueEnd(qsizetype start, qint64 length) const;
   void finishRecord();
   QByteArray spc(const QByteArray& state, const QByteArray& country);
-  QByteArray band(const QByteArray& freq);
   void stop(const QString& message) {
     stopped_ = true;
     stopMessage_ = message;
@@ -227,8 +239,6 @@ class Reader {
   // SPC codes already worked out in this reading, by state and country.
   QHash<QByteArray, QByteArray> spcs_;
   QByteArray spcKey_;
-  // Bands already worked out in this reading, by frequency text.
-  QHash<QByteArray, QByteArray> bands_;
   bool stopped_ = false;
   QString stopMessage_;
 };
@@ -314,17 +324,35 @@ bool Reader::atFieldBoundary(qsizetype at) const {
   return false;
 }
 
-// Where a value of `length` characters that begins at `start` ends, never beyond the text. When
-// the value holds characters of several bytes and counting characters would run into the next
-// field while counting bytes would end right before it, the length counted bytes.
+// The position of the first "<EOR>" (any letter case) that begins in [from, to), or `to`.
+qsizetype Reader::endOfRecordBefore(qsizetype from, qsizetype to) const {
+  while (from < to) {
+    const void* lt = std::memchr(data_ + from, '<', std::size_t(to - from));
+    if (!lt) break;
+    const qsizetype at = static_cast<const char*>(lt) - data_;
+    if (at + 5 <= end_ && equalsIgnoringCase(data_ + at + 1, 3, "EOR") && data_[at + 4] == '>')
+      return at;
+    from = at + 1;
+  }
+  return to;
+}
+
+// Where a value of declared `length` that begins at `start` ends, never beyond the text and
+// never across an "<EOR>": a length that runs past the end of its record takes what the record
+// holds. A value that is not UTF-8 is Latin-1, one byte one character. A UTF-8 value's length
+// may count bytes (as other loggers and this program write it) or characters (as older files of
+// this program do): the byte count is taken when it ends right before the next field or the end
+// of the record, else the character count.
 qsizetype Reader::valueEnd(qsizetype start, qint64 length) const {
   qsizetype charEnd = start;
   for (qint64 left = length; left > 0 && charEnd < end_; --left) {
     ++charEnd;
     while (charEnd < end_ && isContinuation(data_[charEnd])) ++charEnd;
   }
-  const qsizetype byteEnd = length >= end_ - start ? end_ : start + qsizetype(length);
-  if (charEnd == byteEnd || atFieldBoundary(charEnd)) return charEnd;
+  const qsizetype recordEnd = endOfRecordBefore(start, charEnd);
+  charEnd = std::min(charEnd, recordEnd);
+  const qsizetype byteEnd = length >= recordEnd - start ? recordEnd : start + qsizetype(length);
+  if (charEnd == byteEnd || !isUtf8(data_ + start, charEnd - start)) return byteEnd;
   const bool byteEndOnCharacter = byteEnd >= end_ || !isContinuation(data_[byteEnd]);
   if (byteEndOnCharacter && atFieldBoundary(byteEnd)) return byteEnd;
   return charEnd;
@@ -375,10 +403,7 @@ void Reader::finishRecord() {
   if (tagCount == 0) return;  // nothing between two markers
 
   for (QByteArray& c : columns_) c = QByteArray();
-  auto value = [&](int tag) {
-    const Slot& s = got[tag];
-    return s.n == 0 ? QByteArray("") : QByteArray::fromRawData(s.p, s.n);
-  };
+  auto value = [&](int tag) { return decodeValue(got[tag].p, got[tag].n); };
   auto has = [&](int tag) { return got[tag].present; };
 
   // Start and end times: 4 characters get "00", 6 stay, none stores nothing, any other length
@@ -428,9 +453,9 @@ void Reader::finishRecord() {
     if (has(tag)) columns_[column] = upperText(value(tag));
   }
   QByteArray numericFreq;
+  double mhz = 0;
   if (has(T_FREQ)) {
     const QByteArray v = value(T_FREQ);
-    double mhz = 0;
     if (Adif::readNumber(v, &mhz)) {
       numericFreq = TextForms::formatFreq(mhz).toLatin1();
       columns_[C_FREQ] = numericFreq;
@@ -457,7 +482,10 @@ void Reader::finishRecord() {
 
   // Derived columns.
   columns_[C_SPC] = spc(columns_[C_STATE], columns_[C_COUNTRY]);
-  if (!bandGiven) columns_[C_BAND] = band(numericFreq);
+  if (!bandGiven) {
+    const Band* b = numericFreq.isNull() ? nullptr : BandForMHz(mhz);
+    columns_[C_BAND] = b ? QByteArray(b->name) : QByteArray("");
+  }
   // Derived columns are always set, to the empty text at least.
   if (columns_[C_SPC].isNull()) columns_[C_SPC] = QByteArray("");
   if (columns_[C_BAND].isNull()) columns_[C_BAND] = QByteArray("");
@@ -493,18 +521,6 @@ QByteArray Reader::spc(const QByteArray& state, const QByteArray& country) {
   if (code.isNull()) code = QByteArray("");
   spcs_.insert(spcKey_, code);
   return code;
-}
-
-// The band of a frequency text; operators stay on a few frequencies, so each text is worked out
-// once per reading (the table is emptied should a log hold very many).
-QByteArray Reader::band(const QByteArray& freq) {
-  const auto it = bands_.constFind(freq);
-  if (it != bands_.constEnd()) return it.value();
-  QByteArray name = BandFromFreq(QString::fromLatin1(freq)).toUtf8();
-  if (name.isNull()) name = QByteArray("");
-  if (bands_.size() >= 4096) bands_.clear();
-  bands_.insert(freq, name);
-  return name;
 }
 
 QString cautionText() {
@@ -548,11 +564,8 @@ bool LoadLogFile(const QString& file, bool merge) {
   QFile f(file);
   if (file.isEmpty() || !QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
     return failLoad(merge, kOpenFailed);
-  QByteArray data = f.readAll();
+  const QByteArray data = f.readAll();
   if (f.error() != QFileDevice::NoError) return failLoad(merge, kOpenFailed);
-  // Values keep their characters: a file that is not UTF-8 is taken as Latin-1, one byte one
-  // character, so its lengths stay in step.
-  if (!isUtf8(data.constData(), data.size())) data = QString::fromLatin1(data).toUtf8();
 
   const qsizetype start = endOfHeader(data);
   if (start < 0) return failLoad(merge, kNoEoh);
@@ -563,13 +576,19 @@ bool LoadLogFile(const QString& file, bool merge) {
   LogWindowCalls::clearLogList();
 
   const qint64 firstKey = G_Log_DB_DB_Key;
-  Reader reader(data, start, merge, db);
-  if (reader.prepare()) reader.run();
+  bool stopped = false;
+  QString stopMessage;
+  {
+    Reader reader(data, start, merge, db);
+    if (reader.prepare()) reader.run();
+    stopped = reader.stopped();
+    stopMessage = reader.stopMessage();
+  }  // The reader's statements end here: a connection closed while one lives stays open.
 
-  if (reader.stopped() && !merge) {
+  if (stopped && !merge) {
     tx.rollback();
     G_Log_DB_DB_Key = firstKey;
-    return failLoad(merge, reader.stopMessage());
+    return failLoad(merge, stopMessage);
   }
   // A merge keeps what it stored before a stop.
   if (!tx.commit(&error)) {
@@ -584,11 +603,11 @@ bool LoadLogFile(const QString& file, bool merge) {
   BackupLogDB();
   LogWindowCalls::refillLogList();
   LogWindowCalls::setStartLoggingEnabled(true);
-  if (reader.stopped()) Platform::message(reader.stopMessage());
+  if (stopped) Platform::message(stopMessage);
   if (QFileInfo(file).fileName().compare(QStringLiteral("Recovered-Log.adi"), Qt::CaseInsensitive) == 0)
     Platform::message(cautionText(), Platform::Icon::Warning,
                       QStringLiteral("Warning: Recovered Log File"));
-  return !reader.stopped();
+  return !stopped;
 }
 
 }  // namespace Globals

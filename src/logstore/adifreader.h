@@ -14,9 +14,11 @@ namespace Globals {
 // The text after the first "<EOH>" (any letter case) is read as one stream: each field is
 // "<NAME:length[:type]>value", a record ends with "<EOR>" (any letter case), and scanning goes
 // on after each value, so records may share a line or spread over several and values may hold
-// "<" or line ends. Lengths count characters; a length that counts UTF-8 bytes (as some other
-// loggers write them) is recognised when the character count would run into the next field.
-// A file that is not UTF-8 is read as Latin-1. A last record without "<EOR>" is dropped.
+// "<" or line ends; a value never runs across an "<EOR>" (a longer length takes what its
+// record holds). Each value is read as UTF-8 when its bytes are UTF-8 and as Latin-1 otherwise.
+// A UTF-8 value's length may count bytes (as this program and other loggers write them) or
+// characters (as older files of this program do). Numbers use "." in every locale. A last
+// record without "<EOR>" is dropped.
 //
 // Each stored record gets the key G_Log_DB_DB_Key (then raised by 1); Log_SPC, Log_Mbr_QSO and a
 // missing band are derived. All rows of one reading go in one transaction. At the end a backup

@@ -34,6 +34,125 @@ bool writeAll(QSaveFile& out, QByteArray& buffer) {
   return ok;
 }
 
+// One ADIF file as both writers make it: the header, then the block of every row that `query`
+// yields, written atomically (a temporary file renamed over the old one at the end).
+struct AdifFile {
+  QString path;
+  QString firstLine;    // header line 1
+  qint64 recordCount;   // header line 9
+  QDateTime now;        // header line 8
+  QString dbError;      // the start of a message about the database
+  QString writeError;   // the start of a message about the file
+  bool everyRowCounted; // the query must yield exactly recordCount rows
+};
+
+// False after a message when the query or the file failed; the old file is then left as it was.
+bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file) {
+  LogStoreSql::Statement rows(db, query);
+  if (!rows.isValid()) {
+    Platform::message(file.dbError + LogStoreSql::errorMessage(db));
+    return false;
+  }
+  Adif::BlockWriter writer;
+  QString missing;
+  if (!writer.resolve(rows, &missing)) {
+    Platform::message(file.dbError + QStringLiteral("Log_DB has no column ") + missing);
+    return false;
+  }
+
+  // Unbuffered, and written in pieces: a short write on a full disk is seen at once.
+  QSaveFile out(file.path);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    Platform::message(file.writeError + out.errorString());
+    return false;
+  }
+  QByteArray buffer = Adif::header(file.firstLine, file.recordCount,
+                                   QDir::toNativeSeparators(file.path), file.now);
+  buffer.reserve(kFlushSize + 4096);
+  int rc;
+  qint64 written = 0;
+  bool ok = true;
+  while ((rc = rows.step()) == SQLITE_ROW) {
+    writer.append(rows, buffer);
+    ++written;
+    if (buffer.size() >= kFlushSize && !writeAll(out, buffer)) {
+      ok = false;
+      break;
+    }
+  }
+  if (ok && rc != SQLITE_DONE) {
+    out.cancelWriting();
+    Platform::message(file.dbError + LogStoreSql::errorMessage(db));
+    return false;
+  }
+  if (ok && file.everyRowCounted && written != file.recordCount) {
+    out.cancelWriting();
+    Platform::message(file.dbError + QStringLiteral("the log changed while it was being written"));
+    return false;
+  }
+  if (!ok || !writeAll(out, buffer) || !out.commit()) {
+    Platform::message(file.writeError + out.errorString());
+    return false;
+  }
+  return true;
+}
+
+// Writes the rows of `keys` (the key texts of the selected list rows, in list order) to `chosen`.
+// False after a message when something failed; the old file, if any, is then left as it was.
+bool writeSelectedRows(const QStringList& keys, const QString& chosen, const QString& caller,
+                       const QDateTime& now) {
+  const QString dbError = caller + QStringLiteral(": Log Database Error: ");
+  sqlite3* db = LogStoreSql::handle(G_Log_DB.db());
+
+  // The keys go into a scratch table with their place in the list. One statement finds the row
+  // of every key in one pass over the log (the first row, should two share a key); one query
+  // then reads the rows in list order. The scratch rows live only in this transaction, which is
+  // rolled back: the log is only read.
+  QString error;
+  LogStoreSql::Transaction tx(db);
+  if (!tx.begin(&error) ||
+      !LogStoreSql::exec(db, "CREATE TEMP TABLE IF NOT EXISTS Selected_Keys ( Pos integer PRIMARY "
+                             "KEY, Key integer, Row integer )", &error) ||
+      !LogStoreSql::exec(db, "DELETE FROM temp.Selected_Keys", &error)) {
+    Platform::message(dbError + error);
+    return false;
+  }
+  {
+    LogStoreSql::Statement add(
+        db, QByteArrayLiteral("INSERT INTO temp.Selected_Keys ( Pos, Key ) VALUES ( ?, ? )"));
+    bool ok = add.isValid();
+    for (qsizetype i = 0; ok && i < keys.size(); ++i) {
+      add.reset();
+      add.bindInt(1, i);
+      // The key's text, compared with the integer column as a number.
+      add.bindText(2, keys[i].toUtf8());
+      ok = add.step() == SQLITE_DONE;
+    }
+    if (!ok) {
+      Platform::message(dbError + LogStoreSql::errorMessage(db));
+      return false;
+    }
+  }
+  if (!LogStoreSql::exec(db, "UPDATE temp.Selected_Keys AS s SET Row = l.ROWID FROM Log_DB AS l "
+                             "WHERE l.Log_DB_Key = s.Key", &error)) {
+    Platform::message(dbError + error);
+    return false;
+  }
+  // A key that names no row writes nothing; the header still counts it.
+  const AdifFile file{chosen,
+                      QStringLiteral("ADIF Log Created by ZORV Tallycrun"),
+                      keys.size(),
+                      now,
+                      dbError,
+                      caller + QStringLiteral(": Unable to write the file ") +
+                          QDir::toNativeSeparators(chosen) + QStringLiteral(": "),
+                      false};
+  return writeAdifFile(db,
+                       QByteArrayLiteral("SELECT l.ROWID, l.* FROM temp.Selected_Keys AS s JOIN "
+                                         "Log_DB AS l ON l.ROWID = s.Row ORDER BY s.Pos"),
+                       file);
+}
+
 }  // namespace
 
 bool CheckSaveTarget(const QString& path, const QString& caller, bool refuseOpenLog) {
@@ -100,55 +219,18 @@ bool SaveLogFile() {
     }
     count = countRows.columnInt(0);
   }
-  LogStoreSql::Statement rows(
-      db, QByteArrayLiteral("SELECT ROWID, * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON"));
-  if (!rows.isValid()) {
-    Platform::message(dbError + LogStoreSql::errorMessage(db));
+  const AdifFile file{path,
+                      QStringLiteral("ADIF Log Created by ZORVA Tallyrun"),
+                      count,
+                      now,
+                      dbError,
+                      QStringLiteral("Globals.SaveLogFile: Unable to write the log file ") + native +
+                          QStringLiteral(": "),
+                      true};
+  if (!writeAdifFile(
+          db, QByteArrayLiteral("SELECT ROWID, * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON"),
+          file))
     return false;
-  }
-  Adif::BlockWriter writer;
-  QString missing;
-  if (!writer.resolve(rows, &missing)) {
-    Platform::message(dbError + QStringLiteral("Log_DB has no column ") + missing);
-    return false;
-  }
-
-  // Unbuffered, and written in pieces: a short write on a full disk is seen at once.
-  QSaveFile out(path);
-  const QString writeError = QStringLiteral("Globals.SaveLogFile: Unable to write the log file ") +
-                             native + QStringLiteral(": ");
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    Platform::message(writeError + out.errorString());
-    return false;
-  }
-  QByteArray buffer = Adif::header(QStringLiteral("ADIF Log Created by ZORVA Tallyrun"), count,
-                                   native, now);
-  buffer.reserve(kFlushSize + 4096);
-  int rc;
-  qint64 written = 0;
-  bool ok = true;
-  while ((rc = rows.step()) == SQLITE_ROW) {
-    writer.append(rows, buffer);
-    ++written;
-    if (buffer.size() >= kFlushSize && !writeAll(out, buffer)) {
-      ok = false;
-      break;
-    }
-  }
-  if (ok && rc != SQLITE_DONE) {
-    out.cancelWriting();
-    Platform::message(dbError + LogStoreSql::errorMessage(db));
-    return false;
-  }
-  if (ok && written != count) {
-    out.cancelWriting();
-    Platform::message(dbError + QStringLiteral("the log changed while it was being written"));
-    return false;
-  }
-  if (!ok || !writeAll(out, buffer) || !out.commit()) {
-    Platform::message(writeError + out.errorString());
-    return false;
-  }
 
   LogWindowCalls::setSaveLogButtonsEnabled(false);
   if (G_Log_DB_Changed) {
@@ -160,9 +242,7 @@ bool SaveLogFile() {
 
 void SaveSelectedAs() {
   QStringList keys;
-  const qint64 rowCount = LogWindowCalls::rowCount();
-  for (qint64 r = 0; r < rowCount; ++r)
-    if (LogWindowCalls::rowSelected(r)) keys << LogWindowCalls::cell(r, 0);
+  for (qint64 r : LogWindowCalls::selectedRows()) keys << LogWindowCalls::cell(r, 0);
   if (keys.isEmpty()) {
     Platform::message(QStringLiteral("There are no selected rows !"));
     return;
@@ -182,51 +262,9 @@ void SaveSelectedAs() {
   const QString caller = QStringLiteral("Main.FileSaveSelectedAs");
   if (!CheckSaveTarget(chosen, caller)) return;
 
-  const QDateTime now = Now();
-  const QString native = QDir::toNativeSeparators(chosen);
-  const QString dbError = caller + QStringLiteral(": Log Database Error: ");
-  sqlite3* db = LogStoreSql::handle(G_Log_DB.db());
-  LogStoreSql::Statement row(db, QByteArrayLiteral("SELECT ROWID, * FROM Log_DB WHERE Log_DB_Key = ?"));
-  if (!row.isValid()) {
-    Platform::message(dbError + LogStoreSql::errorMessage(db));
-    return;
-  }
-  Adif::BlockWriter writer;
-  QString missing;
-  if (!writer.resolve(row, &missing)) {
-    Platform::message(dbError + QStringLiteral("Log_DB has no column ") + missing);
-    return;
-  }
-
-  QSaveFile out(chosen);
-  const QString writeError =
-      caller + QStringLiteral(": Unable to write the file ") + native + QStringLiteral(": ");
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    Platform::message(writeError + out.errorString());
-    return;
-  }
-  QByteArray buffer =
-      Adif::header(QStringLiteral("ADIF Log Created by ZORV Tallycrun"), keys.size(), native, now);
-  for (const QString& key : keys) {
-    row.reset();
-    row.bindText(1, key.toUtf8());
-    const int rc = row.step();
-    if (rc == SQLITE_ROW) {
-      writer.append(row, buffer);
-    } else if (rc != SQLITE_DONE) {
-      out.cancelWriting();
-      Platform::message(dbError + LogStoreSql::errorMessage(db));
-      return;
-    }
-    if (buffer.size() >= kFlushSize && !writeAll(out, buffer)) break;
-  }
-  if (!writeAll(out, buffer) || !out.commit()) {
-    Platform::message(writeError + out.errorString());
-    return;
-  }
+  if (!writeSelectedRows(keys, chosen, caller, Now())) return;
   Platform::message(QStringLiteral("File Save Complete."));
-  for (qint64 r = 0; r < rowCount; ++r)
-    if (LogWindowCalls::rowSelected(r)) LogWindowCalls::setRowSelected(r, false);
+  LogWindowCalls::deselectAll();
 }
 
 }  // namespace Globals

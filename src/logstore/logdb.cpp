@@ -98,14 +98,18 @@ bool InitializeLogDatabase() {
   LogStoreSql::exec(h, "PRAGMA cache_size = -65536");
   LogStoreSql::exec(h, "PRAGMA temp_store = MEMORY");
   QString error;
+  bool made = false;
   {
     LogStoreSql::Transaction tx(h);
-    const bool ok = tx.begin(&error) &&
-                    LogStoreSql::exec(h, LogDbCreateTableStatement().toUtf8().constData(), &error) &&
-                    LogStoreSql::exec(h, LogDbCreateIndexStatement().toUtf8().constData(), &error) &&
-                    tx.commit(&error);
-    if (!ok) return failCreation(kCreationError + error);
+    made = tx.begin(&error) &&
+           LogStoreSql::exec(h, LogDbCreateTableStatement().toUtf8().constData(), &error) &&
+           LogStoreSql::exec(h, LogDbCreateIndexStatement().toUtf8().constData(), &error) &&
+           tx.commit(&error);
+    tx.rollback();  // a no-op after the commit
   }
+  // The connection closes only once the transaction has ended: ending it later would reach a
+  // closed connection.
+  if (!made) return failCreation(kCreationError + error);
 
   G_Log_DB_DB_Key = 0;
   G_Log_DB_Changed = false;

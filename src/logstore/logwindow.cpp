@@ -14,6 +14,19 @@ LogWindow* RegisteredLogWindow() { return g_window; }
 void RegisterEntrySaveLogButton(EntrySaveLogButton* button) { g_entryButton = button; }
 EntrySaveLogButton* RegisteredEntrySaveLogButton() { return g_entryButton; }
 
+QList<qint64> LogWindow::selectedLogListRows() const {
+  QList<qint64> rows;
+  const qint64 n = logListRowCount();
+  for (qint64 r = 0; r < n; ++r)
+    if (logListRowSelected(r)) rows << r;
+  return rows;
+}
+
+void LogWindow::clearLogListSelection() {
+  const qint64 n = logListRowCount();
+  for (qint64 r = 0; r < n; ++r) setLogListRowSelected(r, false);
+}
+
 namespace LogWindowCalls {
 
 void refillLogList() {
@@ -49,10 +62,18 @@ void setRowSelected(qint64 row, bool selected) {
   if (g_window) g_window->setLogListRowSelected(row, selected);
 }
 
+QList<qint64> selectedRows() { return g_window ? g_window->selectedLogListRows() : QList<qint64>(); }
+
 void deselectAll() {
-  if (!g_window) return;
-  const qint64 n = g_window->logListRowCount();
-  for (qint64 r = 0; r < n; ++r) g_window->setLogListRowSelected(r, false);
+  if (g_window) g_window->clearLogListSelection();
+}
+
+bool cellContains(qint64 row, int column, QStringView text) {
+  return g_window && g_window->logListCellContains(row, column, text);
+}
+
+void setCurrentRow(qint64 row) {
+  if (g_window) g_window->setLogListCurrentRow(row);
 }
 
 }  // namespace LogWindowCalls

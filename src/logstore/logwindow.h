@@ -5,7 +5,9 @@
 //
 // Everything here runs on the GUI thread.
 
+#include <QList>
 #include <QString>
+#include <QStringView>
 
 namespace Globals {
 
@@ -27,6 +29,18 @@ class LogWindow {
   virtual QString logListCell(qint64 row, int column) const = 0;
   virtual bool logListRowSelected(qint64 row) const = 0;
   virtual void setLogListRowSelected(qint64 row, bool selected) = 0;
+  // The selected rows, in list order, and the deselection of every row. These defaults go row
+  // by row; a list that holds its selection as ranges answers both in one pass.
+  virtual QList<qint64> selectedLogListRows() const;
+  virtual void clearLogListSelection();
+  // Whether the cell's text contains `text`, letter case ignored (false outside the list). The
+  // searches of the list run through this, so a window can answer without copying the cell.
+  virtual bool logListCellContains(qint64 row, int column, QStringView text) const {
+    return logListCell(row, column).contains(text, Qt::CaseInsensitive);
+  }
+  // Makes `row` the list's current row and scrolls it into view; the selection stays as it is.
+  // A row outside the list changes nothing.
+  virtual void setLogListCurrentRow(qint64 row) { (void)row; }
 
   // "Start Logging" (Main_PushButton_Start_Logging).
   virtual void setStartLoggingEnabled(bool enabled) = 0;
@@ -60,8 +74,12 @@ qint64 rowCount();
 QString cell(qint64 row, int column);
 bool rowSelected(qint64 row);
 void setRowSelected(qint64 row, bool selected);
-// Deselects every row of the log list, first to last.
+// The selected rows of the log list, in list order.
+QList<qint64> selectedRows();
+// Deselects every row of the log list.
 void deselectAll();
+bool cellContains(qint64 row, int column, QStringView text);
+void setCurrentRow(qint64 row);
 }  // namespace LogWindowCalls
 
 }  // namespace Globals

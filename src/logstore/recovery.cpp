@@ -1,6 +1,7 @@
 #include "logstore/recovery.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -73,6 +74,14 @@ class RecoveryConnection {
 // else why not.
 QString checkLogTable(const QSqlDatabase& db, bool needKey) {
   QSqlQuery q(db);
+  // Only a table qualifies: a view (or anything else) of that name would run whatever query it
+  // holds each time the log is read.
+  if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                             "name = 'Log_DB' COLLATE NOCASE")) ||
+      !q.next())
+    return q.lastError().text();
+  if (q.value(0).toLongLong() == 0) return QStringLiteral("The database holds no Log_DB table.");
+  q.finish();
   if (!q.exec(QStringLiteral("PRAGMA table_info(Log_DB)"))) return q.lastError().text();
   QStringList columns;
   while (q.next()) columns.append(q.value(1).toString());
@@ -160,6 +169,22 @@ bool RecoverLastLog() {
                                    "the previous session\n\n The Recovered Log File is: \n\n") +
                     G_Log_File_Name);
   return true;
+}
+
+QString MoveAsideUnrecovered(const QString& file) {
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return {};
+  const QString name = Backup::CopyName(QFileInfo(file).fileName() + QStringLiteral(" not recovered"),
+                                        Now());
+  const QString backups = DataFilePath(QString::fromLatin1(Backup::kFolderName));
+  for (const QString& folder : {backups + QStringLiteral("/Not Recovered"), G_App_Parent}) {
+    if (!QDir().mkpath(folder)) continue;
+    QString target = QDir(folder).filePath(name);
+    // Two in one second keep both: the later one gets a number.
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+      target = QDir(folder).filePath(name.chopped(4) + QStringLiteral(" (%1).rsd").arg(n));
+    if (QFile::rename(file, target)) return target;
+  }
+  return {};
 }
 
 bool RecoverFromBackup() {

@@ -31,6 +31,15 @@ inline constexpr const char* kRecoveredLogName = "Recovered-Log.adi";
 // The caller (the start-up) then refills the log list etc. whenever G_Log_DB is set.
 bool RecoverLastLog();
 
+// Moves the working database `file` left over by an abnormal end, which could not be taken over,
+// out of the way: its contacts may be in no log file, so it must survive both the next working
+// database (made under the same name) and the trimming of the backups. It goes into the folder
+// "Not Recovered" of "Backups" (a folder the trimming never deletes), named
+// "LogFileDB.rsd not recovered on YYYY-MM-DD at HH.MM.SSZ.rsd" after the moment of the move;
+// when that folder cannot be made, into the data folder itself under the same name. Returns the
+// new path, or an empty text when the file could not be moved.
+QString MoveAsideUnrecovered(const QString& file);
+
 // The Tools menu command "Recover From Backup" (the main window's menu item calls it and treats
 // the command as handled):
 // 1. a changed open log is first written to its own file; when that fails, the command stops;

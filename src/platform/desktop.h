@@ -39,9 +39,11 @@ struct CustomDialog {
 struct FileDialog {
   QString title;
   QString buttonCaption;  // the accept button's caption, empty for the desktop's own
+  QString cancelCaption;  // the cancel button's caption, empty for the desktop's own
   QString filter;         // e.g. "ADIF (*.adi)"
   QString folder;         // initial folder
   QString suggestedName;  // file name proposed in a save dialog
+  bool multiple = false;  // an open dialog lets several files be chosen
 };
 
 class Desktop {
@@ -53,7 +55,8 @@ class Desktop {
   virtual Answer question(const Question& q) = 0;
   // Returns the index of the chosen button, or cancelButton when the dialog was dismissed.
   virtual int custom(const CustomDialog& d) = 0;
-  // Both return the chosen file's path, or the empty text when the user cancelled.
+  // Both return the chosen file's path, or the empty text when the user cancelled. With several
+  // files chosen in an open dialog, the first.
   virtual QString openFile(const FileDialog& d) = 0;
   virtual QString saveFile(const FileDialog& d) = 0;
   virtual bool openUrl(const QUrl& url) = 0;

@@ -67,8 +67,9 @@ int QtDesktop::custom(const CustomDialog& d) {
 QString QtDesktop::openFile(const FileDialog& d) {
   QFileDialog dlg(parentWindow(), d.title, d.folder, d.filter);
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
-  dlg.setFileMode(QFileDialog::ExistingFile);
+  dlg.setFileMode(d.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   if (!d.buttonCaption.isEmpty()) dlg.setLabelText(QFileDialog::Accept, d.buttonCaption);
+  if (!d.cancelCaption.isEmpty()) dlg.setLabelText(QFileDialog::Reject, d.cancelCaption);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
   return dlg.selectedFiles().first();
 }

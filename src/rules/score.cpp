@@ -48,59 +48,81 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
   return *static_cast<sqlite3* const*>(v.constData());
 }
 
-std::string_view columnBytes(sqlite3_stmt* st, int col) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-  return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(st, col)))
-              : std::string_view();
-}
-
 // A set of byte strings, open addressing over one flat table: a row's value is looked up
-// without making a string, and only a value not seen before is copied. Counting a large log
-// looks up two values per row, so this lookup is the hot spot.
+// without making a string, and only a value not seen before is copied, onto the end of one
+// buffer. Counting a large log looks up two values per row, so this lookup is the hot spot.
 class ByteSet {
  public:
   // True when `s` was not in the set yet.
   bool insert(std::string_view s) {
-    if ((items_.size() + 1) * 2 > slots_.size()) grow();
-    const quint64 h = hash(s);
+    if ((ends_.size() + 1) * 2 > slots_.size()) grow();
+    const quint32 h = hash(s);
     const size_t mask = slots_.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
-      const qint32 k = slots_[i];
-      if (k < 0) {
-        slots_[i] = static_cast<qint32>(items_.size());
-        items_.emplace_back(s);
-        hashes_.push_back(h);
+      const Slot slot = slots_[i];
+      if (slot.item < 0) {
+        slots_[i] = Slot{static_cast<qint32>(ends_.size()), h};
+        bytes_.append(s);
+        ends_.push_back(bytes_.size());
         return true;
       }
-      if (hashes_[k] == h && items_[k] == s) return false;
+      if (slot.hash == h && item(static_cast<size_t>(slot.item)) == s) return false;
     }
   }
-  size_t size() const { return items_.size(); }
-  const std::vector<std::string>& items() const { return items_; }
+  size_t size() const { return ends_.size(); }
+  // The k-th value in the order of insertion.
+  std::string_view item(size_t k) const {
+    const size_t begin = k == 0 ? 0 : ends_[k - 1];
+    return std::string_view(bytes_).substr(begin, ends_[k] - begin);
+  }
 
  private:
-  static quint64 hash(std::string_view s) {
+  struct Slot {
+    qint32 item;  // -1 while free
+    quint32 hash;
+  };
+  static quint32 hash(std::string_view s) {
     quint64 h = 1469598103934665603ull;  // FNV-1a
     for (unsigned char c : s) {
       h ^= c;
       h *= 1099511628211ull;
     }
-    return h ^ (h >> 29);
+    return static_cast<quint32>(h ^ (h >> 32));
   }
   void grow() {
-    std::vector<qint32> next(slots_.empty() ? 64 : slots_.size() * 2, -1);
+    std::vector<Slot> next(slots_.empty() ? 64 : slots_.size() * 2, Slot{-1, 0});
     const size_t mask = next.size() - 1;
-    for (size_t k = 0; k < items_.size(); ++k) {
-      size_t i = hashes_[k] & mask;
-      while (next[i] >= 0) i = (i + 1) & mask;
-      next[i] = static_cast<qint32>(k);
+    for (const Slot& slot : slots_) {
+      if (slot.item < 0) continue;
+      size_t i = slot.hash & mask;
+      while (next[i].item >= 0) i = (i + 1) & mask;
+      next[i] = slot;
     }
     slots_.swap(next);
   }
-  std::vector<qint32> slots_;
-  std::vector<std::string> items_;
-  std::vector<quint64> hashes_;
+  std::vector<Slot> slots_;
+  std::string bytes_;          // the values one after another
+  std::vector<size_t> ends_;   // the end of each value in bytes_
 };
+
+// The base call of a plain ASCII call as ParseCall gives it (its longest "/"-separated piece,
+// the first of equal length), in upper case; false for a call with any other byte.
+bool asciiBaseCall(std::string_view call, std::string& base) {
+  size_t bestStart = 0, bestLength = 0, start = 0;
+  for (size_t i = 0; i <= call.size(); ++i) {
+    if (i < call.size() && static_cast<unsigned char>(call[i]) >= 0x80) return false;
+    if (i < call.size() && call[i] != '/') continue;
+    if (i - start > bestLength) {
+      bestStart = start;
+      bestLength = i - start;
+    }
+    start = i + 1;
+  }
+  base.assign(call.substr(bestStart, bestLength));
+  for (char& c : base)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return true;
+}
 
 // The calls of one band under one member flag, as stored (NULL apart from the empty text).
 struct BandCalls {
@@ -110,69 +132,60 @@ struct BandCalls {
   bool nullCall = false;
 };
 
+}  // namespace
+
 // What one pass over Log_DB gives: the distinct SPCs (first-seen order) and, per band and
-// flag, the distinct calls.
-struct LogCounts {
+// flag, the distinct calls. Distinct values are told apart byte for byte, as SQLite's DISTINCT
+// does for these text columns.
+struct ScoreTally::Counts {
   QStringList spcs;
+  ByteSet spcSet;
+  bool nullSpc = false;
   std::vector<BandCalls> groups;
+  std::string band;  // scratch
 };
 
-// Reads Log_SPC, Log_BAND, Log_Mbr_QSO and Log_CALL of every row once. Distinct values are
-// told apart byte for byte, as SQLite's DISTINCT does for these text columns. False when the
-// query fails.
-bool countLog(sqlite3* handle, LogCounts& out) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(handle,
-                         "SELECT Log_SPC, Log_BAND, Log_Mbr_QSO, Log_CALL FROM Log_DB", -1, &st,
-                         nullptr) != SQLITE_OK) {
-    sqlite3_finalize(st);
-    return false;
-  }
-  ByteSet spcs;
-  bool nullSpc = false;
-  std::string band;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    // SPC: every distinct value, NULL and the empty text each one of their own.
-    if (sqlite3_column_type(st, 0) == SQLITE_NULL) {
-      if (!nullSpc) {
-        nullSpc = true;
-        out.spcs << QString();
-      }
-    } else {
-      const std::string_view spc = columnBytes(st, 0);
-      if (spcs.insert(spc)) {
-        out.spcs << QString::fromUtf8(spc.data(), static_cast<qsizetype>(spc.size()));
-      }
-    }
-    // Stations: rows with a band and the flag "YES" or "NO" exactly.
-    if (sqlite3_column_type(st, 1) == SQLITE_NULL || sqlite3_column_type(st, 2) == SQLITE_NULL)
-      continue;
-    const std::string_view flag = columnBytes(st, 2);
-    const bool member = flag == "YES";
-    if (!member && flag != "NO") continue;
-    const std::string_view rawBand = columnBytes(st, 1);
-    band.assign(rawBand);
-    for (char& ch : band)
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    BandCalls* group = nullptr;
-    for (BandCalls& g : out.groups)
-      if (g.member == member && g.band == band) { group = &g; break; }
-    if (!group) {
-      out.groups.push_back(BandCalls{band, member, {}, false});
-      group = &out.groups.back();
-    }
-    if (sqlite3_column_type(st, 3) == SQLITE_NULL) {
-      group->nullCall = true;
-    } else {
-      group->calls.insert(columnBytes(st, 3));
-    }
-  }
-  sqlite3_finalize(st);
-  return rc == SQLITE_DONE;
-}
+ScoreTally::ScoreTally() : counts_(std::make_unique<Counts>()) {}
 
-}  // namespace
+ScoreTally::~ScoreTally() = default;
+
+void ScoreTally::addRow(QByteArrayView spc, QByteArrayView rawBand, QByteArrayView flag,
+                        QByteArrayView call) {
+  Counts& c = *counts_;
+  auto bytes = [](QByteArrayView v) {
+    return std::string_view(v.data(), static_cast<size_t>(v.size()));
+  };
+  // SPC: every distinct value, NULL and the empty text each one of their own.
+  if (spc.isNull()) {
+    if (!c.nullSpc) {
+      c.nullSpc = true;
+      c.spcs << QString();
+    }
+  } else if (c.spcSet.insert(bytes(spc))) {
+    c.spcs << QString::fromUtf8(spc);
+  }
+  // Stations: rows with a band and the flag "YES" or "NO" exactly.
+  if (rawBand.isNull() || flag.isNull()) return;
+  const bool member = bytes(flag) == "YES";
+  if (!member && bytes(flag) != "NO") return;
+  c.band.assign(bytes(rawBand));
+  for (char& ch : c.band)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  BandCalls* group = nullptr;
+  for (BandCalls& g : c.groups)
+    if (g.member == member && g.band == c.band) {
+      group = &g;
+      break;
+    }
+  if (!group) {
+    c.groups.push_back(BandCalls{c.band, member, {}, false});
+    group = &c.groups.back();
+  }
+  if (call.isNull())
+    group->nullCall = true;
+  else
+    group->calls.insert(bytes(call));
+}
 
 void UpdateSprintStats() {
   if (!G_Log_DB.isSet()) return;
@@ -181,9 +194,28 @@ void UpdateSprintStats() {
 
   // One pass over the log gives everything the score needs; a 100,000-contact log is read once
   // rather than once per band.
-  LogCounts counts;
-  if (!countLog(handle, counts)) return;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(handle,
+                         "SELECT Log_SPC, Log_BAND, Log_Mbr_QSO, Log_CALL FROM Log_DB", -1, &st,
+                         nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return;
+  }
+  auto column = [st](int i) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(st, i)) : QByteArrayView();
+  };
+  ScoreTally tally;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    tally.addRow(column(0), column(1), column(2), column(3));
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return;
+  ShowSprintStats(tally);
+}
 
+void ShowSprintStats(const ScoreTally& tally) {
+  const ScoreTally::Counts& counts = *tally.counts_;
   // S: every distinct stored SPC counts, the empty text, NULL and "UNK" included, and values
   // that differ only in letter case count separately.
   const qint64 S = counts.spcs.size();
@@ -201,12 +233,26 @@ void UpdateSprintStats() {
       M += static_cast<qint64>(g.calls.size()) + (g.nullCall ? 1 : 0);
       continue;
     }
-    QSet<QString> baseCalls;
-    if (g.nullCall) baseCalls.insert(QString());
-    for (const std::string& call : g.calls.items())
-      baseCalls.insert(
-          ParseCall(QString::fromUtf8(call.data(), static_cast<qsizetype>(call.size()))).toUpper());
-    N += baseCalls.size();
+    // Plain ASCII base calls are counted as bytes (nearly every call); any other call goes
+    // through ParseCall, and its base joins the bytes when it is plain ASCII after all.
+    ByteSet asciiBases;
+    QSet<QString> otherBases;
+    std::string base;
+    if (g.nullCall) asciiBases.insert(std::string_view());
+    for (size_t k = 0; k < g.calls.size(); ++k) {
+      const std::string_view call = g.calls.item(k);
+      if (asciiBaseCall(call, base)) {
+        asciiBases.insert(base);
+        continue;
+      }
+      const QString b =
+          ParseCall(QString::fromUtf8(call.data(), static_cast<qsizetype>(call.size()))).toUpper();
+      bool ascii = true;
+      for (const QChar c : b) ascii = ascii && c.unicode() < 0x80;
+      if (ascii) asciiBases.insert(b.toLatin1().toStdString());
+      else otherBases.insert(b);
+    }
+    N += static_cast<qint64>(asciiBases.size() + otherBases.size());
   }
 
   const qint64 points = N + 2 * M;

@@ -6,8 +6,11 @@
 // ("NO") 1 point; raw score = number of distinct SPCs x QSO points; sprint score = raw score x
 // G_Bonus_Mult (the key-type multiplier).
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace Globals {
 
@@ -47,6 +50,28 @@ class SpcDetailsView {
 // counts are made but shown nowhere.
 void RegisterScoreView(ScoreView* view);
 void RegisterSpcDetailsView(SpcDetailsView* view);
+
+// The score's figures counted row by row from the stored values of Log_SPC, Log_BAND,
+// Log_Mbr_QSO and Log_CALL, each as UTF-8 bytes and a null view for NULL. A reader that passes
+// over every row anyway (the main log list's loader) feeds it instead of a second pass.
+class ScoreTally {
+ public:
+  ScoreTally();
+  ~ScoreTally();
+  ScoreTally(const ScoreTally&) = delete;
+  ScoreTally& operator=(const ScoreTally&) = delete;
+
+  void addRow(QByteArrayView spc, QByteArrayView band, QByteArrayView memberFlag,
+              QByteArrayView call);
+
+ private:
+  friend void ShowSprintStats(const ScoreTally& tally);
+  struct Counts;
+  std::unique_ptr<Counts> counts_;
+};
+
+// Writes the score of a tally of the whole open log, as UpdateSprintStats does after counting.
+void ShowSprintStats(const ScoreTally& tally);
 
 // Recounts the open log (G_Log_DB) and writes the six score fields, each "##,###" with 0 as the
 // empty text; the sprint score field is empty while G_Bonus_Mult is not above 0. Hands the

@@ -8,14 +8,20 @@
 #include "radio/radioinfo.h"
 #include "settings/globals.h"
 
-#ifndef ZORVA_BUILD_STAMP
-#define ZORVA_BUILD_STAMP __DATE__ " " __TIME__
+#ifndef ZORVA_CONFIGURE_STAMP
+#define ZORVA_CONFIGURE_STAMP "1970-01-01 00:00:00"
 #endif
 #ifndef ZORVA_COMPILER
 #define ZORVA_COMPILER "unknown compiler"
 #endif
 
 namespace Globals {
+
+namespace {
+const char* buildStamp = nullptr;
+}  // namespace
+
+void SetBuildStamp(const char* utcStamp) { buildStamp = utcStamp; }
 
 QString DefaultScorePostURL() { return QStringLiteral("https://www.zorva-club.org/scorepost.php"); }
 QString DefaultQRZDBURL() { return QStringLiteral("https://www.qrz.com/db/"); }
@@ -67,7 +73,7 @@ void LoadGlobals() {
   G_ZORVA_ZipFile_URL = DefaultZORVAZipFileURL();
   G_QRZ_DB_URL = DefaultQRZDBURL();
 
-  G_Build_Date = BuildDateText(QStringLiteral(ZORVA_BUILD_STAMP));
+  G_Build_Date = BuildDateText(QString::fromLatin1(buildStamp ? buildStamp : ZORVA_CONFIGURE_STAMP));
   G_Compiler_Version = QStringLiteral(ZORVA_COMPILER " / Qt " QT_VERSION_STR);
 }
 

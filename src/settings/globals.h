@@ -174,4 +174,9 @@ QString DefaultZORVAZipFileURL();
 // Eastern time as "yyyy-MM-dd at HH:mm:ss ET".
 QString BuildDateText(const QString& utcStamp);
 
+// The moment the running program was built, UTC as "yyyy-MM-dd HH:mm:ss"; the process start
+// hands it over before anything else runs, and LoadGlobals makes G_Build_Date of it. Without one
+// (nullptr) LoadGlobals takes the moment the build was configured.
+void SetBuildStamp(const char* utcStamp);
+
 }  // namespace Globals

@@ -12,9 +12,10 @@ void RecentLogList::add(const QString& path) {
     return;
   }
   for (qsizetype k = 0; k < n; ++k) {
-    if (entries_[k].compare(path, Qt::CaseInsensitive) != 0) continue;
+    // Paths compare as the file system compares names: "Log.adi" and "log.adi" are two files.
+    if (entries_[k].compare(path, Qt::CaseSensitive) != 0) continue;
     if (k == 0) return;  // already at the top
-    entries_.move(k, 0);  // the stored text moves; the given spelling is not kept
+    entries_.move(k, 0);
     emit changed();
     return;
   }

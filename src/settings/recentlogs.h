@@ -20,8 +20,8 @@ class RecentLogList : public QObject {
   QString at(qsizetype i) const { return entries_.value(i); }
   const QStringList& entries() const { return entries_; }
 
-  // Puts `path` at the top. A path already listed (letter case ignored) moves to the top and keeps
-  // the text it was first stored with. A new path is put at the top; the list grows while it holds
+  // Puts `path` at the top. A path already listed (compared as the file system compares names,
+  // letter case counting) moves to the top. A new path is put at the top; the list grows while it holds
   // fewer than G_Max_Recent_Logs entries (an empty list always takes its first entry) and
   // otherwise loses its last entry. Adding never shortens the list.
   void add(const QString& path);

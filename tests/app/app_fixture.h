@@ -1,6 +1,7 @@
 #pragma once
-// Shared set-up for the main window tests: a private runtime folder for the lock files, the
-// program "installed" in a folder under the test's home, and a helper to start and end a run.
+// Shared set-up for the main window tests: the test's home as the account's home (where the
+// single-instance lock lives), the program "installed" in a folder under it, and a helper to
+// start and end a run.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,10 +19,7 @@
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QString run = Testing::homeDir() + QStringLiteral("/run");
-    QDir().mkpath(run);
-    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", run.toUtf8());
+    SetAccountHomeForTesting(Testing::homeDir());
     installFolder = Testing::homeDir() + QStringLiteral("/ZORVA Tallyrun");
     QDir().mkpath(installFolder);
     SetExecutableFolderForTesting(installFolder);
@@ -33,6 +31,7 @@ class AppTest : public ::testing::Test {
     endRun();
     AppShell::resetHooks();
     SetExecutableFolderForTesting(QString());
+    SetAccountHomeForTesting(QString());
   }
 
   // Starts a run: makes the main window, whose opening is the start-up.

@@ -2,11 +2,15 @@
 // the shut-down writes.
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+
+#include <functional>
 
 #include "app/loglist.h"
 #include "app_fixture.h"
@@ -187,6 +191,71 @@ TEST_F(LastLogTest, ALastLogThatCannotBeReadLeavesNoLogOpen) {
   EXPECT_EQ(Globals::G_Row_Count, 0);
   EXPECT_TRUE(Globals::RecentLogs().entries().isEmpty());
   EXPECT_EQ(readFile(logFile), "no header here\n<CALL:4>W1AW<EOR>\n");
+  // The reader's own report, then the notice with the paragraph about the log.
+  const QStringList m = Testing::desktop().messages();
+  ASSERT_GE(m.size(), 2);
+  EXPECT_TRUE(m.last().startsWith("Main.Open - ")) << m.last().toStdString();
+  EXPECT_TRUE(m.last().endsWith("\n\nNo Current Log File: You Must Open or Create a Log File "
+                                "Before Starting to Log"))
+      << m.last().toStdString();
   w->Event_EnableMenuItems();
   EXPECT_FALSE(w->FileSaveLog()->isEnabled());
+}
+
+TEST_F(LastLogTest, AFailedRecoveryMovesTheLeftOverDatabaseWhereNothingDeletesIt) {
+  struct Case { const char* what; std::function<void(const QString&)> make; const char* error; };
+  const Case cases[] = {
+      {"damaged", [](const QString& f) { writeFile(f, QByteArray(4096, 'x')); }, "not a database"},
+      {"another program's database",
+       [](const QString& f) {
+         {
+           QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+           db.setDatabaseName(f);
+           ASSERT_TRUE(db.open());
+           ASSERT_TRUE(QSqlQuery(db).exec("CREATE TABLE members (call TEXT)"));
+         }
+         QSqlDatabase::removeDatabase("foreign");
+       },
+       "no Log_DB table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Globals::ResetState();
+    Testing::desktop().clear();
+    Testing::makeDataFolder();
+    const QString backups = folder + "/Backups";
+    QDir(backups).removeRecursively();
+    const QString leftOver = folder + "/LogFileDB.rsd";
+    c.make(leftOver);
+    const QByteArray contents = readFile(leftOver).toUtf8();
+    // A full backup folder: its trimming deletes the oldest item, and the left-over file is
+    // older than every copy.
+    QDir().mkpath(backups);
+    for (int i = 0; i < 50; ++i)
+      writeFile(backups + QString::asprintf("/sprint.adi on 2026-12-15 at 10.%02d.00Z.rsd", i), "copy");
+
+    Testing::desktop().answerQuestion(Platform::Answer::Yes);
+    Main* w = startRun();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(Globals::G_Log_DB.isSet());
+    const QString moved = backups + "/Not Recovered/LogFileDB.rsd not recovered on 2026-12-16 at 12.00.00Z.rsd";
+    EXPECT_FALSE(QFile::exists(leftOver));
+    EXPECT_EQ(readFile(moved).toUtf8(), contents);
+    const QStringList m = Testing::desktop().messages();
+    ASSERT_GE(m.size(), 2);
+    EXPECT_TRUE(m[0].startsWith("Globals.RecoverLastLog: Database Creation Error: ")) << m[0].toStdString();
+    EXPECT_TRUE(m[0].contains(c.error, Qt::CaseInsensitive)) << m[0].toStdString();
+    EXPECT_EQ(m[1], "Main.Open: The database of the previous session could not be recovered. It "
+                    "has been moved to:\n\n" + moved);
+    // The recovery reported itself: no paragraph about the log.
+    EXPECT_FALSE(m.last().contains("No Current Log File")) << m.last().toStdString();
+
+    // Opening a log makes a new working database and a backup copy, which trims the folder.
+    EXPECT_TRUE(w->OpenRecentMenuItem_Action(logFile));
+    ASSERT_TRUE(Globals::G_Log_DB.isSet());
+    Globals::WaitForBackup();
+    endRun();
+    EXPECT_EQ(readFile(moved).toUtf8(), contents);
+    EXPECT_FALSE(QFile::exists(leftOver));
+  }
 }

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -125,6 +126,44 @@ TEST_F(AppTest, ReturnPushesStartLoggingOnlyWhileItIsEnabled) {
   QTest::keyClick(w, Qt::Key_Return);
   QTest::keyClick(w, Qt::Key_Enter);
   EXPECT_EQ(shown, 2);
+}
+
+TEST_F(AppTest, ReturnOnAFocusedButtonPressesThatButtonAndElsewhereStartLogging) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QStringList pressed;
+  AppShell::windowHooks().showLogEntry = [&] { pressed << "Start Logging"; };
+  AppShell::windowHooks().editSelectedRows = [&] { pressed << "Edit Row(s)"; };
+  for (QPushButton* b : {w->Main_PushButton_Start_Logging, w->Main_PushButton_Save_Log,
+                         w->Main_PushButton_Edit_Row, w->Main_PushButton_Delete_Row})
+    b->setEnabled(true);
+  struct Case { QWidget* focus; Qt::Key key; const char* pressed; const char* message; };
+  const Case cases[] = {
+      {w->Main_PushButton_Edit_Row, Qt::Key_Return, "Edit Row(s)", nullptr},
+      {w->Main_PushButton_Delete_Row, Qt::Key_Enter, nullptr, "No Rows Have Been Selected."},
+      {w->Main_PushButton_Save_Log, Qt::Key_Return, nullptr, "Globals.SaveLogFile - "},
+      {w->Main_PushButton_Start_Logging, Qt::Key_Return, "Start Logging", nullptr},
+      {w->Main_PopupMenu_KeyType, Qt::Key_Return, "Start Logging", nullptr},
+      {w->Main_ListBox_LogBook, Qt::Key_Enter, "Start Logging", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focus->objectName().toStdString());
+    pressed.clear();
+    Testing::desktop().clear();
+    c.focus->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), c.focus);
+    QTest::keyClick(c.focus, c.key);
+    EXPECT_EQ(pressed, c.pressed ? QStringList({c.pressed}) : QStringList());
+    const QStringList m = Testing::desktop().messages();
+    if (c.message) {
+      ASSERT_EQ(m.size(), 1);
+      EXPECT_TRUE(m[0].startsWith(c.message)) << m[0].toStdString();
+    } else {
+      EXPECT_TRUE(m.isEmpty());
+    }
+  }
 }
 
 TEST_F(AppTest, KeyTypeSetsTheMultiplier) {

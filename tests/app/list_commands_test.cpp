@@ -124,6 +124,51 @@ TEST_F(ListCommandsTest, SaveSelectedAsFromTheContextMenuWritesEverySelectedRow)
   EXPECT_FALSE(file.contains("K3CC"));
 }
 
+TEST_F(ListCommandsTest, ARightClickWithTheMouseAddsItsRowAndSaveSelectedWritesThemAll) {
+  select({1, 3});
+  QWidget* vp = w->Main_ListBox_LogBook->viewport();
+  // The desktop delivers the press (and, for a quick second click, a double-click) before the
+  // context menu is built.
+  QTest::mousePress(vp, Qt::RightButton, {}, pointOfRow(0));
+  QTest::mouseRelease(vp, Qt::RightButton, {}, pointOfRow(0));
+  QTest::mouseDClick(vp, Qt::RightButton, {}, pointOfRow(0));
+  QTest::mouseRelease(vp, Qt::RightButton, {}, pointOfRow(0));
+  QMenu menu;
+  const QPoint p = pointOfRow(0);
+  w->Main_ListBox_LogBook_ConstructContextualMenu(&menu, p.x(), p.y());
+  EXPECT_EQ(selected(), QList<int>({0, 1, 3}));
+  const QString out = folder + "/picked.adi";
+  Testing::desktop().answerSaveFile(out);
+  w->Main_ListBox_LogBook_ContextualMenuAction(menu.actions().last());
+  const QByteArray file = readFile(out);
+  EXPECT_EQ(file.count("<EOR>"), 3);
+  for (const char* call : {"K1AA", "K2BB", "K4DD"}) EXPECT_TRUE(file.contains(call)) << call;
+
+  // Below the last row a right-click leaves the selection as it was.
+  select({0, 2});
+  w->Main_ListBox_LogBook->resize(600, 400);
+  QTest::mousePress(vp, Qt::RightButton, {}, pointOfRow(3) + QPoint(0, 60));
+  QTest::mouseRelease(vp, Qt::RightButton, {}, pointOfRow(3) + QPoint(0, 60));
+  EXPECT_EQ(selected(), QList<int>({0, 2}));
+}
+
+TEST_F(ListCommandsTest, TabLeavesTheListWithoutMovingItsSelection) {
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QTableView* list = w->Main_ListBox_LogBook;
+  QWidget* vp = list->viewport();
+  QTest::mouseClick(vp, Qt::LeftButton, {}, pointOfRow(1));
+  ASSERT_TRUE(list->hasFocus());  // a click gives the list the focus
+  ASSERT_EQ(selected(), QList<int>({1}));
+  for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+    QTest::mouseClick(vp, Qt::LeftButton, {}, pointOfRow(1));
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_FALSE(list->hasFocus()) << key;
+    EXPECT_EQ(selected(), QList<int>({1})) << key;
+  }
+}
+
 TEST_F(ListCommandsTest, DoubleClickOpensOneSelectedContactForEditing) {
   int shown = 0;
   AppShell::windowHooks().showLogEdit = [&] { ++shown; };

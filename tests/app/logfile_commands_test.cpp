@@ -240,6 +240,26 @@ TEST_F(CommandsTest, ChoosingARecentLogOpensItAndMovesItToTheTop) {
   EXPECT_TRUE(readFile(folder + "/ZORVA Tallyrun.ini").contains("Last Log: " + a.toUtf8()));
 }
 
+TEST_F(CommandsTest, LogsWhoseNamesDifferInLetterCaseAreTwoRecentLogs) {
+  const QString upper = folder + "/Log.adi", lower = folder + "/log.adi";
+  writeFile(upper, kMerge);
+  writeFile(lower, kLog);
+  for (const QString& file : {upper, lower}) {
+    Testing::desktop().answerOpenFile(file);
+    w->FileOpenLogFile_Action();
+  }
+  EXPECT_EQ(Globals::RecentLogs().entries(), QStringList({lower, upper, logFile}));
+  // The newest entry of the menu reopens the file opened last, and the other the other one.
+  auto* bar = MainMenu::existing();
+  ASSERT_TRUE(bar);
+  w->Event_EnableMenuItems();
+  bar->recentLogItems()[1]->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Globals::G_Log_File_Name, upper);
+  EXPECT_EQ(column(w, 5), QStringList({"W1AW", "VE3XY"}));
+  EXPECT_EQ(Globals::RecentLogs().entries(), QStringList({upper, lower, logFile}));
+}
+
 TEST_F(CommandsTest, AMissingRecentLogIsReportedAndStaysInTheList) {
   const QString gone = folder + "/gone.adi";
   Globals::AddToRecentLogList(gone);

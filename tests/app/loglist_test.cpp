@@ -2,10 +2,13 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+
+#include <functional>
 
 #include "app/loglist.h"
 #include "logstore/logdb.h"
@@ -20,10 +23,14 @@ struct Contact {
   const char* off = "";
   const char* qslSent = "";
   const char* qslRcvd = "";
+  const char* band = "40M";
+  const char* member = nullptr;  // nullptr stores NULL
+  const char* spc = nullptr;
 };
 
-// A working database with the log table holding `contacts`, connected as G_Log_DB.
-void openLogWith(const std::vector<Contact>& contacts) {
+// A working database with the log table, filled by `fill` in one transaction and connected as
+// G_Log_DB.
+void openLog(const std::function<void(QSqlQuery&)>& fill) {
   const QString name = QStringLiteral("loglist_test");
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
@@ -32,20 +39,28 @@ void openLogWith(const std::vector<Contact>& contacts) {
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec(Globals::LogDbCreateTableStatement()));
     db.transaction();
-    q.prepare("INSERT INTO Log_DB (Log_DB_Key, Log_CALL, Log_QSO_DATE, Log_TIME_ON, Log_TIME_OFF, "
-              "Log_QSL_SENT, Log_QSL_RCVD, Log_FREQ, Log_BAND, Log_STATE) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, '7.040000', '40M', NULL)");
-    int key = 0;
-    for (const Contact& c : contacts) {
-      q.addBindValue(key++);
-      for (const char* v : {c.call, c.date, c.on, c.off, c.qslSent, c.qslRcvd})
-        q.addBindValue(QString::fromLatin1(v));
-      ASSERT_TRUE(q.exec());
-    }
+    fill(q);
     db.commit();
   }
   Globals::G_Log_DB.attach(name);
   Globals::G_Log_File_Name = "/logs/sprint.adi";
+}
+
+// The same holding `contacts`.
+void openLogWith(const std::vector<Contact>& contacts) {
+  openLog([&](QSqlQuery& q) {
+    q.prepare("INSERT INTO Log_DB (Log_DB_Key, Log_CALL, Log_QSO_DATE, Log_TIME_ON, Log_TIME_OFF, "
+              "Log_QSL_SENT, Log_QSL_RCVD, Log_BAND, Log_Mbr_QSO, Log_SPC, Log_FREQ, Log_STATE) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '7.040000', NULL)");
+    int key = 0;
+    for (const Contact& c : contacts) {
+      q.addBindValue(key++);
+      for (const char* v : {c.call, c.date, c.on, c.off, c.qslSent, c.qslRcvd, c.band, c.member,
+                            c.spc})
+        q.addBindValue(v ? QString::fromUtf8(v) : QString());  // a null QString binds as NULL
+      ASSERT_TRUE(q.exec());
+    }
+  });
 }
 
 QStringList column(Main* w, int c) {
@@ -204,6 +219,61 @@ TEST_F(AppTest, LoaderKeepsTheRowsWhenTheQueryFails) {
   EXPECT_EQ(Globals::G_Row_Count, 1);
   EXPECT_EQ(w->logModel->rowCount(), 1);
   EXPECT_EQ(w->Main_Label_LogFile->text(), "Log File: /logs/other.adi");
+}
+
+TEST_F(AppTest, LoaderCountsTheScoreOfTheRowsItReads) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  // Members count by their call in full, non-members by their base call once per band; NULL
+  // is an SPC of its own. A mix-up of the band, flag, call or SPC column changes the figures.
+  openLogWith({{"K1A", "20261215", "100000", "", "", "", "20M", "YES", "NY"},
+               {"k1a", "20261215", "100100", "", "", "", "40M", "NO", "ON"},
+               {"W2B/P", "20261215", "100200", "", "", "", "20M", "NO", nullptr},
+               {"W2B", "20261215", "100300", "", "", "", "20M", "NO", "NY"},
+               {"K1A", "20261215", "100400", "", "", "", "20M", "maybe", "QC"}});
+  Globals::G_Bonus_Mult = 1.5;
+  Globals::LoadListBoxFromLogDB();
+  // QSOs 3 (1 member), points 4, SPCs 4 (NY, ON, NULL, QC), raw 16, sprint 24.
+  EXPECT_EQ(QStringList({w->Main_TF_QSO_Count->text(), w->Main_TF_Mbr_QSO_Count->text(),
+                         w->Main_TF_QSO_Points->text(), w->Main_TF_SPC_Count->text(),
+                         w->Main_TF_Raw_Score->text(), w->Main_TF_Sprint_Score->text()}),
+            QStringList({"3", "1", "4", "4", "16", "24"}));
+}
+
+TEST_F(AppTest, LoaderShowsEveryStoredTextExactlyAcrossALargeLog) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  // Thousands of rows with long comments and one comment longer than any block of the list's
+  // storage; values that are not ASCII, with a character outside the basic plane and a leading
+  // byte-order mark (stored as UTF-8 bytes: SQLite drops the mark from UTF-16 it is given).
+  const QStringList names = {QStringLiteral("Ōta"), QStringLiteral("Montréal"),
+                             QStringLiteral("𐐀x"), QStringLiteral("\uFEFFBOM"), QStringLiteral("Al")};
+  const QString base = QString(180, u'c');
+  const int rows = 3000;
+  const int huge = 1500;
+  openLog([&](QSqlQuery& q) {
+    q.prepare("INSERT INTO Log_DB (Log_DB_Key, Log_CALL, Log_NAME, Log_COMMENT, Log_QSO_DATE, "
+              "Log_TIME_ON) VALUES (?, ?, ?, ?, '20261215', ?)");
+    for (int i = 0; i < rows; ++i) {
+      q.addBindValue(i);
+      q.addBindValue(QStringLiteral("K%1").arg(i));
+      q.addBindValue(names[i % names.size()]);
+      q.addBindValue(i == huge ? QString(300000, u'h') : base + QString::number(i));
+      q.addBindValue(QString::asprintf("%06d", i));
+      ASSERT_TRUE(q.exec());
+    }
+    ASSERT_TRUE(q.exec("UPDATE Log_DB SET Log_NAME = CAST(X'EFBBBF424F4D' AS TEXT) "
+                       "WHERE Log_DB_Key % 5 = 3"));
+  });
+  Globals::LoadListBoxFromLogDB();
+  ASSERT_EQ(w->logModel->rowCount(), rows);
+  for (int i = 0; i < rows; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(w->logModel->cellView(i, 0), QString::number(i));
+    ASSERT_EQ(w->logModel->cellView(i, 5), QStringLiteral("K%1").arg(i));
+    ASSERT_EQ(w->logModel->cellView(i, 6), names[i % names.size()]);
+    ASSERT_EQ(w->logModel->cellView(i, 20), i == huge ? QString(300000, u'h') : base + QString::number(i));
+  }
 }
 
 TEST_F(AppTest, SortingByAHeadingSurvivesARefillAndKeepsTheSelection) {

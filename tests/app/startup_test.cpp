@@ -3,9 +3,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLockFile>
+#include <QProcess>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextStream>
+
+#include <cstdio>
 
 #include "app/loglist.h"
 #include "app_fixture.h"
@@ -24,6 +28,42 @@ QString readFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(f.readAll());
+}
+
+// A lock file held as another running copy holds it.
+bool holdLock(QLockFile& lock) {
+  QDir().mkpath(QFileInfo(lock.fileName()).absolutePath());
+  return lock.tryLock(0);
+}
+
+// What a second copy of the program, started in a process of its own, did at its start-up.
+struct SecondCopy {
+  bool finished = false;
+  bool endedEarly = false;
+  int questions = -1;
+  QString message;  // the last message it showed
+};
+
+// Starts this test program again as a second copy installed in `installFolder`: it shares the
+// test's home (so the data folder too) and the account's home, but its environment has no
+// XDG_RUNTIME_DIR, as a copy started over ssh or from a scheduled job may have none.
+SecondCopy runSecondCopy(const QString& installFolder) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  env.insert(QStringLiteral("ZORVA_SECOND_COPY_HOME"), Testing::homeDir());
+  env.insert(QStringLiteral("ZORVA_SECOND_COPY_FOLDER"), installFolder);
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(QCoreApplication::applicationFilePath(),
+          {QStringLiteral("--gtest_filter=AppTest.RunsAsTheSecondCopyOfAnotherTest")});
+  SecondCopy result;
+  result.finished = p.waitForFinished(60000);
+  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+    if (line.startsWith("second copy ended early: ")) result.endedEarly = line.endsWith("yes");
+    if (line.startsWith("second copy questions: ")) result.questions = line.section(": ", 1).toInt();
+    if (line.startsWith("second copy message: ")) result.message = line.section(": ", 1);
+  }
+  return result;
 }
 
 const QString kNoLogParagraph =
@@ -67,7 +107,7 @@ TEST_F(AppTest, SecondCopyFromTheSameFolderIsRefusedAndTouchesNothing) {
   writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: /logs/keep.adi\n");
   writeFile(folder + "/LogFileDB.rsd", "live database of the first copy");
   QLockFile first(AppShell::instanceLockPath("ZORVA Tallyrun"));
-  ASSERT_TRUE(first.tryLock(0));
+  ASSERT_TRUE(holdLock(first));
   Globals::G_App_Parent.clear();
 
   Main* w = startRun();
@@ -97,8 +137,8 @@ TEST_F(AppTest, SecondCopyFromAnotherFolderFindsTheDataFolderInUse) {
   // The first copy runs from "ZORVA Tallyrun1" and holds the data folder.
   QLockFile firstInstance(AppShell::instanceLockPath("ZORVA Tallyrun1"));
   QLockFile firstData(AppShell::dataFolderLockPath(folder));
-  ASSERT_TRUE(firstInstance.tryLock(0));
-  ASSERT_TRUE(firstData.tryLock(0));
+  ASSERT_TRUE(holdLock(firstInstance));
+  ASSERT_TRUE(holdLock(firstData));
 
   Main* w = startRun();  // this copy runs from "ZORVA Tallyrun"
   ASSERT_TRUE(w);
@@ -112,6 +152,63 @@ TEST_F(AppTest, SecondCopyFromAnotherFolderFindsTheDataFolderInUse) {
   // Its own instance lock was given back.
   QLockFile mine(AppShell::instanceLockPath("ZORVA Tallyrun"));
   EXPECT_TRUE(mine.tryLock(0));
+}
+
+TEST_F(AppTest, ASecondCopyInAnotherEnvironmentIsRefusedAndLeavesTheLiveLogAlone) {
+  // The first copy runs with a runtime folder of its own and a log open: its working database
+  // is live.
+  const QString run = Testing::homeDir() + "/run";
+  QDir().mkpath(run);
+  QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", run.toUtf8());
+  const QString folder = Testing::makeDataFolder();
+  writeFile(folder + "/sprint.adi", "<EOH>\n<CALL:4>W1AW<QSO_DATE:8>20261216<TIME_ON:6>120000<EOR>\n");
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: " + folder + "/sprint.adi\n");
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(Globals::G_Log_DB.isSet());
+  ASSERT_TRUE(QFile::exists(folder + "/LogFileDB.rsd"));
+  const QString ini = readFile(folder + "/ZORVA Tallyrun.ini");
+
+  struct Case { const char* installedIn; const char* refusal; };
+  const Case cases[] = {
+      {"ZORVA Tallyrun", "has detected an active instance"},   // the same folder name
+      {"ZORVA Tallyrun2", "using the data folder"},            // another name, the same data
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.installedIn);
+    const QString other = Testing::homeDir() + "/" + c.installedIn;
+    QDir().mkpath(other);
+    const SecondCopy second = runSecondCopy(other);
+    ASSERT_TRUE(second.finished);
+    EXPECT_TRUE(second.endedEarly);
+    EXPECT_EQ(second.questions, 0);  // no offer to recover the first copy's live database
+    EXPECT_TRUE(second.message.contains(c.refusal)) << second.message.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + "/LogFileDB.rsd"));
+    EXPECT_EQ(readFile(folder + "/ZORVA Tallyrun.ini"), ini);
+  }
+  // The first copy still has its log.
+  QSqlQuery q(Globals::G_Log_DB.db());
+  ASSERT_TRUE(q.exec("SELECT Log_CALL FROM Log_DB") && q.next());
+  EXPECT_EQ(q.value(0).toString(), "W1AW");
+}
+
+// The second copy of the test above, in its own process; skipped in an ordinary run.
+TEST_F(AppTest, RunsAsTheSecondCopyOfAnotherTest) {
+  const QString home = qEnvironmentVariable("ZORVA_SECOND_COPY_HOME");
+  if (home.isEmpty()) GTEST_SKIP() << "runs only as the second copy started by another test";
+  qputenv("HOME", home.toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+  SetAccountHomeForTesting(home);
+  SetExecutableFolderForTesting(qEnvironmentVariable("ZORVA_SECOND_COPY_FOLDER"));
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  std::printf("second copy ended early: %s\n", w->startupEndedEarly() ? "yes" : "no");
+  std::printf("second copy questions: %d\n",
+              int(Testing::desktop().ofKind(Testing::Shown::Question).size()));
+  std::printf("second copy message: %s\n",
+              qPrintable(Testing::desktop().lastMessage().replace(u'\n', u' ')));
+  std::fflush(stdout);
 }
 
 TEST_F(AppTest, AFileInPlaceOfTheDataFolderEndsTheProgram) {

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
 #include "commands_fixture.h"
 #include "logstore/backup.h"
+#include "rules/score.h"
 
 using namespace CommandsTesting;
 
@@ -171,4 +173,29 @@ TEST_F(CommandsTest, RecoverFromBackupMakesTheRecoveredLogTheOpenLog) {
   EXPECT_EQ(dialogs[1].file.title, "Recover ADIF From Backup Database File");
   // Neither the recent list nor the settings name the recovered log.
   EXPECT_EQ(Globals::RecentLogs().entries(), QStringList({logFile}));
+}
+
+TEST_F(CommandsTest, TheSpcCountLabelOpensTheSpcWindowOnlyWhenThereIsOne) {
+  struct Details : Globals::SpcDetailsView {
+    void Update_SPC_Stats(const QStringList& s) override { spcs = s; }
+    void repaintNow() override {}
+    QStringList spcs;
+  } details;
+  Globals::RegisterSpcDetailsView(&details);
+  // No SPC window in the program: the click changes nothing, and no open flag is left set that
+  // no window would ever clear.
+  QTest::mouseClick(w->Label6, Qt::LeftButton);
+  EXPECT_FALSE(Globals::G_SPCDetails_Window_Open);
+  EXPECT_TRUE(details.spcs.isEmpty());
+
+  int shown = 0;
+  AppShell::windowHooks().showSPCDetails = [&] { ++shown; };
+  QTest::mouseClick(w->Label6, Qt::LeftButton);
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(Globals::G_SPCDetails_Window_Open);
+  QStringList spcs = details.spcs;
+  spcs.sort();
+  EXPECT_EQ(spcs, QStringList({"CT", "NY"}));
+  Globals::RegisterSpcDetailsView(nullptr);
+  Globals::G_SPCDetails_Window_Open = false;
 }

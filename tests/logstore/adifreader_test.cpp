@@ -1,6 +1,11 @@
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <unistd.h>
+
+#include <vector>
 
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
@@ -40,6 +45,14 @@ std::optional<QString> column(const StoredRow& row, const QString& name) {
   const auto it = row.find(name);
   if (it == row.end()) return std::nullopt;
   return it->second;
+}
+
+// Checks the named columns of every stored row, one Expect per row.
+void expectColumns(const QList<StoredRow>& rows, const std::vector<Expect>& expect) {
+  ASSERT_EQ(std::size_t(rows.size()), expect.size());
+  for (std::size_t i = 0; i < expect.size(); ++i)
+    for (const auto& [name, value] : expect[i])
+      EXPECT_EQ(column(rows[int(i)], name), value) << "row " << i << ", " << name.toStdString();
 }
 
 }  // namespace
@@ -142,11 +155,13 @@ TEST_F(AdifReader, LengthsCountedInBytesByOtherLoggersReadWithoutLosingTheNextFi
       "<CALL:4>VE2A<NAME:5>José<QTH:9>Montréal<STATE:2>QC<EOR>\n"
       // Byte counts with line ends between the fields.
       "<CALL:4>VE2B<QTH:9>Montréal\n<NAME:3>Bob\n<EOR>\n"
-      // Character counts, as this program writes them.
-      "<CALL:4>VE2C<QTH:8>Montréal<NAME:4>Zoë!<EOR>\n";
+      // Character counts, as older files of this program have them.
+      "<CALL:4>VE2C<QTH:8>Montréal<NAME:4>Zoë!<EOR>\n"
+      // A byte count whose value, counted in characters, would end right after the next field.
+      "<CALL:4>JA1A<NAME:26>東京都港区芝公園Ō\n<OPERATOR:4>K1AB\n<EOR>\n";
   ASSERT_TRUE(loadRecords(records));
   const QList<StoredRow> rows = storedRows();
-  ASSERT_EQ(rows.size(), 3);
+  ASSERT_EQ(rows.size(), 4);
   EXPECT_EQ(column(rows[0], "Log_NAME"), "José");
   EXPECT_EQ(column(rows[0], "Log_QTH"), "Montréal");
   EXPECT_EQ(column(rows[0], "Log_STATE"), "QC");
@@ -154,6 +169,21 @@ TEST_F(AdifReader, LengthsCountedInBytesByOtherLoggersReadWithoutLosingTheNextFi
   EXPECT_EQ(column(rows[1], "Log_NAME"), "Bob");
   EXPECT_EQ(column(rows[2], "Log_QTH"), "Montréal");
   EXPECT_EQ(column(rows[2], "Log_NAME"), "Zoë!");
+  EXPECT_EQ(column(rows[3], "Log_NAME"), "東京都港区芝公園Ō");
+  EXPECT_EQ(column(rows[3], "Log_OPERATOR"), "K1AB");
+}
+
+TEST_F(AdifReader, ValueNeverRunsAcrossTheEndOfItsRecord) {
+  // Declared lengths that run past "<EOR>" take what their record holds; the records that follow
+  // are read as records of their own.
+  ASSERT_TRUE(loadRecords("<CALL:4>K1AB<COMMENT:6>hello<EOR>\n"
+                          "<CALL:4>W2XY<NAME:40>Jürgen\n<eor>\n"
+                          "<CALL:4>N3QQ<COMMENT:7>a<b:2\n<EOR>\n"
+                          "<CALL:4>W4ZZ<EOR>\n"));
+  expectColumns(storedRows(), {{{"Log_COMMENT", "hello"}},
+                               {{"Log_CALL", "W2XY"}, {"Log_NAME", "Jürgen"}},
+                               {{"Log_COMMENT", "a<b:2"}},
+                               {{"Log_CALL", "W4ZZ"}}});
 }
 
 TEST_F(AdifReader, ExportOfAnotherLoggerReadsWhole) {
@@ -182,6 +212,38 @@ TEST_F(AdifReader, FileThatIsNotUtf8IsReadAsLatin1) {
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(column(rows[0], "Log_QTH"), "Montréal");
   EXPECT_EQ(column(rows[0], "Log_NAME"), "Bob!");
+}
+
+TEST_F(AdifReader, EachValueIsReadAsUtf8OrElseLatin1) {
+  // One file, UTF-8 values beside values of single Latin-1 bytes (one byte, one character).
+  ASSERT_TRUE(loadRecords("<CALL:4>SM5A<QTH:6>Malmö<NAME:7>Jürgen<EOR>\n"
+                          "<CALL:4>F5AB<COMMENT:10>Tr\xe8s bien!<QTH:4>Lyon<EOR>\n"
+                          // Latin-1 "é©": the second byte looks like the rest of a UTF-8 "é".
+                          "<CALL:4>DL1Z<NAME:6>J\xfcrgen<COMMENT:4>\xe9\xa9" "ab<QTH:4>Köln<EOR>\n"));
+  expectColumns(storedRows(), {{{"Log_QTH", "Malmö"}, {"Log_NAME", "Jürgen"}},
+                               {{"Log_COMMENT", "Très bien!"}, {"Log_QTH", "Lyon"}},
+                               {{"Log_NAME", "Jürgen"}, {"Log_COMMENT", "é©ab"}, {"Log_QTH", "Köln"}}});
+}
+
+TEST_F(AdifReader, NumbersReadTheSameInEveryLocale) {
+  // ADIF numbers use "."; a value with "," is no number, whatever the user's locale.
+  const QByteArray records =
+      "<CALL:2>A1<FREQ:6>14,074<TX_PWR:5>1,000<RX_PWR:3>0,5<ZORVA:3>1,5<EOR>\n"
+      "<CALL:2>A2<FREQ:6>14.074<TX_PWR:5>1.000<RX_PWR:5>1.5e1<ZORVA:3>1.5<EOR>\n";
+  const std::vector<Expect> expect = {
+      {{"Log_FREQ", "14,074"}, {"Log_BAND", ""}, {"Log_TX_PWR", "1,000"}, {"Log_RX_PWR", "0,5"},
+       {"Log_Mbr_QSO", "NO"}},
+      {{"Log_FREQ", "14.074000"}, {"Log_BAND", "20M"}, {"Log_TX_PWR", "1"}, {"Log_RX_PWR", "15"},
+       {"Log_Mbr_QSO", "YES"}},
+  };
+  for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                QLocale(QLocale::German, QLocale::Germany),
+                                QLocale(QLocale::French, QLocale::France)}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    QLocale::setDefault(locale);
+    ASSERT_TRUE(loadRecords(records));
+    expectColumns(storedRows(), expect);
+  }
 }
 
 TEST_F(AdifReader, BadTimeStopsTheReading) {
@@ -287,6 +349,50 @@ TEST_F(AdifReader, RefusedOrMissingFile) {
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
 }
 
+TEST_F(AdifReader, RefusedLoadsLeaveNoConnectionBehind) {
+  struct Case {
+    const char* what;
+    QByteArray text;
+    bool refuseInserts;
+  };
+  const Case cases[] = {
+      {"bad start time", adif("<CALL:4>K1AB<EOR>\n<CALL:4>W2XY<TIME_ON:3>210<EOR>\n"), false},
+      {"bad end time", adif("<CALL:4>K1AB<EOR>\n<CALL:4>W2XY<TIME_OFF:1>2<EOR>\n"), false},
+      {"database refuses a row", adif("<CALL:4>K1AB<EOR>\n<CALL:3>BAD<EOR>\n"), true},
+      {"no end of header", "<CALL:4>K1AB<EOR>\n", false},
+      {"bad time in the first record", adif("<TIME_ON:1>2<EOR>\n"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = writeFile("refused.adi", c.text);
+    Globals::G_Log_File = path;
+    Globals::G_Log_File_Name = path;
+    openLog();
+    if (c.refuseInserts)
+      QSqlQuery(G_Log_DB.db())
+          .exec("CREATE TRIGGER refuse BEFORE INSERT ON Log_DB WHEN NEW.Log_CALL = 'BAD' "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_FALSE(LoadLogFile(path, false));
+    EXPECT_FALSE(G_Log_DB.isSet());
+  }
+  ASSERT_TRUE(loadRecords("<CALL:4>K1AB<EOR>\n"));
+
+  // One connection, and one open file behind it: a connection that could not close would keep
+  // its (deleted) working database open with its page cache.
+  EXPECT_EQ(QSqlDatabase::connectionNames().size(), 1);
+  const QByteArray working = QFile::encodeName(data + "/LogFileDB.rsd");
+  int open = 0;
+  for (const QString& fd : QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName("/proc/self/fd/" + fd).constData(), target,
+                                 sizeof target);
+    if (n <= 0) continue;
+    const QByteArray link(target, n);
+    if (link == working || link == working + " (deleted)") ++open;
+  }
+  EXPECT_EQ(open, 1);
+}
+
 TEST_F(AdifReader, MergingTheSameFileTwiceAddsNothing) {
   const QByteArray records =
       "<CALL:4>K1AB<QSO_DATE:8>20240314<TIME_ON:4>2105<BAND:3>20M<EOR>\n"
@@ -344,7 +450,7 @@ TEST_F(AdifReader, SavedLogReadsBackExactly) {
       {{"Log_DB_Key", "0"}, {"Log_CALL", "SM5ABC"}, {"Log_QSO_DATE", "20240314"},
        {"Log_TIME_ON", "210509"}, {"Log_BAND", "20M"}, {"Log_FREQ", "14.060500"},
        {"Log_NAME", "Jürgen 東京 𝄞"}, {"Log_QTH", "Malmö"}, {"Log_STATE", "NY"},
-       {"Log_COMMENT", "a<b:3>c <EOR> x\nnext line"}, {"Log_ZORVA", "1234"},
+       {"Log_COMMENT", "a<b:3>c <EOR:0> x\nnext line"}, {"Log_ZORVA", "1234"},
        {"Log_QSL_RCVD", "Y"}, {"Log_TX_PWR", "5"}, {"Log_COUNTRY", "Sverige"}},
       {{"Log_DB_Key", "1"}, {"Log_CALL", "JA1XYZ"}, {"Log_QSO_DATE", "20240315"},
        {"Log_TIME_ON", "000000"}, {"Log_TIME_OFF", "000100"}, {"Log_BAND", "40M"},

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSqlQuery>
 
 #include "logstore/adif_common.h"
@@ -72,7 +73,7 @@ TEST_F(AdifWriter, WritesTheLogByteForByte) {
       "<RST_SENT:3>579\n<RX_PWR:1>5\n<ZORVA:4>1234\n<STATE:2>MA\n<STATION_CALLSIGN:4>K1ZZ\n"
       "<TIME_OFF:6>210600\n<TIME_ON:6>210509\n<TX_PWR:1>5\n<EOR>\n\n"
       "<BAND:3>40M\n<CALL:5>W2XYZ\n<FREQ:8>7.030500\n<QSL_RCVD:1>Y\n<QSO_DATE:8>20240315\n"
-      "<QTH:5>Malmö\n<ZORVA:2>77\n<TIME_ON:6>010200\n<EOR>\n\n"
+      "<QTH:6>Malmö\n<ZORVA:2>77\n<TIME_ON:6>010200\n<EOR>\n\n"
       "<CALL:4>SP1A\n<COMMENT:1> \n<FREQ:3>abc\n<QSO_DATE:8>20240316\n<STATE:2>ON\n"
       "<TIME_ON:6>120000\n<EOR>\n\n";
   EXPECT_EQ(readAll(logFile), expected);
@@ -88,7 +89,13 @@ TEST_F(AdifWriter, FrequencyIsWrittenWithSixDecimalsRounded) {
       {"7.030500", "7.030500"}, {"14.0605", "14.060500"}, {"0.1375", "0.137500"},
       {"2.000018", "2.000018"}, {"7.0305004", "7.030500"}, {"7.0305005", "7.030501"},
       {"432", "432.000000"},    {"abc", "abc"},             {"14,0605", "14,0605"}};
-  for (const auto& [stored, written] : cases) EXPECT_EQ(Adif::formatFreq(stored), written) << stored;
+  // "." is the decimal mark of the file whatever the user's locale, both read and written.
+  for (const QLocale& locale :
+       {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+    QLocale::setDefault(locale);
+    for (const auto& [stored, written] : cases)
+      EXPECT_EQ(Adif::formatFreq(stored), written) << stored << " " << locale.name().toStdString();
+  }
 }
 
 TEST_F(AdifWriter, EmptyOrUnchangedLogIsRewrittenWithoutBackup) {
@@ -199,6 +206,7 @@ TEST_F(SaveSelected, WritesTheSelectedRowsInListOrder) {
   // The list shows the rows in another order than by time (as after a sort on a column).
   std::swap(window.rows[2], window.rows[7]);
   window.select({2, 7});
+  QSqlQuery(G_Log_DB.db()).exec("UPDATE Log_DB SET Log_NAME = 'Zoë' WHERE Log_DB_Key = 7");
   const qint64 backups = Globals::BackupRequestCount();
   Testing::desktop().answerSaveFile(target);
   Globals::SaveSelectedAs();
@@ -211,7 +219,7 @@ TEST_F(SaveSelected, WritesTheSelectedRowsInListOrder) {
   EXPECT_TRUE(dialogs[0].file.suggestedName.isEmpty());
 
   EXPECT_EQ(readAll(target), header("ADIF Log Created by ZORV Tallycrun", 2, target) +
-                                 "<CALL:4>K7AB\n<QSO_DATE:8>20240314\n<TIME_ON:6>210007\n<EOR>\n\n"
+                                 "<CALL:4>K7AB\n<NAME:4>Zoë\n<QSO_DATE:8>20240314\n<TIME_ON:6>210007\n<EOR>\n\n"
                                  "<CALL:4>K2AB\n<QSO_DATE:8>20240314\n<TIME_ON:6>210002\n<EOR>\n\n");
   EXPECT_EQ(Testing::desktop().messages(), QStringList{"File Save Complete."});
   EXPECT_EQ(window.selectedCount(), 0);
@@ -270,4 +278,20 @@ TEST_F(SaveSelected, RefusesTheOpenLogAndTheProgramsOwnFiles) {
   EXPECT_TRUE(QFile::exists(data + "/LogFileDB.rsd"));
   EXPECT_FALSE(QFile::exists(data + "/ZORVA Tallyrun.ini"));
   EXPECT_EQ(rowCount(), 10);
+}
+
+TEST_F(SaveSelected, KeyWithoutARowOrWithTwoRowsWritesWhatItNames) {
+  // The list is out of step with the log: one selected row names no contact, another a key that
+  // two rows share. The header still counts every selected row; each key writes one block at most.
+  window.rows[3].cells[0] = "99";
+  insertRow({{"Log_DB_Key", "5"}, {"Log_CALL", "DUP5"}});
+  window.select({1, 3, 5});
+  Testing::desktop().answerSaveFile(target);
+  Globals::SaveSelectedAs();
+  const QByteArray written = readAll(target);
+  EXPECT_TRUE(written.contains("Record Count: 3\n"));
+  EXPECT_EQ(written.count("<EOR>"), 2);
+  EXPECT_TRUE(written.contains("<EOH>\n\n<CALL:4>K1AB\n"));
+  EXPECT_EQ(written.count("<CALL:4>K5AB") + written.count("<CALL:4>DUP5"), 1);
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{"File Save Complete."});
 }

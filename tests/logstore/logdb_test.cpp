@@ -4,7 +4,9 @@
 
 #include "logstore/backup.h"
 #include "logstore/logdb.h"
+#include "closed_connection_watch.h"
 #include "logstore_fixture.h"
+#include "support/disk_full.h"
 
 using namespace LogStoreTest;
 using Globals::G_Log_DB;
@@ -94,6 +96,28 @@ TEST_F(LogDb, FailedCreationLeavesNoLogOpen) {
     EXPECT_FALSE(G_Log_DB.isSet());
     EXPECT_EQ(window.startLogging, false);
   }
+}
+
+TEST_F(LogDb, FullDiskWhileCreatingEndsTheTransactionBeforeTheConnectionCloses) {
+  {
+    ClosedConnectionWatch watch;
+    {
+      Testing::DiskFull full(64);
+      EXPECT_FALSE(Globals::InitializeLogDatabase());
+    }
+    EXPECT_EQ(watch.misuses(), QStringList());
+  }
+  ASSERT_EQ(Testing::desktop().messages().size(), 1);
+  EXPECT_TRUE(Testing::desktop().lastMessage().startsWith(
+      "Globals.InitializeLogDatabase: Log Database Creation Error: "))
+      << Testing::desktop().lastMessage().toStdString();
+  EXPECT_FALSE(G_Log_DB.isSet());
+  EXPECT_EQ(window.startLogging, false);
+
+  // With room on the disk again a log opens as usual.
+  openLog();
+  insertRow({{"Log_DB_Key", "0"}, {"Log_CALL", "K1ABC"}});
+  EXPECT_EQ(rowCount(), 1);
 }
 
 namespace {

@@ -59,6 +59,26 @@ void makeLogDatabase(const QString& path, const QList<Contact>& contacts) {
   QSqlDatabase::removeDatabase("recovery-test-make");
 }
 
+// Writes a database whose Log_DB is a view with every column of a log, over a table that holds
+// one contact.
+void makeLogView(const QString& path) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "recovery-test-view");
+    db.setDatabaseName(path);
+    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    QSqlQuery q(db);
+    QString table = LogDbCreateTableStatement();
+    table.replace("Log_DB", "Hidden");
+    table.replace("Hidden_Key", "Log_DB_Key");
+    ASSERT_TRUE(q.exec(table)) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec("INSERT INTO Hidden ( Log_DB_Key, Log_CALL, Log_QSO_DATE, Log_TIME_ON ) "
+                       "VALUES ( 0, 'VIEW1', '20240101', '000000' )"));
+    ASSERT_TRUE(q.exec("CREATE VIEW Log_DB AS SELECT * FROM Hidden"));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase("recovery-test-view");
+}
+
 // The contacts of the open log, in key order.
 QList<Contact> openLogContacts() {
   QList<Contact> out;
@@ -211,6 +231,7 @@ TEST_F(Recovery, TakeoverRefusesAFileThatIsNotALogAndOpensNothing) {
          db = QSqlDatabase();
          QSqlDatabase::removeDatabase("other");
        }},
+      {"a view named Log_DB", [](const QString& p) { makeLogView(p); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -358,6 +379,11 @@ TEST_F(Recovery, ACopyThatIsNotALogIsRefusedAndTheOpenLogStays) {
          return p;
        }},
       {"missing file", [] { return Testing::homeDir() + "/gone.rsd"; }},
+      {"a view named Log_DB", [] {
+         const QString p = Testing::homeDir() + "/view.rsd";
+         makeLogView(p);
+         return p;
+       }},
   };
   openLog({{0, "KEEP1", "20240101", "000000"}, {1, "KEEP2", "20240101", "000100"}});
   G_Log_DB_DB_Key = 2;

@@ -100,6 +100,13 @@ TEST_F(Score, CountingRulesOfTheSprint) {
       {"non-member calls differing in letter case are one station",
        {{"20M", "abcde", "NO", "NY"}, {"20M", "ABCDE", "NO", "NY"}, {"20M", "AbCdE/p", "NO", "NY"}},
        {"1", "", "1", "1", "1", "1"}},
+      {"non-member calls outside ASCII: the same base call is one station",
+       {{"20M", "\u00c4B/ABCDE", "NO", "NY"}, {"20M", "abcde", "NO", "NY"},
+        {"20M", "\u00e4bcdef", "NO", "NY"}, {"20M", "\u00c4BCDEF/P", "NO", "NY"}},
+       {"2", "", "2", "1", "2", "2"}},
+      {"a non-member without a call and one with an empty call are one station",
+       {{"20M", "", "NO", "NY"}, {"20M", Null, "NO", "NY"}},
+       {"1", "", "1", "1", "1", "1"}},
       {"member calls differing in letter case count separately",
        {{"20M", "abcde", "YES", "NY"}, {"20M", "ABCDE", "YES", "NY"}},
        {"2", "2", "4", "1", "4", "4"}},
@@ -217,10 +224,20 @@ TEST_F(Score, AFailedQueryKeepsTheFieldsAsTheyAre) {
   EXPECT_TRUE(details.log.isEmpty());
 }
 
-TEST_F(Score, WithoutAScoreViewTheCountIsHarmless) {
-  RegisterScoreView(nullptr);
+TEST_F(Score, WithoutAScoreViewNoFieldIsWrittenAndTheSpcWindowStillGetsItsCodes) {
   TestLog::open();
-  TestLog::add({{"20M", "A1", "NO", "NY"}});
+  TestLog::add({{"20M", "A1", "NO", "NY"}, {"40M", "A2", "YES", "ON"}});
+  RegisterScoreView(nullptr);
+  G_SPCDetails_Window_Open = true;
   UpdateSprintStats();
-  SUCCEED();
+  EXPECT_TRUE(view.order.isEmpty());  // the view that is no longer registered got nothing
+  EXPECT_EQ(details.log, QStringList({"update", "repaint"}));
+  QStringList spcs = details.spcs;
+  spcs.sort();
+  EXPECT_EQ(spcs, QStringList({"NY", "ON"}));
+  // Registered again, the view shows the whole count.
+  RegisterScoreView(&view);
+  G_Bonus_Mult = 1.0;
+  UpdateSprintStats();
+  EXPECT_EQ(view.all(), QStringList({"2", "1", "3", "2", "6", "6"}));
 }

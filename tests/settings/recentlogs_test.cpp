@@ -37,9 +37,9 @@ TEST(RecentLogList, AddingPutsThePathAtTheTop) {
       {"maximum 0: then it rotates", {"A"}, 0, "B", {"B"}},
       {"maximum 1", {"A"}, 1, "B", {"B"}},
       {"negative maximum", {"A", "B"}, -4, "C", {"C", "A"}},
-      {"case is ignored and the stored text kept", {"/Logs/A.ADI", "/logs/b.adi"}, 5, "/logs/a.adi",
-       {"/Logs/A.ADI", "/logs/b.adi"}},
-      {"case-insensitive match moves the stored text", {"/logs/b.adi", "/Logs/A.ADI"}, 5, "/LOGS/a.adi",
+      {"paths differing in letter case are two files", {"/Logs/A.ADI", "/logs/b.adi"}, 5,
+       "/logs/a.adi", {"/logs/a.adi", "/Logs/A.ADI", "/logs/b.adi"}},
+      {"the path spelt as listed moves up", {"/logs/b.adi", "/Logs/A.ADI"}, 5, "/Logs/A.ADI",
        {"/Logs/A.ADI", "/logs/b.adi"}},
       {"an empty path is an entry", {"A"}, 5, "", {"", "A"}},
       {"a second empty path finds the first", {"A", ""}, 5, "", {"", "A"}},
@@ -59,7 +59,7 @@ TEST(RecentLogList, EveryChangeIsAnnouncedAndNoChangeIsNot) {
   AddToRecentLogList("A");
   AddToRecentLogList("B");
   EXPECT_EQ(spy.count(), 2);
-  AddToRecentLogList("b");  // already at the top
+  AddToRecentLogList("B");  // already at the top
   EXPECT_EQ(spy.count(), 2);
   AddToRecentLogList("A");
   EXPECT_EQ(spy.count(), 3);

@@ -555,10 +555,10 @@ TEST(SettingsFileReader, RecentLogsAreAddedInFileOrderUnderTheMaximumReadBeforeT
 TEST(SettingsFileReader, RecentLogsBeforeTheMaximumLineAreReadUnderTheInitialFive) {
   QStringList lines;
   for (int i = 1; i <= 4; ++i) lines << QStringLiteral("Recent Log: /logs/log%1.adi").arg(i);
-  lines << "Maximum Recent Log Count: 2" << "recent log: /LOGS/LOG1.ADI" << "Recent Log: ";
+  lines << "Maximum Recent Log Count: 2" << "recent log: /logs/log1.adi" << "Recent Log: ";
   loadLines(lines);
   EXPECT_EQ(G_Max_Recent_Logs, 2);
-  // log1 moves to the top keeping its first spelling; the empty path pushes the oldest out.
+  // log1 moves to the top; the empty path pushes the oldest out.
   EXPECT_EQ(RecentLogs().entries(),
             (QStringList{"", "/logs/log1.adi", "/logs/log4.adi", "/logs/log3.adi"}));
 }

@@ -1,5 +1,6 @@
 #include "support/fake_desktop.h"
 
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace Testing {
@@ -94,14 +95,20 @@ bool FakeDesktop::launchFile(const QString& path) {
   return true;
 }
 
-bool FakeDesktop::choosePrinter(QPrinter&, const QString& title) {
+bool FakeDesktop::choosePrinter(QPrinter& printer, const QString& title) {
   shown_ << Shown{Shown::Print, title, {}};
   if (prints_.empty()) {
     ADD_FAILURE() << "Unscripted printer dialog: " << title.toStdString();
     return false;
   }
   const bool a = prints_.front();
+  const QString pdf = printFiles_.front();
   prints_.pop_front();
+  printFiles_.pop_front();
+  if (a && !pdf.isEmpty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+  }
   return a;
 }
 

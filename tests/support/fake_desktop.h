@@ -32,7 +32,11 @@ class FakeDesktop : public Platform::Desktop {
   void answerCustom(int button) { customs_.push_back(button); }
   void answerOpenFile(const QString& path) { openFiles_.push_back(path); }
   void answerSaveFile(const QString& path) { saveFiles_.push_back(path); }
-  void answerPrint(bool accept) { prints_.push_back(accept); }
+  // An accepted printer dialog with `pdfFile` set prints into that PDF file.
+  void answerPrint(bool accept, const QString& pdfFile = {}) {
+    prints_.push_back(accept);
+    printFiles_.push_back(pdfFile);
+  }
   bool allAnswersUsed() const {
     return questions_.empty() && customs_.empty() && openFiles_.empty() && saveFiles_.empty() &&
            prints_.empty();
@@ -65,6 +69,7 @@ class FakeDesktop : public Platform::Desktop {
   std::deque<int> customs_;
   std::deque<QString> openFiles_, saveFiles_;
   std::deque<bool> prints_;
+  std::deque<QString> printFiles_;
 };
 
 // A clock that stands still until moved.

@@ -1,0 +1,80 @@
+#pragma once
+// The File menu's file exports of the whole open log: the club's score-submission file, the
+// pipe-separated text and the CSV file. Each reads Log_DB in date and start-time order and
+// writes one line per contact.
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace Reports {
+
+// ---- Score-submission file ------------------------------------------------------------------
+
+// The columns of one contact that the score-submission file uses, as stored (NULL read as "").
+struct ScorePostContact {
+  QString timeOn, band, call, state, country, zorva;
+};
+
+// Builds the score-submission lines of one run, in log order: eight fields padded with blanks
+// to their end columns 13, 19, 25, 38, 44, 52 and 62 and never cut (a field that reaches its
+// end column runs straight into the next). The SPC is the state, else the country; the seventh
+// field numbers each SPC (letter case ignored, the empty one too) at its first contact and is
+// "-" after; the points are "2" for a numeric member number, else "1". Missing SPCs and member
+// numbers collect in errors(), in log order.
+class ScorePostBuilder {
+ public:
+  explicit ScorePostBuilder(const QString& ownCall) : ownCall_(ownCall) {}
+  QString line(const ScorePostContact& c);
+  // Each entry " * ... missing from QSO with <call> at <HH:MM:SS> on <band>M" and two "\n".
+  const QString& errors() const { return errors_; }
+
+ private:
+  bool numeric(const QString& zorva);
+
+  QString ownCall_;
+  QSet<QString> spcs_;
+  QHash<QString, bool> numeric_;  // a log holds few different member numbers
+  qint64 counter_ = 0;
+  QString errors_;
+};
+
+// "Create ScorePost Report": refuses without an own callsign, then without an open log; asks
+// for the file, writes it and opens it when no contact lacks an SPC or member number, or else
+// lists what must be fixed (the file is kept but not opened).
+void createScorePostReport();
+
+// ---- Pipe-separated export ------------------------------------------------------------------
+
+// The header line of the pipe-separated file.
+QString pipeHeaderLine();
+// The 21 stored columns of the pipe-separated file, in order (mode excepted, written as "CW").
+const QStringList& pipeColumns();
+
+// "Export to Pipe-Delimited Text File": the header and one line of 21 values joined by "|" per
+// contact, the values as stored (no quoting, no escaping), "File Export Complete" at the end.
+void exportLogToText();
+
+// ---- CSV export -----------------------------------------------------------------------------
+
+// The columns of one contact that the CSV file uses, as stored (NULL read as "").
+struct CsvContact {
+  QString date, timeOn, timeOff, call, zorva, name, state, freq, band, rstRcvd, rstSent, qth,
+      country, rxPwr, txPwr, qslRcvd, qslSent, grid, comment;
+};
+
+// A stored time "HHMMSS" as "HH:MM:SS", taken by position (its first two, third and fourth and
+// last two characters).
+QString colonTime(const QString& stored);
+// The quoted header line of the CSV file.
+QString csvHeaderLine();
+// The CSV line of contact number `number`: 21 fields, each in double quotes with any double
+// quote inside doubled. `shortDates`, when given, keeps the short dates already worked out.
+QString csvLine(qint64 number, const CsvContact& c, QHash<QString, QString>* shortDates = nullptr);
+
+// "Export to Excel-Format CSV File": the header and one numbered line per contact, "File Export
+// Complete" at the end.
+void exportLogToCSV();
+
+}  // namespace Reports

@@ -1,0 +1,167 @@
+#include "reports/printout.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "reports/reportframe.h"
+#include "settings/globals.h"
+
+namespace LogPrintout {
+
+namespace {
+
+constexpr int kHeaderLines = 4;
+constexpr int kMinLinesPerPage = kHeaderLines + 1;
+
+// Appends a field cut to `cut` characters, blanks up to `padTo` characters and two blanks.
+void field(QString& line, const QString& text, int cut, int padTo) {
+  line += Reports::leftChars(text, cut);
+  Reports::padTo(line, padTo);
+  line += QLatin1String("  ");
+}
+
+}  // namespace
+
+QString contactLine(const Contact& c) {
+  QString line;
+  line.reserve(100 + c.comment.size());
+  // Date and time by position, never tested and never cut.
+  line += QStringView(c.date).left(4);
+  line += u'-';
+  line += QStringView(c.date).mid(4, 2);
+  line += u'-';
+  line += QStringView(c.date).right(2);
+  line += QLatin1String("  ");
+  line += QStringView(c.timeOn).left(2);
+  line += u':';
+  line += QStringView(c.timeOn).mid(2, 2);
+  line += u':';
+  line += QStringView(c.timeOn).right(2);
+  line += QLatin1String("Z  ");
+  field(line, c.call, 10, 33);
+  field(line, c.zorva, 6, 41);
+  field(line, c.name, 12, 55);
+  field(line, c.state, 8, 65);
+  field(line, c.freq, 9, 76);
+  field(line, c.band, 4, 82);
+  field(line, c.rstSent + u'/' + c.rstRcvd, 7, 91);
+  line += c.comment;
+  return line;
+}
+
+QString headerLine(const QString& logFileName, const QDate& printDate, qint64 page, qint64 pageCount) {
+  return QStringLiteral("Log File: ") + logFileName + QStringLiteral("  Printed on: ") +
+         printDate.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("  Page: ") +
+         QString::number(page) + QStringLiteral(" of ") + QString::number(pageCount);
+}
+
+QString labelLine() {
+  return QStringLiteral(
+      "DATE        TIME       CALL        ZORVA    NAME          STATE     FREQ       BAND  "
+      "RST-S/R  COMMENT");
+}
+
+QString ruleLine() { return QString(121, u'-'); }
+
+QFont printFont() {
+  QFont font(QStringLiteral("Courier"));
+  font.setPointSize(8);
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  return font;
+}
+
+Geometry geometry(int dpiX, int dpiY, int pageHeight, int surfaceWidth, int surfaceHeight,
+                  int textHeight) {
+  Geometry g;
+  g.topMargin = std::max(0, dpiY / 2);
+  g.leftMargin = std::max(0, dpiX / 2);
+  g.wrapWidth = std::max(1, surfaceWidth - g.leftMargin);
+  g.lineHeight = std::max(1, textHeight);
+  // Lines that would fall below the drawing surface would be lost on paper.
+  const int onPage = (pageHeight - 2 * g.topMargin) / g.lineHeight;
+  const int onSurface = (surfaceHeight - g.topMargin) / g.lineHeight;
+  g.linesPerPage = std::max(kMinLinesPerPage, std::min(onPage, onSurface));
+  return g;
+}
+
+QList<Page> paginate(qint64 rows, int linesPerPage) {
+  const qint64 perPage = std::max(kMinLinesPerPage, linesPerPage) - kHeaderLines;
+  QList<Page> pages;
+  for (qint64 first = 0; first < rows; first += perPage)
+    pages.append(Page{first, std::min(perPage, rows - first)});
+  return pages;
+}
+
+bool readContactLines(QStringList& lines, QString& error) {
+  lines.clear();
+  Reports::LogRows rows({"Log_QSO_DATE", "Log_TIME_ON", "Log_CALL", "Log_ZORVA", "Log_NAME",
+                         "Log_STATE", "Log_FREQ", "Log_BAND", "Log_RST_SENT", "Log_RST_RCVD",
+                         "Log_COMMENT"});
+  while (rows.next()) {
+    lines << contactLine({rows.text(0), rows.text(1), rows.text(2), rows.text(3), rows.text(4),
+                          rows.text(5), rows.text(6), rows.text(7), rows.text(8), rows.text(9),
+                          rows.text(10)});
+  }
+  if (rows.isValid() && !rows.failed()) return true;
+  error = rows.error();
+  lines.clear();
+  return false;
+}
+
+void printLog() {
+  if (!Globals::G_Log_DB.isSet()) return;
+  QStringList lines;
+  QString error;
+  if (!readContactLines(lines, error)) {
+    Platform::message(QStringLiteral("Main.FilePrintLog - Database Retrieval Error: ") + error);
+    return;
+  }
+  if (lines.isEmpty()) {
+    Platform::message(QStringLiteral("There are no log entries to print."));
+    return;
+  }
+
+  QPrinter printer(QPrinter::HighResolution);
+  if (!Platform::desktop().choosePrinter(printer, QStringLiteral("Print Log Data"))) return;
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    Platform::message(QStringLiteral("Main.FilePrintLog - Print Error: The print job could not be "
+                                     "started."));
+    return;
+  }
+  painter.setFont(printFont());
+  const QFontMetrics metrics = painter.fontMetrics();
+  const int pageHeight = printer.pageLayout().fullRectPixels(printer.resolution()).height();
+  const Geometry g = geometry(printer.logicalDpiX(), printer.logicalDpiY(), pageHeight,
+                              printer.width(), printer.height(), metrics.height());
+
+  // The computer's own local date: the clock correction is not applied.
+  const QDate printDate = Platform::currentUtc().toLocalTime().date();
+  const QList<Page> pages = paginate(lines.size(), g.linesPerPage);
+  int y = g.topMargin;
+  const auto draw = [&](const QString& text) {
+    painter.drawText(QPoint(g.leftMargin, y),
+                     metrics.elidedText(text, Qt::ElideRight, g.wrapWidth));
+    y += g.lineHeight;
+  };
+  for (qsizetype p = 0; p < pages.size(); ++p) {
+    if (p > 0) printer.newPage();
+    y = g.topMargin;
+    draw(headerLine(Globals::G_Log_File_Name, printDate, p + 1, pages.size()));
+    draw(QStringLiteral(" "));
+    draw(labelLine());
+    draw(ruleLine());
+    const Page& page = pages[p];
+    for (qint64 r = page.firstRow; r < page.firstRow + page.rowCount; ++r) draw(lines[r]);
+  }
+  painter.end();
+}
+
+}  // namespace LogPrintout

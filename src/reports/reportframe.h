@@ -1,0 +1,128 @@
+#pragma once
+// What the exports and reports share: the suggested file names, the save dialog in the log's
+// folder, the checks on the chosen file, the ordered read of Log_DB, the atomic report file and
+// the launch of a finished text file.
+//
+// Every report file is UTF-8 with "\n" after every line, written through a temporary file that
+// replaces the old file only once every byte is written: a failed report leaves the old file as
+// it was.
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "logstore/sqlite_util.h"
+
+class FileType;
+
+namespace Reports {
+
+// "File Creation Error - File may be already open - Export Cancelled": the chosen file cannot be
+// made; nothing has been written.
+QString fileCreationErrorText();
+
+// The read of the exports and the printout: the whole log in date and start-time order (both
+// stored as fixed-width digit texts, so text order is time order), contacts at the same moment
+// in the order they were stored, with only the columns the report uses, so the sort carries no
+// more than it needs. The columns are the program's own
+// names; nothing from outside reaches the query.
+QByteArray orderedLogQuery(const QStringList& columns);
+
+// The suggested name of a file export: the name of the log file `logFile` (a path, may be empty)
+// up to its first ".adi" (any letter case) followed by `suffix`; `fallback` when the log file
+// is not recorded or its name holds no ".adi".
+QString suggestedExportName(const QString& logFile, const QString& suffix, const QString& fallback);
+
+// The part of a typed text that may stand in a file name: its letters, digits and "-", in order.
+QString fileNamePart(const QString& text);
+
+// A chosen name without any ending gets ".txt"; any other name is returned unchanged.
+QString withTextEnding(const QString& path);
+// Whether a file name ends in ".txt" (any letter case): the only files a report launches.
+bool isTextFileName(const QString& path);
+// Opens a finished report with its default application, only when its name ends in ".txt".
+void launchTextFile(const QString& path);
+
+// Shows a save dialog in the log commands' folder (the open log file's, else the data folder)
+// with the filter of `type`. An empty result is a cancel, or a chosen file refused by
+// Globals::CheckSaveTarget (never the open log's file or one of the program's own files; the
+// refusal names `caller`). With `textEnding` a name typed without an ending gets ".txt".
+QString chooseReportFile(const QString& title, const QString& buttonCaption, const FileType* type,
+                         const QString& suggestedName, const QString& caller, bool textEnding);
+
+// "<caller>: There is No Log File Currently Open", shown when `caller` runs without an open log.
+// Returns whether a log is open.
+bool requireOpenLog(const QString& caller);
+
+// One read of Log_DB through the open log's connection, its columns fetched by name.
+class LogRows {
+ public:
+  // Prepares `sql` and finds `columns` among its result columns (matched ignoring case).
+  LogRows(const QByteArray& sql, const QStringList& columns);
+  // The whole log in date and start-time order (orderedLogQuery).
+  explicit LogRows(const QStringList& columns) : LogRows(orderedLogQuery(columns), columns) {}
+  // False when the query could not be prepared or a column is missing; error() tells why.
+  bool isValid() const { return valid_; }
+  // The next row; false at the end or on a database error (see failed()).
+  bool next();
+  bool failed() const { return failed_; }
+  // The database's own error text.
+  QString error() const { return error_; }
+  // The text of the i-th requested column of the current row; NULL reads as the empty text.
+  QString text(int i) const { return statement_.columnText(index_[i]); }
+  QByteArray utf8(int i) const { return statement_.columnUtf8(index_[i]); }
+  qint64 integer(int i) const { return statement_.columnInt(index_[i]); }
+  bool isNull(int i) const { return statement_.isNull(index_[i]); }
+
+ private:
+  sqlite3* db_;
+  LogStoreSql::Statement statement_;
+  std::vector<int> index_;
+  bool valid_ = false;
+  bool failed_ = false;
+  QString error_;
+};
+
+// "<caller>: Database Retrieval Error: " + the database's text.
+void showRetrievalError(const QString& caller, const QString& error);
+
+// A report file under construction. Nothing reaches the chosen name until commit() succeeds.
+class ReportFile {
+ public:
+  ReportFile(const QString& path, const QString& caller);
+  ~ReportFile();
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+
+  // Makes the file; when it cannot be made, shows fileCreationErrorText() and returns false.
+  bool create();
+  // Adds a line and its "\n". Written in large pieces; a failed piece is reported by commit().
+  void line(const QString& text);
+  void line(const QByteArray& utf8);
+  // Writes what is left and puts the file in place. On failure shows "<caller>: File Write
+  // Error: " + the reason, leaves the old file and returns false.
+  bool commit();
+  // Drops the file being written; the old file stays.
+  void cancel();
+
+ private:
+  void flushIfFull();
+
+  QSaveFile file_;
+  QString caller_;
+  QByteArray buffer_;
+  bool writeFailed_ = false;
+  bool open_ = false;
+};
+
+// A text padded with blanks until it holds `length` characters; never cut.
+void padTo(QString& line, qsizetype length);
+// The number of characters of a text (a pair of UTF-16 surrogates is one character).
+qsizetype charCount(const QString& text);
+// The first `n` characters of a text.
+QString leftChars(const QString& text, qsizetype n);
+
+}  // namespace Reports

@@ -1,0 +1,77 @@
+#pragma once
+// The anniversary special event's files, on plain values: the station information file
+// "AnniversaryInfo.txt", the event's contact log and its summary report.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace SpecialEvent {
+
+// ---- Station information ------------------------------------------------------------------------
+
+// The four facts both special-event windows ask for.
+struct StationInfo {
+  QString QZ_Call, Op_Call, Op_Name, Sta_Loc;
+};
+
+// The file's name in the data folder.
+QString stationInfoFileName();
+
+// Reads the file's text into `info`: a line that begins (letter case ignored) with "QZ Call:",
+// "OP Call:", "OP Name:" or "Station Location:" sets its property to the text after the line's
+// first ":", trimmed; other lines are skipped, the last of a key wins, and a key that does not
+// occur leaves its property as it was.
+void readStationInfo(const QString& text, StationInfo& info);
+
+// The file's six lines: a heading, an empty line and the four keyed values exactly as given.
+QByteArray stationInfoText(const StationInfo& info);
+
+// The suggested name of an event file: the event call with its first "/" as "-", "_", the
+// operator call's letters, digits and "-", then `ending` ("_log.txt", "_summary.txt").
+QString eventFileName(const QString& qzCall, const QString& opCall, const QString& ending);
+
+// ---- Contact log --------------------------------------------------------------------------------
+
+// The columns of one contact that the contact log uses, as stored (NULL read as "").
+struct LogContact {
+  QString call, date, timeOn, band, rstSent;
+};
+
+// The eight lines above the contacts: version, the four station lines, an empty line, the
+// column heading and the rule of "=".
+QStringList eventLogHeader(const QString& version, const StationInfo& info);
+// A contact's line: call, date "YYYY-MM-DD" and time "HH:MM" by position, band, sent report;
+// padded to 10, 25, 35 and 45 characters and never cut.
+QString eventLogLine(const LogContact& c);
+
+// ---- Summary report -----------------------------------------------------------------------------
+
+// The summary's counts over the whole log, fed one contact at a time.
+class SummaryTally {
+ public:
+  void add(const QString& band, const QString& state, const QString& country);
+
+  // Band lines: the bands of the band plan in its order, then any other band texts sorted
+  // ignoring case; NULL and empty bands together as one line with an empty name.
+  QList<QPair<QString, qint64>> bandCounts() const;
+  // Each state (trimmed, upper-cased) once, NULL and empty never, for contacts whose country is
+  // "United States" / "Canada" (letter case ignored); sorted.
+  QStringList usStates() const;
+  QStringList canadianProvinces() const;
+  // The countries of contacts without a state (NULL or empty), each once ignoring case (first
+  // spelling met), never empty, "United States" or "Canada"; sorted ignoring case.
+  QStringList dxCountries() const;
+
+ private:
+  QMap<QString, qint64> bands_;        // exact band text -> contacts
+  QMap<QString, QString> us_, canada_;  // upper-cased state -> itself
+  QMap<QString, QString> dx_;          // case-folded country -> first spelling
+};
+
+// The summary's lines: the four station lines, an empty line and the nine sections.
+QStringList summaryLines(const StationInfo& info, const SummaryTally& tally);
+
+}  // namespace SpecialEvent

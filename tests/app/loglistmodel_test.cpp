@@ -1,0 +1,86 @@
+// The log list's rows on their own: sorting as the case-insensitive compare orders, and refills
+// that write into reused storage while other rows are still shown.
+
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "app/loglistmodel.h"
+
+namespace {
+
+// One row: the key in column 0, `call` in column 5 and `comment` in column 20.
+void addRow(LogListModel& model, int key, QStringView call, QStringView comment = {}) {
+  LogListModel::RowWriter row(model);
+  row.cell(QString::number(key));
+  for (int c = 1; c < 5; ++c) row.cell({});
+  row.cell(call);
+  for (int c = 6; c < 20; ++c) row.cell({});
+  row.cell(comment);
+  row.finish();
+}
+
+std::vector<int> keys(const LogListModel& model) {
+  std::vector<int> out;
+  for (int r = 0; r < model.rowCount(); ++r) out.push_back(model.cellView(r, 0).toInt());
+  return out;
+}
+
+}  // namespace
+
+TEST(LogListModel, SortOrdersAsTheCaseInsensitiveCompareAndKeepsTiesInTheirOrder) {
+  // Letters whose lower case and case folding differ (final sigma), pairs outside the basic
+  // plane that fold onto each other, accents, titlecase digraphs and plain ties.
+  const QStringList calls = {
+      "b",  "B",  "a",  "Ä",  "ä",  "á",  "z",  "ß",  "SS", "ss", "𐐀", "𐐨", "Σ",  "σ",
+      "ς",  "",   "ab", "aB", "Ab", "a",  "ǅ",  "ǆ",  "Ǆ",  "K1A", "k1a", "K1A/P", "𐐨b", "𐐀a"};
+  for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+    SCOPED_TRACE(order == Qt::AscendingOrder ? "ascending" : "descending");
+    LogListModel model;
+    for (int i = 0; i < calls.size(); ++i) addRow(model, i, calls[i]);
+    std::vector<int> expected(static_cast<size_t>(calls.size()));
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+      const int c = QString::compare(calls[a], calls[b], Qt::CaseInsensitive);
+      return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    model.sort(5, order);
+    EXPECT_EQ(keys(model), expected);
+  }
+}
+
+TEST(LogListModel, RefillsIntoReusedStorageKeepEveryCellAndABrokenOffRefillPutsTheRowsBack) {
+  LogListModel model;
+  // Rows of about 300 characters: a refill of 5,000 spans several blocks of storage.
+  auto comment = [](QChar mark, int i) { return QString(300, mark) + QString::number(i); };
+  auto refill = [&](QChar mark, int rows) {
+    model.beginBulk();
+    model.clear();
+    for (int i = 0; i < rows; ++i) addRow(model, i, QStringLiteral("K%1").arg(i), comment(mark, i));
+  };
+  auto expectRows = [&](QChar mark, int rows) {
+    ASSERT_EQ(model.rowCount(), rows);
+    for (int i = 0; i < rows; ++i) {
+      ASSERT_EQ(model.cellView(i, 5), QStringLiteral("K%1").arg(i)) << i;
+      ASSERT_EQ(model.cellView(i, 20), comment(mark, i)) << i;
+    }
+  };
+  for (QChar mark : {u'a', u'b', u'c'}) {  // the third refill writes where the first one was
+    refill(mark, 5000);
+    model.endBulk();
+    expectRows(mark, 5000);
+  }
+  refill(u'd', 2500);
+  model.abortBulk();
+  expectRows(u'c', 5000);
+  refill(u'e', 4000);
+  model.endBulk();
+  expectRows(u'e', 4000);
+  model.clear();
+  EXPECT_EQ(model.rowCount(), 0);
+  EXPECT_TRUE(model.cellView(0, 5).isEmpty());
+}

@@ -1,0 +1,321 @@
+// The score-submission file, the pipe-separated and the CSV exports: their lines on plain values,
+// the files written from a real log through the File menu, and every way a file can fail.
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "reports/exports.h"
+#include "reports/reportframe.h"
+#include "reports_fixture.h"
+#include "support/disk_full.h"
+
+using namespace ReportsTesting;
+using Reports::ScorePostBuilder;
+using Reports::ScorePostContact;
+
+// ---- Lines on plain values ----------------------------------------------------------------------
+
+TEST(ScorePostLine, FieldsStartAtTheirColumnsAndOverflowRunsOn) {
+  struct Case {
+    const char* what;
+    QString ownCall;
+    ScorePostContact contact;
+    QString line;
+  };
+  const QString spc1 = "1" + QString(9, ' ');
+  const QList<Case> cases = {
+      // The worked example: every field at its column, 63 characters.
+      {"example", "Q0AA", {"013045", "40M", "Q0BB", "NY", "United States", "1234"},
+       "Q0AA" + QString(9, ' ') + "40    0130  Q0BB" + QString(9, ' ') + "NY    1234    " + spc1 + "2"},
+      // A call of 13 characters leaves no blank before the band.
+      {"long own call", "Q0AAAAAAAAAAA", {"013045", "160M", "Q0BB", "NY", "", "1234"},
+       "Q0AAAAAAAAAAA160   0130  Q0BB" + QString(9, ' ') + "NY    1234    " + spc1 + "2"},
+      // A country of seven characters fills 39-45; the member number follows at 46.
+      {"DX country", "Q0AA", {"013045", "20m", "DL1ABC", "", "Germany", "123456"},
+       "Q0AA" + QString(9, ' ') + "20    0130  DL1ABC       Germany123456 " + spc1 + "2"},
+      {"70CM and NONE", "Q0AA", {"120000", "70CM", "VE3XY", "ON", "Canada", "NONE"},
+       "Q0AA" + QString(9, ' ') + "70C   1200  VE3XY        ON    NONE    " + spc1 + "1"},
+      // Nothing is cut: a long call pushes the following fields right.
+      {"long call", "Q0AA", {"1200", "", "Q1Z/KP4/ABCDEFG", "ON", "", "12"},
+       "Q0AA" + QString(9, ' ') + "      1200  Q1Z/KP4/ABCDEFGON  12      " + spc1 + "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScorePostBuilder b(c.ownCall);
+    EXPECT_EQ(b.line(c.contact), c.line);
+  }
+}
+
+TEST(ScorePostLine, SpcNumbersIgnoreCaseAndCountTheEmptySpc) {
+  ScorePostBuilder b("Q0AA");
+  const QList<QPair<ScorePostContact, QString>> rows = {
+      {{"010000", "40M", "K1A", "NY", "", "1"}, "1"},
+      {{"010100", "40M", "K1B", "ny", "", "2"}, "-"},
+      {{"010200", "40M", "K1C", "", "", "3"}, "2"},  // neither state nor country
+      {{"010300", "40M", "K1D", "", "germany", "4"}, "3"},
+      {{"010400", "40M", "K1E", "", "", "5"}, "-"},
+      {{"010500", "40M", "K1F", "", "GERMANY", "6"}, "-"},
+  };
+  for (const auto& [contact, number] : rows) EXPECT_EQ(b.line(contact).mid(52, 9).trimmed(), number);
+}
+
+TEST(ScorePostLine, ErrorsListMissingSpcThenMemberNumberInLogOrder) {
+  ScorePostBuilder b("Q0AA");
+  b.line({"013045", "70CM", "K1A", "", "", ""});
+  b.line({"020000", "40M", "K1B", "NY", "", "12"});
+  b.line({"023000", "", "K1C", "OH", "", ""});
+  const QString line = b.line({"0300", "20M", "K1D", "", "", "NONE"});
+  EXPECT_TRUE(line.endsWith("1"));  // "NONE" is no error, but no member either
+  EXPECT_EQ(b.errors(),
+            " * SPC is missing from QSO with K1A at 01:30:45 on 70CM\n\n"
+            " * Member Number is missing from QSO with K1A at 01:30:45 on 70CM\n\n"
+            " * Member Number is missing from QSO with K1C at 02:30:00 on M\n\n"
+            " * SPC is missing from QSO with K1D at 03:00:00 on 20M\n\n");
+}
+
+TEST(CsvLine, QuotesDoublesDatesAndTimes) {
+  Reports::CsvContact c;
+  c.date = "20260704";
+  c.timeOn = "013045";
+  c.call = "W1AW";
+  c.rstRcvd = "579";
+  c.rstSent = "599";
+  c.comment = "say \"hi\", ok";
+  const QString line = Reports::csvLine(7, c);
+  EXPECT_EQ(line, "\"7\",\"7/4/2026\",\"01:30:45\",\"\",\"W1AW\",\"\",\"\",\"\",\"\",\"\",\"579\","
+                  "\"599\",\"\",\"\",\"CW\",\"\",\"\",\"\",\"\",\"\",\"say \"\"hi\"\", ok\"");
+  // Not a real date: written as stored. The end time is converted only when there is one.
+  c.date = "2026";
+  c.timeOff = "0130";
+  EXPECT_TRUE(Reports::csvLine(1, c).startsWith("\"1\",\"2026\",\"01:30:45\",\"01:30:30\","));
+}
+
+TEST(SuggestedName, TheLogNameUpToItsFirstAdi) {
+  struct Case {
+    QString logFile, suffix, fallback, expected;
+  };
+  const QList<Case> cases = {
+      {"/logs/Weekly.ADI", "-ScorePost.txt", "logfile.txt", "Weekly-ScorePost.txt"},
+      {"/logs/my.adif", "-ScorePost.txt", "logfile.txt", "my-ScorePost.txt"},
+      {"/logs/contest.log", "-ScorePost.txt", "logfile.txt", "logfile.txt"},
+      {"", "-PipeDelimited.txt", "logfile.txt", "logfile.txt"},
+      {"/logs/Weekly.ADI", "-Excel-Format.csv", "logfile.csv", "Weekly-Excel-Format.csv"},
+      {"/logs/contest.log", "-Excel-Format.csv", "logfile.csv", "logfile.csv"},
+      {"/a.adi/b.adi.adi", "-PipeDelimited.txt", "logfile.txt", "b-PipeDelimited.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logFile.toStdString());
+    EXPECT_EQ(Reports::suggestedExportName(c.logFile, c.suffix, c.fallback), c.expected);
+  }
+}
+
+// ---- The files, through the File menu -----------------------------------------------------------
+
+TEST_F(ReportsTest, ScorePostFileAndItsErrorListWithoutLaunch) {
+  Globals::G_My_Callsign = "Q0AA";
+  const QString target = out + "/week-ScorePost.txt";
+  Testing::desktop().answerSaveFile(target);
+  choose(w->FileCreateScorePostReport());
+
+  EXPECT_EQ(readFile(target), golden("reports-scorepost.txt"));
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList({QString::fromUtf8(golden("reports-scorepost-message.txt"))}));
+  EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::Launch).isEmpty());
+  const auto dialogs = Testing::desktop().ofKind(Testing::Shown::SaveFile);
+  ASSERT_EQ(dialogs.size(), 1);
+  EXPECT_EQ(dialogs[0].file.title, "Create ScorePost Text File");
+  EXPECT_EQ(dialogs[0].file.buttonCaption, "Create File");
+  EXPECT_EQ(dialogs[0].file.filter, FileTypes::Text()->filter());
+  EXPECT_EQ(dialogs[0].file.folder, folder);
+  EXPECT_EQ(dialogs[0].file.suggestedName, "week-ScorePost.txt");
+}
+
+TEST_F(ReportsTest, ScorePostWithoutErrorsIsLaunchedOnlyAsATextFile) {
+  Globals::G_My_Callsign = "Q0AA";
+  ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db())
+                  .exec("UPDATE Log_DB SET Log_ZORVA = '99', Log_STATE = 'OH' WHERE "
+                        "Log_ZORVA IS NULL OR Log_ZORVA = '' OR Log_STATE IS NULL"));
+  struct Case {
+    QString typed, written;
+    bool launched;
+  };
+  const QList<Case> cases = {{out + "/a.TXT", out + "/a.TXT", true},
+                             {out + "/noending", out + "/noending.txt", true},
+                             {out + "/sheet.csv", out + "/sheet.csv", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    Testing::desktop().clear();
+    Testing::desktop().answerSaveFile(c.typed);
+    choose(w->FileCreateScorePostReport());
+    EXPECT_EQ(readFile(c.written).count('\n'), 6);
+    EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+    const auto launches = Testing::desktop().ofKind(Testing::Shown::Launch);
+    EXPECT_EQ(launches.size(), c.launched ? 1 : 0);
+    if (c.launched && !launches.isEmpty()) EXPECT_EQ(launches[0].text, c.written);
+  }
+}
+
+TEST_F(ReportsTest, ScorePostAsksForTheCallsignFirstThenTheLog) {
+  closeLog();
+  choose(w->FileCreateScorePostReport());  // enabled without a log
+  Globals::G_My_Callsign = " ";            // blanks are a callsign
+  choose(w->FileCreateScorePostReport());
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList({"ScorePost report needs a Callsign - Please enter your Station callsign "
+                         "into the Program Options Window",
+                         "Main.FileCreateScorePostReport: There is No Log File Currently Open"}));
+  EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::SaveFile).isEmpty());
+}
+
+TEST_F(ReportsTest, PipeAndCsvFilesThroughTheMenu) {
+  // The CSV file's dates are the user's short dates: pinned to the United States form.
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  struct Case {
+    const char* name;
+    QAction* entry;
+    QString file, golden, title, filterName, suggested;
+  };
+  const QList<Case> cases = {
+      {"pipe", w->FileExportLogToText(), out + "/week-PipeDelimited.txt", "reports-pipe.txt",
+       "Export Log to Text File", FileTypes::Text()->filter(), "week-PipeDelimited.txt"},
+      {"csv", w->FileExportLogToCSV(), out + "/week-Excel-Format.csv", "reports-excel.csv",
+       "Export Log to CSV File", FileTypes::CSV()->filter(), "week-Excel-Format.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::desktop().clear();
+    // An existing file is replaced whole.
+    writeFile(c.file, QByteArray(5000, 'x'));
+    Testing::desktop().answerSaveFile(c.file);
+    choose(c.entry);
+    EXPECT_EQ(readFile(c.file), golden(c.golden.toLatin1().constData()));
+    EXPECT_EQ(Testing::desktop().messages(), QStringList({"File Export Complete"}));
+    EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::Launch).isEmpty());
+    const auto dialogs = Testing::desktop().ofKind(Testing::Shown::SaveFile);
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0].file.title, c.title);
+    EXPECT_EQ(dialogs[0].file.buttonCaption, "Export Log");
+    EXPECT_EQ(dialogs[0].file.filter, c.filterName);
+    EXPECT_EQ(dialogs[0].file.folder, folder);
+    EXPECT_EQ(dialogs[0].file.suggestedName, c.suggested);
+  }
+}
+
+TEST_F(ReportsTest, EmptyLogGivesHeaderOnlyFilesAndAnEmptyScorePost) {
+  ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db()).exec("DELETE FROM Log_DB"));
+  Globals::G_My_Callsign = "Q0AA";
+  Testing::desktop().answerSaveFile(out + "/p.txt");
+  Testing::desktop().answerSaveFile(out + "/c.csv");
+  Testing::desktop().answerSaveFile(out + "/s.txt");
+  choose(w->FileExportLogToText());
+  choose(w->FileExportLogToCSV());
+  choose(w->FileCreateScorePostReport());
+  EXPECT_EQ(readFile(out + "/p.txt"), golden("reports-pipe.txt").split('\n').first() + "\n");
+  EXPECT_EQ(readFile(out + "/c.csv"), golden("reports-excel.csv").split('\n').first() + "\n");
+  EXPECT_TRUE(QFileInfo(out + "/s.txt").exists());
+  EXPECT_EQ(readFile(out + "/s.txt"), QByteArray());
+  EXPECT_EQ(Testing::desktop().ofKind(Testing::Shown::Launch).size(), 1);
+}
+
+// ---- Failures -----------------------------------------------------------------------------------
+
+// Each export, with what its messages begin with.
+struct ExportCase {
+  const char* name;
+  QAction* (Main::*entry)() const;
+  QString caller;
+  QString fileName;
+};
+
+QList<ExportCase> exportCases() {
+  return {{"scorepost", &Main::FileCreateScorePostReport, "Main.FileCreateScorePostReport", "s.txt"},
+          {"pipe", &Main::FileExportLogToText, "Main.FileExportLogToText", "p.txt"},
+          {"csv", &Main::FileExportLogToCSV, "Main.FileExportLogToCSV", "c.csv"}};
+}
+
+TEST_F(ReportsTest, ExportsRefuseWithoutALogAndDoNothingOnCancel) {
+  Globals::G_My_Callsign = "Q0AA";
+  for (const ExportCase& c : exportCases()) {
+    SCOPED_TRACE(c.name);
+    Testing::desktop().clear();
+    Testing::desktop().answerSaveFile(QString());
+    choose((w->*c.entry)());
+    EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+    EXPECT_TRUE(QDir(out).isEmpty());
+  }
+  closeLog();
+  // The pipe and CSV entries are disabled without a log; their handlers refuse all the same.
+  Testing::desktop().clear();
+  w->FileExportLogToText_Action();
+  w->FileExportLogToCSV_Action();
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList({"Main.FileExportLogToText: There is No Log File Currently Open",
+                         "Main.FileExportLogToCSV: There is No Log File Currently Open"}));
+  EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::SaveFile).isEmpty());
+}
+
+TEST_F(ReportsTest, FileThatCannotBeMadeOrIsTheProgramsOwnIsNotWritten) {
+  Globals::G_My_Callsign = "Q0AA";
+  writeFile(out + "/plainfile", "not a folder");
+  const QByteArray log = readFile(logFile);
+  for (const ExportCase& c : exportCases()) {
+    SCOPED_TRACE(c.name);
+    Testing::desktop().clear();
+    // The parent "folder" is a file.
+    Testing::desktop().answerSaveFile(out + "/plainfile/" + c.fileName);
+    choose((w->*c.entry)());
+    EXPECT_EQ(Testing::desktop().messages(),
+              QStringList({"File Creation Error - File may be already open - Export Cancelled"}));
+
+    // The open log's own file and the settings file are refused before anything is written.
+    Testing::desktop().clear();
+    Testing::desktop().answerSaveFile(logFile);
+    Testing::desktop().answerSaveFile(folder + "/ZORVA Tallyrun.ini");
+    choose((w->*c.entry)());
+    choose((w->*c.entry)());
+    const QStringList m = Testing::desktop().messages();
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_TRUE(m[0].startsWith(c.caller + ": ")) << m[0].toStdString();
+    EXPECT_TRUE(m[0].contains("open log's own file"));
+    EXPECT_TRUE(m[1].contains("program's own files"));
+    EXPECT_EQ(readFile(logFile), log);
+    EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::Launch).isEmpty());
+  }
+}
+
+TEST_F(ReportsTest, FullDiskKeepsTheOldFileAndReportsTheWrite) {
+  Globals::G_My_Callsign = "Q0AA";
+  for (const ExportCase& c : exportCases()) {
+    SCOPED_TRACE(c.name);
+    const QString target = out + "/" + c.fileName;
+    writeFile(target, "old report\n");
+    Testing::desktop().clear();
+    Testing::desktop().answerSaveFile(target);
+    {
+      Testing::DiskFull full(64);
+      choose((w->*c.entry)());
+    }
+    EXPECT_EQ(readFile(target), "old report\n");
+    const QStringList m = Testing::desktop().messages();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].startsWith(c.caller + ": File Write Error: ")) << m[0].toStdString();
+    EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::Launch).isEmpty());
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
+    QFile::remove(target);
+  }
+}
+
+TEST_F(ReportsTest, FailedQueryIsReportedAndWritesNoFile) {
+  Globals::G_My_Callsign = "Q0AA";
+  breakLogTable();
+  for (const ExportCase& c : exportCases()) {
+    SCOPED_TRACE(c.name);
+    Testing::desktop().clear();
+    Testing::desktop().answerSaveFile(out + "/" + c.fileName);
+    choose((w->*c.entry)());
+    const QStringList m = Testing::desktop().messages();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0], c.caller + ": Database Retrieval Error: no such table: Log_DB");
+    EXPECT_FALSE(QFileInfo::exists(out + "/" + c.fileName));
+  }
+}

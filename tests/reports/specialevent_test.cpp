@@ -1,0 +1,143 @@
+// The special event's files on plain values: the station information file, the suggested
+// names, the contact-log lines and the summary's counts.
+
+#include <gtest/gtest.h>
+
+#include "reports/specialevent.h"
+
+using SpecialEvent::StationInfo;
+
+namespace {
+
+QStringList asList(const StationInfo& i) { return {i.QZ_Call, i.Op_Call, i.Op_Name, i.Sta_Loc}; }
+
+}  // namespace
+
+TEST(StationInfoFile, ReadsKeysAtLineStartInAnyCaseAndTheLastWins) {
+  struct Case {
+    const char* what;
+    QString text;
+    QStringList expected;  // QZ_Call, Op_Call, Op_Name, Sta_Loc
+  };
+  const QList<Case> cases = {
+      {"as written", "ZORVA Anniversary Event Information\n\nQZ Call: Q1Z/3\nOp Call: K0OP\n"
+                     "Op Name: Pat Smith\nStation Location: Springfield, IL\n",
+       {"Q1Z/3", "K0OP", "Pat Smith", "Springfield, IL"}},
+      {"any case, any order, CR LF", "station location:  Here \r\nOP CALL: k0op\r\nqz call: q1z/kh6\r\n",
+       {"q1z/kh6", "k0op", "old name", "Here"}},
+      {"value after the first colon", "Station Location: 12:30 Main St: Apt 2\n",
+       {"old call", "old op", "old name", "12:30 Main St: Apt 2"}},
+      {"last wins", "QZ Call: Q1Z/1\nQZ Call: Q1Z/2\n", {"Q1Z/2", "old op", "old name", "old loc"}},
+      {"empty value", "Op Name:\n", {"old call", "old op", "", "old loc"}},
+      {"blank before the key is no key", " QZ Call: Q1Z/9\nQZCall: Q1Z/8\n",
+       {"old call", "old op", "old name", "old loc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StationInfo info{"old call", "old op", "old name", "old loc"};
+    SpecialEvent::readStationInfo(c.text, info);
+    EXPECT_EQ(asList(info), c.expected);
+  }
+}
+
+TEST(StationInfoFile, WritesSixLinesAndReadsBackTrimmed) {
+  const StationInfo written{"Q1Z/KP4", " K0OP", "Pat Smith ", "Here: there "};
+  const QByteArray text = SpecialEvent::stationInfoText(written);
+  EXPECT_EQ(text, "ZORVA Anniversary Event Information\n\nQZ Call: Q1Z/KP4\nOp Call:  K0OP\n"
+                  "Op Name: Pat Smith \nStation Location: Here: there \n");
+  StationInfo read;
+  SpecialEvent::readStationInfo(QString::fromUtf8(text), read);
+  EXPECT_EQ(asList(read), QStringList({"Q1Z/KP4", "K0OP", "Pat Smith", "Here: there"}));
+}
+
+TEST(EventFileName, EventCallSlashAndOnlySafeCharactersOfTheOperatorCall) {
+  struct Case {
+    QString qz, op, ending, expected;
+  };
+  const QList<Case> cases = {
+      {"Q1Z/3", "K0OP", "_log.txt", "Q1Z-3_K0OP_log.txt"},
+      {"Q1Z/KH6", "KH6/K0OP", "_summary.txt", "Q1Z-KH6_KH6K0OP_summary.txt"},
+      {"Q1Z/0", "../../etc/x", "_log.txt", "Q1Z-0_etcx_log.txt"},
+      {"Q1Z/0", "W1-AW .", "_log.txt", "Q1Z-0_W1-AW_log.txt"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SpecialEvent::eventFileName(c.qz, c.op, c.ending), c.expected) << c.op.toStdString();
+}
+
+TEST(EventLogLine, ColumnsLineUpAndNothingIsCut) {
+  const QStringList header = SpecialEvent::eventLogHeader("v9", {"Q1Z/3", "K0OP", "Pat", "Here"});
+  ASSERT_EQ(header.size(), 8);
+  EXPECT_EQ(header[0], "ZORVA Tallyrun Version: v9");
+  EXPECT_EQ(header[5], "");
+  EXPECT_EQ(header[6].size(), 48);
+  EXPECT_EQ(header[7], QString(48, '='));
+
+  struct Case {
+    SpecialEvent::LogContact c;
+    QString line;
+  };
+  const QList<Case> cases = {
+      {{"W1AW", "20261214", "013045", "40M", "599"},
+       "W1AW      2026-12-14     01:30     40M       599"},
+      // A call of ten or more characters runs into the date; the time is back at 26.
+      {{"Q1Z/KP4/W1AW", "20261214", "013045", "40M", "599"},
+       "Q1Z/KP4/W1AW2026-12-14   01:30     40M       599"},
+      {{"K1A", "", "", "", ""}, "K1A" + QString(7, ' ') + "--" + QString(13, ' ') + ":" + QString(19, ' ')},
+      {{"K1A", "20261214", "0130", "1.25M", "55"}, "K1A       2026-12-14     01:30     1.25M     55"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SpecialEvent::eventLogLine(c.c), c.line);
+    // The heading's columns.
+    if (c.c.date.size() == 8 && c.c.call.size() < 10) {
+      EXPECT_EQ(c.line.indexOf(c.c.band), header[6].indexOf("BAND"));
+      EXPECT_EQ(c.line.indexOf(c.c.rstSent, 40), header[6].indexOf("RST"));
+    }
+  }
+}
+
+TEST(SummaryTally, CountsStatesProvincesDxAndBands) {
+  SpecialEvent::SummaryTally t;
+  struct Row {
+    QString band, state, country;
+  };
+  const QList<Row> rows = {
+      {"40M", "NY", "United States"},
+      {"40M", " ny ", "united states"},  // the same state; countries ignore case
+      {"20M", "OH", "United States"},
+      {"20M", QString(), "United States"},  // no state: never a state, and not DX either
+      {"20M", "", "UNITED STATES"},
+      {"70CM", "ON", "Canada"},
+      {"70CM", "on", "CANADA"},
+      {"2M", "QC", "Canada"},
+      {"6M", QString(), "Germany"},
+      {"6M", "", "germany"},  // the same country
+      {"6M", "  ", "Japan"},  // blanks are no state
+      {"6M", QString(), QString()},  // no country: not DX
+      {QString(), "BY", "Austria"},  // a state, so not DX
+      {"", "NY", "USA"},             // neither US nor Canada
+      {"11M", "", "Bahamas"},
+      {"40m", QString(), "Aland"},
+  };
+  for (const Row& r : rows) t.add(r.band, r.state, r.country);
+  EXPECT_EQ(t.usStates(), QStringList({"NY", "OH"}));
+  EXPECT_EQ(t.canadianProvinces(), QStringList({"ON", "QC"}));
+  EXPECT_EQ(t.dxCountries(), QStringList({"Aland", "Bahamas", "Germany", "Japan"}));
+  const QList<QPair<QString, qint64>> bands = {{"40M", 2}, {"40m", 1}, {"20M", 3},  {"6M", 4},
+                                               {"2M", 1},  {"70CM", 2}, {"", 2}, {"11M", 1}};
+  EXPECT_EQ(t.bandCounts(), bands);
+}
+
+TEST(SummaryReport, EmptyLogAndSectionLayout) {
+  const StationInfo info{"Q1Z/0", "K0OP", "Pat", "Here"};
+  const QStringList empty = SpecialEvent::summaryLines(info, SpecialEvent::SummaryTally());
+  EXPECT_EQ(empty, QStringList({"SPECIAL EVENT CALL: Q1Z/0", "OPERATOR CALL: K0OP",
+                                "OPERATOR NAME: Pat", "LOCATION: Here", "",
+                                "1. Number of QSOs made on each band:", "", "     NONE", "",
+                                "2. Total number of US States worked = 0", "",
+                                "3. Total number of VE Provinces worked = 0", "",
+                                "4. Total number of DX worked = 0", "",
+                                "5. US States worked: NONE", "",
+                                "6. Canadian Provinces worked: NONE", "",
+                                "7. DX Countries worked: NONE", "", "8. My gear: ", "",
+                                "9. Soapbox: ", ""}));
+}
