@@ -131,9 +131,9 @@ void EditRadioConfigs::Config_List_Open() {
 void EditRadioConfigs::fillList() {
   Config_List->clear();
   for (qint64 j = 1; j <= G_Radio_Setups_Count; ++j) {
-    const RadioConfig* c = RadioConfigAt(j);
+    const RadioConfig c = RadioConfigAt(j) ? *RadioConfigAt(j) : RadioConfig{};
     Config_List->addTopLevelItem(
-        new QTreeWidgetItem(QStringList{c->Config_Name, c->Model_Name, c->CommPort}));
+        new QTreeWidgetItem(QStringList{c.Config_Name, c.Model_Name, c.CommPort}));
   }
 }
 
@@ -189,8 +189,10 @@ void EditRadioConfigs::DeleteSelected_Action() {
   const qint64 k = s + 1;
   Platform::Question q;
   q.title = QStringLiteral("Configuration Deletion");
+  const RadioConfig* config = RadioConfigAt(k);
+  if (!config) return;
   q.text = QStringLiteral("Please Confirm Deletion of Configuration\n\n\"") +
-           RadioConfigAt(k)->Config_Name + QStringLiteral("\"\n");
+           config->Config_Name + QStringLiteral("\"\n");
   q.buttons = Platform::Buttons::OkCancel;
   q.icon = Platform::Icon::Warning;
   q.secondIsDefault = true;

@@ -543,7 +543,8 @@ void RadioSetup::RadioSetup_PopupMenu_ConfigName_Open() {
     row = int(G_Radio_Current_Config_Nr - 1);
   } else {
     for (qint64 j = 1; j <= G_Radio_Setups_Count; ++j)
-      if (sameText(RadioConfigAt(j)->Connected, QStringLiteral("YES"))) row = int(j - 1);
+      if (const RadioConfig* c = RadioConfigAt(j); c && sameText(c->Connected, "YES"))
+        row = int(j - 1);
   }
   RadioSetup_Refill_ConfigName(row);
   if (G_Radio_PortOpen) popup->setEnabled(false);
@@ -560,13 +561,15 @@ void RadioSetup::RadioSetup_PopupMenu_ConfigName_Change() {
       RadioConfigNames::isNewConfig(chosen))
     return;
   qint64 j = 1;
-  while (j <= G_Radio_Setups_Count && !sameText(RadioConfigAt(j)->Config_Name, chosen)) ++j;
-  if (j > G_Radio_Setups_Count) return;
-  G_Radio_Current_Config_Nr = j;
+  const RadioConfig* found = nullptr;
+  for (; j <= G_Radio_Setups_Count && !found; ++j)
+    if (const RadioConfig* c = RadioConfigAt(j); c && sameText(c->Config_Name, chosen)) found = c;
+  if (!found) return;
+  G_Radio_Current_Config_Nr = j - 1;
 
   // The model first (its change loads the model's defaults), then the configuration's own
   // values, which win wherever the popup lists them.
-  const RadioConfig config = *RadioConfigAt(j);
+  const RadioConfig config = *found;
   const std::pair<QComboBox*, QString> stored[] = {
       {RadioSetup_PopupMenu_RadioModel, config.Model_Name},
       {RadioSetup_PopupMenu_CommPort, config.CommPort},
