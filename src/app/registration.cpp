@@ -3,6 +3,7 @@
 #include "entry/entryregistration.h"
 #include "radio/radiocontrol.h"
 #include "options/registration.h"
+#include "radiosetup/registration.h"
 #include "reports/anniversarywindows.h"
 #include "tools/toolsregistration.h"
 
@@ -14,6 +15,7 @@ void registerWindows() {
   Options::registerWindows();
   Reports::registerAnniversaryWindows();
   Tools::RegisterToolWindows();
+  RadioSetupWindows::registerWindows();
   Entry::registerEntryWindow();
 }
 

@@ -34,6 +34,8 @@ std::vector<Check> registeredHooks() {
       {"closeQSOTimer", [&w] { return bool(w.closeQSOTimer); }},
       {"showSPCDetails", [&w] { return bool(w.showSPCDetails); }},
       {"closeSPCDetails", [&w] { return bool(w.closeSPCDetails); }},
+      {"showRadioSetup", [&] { return bool(w.showRadioSetup); }},
+      {"closeRadioSetup", [&] { return bool(w.closeRadioSetup); }},
       {"showLogEntry", [&] { return bool(w.showLogEntry); }},
       {"closeLogEntry", [&] { return bool(w.closeLogEntry); }},
       {"qsoTimerClosed", [&] { return bool(w.qsoTimerClosed); }},
