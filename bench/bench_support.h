@@ -131,6 +131,20 @@ inline bool fillLog(int rows) {
   return db.commit();
 }
 
+// A new working database filled with `rows` contacts (fillLog) as the open log, its file named
+// `logFile` and the key counter past the last contact. False, with a line on stderr, when it
+// cannot be built.
+inline bool openFilledLog(int rows, const QString& logFile) {
+  if (!Globals::InitializeLogDatabase() || !fillLog(rows)) {
+    std::fprintf(stderr, "could not build the log\n");
+    return false;
+  }
+  Globals::G_Log_File = logFile;
+  Globals::G_Log_File_Name = logFile;
+  Globals::G_Log_DB_DB_Key = rows;
+  return true;
+}
+
 // Steps through every row of a query and reads every column's text, keeping nothing: the floor
 // for anything that reads the same rows. The number of rows.
 inline qint64 readEveryColumn(LogStoreSql::Statement& query) {

@@ -234,6 +234,28 @@ void LogListModel::abortBulk() {
 
 // ---- Sorting ------------------------------------------------------------------------------------
 
+int LogListModel::placeLastRowSorted(int column, Qt::SortOrder order) {
+  const int last = rowCount() - 1;
+  if (last < 1 || column < 0 || column >= kColumns) return last;
+  const QStringView key = cellView(last, column);
+  // The first row the new one sorts before; rows that compare equal stay in front of it.
+  auto before = [&](int row) {
+    const int c = key.compare(cellView(row, column), Qt::CaseInsensitive);
+    return order == Qt::AscendingOrder ? c < 0 : c > 0;
+  };
+  int lo = 0, hi = last;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (before(mid)) hi = mid;
+    else lo = mid + 1;
+  }
+  if (lo == last) return last;
+  if (!bulk_) beginMoveRows({}, last, last, {}, lo);
+  std::rotate(store_.rows.begin() + lo, store_.rows.begin() + last, store_.rows.end());
+  if (!bulk_) endMoveRows();
+  return lo;
+}
+
 void LogListModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= kColumns || store_.rows.size() < 2) return;
   const int n = rowCount();

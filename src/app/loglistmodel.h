@@ -80,6 +80,10 @@ class LogListModel : public QAbstractTableModel {
   // end of what was written.
   static char16_t* appendUtf8(char16_t* out, QByteArrayView utf8);
 
+  // Moves the last row to where a stable sort by `column` would put it, the other rows being in
+  // that order already (after equal rows; a binary search, not a sort). Returns its new index.
+  int placeLastRowSorted(int column, Qt::SortOrder order);
+
   // Removes every row.
   void clear();
 

@@ -321,7 +321,9 @@ bool Main::Event_CancelClose(bool appQuitting) {
     if (notesKeptOpen()) return true;
     if (!Globals::SaveLogFile()) exitSaveFailed_ = true;
     if (hooks.closeLogEntry) hooks.closeLogEntry();
-    return false;
+    // The entry window may refuse (a notes window, a half-typed contact the operator keeps):
+    // then the program stays too.
+    return G_LogEntry_Window_Open;
   }
   if (G_LogEntry_Window_Open) {
     Platform::message(QStringLiteral("Log Entry Window is Open"));

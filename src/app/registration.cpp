@@ -1,8 +1,10 @@
 #include "app/registration.h"
 
+#include "entry/entryregistration.h"
 #include "edit/editrows.h"
 #include "radio/radiocontrol.h"
 #include "options/registration.h"
+#include "radiosetup/registration.h"
 #include "reports/anniversarywindows.h"
 #include "tools/toolsregistration.h"
 
@@ -14,6 +16,8 @@ void registerWindows() {
   Options::registerWindows();
   Reports::registerAnniversaryWindows();
   Tools::RegisterToolWindows();
+  RadioSetupWindows::registerWindows();
+  Entry::registerEntryWindow();
   Edit::registerEditWindow();
 }
 

@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QValidator>
 
 #include "app/mainwindow.h"
+#include "app/uppercasevalidator.h"
 #include "edit/logedit.h"
 #include "settings/globals.h"
 
@@ -19,17 +19,6 @@ namespace {
 constexpr int kDesignWidth = 555;
 constexpr int kDesignHeight = 500;
 constexpr int kMaxHeight = 32000;
-
-// Letters typed into the state and the two station-call fields appear and stay in upper case.
-class UpperCaseValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-  void fixup(QString& input) const override { input = input.toUpper(); }
-};
 
 const QString kTimeHelp = QStringLiteral("QSO Time Format is \"hh:mm:ssZ\"");
 
@@ -186,9 +175,10 @@ void LogEdit::buildControls() {
                                   Qt::AlignLeft);
   LogEdit_TextField_ContestID = field(F::ContestID, "LogEdit_TextField_ContestID", 285, 315, 125);
 
+  // Letters typed into the state and the two station calls appear and stay in upper case.
   for (QLineEdit* upper :
        {LogEdit_TextField_State, LogEdit_TextField_Station_Call, LogEdit_TextField_Operator_Call})
-    upper->setValidator(new UpperCaseValidator(upper));
+    upper->setValidator(new AppShell::UpperCaseValidator(upper));
 
   // Tab goes through the 20 fields in their order and then to "Save Changes"; every other
   // control takes the focus by a click only.

@@ -3,21 +3,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/formfields.h"
 #include "edit/logedit.h"
 #include "rules/fieldrules.h"
 
-#if __has_include("app/formfields.h")
-#include "app/formfields.h"
-#define ZORVA_HAVE_FORM_FIELDS 1
-#endif
 
 using EF = Edit::Field;
 
 namespace {
-
-constexpr char16_t kEnter = 3;
-constexpr char16_t kTab = 9;
-constexpr char16_t kReturn = 13;
 
 // What leaving a field does to its text (the frequency, call and state have rules of their own).
 enum class Leave { Trim, TrimUpper, Date, Time, TimeEnd, Band, Power, Freq, Call, State };
@@ -45,7 +38,8 @@ constexpr FieldRule kRules[Edit::kFieldCount] = {
 }  // namespace
 
 bool LogEdit::fieldKeyDown(EF f, char16_t key) {
-  const bool moves = key == kEnter || key == kReturn || (key == kTab && f == EF::Comment);
+  const bool moves = key == AppShell::kKeyEnter || key == AppShell::kKeyReturn ||
+                     (key == AppShell::kKeyTab && f == EF::Comment);
   if (!moves) return false;
   QWidget* next = nullptr;
   if (f == EF::Freq) next = field(EF::Call);
@@ -100,7 +94,6 @@ void LogEdit::leaveFreq() {
 }
 
 void LogEdit::addFieldHandlers() {
-#ifdef ZORVA_HAVE_FORM_FIELDS
   formFields_ = new AppShell::FormFields(this);
   for (const FieldRule& rule : kRules) {
     const EF f = rule.field;
@@ -111,5 +104,4 @@ void LogEdit::addFieldHandlers() {
     handlers.gotFocus = [] {};
     formFields_->add(field(f), handlers);
   }
-#endif
 }

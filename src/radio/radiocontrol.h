@@ -54,6 +54,8 @@ class EntryRadioView {
   virtual void resetReadVfo(bool enabled) = 0;
   // Enables or disables the QSY field and the "QSY" button.
   virtual void setQsyEnabled(bool enabled) = 0;
+  // Enables or disables the Freq and Band fields (enabled: the operator types them by hand).
+  virtual void setFreqBandEnabled(bool enabled) = 0;
   // Stops the radio poll timer (Timer_Radio).
   virtual void stopRadioPoll() = 0;
   // The Freq field (LogEntry_TextField_Freq) and the Band field (LogEntry_TextField_Band).

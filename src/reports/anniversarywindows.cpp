@@ -17,6 +17,7 @@
 #include "app/mainwindow.h"
 #include "app/shellhooks.h"
 #include "app/windowslot.h"
+#include "app/uppercasevalidator.h"
 #include "logstore/logwindow.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
@@ -24,17 +25,6 @@
 #include "settings/globals.h"
 
 namespace {
-
-// Upper-cases what is typed, as it is typed.
-class UpperCaseValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-  void fixup(QString& input) const override { input = input.toUpper(); }
-};
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry,
                   bool bold, bool centred = false, bool wraps = false) {
@@ -113,7 +103,7 @@ AnniversaryWindow::AnniversaryWindow(const Texts& t) : QWidget(nullptr), classNa
                          {245, 60, t.label5Width, 25}, false);
   labels_[2] = makeLabel(this, "Label2", "Operator Call:", {20, 95, 125, 25}, true);
   opCall_ = makeField(this, "TF_Op_Call", {145, 95, 80, 25});
-  opCall_->setValidator(new UpperCaseValidator(opCall_));
+  opCall_->setValidator(new AppShell::UpperCaseValidator(opCall_));
   labels_[6] = makeLabel(this, "Label6", "Your Callsign", {245, 94, 125, 25}, false);
   labels_[3] = makeLabel(this, "Label3", "Operator Name:", {20, 130, 125, 25}, true);
   opName_ = makeField(this, "TF_Op_Name", {145, 130, 150, 25});

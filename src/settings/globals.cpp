@@ -146,6 +146,20 @@ qint64 AddRadioConfig(const RadioConfig& config) {
   return ++G_Radio_Setups_Count;
 }
 
+bool RemoveRadioConfig(qint64 k) {
+  if (!RadioConfigAt(k)) return false;
+  G_Radio_Configs.removeAt(k);
+  --G_Radio_Setups_Count;
+  G_Radio_Configs.resize(G_Radio_Setups_Count + 1);
+  return true;
+}
+
+bool SwapRadioConfigs(qint64 a, qint64 b) {
+  if (!RadioConfigAt(a) || !RadioConfigAt(b)) return false;
+  G_Radio_Configs.swapItemsAt(a, b);
+  return true;
+}
+
 RadioConfig* RadioConfigAt(qint64 k) {
   if (k < 1 || k > G_Radio_Setups_Count || k >= G_Radio_Configs.size()) return nullptr;
   return &G_Radio_Configs[k];

@@ -137,6 +137,13 @@ void ResetState();
 
 // Appends configuration number G_Radio_Setups_Count + 1 and returns its number.
 qint64 AddRadioConfig(const RadioConfig& config = {});
+// Removes configuration k: every later configuration moves down one place with all its fields.
+// False (and nothing changes) when k is not a configuration's number. The current number is the
+// caller's to set.
+bool RemoveRadioConfig(qint64 k);
+// Exchanges configurations a and b with all their fields. False (and nothing changes) unless both
+// are configurations' numbers.
+bool SwapRadioConfigs(qint64 a, qint64 b);
 // Configuration k (1-based), or nullptr when k is not a configuration's number.
 RadioConfig* RadioConfigAt(qint64 k);
 

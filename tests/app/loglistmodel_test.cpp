@@ -84,3 +84,42 @@ TEST(LogListModel, RefillsIntoReusedStorageKeepEveryCellAndABrokenOffRefillPutsT
   EXPECT_EQ(model.rowCount(), 0);
   EXPECT_TRUE(model.cellView(0, 5).isEmpty());
 }
+
+TEST(LogListModel, AnAppendedRowTakesThePlaceASortAgainGivesIt) {
+  // Calls from a small alphabet, so that texts equal but for letter case are common.
+  std::srand(12);
+  const QStringList calls = {"W1AW", "w1aw", "K2BB", "n1mm", "N1MM", "AA1A", "", "ve3xy", "Ä", "ä"};
+  for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+    LogListModel placed, sorted;
+    for (int i = 0; i < 200; ++i) {
+      const QString call = calls[std::rand() % calls.size()];
+      addRow(placed, i, call);
+      addRow(sorted, i, call);
+      if (i == 0) continue;
+      placed.placeLastRowSorted(5, order);
+      sorted.sort(5, order);
+      ASSERT_EQ(keys(placed), keys(sorted)) << "row " << i << " order " << order;
+    }
+  }
+}
+
+TEST(LogListModel, PlacingMovesOneRowAndTellsTheViewsSo) {
+  LogListModel m;
+  const QStringList calls = {"AA1A", "K2BB", "W1AW"};
+  for (int i = 0; i < calls.size(); ++i) addRow(m, i, calls[i]);
+  addRow(m, 3, u"k2bb");
+  int moved = 0, reset = 0;
+  QObject::connect(&m, &QAbstractItemModel::rowsMoved, [&] { ++moved; });
+  QObject::connect(&m, &QAbstractItemModel::modelReset, [&] { ++reset; });
+  EXPECT_EQ(m.placeLastRowSorted(5, Qt::AscendingOrder), 2);  // after the equal "K2BB"
+  EXPECT_EQ(keys(m), (std::vector<int>{0, 1, 3, 2}));
+  EXPECT_EQ(m.cellView(2, 5), u"k2bb");
+  EXPECT_EQ(moved, 1);
+  EXPECT_EQ(reset, 0);
+  // A row that already belongs at the end stays; a column outside the list changes nothing.
+  addRow(m, 4, u"ZZ9Z");
+  EXPECT_EQ(m.placeLastRowSorted(5, Qt::AscendingOrder), 4);
+  addRow(m, 5, u"A");
+  EXPECT_EQ(m.placeLastRowSorted(21, Qt::AscendingOrder), 5);
+  EXPECT_EQ(moved, 1);
+}

@@ -58,11 +58,11 @@ TEST_F(EditTest, TheFrequencyGivesTheBandAndDecidesWhereTheFocusGoes) {
     bool saveEnabled;
   };
   const Case cases[] = {
+      {"", "", "20M", true, "LogEdit_TextField_Band", true},                  // band is typed
       {"14025", "14.025000", "20M", false, "LogEdit_TextField_Call", true},   // kHz
       {"1800", "1.800000", "160M", false, "LogEdit_TextField_Call", true},    // kHz
       {"7.04", "7.040000", "40M", false, "LogEdit_TextField_Call", true},     // MHz
       {"1300", "1300", "", true, "LogEdit_TextField_Band", false},            // not divided
-      {"", "", "20M", true, "LogEdit_TextField_Band", true},                  // band is typed
   };
   LogEdit* e = openByDoubleClick(0);
   ASSERT_TRUE(e);
@@ -119,14 +119,20 @@ TEST_F(EditTest, LeavingAFieldBringsItsTextToItsForm) {
       {"comment", &LogEdit::LogEdit_TextField_Comment, " tnx ", "tnx", false},
       {"contest", &LogEdit::LogEdit_TextField_ContestID, " sprint ", "sprint", false},
   };
-  LogEdit* e = openByDoubleClick(1);  // W1AW: no frequency check stands in the way of a band
+  LogEdit* e = openByDoubleClick(1);  // W1AW
   ASSERT_TRUE(e);
+  // Without a frequency the band typed stands. The fields are left with the mouse, so the focus
+  // never passes through the frequency field, whose own rule would move it on.
   e->LogEdit_TextField_Freq->setText("");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QLineEdit* f = e->*c.field;
-    f->setEnabled(true);
-    typeAndReturn(f, c.typed);
+    focusByClick(f);
+    f->selectAll();
+    QTest::keyClick(f, Qt::Key_Backspace);
+    QTest::keyClicks(f, c.typed);
+    focusByClick(f == e->LogEdit_TextField_Comment ? e->LogEdit_TextField_Name
+                                                   : e->LogEdit_TextField_Comment);
     EXPECT_EQ(f->text(), c.result);
     EXPECT_EQ(paintedBad(f), c.bad);
     EXPECT_EQ(e->LogEdit_PushButton_Save_Changes->isEnabled(), !c.bad);

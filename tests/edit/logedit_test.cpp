@@ -70,6 +70,8 @@ TEST_F(EditTest, TabVisitsTheTwentyFieldsAndSaveChangesOnly) {
   LogEdit* e = openByDoubleClick(0);
   ASSERT_TRUE(e);
   ASSERT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Date);
+  // Without a frequency the Band field stays enabled (its rule then hands the focus to Band).
+  e->LogEdit_TextField_Freq->setText("");
   QStringList visited;
   for (int i = 0; i < 21; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

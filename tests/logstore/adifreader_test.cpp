@@ -10,6 +10,7 @@
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
 #include "logstore/backup.h"
+#include "logstore/backupworker.h"
 #include "logstore/logdb.h"
 #include "logstore_fixture.h"
 
@@ -376,6 +377,8 @@ TEST_F(AdifReader, RefusedLoadsLeaveNoConnectionBehind) {
     EXPECT_FALSE(G_Log_DB.isSet());
   }
   ASSERT_TRUE(loadRecords("<CALL:4>K1AB<EOR>\n"));
+  // The load's backup copy reads the working database on its own connection while it runs.
+  Globals::WaitForBackup();
 
   // One connection, and one open file behind it: a connection that could not close would keep
   // its (deleted) working database open with its page cache.

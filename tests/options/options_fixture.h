@@ -19,32 +19,16 @@
 #include "options/urleditor.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
+#include "support/window_helpers.h"
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace OptionsTesting {
 
-inline QByteArray readFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-// Runs what is queued (deferred field rules, deletions of closed windows).
-inline void settle() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
-
-// Shows `window` active, so that keys and focus behave as on the desktop.
-inline bool activate(QWidget* window) {
-  window->show();
-  window->raise();
-  window->activateWindow();
-  return QTest::qWaitForWindowActive(window);
-}
+using Testing::activate;
+using Testing::readFile;
+using Testing::settle;
 
 // Clicks into `field` and replaces its text by typing `text`, staying in it.
 inline void typeInto(QLineEdit* field, const QString& text) {

@@ -26,6 +26,10 @@ class FakeEntryView : public Globals::EntryRadioView {
     qsyEnabled = enabled;
     log << QStringLiteral("qsy %1").arg(enabled ? "on" : "off");
   }
+  void setFreqBandEnabled(bool enabled) override {
+    freqBandEnabled = enabled;
+    log << QStringLiteral("freq band %1").arg(enabled ? "on" : "off");
+  }
   void stopRadioPoll() override {
     polling = false;
     log << QStringLiteral("stop poll");
@@ -38,6 +42,7 @@ class FakeEntryView : public Globals::EntryRadioView {
   bool readVfo = true;
   bool readVfoEnabled = true;
   bool qsyEnabled = true;
+  bool freqBandEnabled = false;
   bool polling = true;
   QString freq, band;
   int resets = 0;  // deliveries that reached the window

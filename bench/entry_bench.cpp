@@ -1,0 +1,196 @@
+// Logging contacts from the entry window into a 100,000-contact log: from Return in the comment
+// field (Auto Log on) until the form is ready for the next contact, with the main list unsorted
+// and sorted by call. The time is split where it falls: storing the row (until the main list
+// gets it), the score recount, and the rest; beside them floors from the same run: a bare SQLite
+// insert of the same row in its own transaction, and a bare read of the columns the score counts.
+// Run: build/release/bench/entry_bench [rows]
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/filetypes.h"
+#include "app/loglist.h"
+#include "app/mainwindow.h"
+#include "bench_support.h"
+#include "entry/entryregistration.h"
+#include "entry/logentry.h"
+#include "logstore/backupworker.h"
+#include "logstore/logdb.h"
+#include "logstore/sqlite_util.h"
+#include "rules/score.h"
+#include "settings/globals.h"
+
+namespace {
+
+constexpr int kContacts = 20;
+
+// When, during one contact, the main list got its row and the score fields their first text.
+struct Marks {
+  QElapsedTimer clock;
+  double rowAt = -1, scoreAt = -1;
+};
+
+// The main window's score fields, passed through, noting when the recount writes them.
+class TimedScoreView : public Globals::ScoreView {
+ public:
+  TimedScoreView(Globals::ScoreView* main, Marks& marks) : main_(main), marks_(marks) {}
+  void setFieldText(Field field, const QString& text) override {
+    if (marks_.scoreAt < 0) marks_.scoreAt = marks_.clock.nsecsElapsed() / 1e6;
+    main_->setFieldText(field, text);
+  }
+
+ private:
+  Globals::ScoreView* main_;
+  Marks& marks_;
+};
+
+void settle() {
+  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+}
+
+// One contact typed into the form, the cursor in the comment.
+void prepareContact(LogEntry* e, int n) {
+  e->LogEntry_TextField_Call->setText(QStringLiteral("W%1BEN").arg(n % 10) + QChar(u'A' + n % 26));
+  e->LogEntry_TextField_ZORVA->setText(QString::number(5000 + n));
+  e->LogEntry_TextField_RST_1->setText("599");
+  e->LogEntry_TextField_RST_2->setText("579");
+  e->LogEntry_TextField_State->setText("OH");
+  e->LogEntry_TextField_Country->setText("United States");
+  e->LogEntry_TextField_Name->setText("Bench");
+  e->LogEntry_TextField_Comment->setText("a contact from the benchmark");
+  e->LogEntry_TextField_Comment->setFocus();
+  settle();
+}
+
+// Return in the comment until the form is ready again; milliseconds.
+double logOne(LogEntry* e, Marks& marks) {
+  marks.rowAt = marks.scoreAt = -1;
+  marks.clock.start();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(e->LogEntry_TextField_Comment, &press);
+  settle();
+  return marks.clock.nsecsElapsed() / 1e6;
+}
+
+// A bare insert of the same row in its own transaction; milliseconds.
+double bareInsert(sqlite3* h, qint64 key) {
+  QElapsedTimer t;
+  t.start();
+  LogStoreSql::exec(h, "BEGIN TRANSACTION");
+  LogStoreSql::Statement st(
+      h, QByteArrayLiteral("INSERT INTO Log_DB (Log_DB_Key, Log_BAND, Log_CALL, Log_COMMENT, "
+                           "Log_COUNTRY, Log_FREQ, Log_MODE, Log_NAME, Log_QSO_DATE, "
+                           "Log_RST_RCVD, Log_RST_SENT, Log_ZORVA, Log_SPC, Log_STATE, "
+                           "Log_TIME_ON, Log_Mbr_QSO) VALUES (?, '40M', 'W0BARE', 'a contact', "
+                           "'United States', '7.040000', 'CW', 'Bench', '20261216', '579', "
+                           "'599', '5000', 'OH', 'OH', '120000', 'YES')"));
+  st.bindInt(1, key);
+  st.step();
+  LogStoreSql::exec(h, "COMMIT");
+  return t.nsecsElapsed() / 1e6;
+}
+
+// A bare read of what the score counts; milliseconds.
+double bareScoreRead(sqlite3* h) {
+  QElapsedTimer t;
+  t.start();
+  LogStoreSql::Statement st(
+      h, QByteArrayLiteral("SELECT Log_CALL, Log_BAND, Log_Mbr_QSO, Log_SPC FROM Log_DB"));
+  qint64 n = 0;
+  while (st.step() == SQLITE_ROW) n += st.columnUtf8(0).size();
+  return n >= 0 ? t.nsecsElapsed() / 1e6 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+  // The program in a home of its own, with the log open and listed.
+  QTemporaryDir home;
+  Bench::useHome(home.path());
+  FileTypes::initialize();
+  Bench::ConsoleDesktop desktop;
+  Platform::setDesktop(&desktop);
+  QApplication app(argc, argv);
+  Main* w = Main::create();
+  if (!w || w->startupEndedEarly() || !Bench::openFilledLog(rows, home.path() + "/bench.adi"))
+    return 1;
+  w->resize(1200, 700);
+  w->show();
+  Globals::LoadListBoxFromLogDB();
+  w->Main_PushButton_Start_Logging->setEnabled(true);
+  Globals::WaitForBackup();
+
+  Entry::registerEntryWindow();
+  w->Main_PushButton_Start_Logging->click();
+  LogEntry* e = LogEntry::instance();
+  if (!e) return 1;
+  e->activateWindow();
+  settle();
+  // The frequency typed once: it stays from contact to contact.
+  e->LogEntry_TextField_Freq->setText("7.040000");
+  e->LogEntry_TextField_Band->setText("40M");
+  e->LogEntry_TextField_Band->setEnabled(false);
+
+  sqlite3* h = LogStoreSql::handle(Globals::G_Log_DB.db());
+  Marks marks;
+  QObject::connect(w->logModel, &QAbstractItemModel::rowsInserted, [&marks] {
+    if (marks.rowAt < 0) marks.rowAt = marks.clock.nsecsElapsed() / 1e6;
+  });
+  TimedScoreView scoreView(w, marks);
+  Globals::RegisterScoreView(&scoreView);
+  QHeaderView* header = w->Main_ListBox_LogBook->horizontalHeader();
+  double load[1] = {0};
+  getloadavg(load, 1);
+  std::printf("%lld contacts in the log; load average %.1f on %d processors\n",
+              Globals::G_Row_Count, load[0], QThread::idealThreadCount());
+  int n = 0;
+  for (int sorted = 0; sorted < 2; ++sorted) {
+    header->setSortIndicator(sorted ? 5 : -1, Qt::AscendingOrder);
+    settle();
+    std::vector<double> contact, stored, score, rest, insertFloor, scoreFloor;
+    for (int i = 0; i < kContacts + 2; ++i) {
+      prepareContact(e, n++);
+      const double ms = logOne(e, marks);
+      Globals::WaitForBackup();
+      if (i < 2) continue;  // warm-up
+      contact.push_back(ms);
+      stored.push_back(marks.rowAt);
+      score.push_back(marks.scoreAt - marks.rowAt);
+      rest.push_back(ms - marks.scoreAt);
+      scoreFloor.push_back(bareScoreRead(h));
+      insertFloor.push_back(bareInsert(h, 1000000 + n));
+    }
+    const double total = Bench::median(contact), recount = Bench::median(score);
+    std::printf("list %s, median of %d contacts at %lld rows:\n",
+                sorted ? "sorted by Call" : "unsorted", kContacts, Globals::G_Row_Count);
+    std::printf("  Return in Comment to the form ready: %.1f ms (target 60 ms)\n", total);
+    std::printf("    without the score recount: %.1f ms (target 20 ms)\n", total - recount);
+    std::printf("    storing the row until the list has it: %.1f ms (floor, a bare insert of the "
+                "row in its transaction: %.1f ms)\n",
+                Bench::median(stored), Bench::median(insertFloor));
+    std::printf("    the list's place, scrolling and the score recount: %.1f ms (floor, a bare "
+                "read of the score's columns: %.1f ms)\n",
+                recount, Bench::median(scoreFloor));
+    std::printf("    after the recount (clearing the form, the checks of the field left and the "
+                "redraw of the main list): %.1f ms\n",
+                Bench::median(rest));
+  }
+  Globals::RegisterScoreView(w);
+  Globals::G_Log_DB_Changed = false;
+  e->close();
+  w->close();
+  return 0;
+}

@@ -1,0 +1,102 @@
+#include "app/formfields.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace AppShell {
+
+namespace {
+
+// A focus change that is no move of the user inside the window: the window lost or regained the
+// focus (a message box, another window), or a popup took it for a while.
+bool fromOutside(Qt::FocusReason reason) {
+  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+// The handler's key code of a key press, 0 for keys the handlers do not see.
+char16_t keyCode(const QKeyEvent* k) {
+  const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+  if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
+  switch (k->key()) {
+    case Qt::Key_Return: return kKeyReturn;
+    case Qt::Key_Enter: return kKeyEnter;
+    case Qt::Key_Tab: return mods & Qt::ShiftModifier ? 0 : kKeyTab;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+FormFields::FormFields(QObject* parent) : QObject(parent) {}
+
+void FormFields::add(QLineEdit* field, Handlers handlers) {
+  fields_.insert(field, Entry{field, std::move(handlers)});
+  field->installEventFilter(this);
+  connect(field, &QObject::destroyed, this, [this, field] { fields_.remove(field); });
+}
+
+void FormFields::later(std::function<void()> action) {
+  QTimer::singleShot(0, this, std::move(action));
+}
+
+bool FormFields::leavingPending() const {
+  for (const Entry& e : fields_)
+    if (e.leavePending) return true;
+  return false;
+}
+
+bool FormFields::eventFilter(QObject* watched, QEvent* event) {
+  auto it = fields_.find(watched);
+  if (it == fields_.end()) return QObject::eventFilter(watched, event);
+  QLineEdit* field = it->field;
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      const char16_t code = keyCode(static_cast<QKeyEvent*>(event));
+      if (code && it->handlers.keyDown && it->handlers.keyDown(code)) return true;
+      break;
+    }
+    case QEvent::FocusOut: {
+      if (fromOutside(static_cast<QFocusEvent*>(event)->reason())) break;
+      // A field that lost the focus before the event loop turned once was only passed through
+      // by the program (a disabled control handing the focus on, a focus given back): the user
+      // never was in it.
+      if (!it->settled) break;
+      if (!it->handlers.lostFocus || it->leavePending) break;
+      it->leavePending = true;
+      later([this, watched] {
+        auto e = fields_.find(watched);
+        if (e == fields_.end()) return;
+        e->leavePending = false;
+        // The handler may destroy the window (and with it this helper's fields): copy it first.
+        const std::function<void()> handler = e->handlers.lostFocus;
+        handler();
+      });
+      break;
+    }
+    case QEvent::FocusIn: {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (fromOutside(reason)) break;
+      it->settled = false;
+      later([this, watched] {
+        auto e = fields_.find(watched);
+        if (e != fields_.end()) e->settled = true;
+      });
+      std::function<void()> entered = it->handlers.gotFocus;
+      if (!entered) entered = [field] { field->selectAll(); };
+      entered();
+      // A click places the cursor after the focus arrived: enter once more when it has.
+      if (reason == Qt::MouseFocusReason)
+        later([field = QPointer<QLineEdit>(field), entered] {
+          if (field && field->hasFocus()) entered();
+        });
+      break;
+    }
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace AppShell

@@ -1,0 +1,69 @@
+#pragma once
+// The focus plumbing of a contact form's text fields (the entry and edit windows): each field gets
+// a key handler for Return, keypad Enter and Tab, a handler for leaving the field and one for
+// entering it, with the toolkit's quirks taken care of once:
+// - Tab reaches the key handler before the toolkit moves the focus on.
+// - Leaving runs only when the user left the field inside its window: a message box, a popup or
+//   another window taking the focus is no leaving, and neither is a field the program only
+//   passed the focus through. The handler runs just after the focus change has finished, so it
+//   may move the focus, enable or disable fields and show messages; a field left twice before
+//   that runs its handler once.
+// - Entering selects the whole text, also when the field was entered by a mouse click (the
+//   toolkit would otherwise put the cursor where the click fell).
+
+#include <QChar>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace AppShell {
+
+// The character codes a field's key handler is given.
+inline constexpr char16_t kKeyEnter = 3;    // keypad Enter
+inline constexpr char16_t kKeyTab = 9;
+inline constexpr char16_t kKeyReturn = 13;
+
+class FormFields : public QObject {
+  Q_OBJECT
+ public:
+  struct Handlers {
+    // Given kKeyReturn, kKeyEnter or kKeyTab (other keys never reach it); true consumes the key.
+    std::function<bool(char16_t key)> keyDown;
+    // The user left the field inside its window.
+    std::function<void()> lostFocus;
+    // The field took the focus (run again once a click that gave it has placed the cursor); when
+    // empty the whole text is selected.
+    std::function<void()> gotFocus;
+  };
+
+  explicit FormFields(QObject* parent = nullptr);
+
+  // Starts handling `field`'s keys and focus changes.
+  void add(QLineEdit* field, Handlers handlers);
+
+  // Runs `action` once the event being handled is done (for work that must not run inside a
+  // focus change of the toolkit).
+  void later(std::function<void()> action);
+
+  // True while leaving handlers are waiting to run.
+  bool leavingPending() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Entry {
+    QPointer<QLineEdit> field;
+    Handlers handlers;
+    bool leavePending = false;
+    bool settled = true;  // has held the focus while the event loop turned
+  };
+  QHash<QObject*, Entry> fields_;
+};
+
+}  // namespace AppShell

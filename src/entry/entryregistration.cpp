@@ -1,0 +1,23 @@
+#include "entry/entryregistration.h"
+
+#include "app/shellhooks.h"
+#include "app/windowslot.h"
+#include "entry/logentry.h"
+
+namespace Entry {
+
+void registerEntryWindow() {
+  AppShell::WindowHooks& hooks = AppShell::windowHooks();
+  hooks.showLogEntry = [] {
+    if (LogEntry* w = LogEntry::open()) AppShell::showInFront(w);
+  };
+  hooks.closeLogEntry = [] {
+    if (LogEntry* w = LogEntry::instance()) w->close();
+  };
+  // The QSO timer window, closing, tells the entry window that opened it.
+  hooks.qsoTimerClosed = [] {
+    if (LogEntry* w = LogEntry::instance()) w->QSOTimer_Window_Opened = false;
+  };
+}
+
+}  // namespace Entry

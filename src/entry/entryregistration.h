@@ -1,0 +1,11 @@
+#pragma once
+// How the entry window plugs into the main window: "Start Logging" and the shut-down.
+
+namespace Entry {
+
+// Sets showLogEntry (make the window when none is open, bring it to the front), closeLogEntry
+// (close an open window through its own close, which may refuse) and qsoTimerClosed (the QSO timer
+// window opened from the "Time:" label has closed).
+void registerEntryWindow();
+
+}  // namespace Entry

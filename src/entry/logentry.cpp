@@ -1,0 +1,507 @@
+// The entry window's life cycle, its key and mouse plumbing, the focus rule, the options, the
+// clock and the Shortcuts menu.
+
+#include "entry/logentry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "app/formfields.h"
+#include "app/mainwindow.h"
+#include "app/shellhooks.h"
+#include "app/windowslot.h"
+#include "entry/logentrymenu.h"
+#include "logstore/adifwriter.h"
+#include "platform/desktop.h"
+#include "platform/textforms.h"
+#include "radio/radiocontrol.h"
+#include "roster/roster.h"
+#include "rules/fieldrules.h"
+#include "settings/globals.h"
+#include "settings/settingsfile.h"
+#include "tools/anchors.h"
+
+using namespace Globals;
+
+namespace {
+
+AppShell::WindowSlot<LogEntry>& slot() {
+  static AppShell::WindowSlot<LogEntry> s(&G_LogEntry_Window_Open);
+  return s;
+}
+
+}  // namespace
+
+// ---- Accessors ----------------------------------------------------------------------------------
+
+LogEntry* LogEntry::open() {
+  if (LogEntry* w = slot().ifOpen()) {
+    if (!w->closing_) return w;
+    // A window whose close steps have run is only waiting to be deleted: a new one takes its
+    // place.
+    delete w;
+  }
+  LogEntry* w = slot().open([] { return new LogEntry; });
+  if (!w) return nullptr;
+  w->Event_Open();
+  w->show();
+  return w;
+}
+
+LogEntry* LogEntry::instance() {
+  LogEntry* w = slot().ifOpen();
+  return w && !w->closing_ ? w : nullptr;
+}
+
+LogEntry::~LogEntry() {
+  if (RegisteredQsoForm(QStringLiteral("LogEntry")) == this)
+    RegisterQsoForm(QStringLiteral("LogEntry"), nullptr);
+  if (RegisteredEntrySaveLogButton() == this) RegisterEntrySaveLogButton(nullptr);
+}
+
+// ---- Wiring -------------------------------------------------------------------------------------
+
+void LogEntry::connectHandlers() {
+  auto onClick = [this](QAbstractButton* b, void (LogEntry::*action)()) {
+    connect(b, &QAbstractButton::clicked, this, [this, action] { (this->*action)(); });
+  };
+  onClick(LogEntry_PushButton_Log_It, &LogEntry::LogEntry_PushButton_Log_It_Action);
+  onClick(LogEntry_PushButton_Clear_All, &LogEntry::LogEntry_PushButton_Clear_All_Action);
+  onClick(LogEntry_PushButton_Run, &LogEntry::LogEntry_PushButton_Run_Action);
+  onClick(LogEntry_PushButton_Check_Call, &LogEntry::LogEntry_PushButton_Check_Call_Action);
+  onClick(LogEntry_PushButton_Check_ZORVA, &LogEntry::LogEntry_PushButton_Check_ZORVA_Action);
+  onClick(LogEntry_PushButton_QRZ, &LogEntry::LogEntry_PushButton_QRZ_Action);
+  onClick(LogEntry_PushButton_QSO_Notes, &LogEntry::LogEntry_PushButton_QSO_Notes_Action);
+  onClick(LogEntry_PushButton_Now, &LogEntry::LogEntry_PushButton_Now_Action);
+  onClick(LogEntry_PushButton_TimeEndNow, &LogEntry::LogEntry_PushButton_TimeEndNow_Action);
+  onClick(LogEntry_PushButton_QSY, &LogEntry::LogEntry_PushButton_QSY_Action);
+  onClick(LogEntry_PushButton_Close, &LogEntry::LogEntry_PushButton_Close_Action);
+  onClick(LogEntry_CheckBox_TimeAuto, &LogEntry::LogEntry_CheckBox_TimeAuto_Action);
+  onClick(LogEntry_CheckBox_FreqAuto, &LogEntry::LogEntry_CheckBox_FreqAuto_Action);
+  onClick(LogEntry_CheckBox_AutoFill, &LogEntry::LogEntry_CheckBox_AutoFill_Action);
+  onClick(LogEntry_CheckBox_AutoLog, &LogEntry::LogEntry_CheckBox_AutoLog_Action);
+  onClick(LogEntry_CheckBox_QSYAutoClear, &LogEntry::LogEntry_CheckBox_QSYAutoClear_Action);
+  onClick(LogEntry_CheckBox_ShowPartialMatches,
+          &LogEntry::LogEntry_CheckBox_ShowPartialMatches_Action);
+  onClick(LogEntry_CheckBox_TimeEndWhenLogged,
+          &LogEntry::LogEntry_CheckBox_TimeEndWhenLogged_Action);
+
+  connect(Timer_Date_Time, &QTimer::timeout, this, &LogEntry::Timer_Date_Time_Action);
+  connect(Timer_Radio, &QTimer::timeout, this, &LogEntry::Timer_Radio_Action);
+  connect(Timer_Notes_Check, &QTimer::timeout, this, &LogEntry::Timer_Notes_Check_Action);
+
+  connect(LogEntry_TextField_Call, &QLineEdit::textChanged, this,
+          &LogEntry::LogEntry_TextField_Call_TextChange);
+  connect(LogEntry_Label_Time, &ClickableLabel::mouseEntered, this,
+          &LogEntry::LogEntry_Label_Time_MouseEnter);
+  connect(LogEntry_Label_Time, &ClickableLabel::mouseLeft, this,
+          &LogEntry::LogEntry_Label_Time_MouseExit);
+  connect(LogEntry_Label_Time, &ClickableLabel::mousePressed, this,
+          &LogEntry::LogEntry_Label_Time_MouseDown);
+
+  // Mouse presses of the focus rule, "Save Log" and the QSY field's wheel.
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           LogEntry_CheckBox_TimeAuto, LogEntry_CheckBox_FreqAuto, LogEntry_CheckBox_AutoFill,
+           LogEntry_CheckBox_AutoLog, LogEntry_CheckBox_QSYAutoClear,
+           LogEntry_CheckBox_ShowPartialMatches, LogEntry_CheckBox_TimeEndWhenLogged,
+           LogEntry_PushButton_QRZ, LogEntry_PushButton_QSO_Notes, LogEntry_PushButton_Run,
+           LogEntry_PushButton_Now, LogEntry_PushButton_TimeEndNow,
+           LogEntry_PushButton_Check_ZORVA, LogEntry_PushButton_SaveLog,
+           LogEntry_TextField_QSYFreq})
+    w->installEventFilter(this);
+
+  // The focus rule needs the control that had the focus before a press took it.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (!now || now->window() != this) return;
+    focusBefore_ = old && old->window() == this ? old : focusNow_.data();
+    focusNow_ = now;
+  });
+}
+
+void LogEntry::AddMenuHandlers() {
+  auto bind = [this](QAction* item, std::function<void()> handler) {
+    if (item) connect(item, &QAction::triggered, this, std::move(handler));
+  };
+  // "Clear All" three ways, the member checks and the look-up press their buttons.
+  for (QAction* clear : {ShortcutsClearAll1(), ShortcutsClearAll(), ShortcutsWipeAll()})
+    bind(clear, [this] { LogEntry_PushButton_Clear_All->click(); });
+  bind(ShortcutsCheckMemberCall(), [this] { LogEntry_PushButton_Check_Call->click(); });
+  bind(ShortcutsCheckZORVANumber(), [this] { LogEntry_PushButton_Check_ZORVA->click(); });
+  bind(ShortcutsQRZLookup(), [this] { LogEntry_PushButton_QRZ->click(); });
+  // Log It runs whatever the button's state: it checks the form first.
+  bind(ShortcutsSaveEntry(), [this] { LogEntry_PushButton_Log_It_Action(); });
+  bind(ShortcutsEnterQSYFrequency(), [this] {
+    LastFocus = QApplication::focusWidget() && QApplication::focusWidget()->window() == this
+                    ? QApplication::focusWidget()
+                    : nullptr;
+    LogEntry_TextField_QSYFreq->setFocus(Qt::ShortcutFocusReason);
+  });
+}
+
+#define ZORVA_ENTRY_MENU_ITEM(name)                                                  \
+  QAction* LogEntry::name() const {                                                  \
+    auto* bar = qobject_cast<LogEntryMenu*>(menuBar());                              \
+    return bar ? bar->item(QStringLiteral(#name)) : nullptr;                         \
+  }
+ZORVA_ENTRY_MENU_ITEM(ShortcutsMenu)
+ZORVA_ENTRY_MENU_ITEM(ShortcutsClearAll1)
+ZORVA_ENTRY_MENU_ITEM(ShortcutsClearAll)
+ZORVA_ENTRY_MENU_ITEM(ShortcutsEnterQSYFrequency)
+ZORVA_ENTRY_MENU_ITEM(ShortcutsCheckMemberCall)
+ZORVA_ENTRY_MENU_ITEM(ShortcutsCheckZORVANumber)
+ZORVA_ENTRY_MENU_ITEM(ShortcutsSaveEntry)
+ZORVA_ENTRY_MENU_ITEM(ShortcutsQRZLookup)
+ZORVA_ENTRY_MENU_ITEM(ShortcutsWipeAll)
+#undef ZORVA_ENTRY_MENU_ITEM
+
+// ---- Opening and closing ------------------------------------------------------------------------
+
+void LogEntry::Event_Open() {
+  // 1. Open, and reachable as the entry form and the entry "Save Log" button.
+  G_LogEntry_Window_Open = true;
+  RegisterQsoForm(QStringLiteral("LogEntry"), this);
+  RegisterEntrySaveLogButton(this);
+
+  // 2. Title.
+  QString title = QStringLiteral(" Add Log Entry");
+  if (!G_My_Callsign.isEmpty()) {
+    title += QStringLiteral(" - ") + G_My_Callsign;
+    if (!G_My_ZORVA_Nr.isEmpty()) title += QStringLiteral(" - ZORVA: ") + G_My_ZORVA_Nr;
+  }
+  setWindowTitle(title);
+
+  // 3. Clock.
+  LogEntry_CheckBox_TimeAuto->setChecked(G_Use_PC_Time);
+  LogEntry_TextField_Date->setEnabled(!G_Use_PC_Time);
+  LogEntry_TextField_Time->setEnabled(!G_Use_PC_Time);
+  if (G_Use_PC_Time) {
+    Timer_Date_Time->start(1000);
+    LogEntry_TextField_Date->setText(QStringLiteral(""));
+    LogEntry_TextField_Time->setText(QStringLiteral(""));
+    SetDateTimeTextField();
+  } else {
+    Timer_Date_Time->stop();
+  }
+
+  // 4. Auto-Fill is on at every opening.
+  LogEntry_CheckBox_AutoFill->setEnabled(true);
+  LogEntry_CheckBox_AutoFill->setChecked(true);
+
+  // 5. Radio.
+  const bool radio = G_Radio_PortOpen;
+  LogEntry_CheckBox_FreqAuto->setEnabled(radio);
+  LogEntry_CheckBox_FreqAuto->setChecked(radio);
+  LogEntry_TextField_Freq->setEnabled(!radio);
+  LogEntry_TextField_Band->setEnabled(!radio);
+  LogEntry_TextField_QSYFreq->setEnabled(radio);
+  LogEntry_PushButton_QSY->setEnabled(radio);
+  if (radio) {
+    Timer_Radio->start(RadioPollIntervalMs());
+  } else {
+    Timer_Radio->stop();
+  }
+
+  // 6. The notes indicator.
+  Timer_Notes_Check->start(1000);
+
+  // 7. Options.
+  LogEntry_CheckBox_TimeEndWhenLogged->setChecked(G_TimeEndWhenLogged);
+
+  // 8. First focus.
+  (LogEntry_TextField_Freq->isEnabled() ? LogEntry_TextField_Freq : LogEntry_TextField_Call)
+      ->setFocus(Qt::OtherFocusReason);
+
+  // 9. "Save Log" exactly while the log has unsaved changes.
+  LogEntry_PushButton_SaveLog->setEnabled(G_Log_DB_Changed);
+
+  // 10. "Log It" waits for the first passing check.
+  setCommitDefault(false);
+  LogEntry_PushButton_Log_It->setEnabled(false);
+
+  // 11. An example date.
+  LogEntry_TextField_Date->setToolTip(QStringLiteral("Enter QSO Date, e.g.: ") +
+                                      FieldRules::nowShortDate());
+
+  // 12. Placement: top, left and height; the width is fixed.
+  AppShell::applySavedPlacement(this, G_LogEntry_TLHW, AppShell::SavedParts::TopLeftHeight);
+
+  // 13.-15. The remaining options.
+  LogEntry_CheckBox_AutoLog->setChecked(G_AutoLog_Option);
+  LogEntry_CheckBox_QSYAutoClear->setChecked(G_QSY_Field_Auto_Clear);
+  LogEntry_CheckBox_ShowPartialMatches->setChecked(G_List_Partial_Call_Matches);
+}
+
+bool LogEntry::Event_CancelClose() {
+  // 1. A notes window open from anywhere keeps this window open.
+  if (!G_Notes_Window_Open.isEmpty()) {
+    Platform::message(QStringLiteral("Error: QSO Notes Window is Still Open"));
+    if (auto& show = AppShell::windowHooks().showNotes) show();
+    return true;
+  }
+  // 2. The eleven contact fields, compared with the empty text as they stand.
+  bool empty = true;
+  for (QLineEdit* f : {LogEntry_TextField_Call, LogEntry_TextField_ZORVA, LogEntry_TextField_Name,
+                       LogEntry_TextField_City, LogEntry_TextField_State,
+                       LogEntry_TextField_Country, LogEntry_TextField_RST_1,
+                       LogEntry_TextField_RST_2, LogEntry_TextField_TX_Pwr,
+                       LogEntry_TextField_RX_Pwr, LogEntry_TextField_GridSquare})
+    if (!f->text().isEmpty()) empty = false;
+  if (empty) return false;
+  // 3. A contact is half typed: the operator decides.
+  Platform::CustomDialog d;
+  d.title = QStringLiteral("Confirm Log Entry Close");
+  d.icon = Platform::Icon::Warning;
+  d.message = QStringLiteral("It appears that you may have an incomplete log entry.");
+  d.explanation = QStringLiteral("Please choose either \"Don't Close\" or \"Okay to Close\"");
+  d.buttons = {QStringLiteral("Don't Close"), QStringLiteral("Okay to Close")};
+  d.defaultButton = 0;
+  d.cancelButton = -1;
+  return Platform::desktop().custom(d) != 1;
+}
+
+void LogEntry::Event_Close() {
+  // 1.-2. The placement of the normal window.
+  if (isMinimized() || isMaximized()) showNormal();
+  G_LogEntry_TLHW = AppShell::placementOf(this);
+  // 3. The QSO timer opened from here goes too.
+  if (QSOTimer_Window_Opened)
+    if (auto& close = AppShell::windowHooks().closeQSOTimer) close();
+  // 4. Closed.
+  G_LogEntry_Window_Open = false;
+  if (RegisteredQsoForm(QStringLiteral("LogEntry")) == this)
+    RegisterQsoForm(QStringLiteral("LogEntry"), nullptr);
+  if (RegisteredEntrySaveLogButton() == this) RegisterEntrySaveLogButton(nullptr);
+  // 5. The timers; the radio poll ends with the window.
+  Timer_Notes_Check->stop();
+  Timer_Date_Time->stop();
+  Timer_Radio->stop();
+}
+
+void LogEntry::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  if (Event_CancelClose()) {
+    event->ignore();
+    return;
+  }
+  Event_Close();
+  closing_ = true;
+  event->accept();
+}
+
+// ---- Keys and mouse -----------------------------------------------------------------------------
+
+void LogEntry::keyPressEvent(QKeyEvent* event) {
+  // Return that no field took: a focused push button is pressed; elsewhere "Log It" while the
+  // last check made it the default button.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (focused && focused->window() == this) {
+      if (focused->isEnabled()) focused->click();
+    } else if (logItDefault_ && LogEntry_PushButton_Log_It->isEnabled()) {
+      LogEntry_PushButton_Log_It->click();
+    }
+    event->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+bool LogEntry::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == content_ && event->type() == QEvent::Resize) placeControls();
+  if (event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    auto* w = static_cast<QWidget*>(watched);
+    if (w == LogEntry_PushButton_SaveLog) {
+      if (w->isEnabled()) LogEntry_PushButton_SaveLog_MouseDown();
+    } else if (w != content_) {
+      storeFocus(w);
+    }
+  }
+  if (watched == LogEntry_TextField_QSYFreq && event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    const QPoint at = wheel->position().toPoint();
+    if (LogEntry_TextField_QSYFreq_MouseWheel(at.x(), at.y(), wheel->angleDelta().x(),
+                                              wheel->angleDelta().y()))
+      return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void LogEntry::storeFocus(QWidget* pressed) {
+  // The press has already moved the focus to a control that takes it on a click: what counts is
+  // the control focused before.
+  QWidget* focused = QApplication::focusWidget();
+  if (focused && focused->window() != this) focused = nullptr;
+  LastFocus = focused == pressed && focusBefore_ ? focusBefore_.data() : focused;
+}
+
+void LogEntry::focusBack() {
+  if (LastFocus) LastFocus->setFocus(Qt::OtherFocusReason);
+}
+
+void LogEntry::setBold(QWidget* widget, bool bold) {
+  QFont f = widget->font();
+  f.setBold(bold);
+  widget->setFont(f);
+}
+
+// ---- The contact form as the gatekeeper sees it -------------------------------------------------
+
+QLineEdit* LogEntry::fieldOf(Field field) const {
+  switch (field) {
+    case Field::Call: return LogEntry_TextField_Call;
+    case Field::Date: return LogEntry_TextField_Date;
+    case Field::Time: return LogEntry_TextField_Time;
+    case Field::TimeOff: return LogEntry_TextField_Time_Off;
+    case Field::Freq: return LogEntry_TextField_Freq;
+    case Field::Band: return LogEntry_TextField_Band;
+    case Field::TxPwr: return LogEntry_TextField_TX_Pwr;
+    case Field::RxPwr: return LogEntry_TextField_RX_Pwr;
+    case Field::GridSquare: return LogEntry_TextField_GridSquare;
+  }
+  return nullptr;
+}
+
+QString LogEntry::text(Field field) const { return fieldOf(field)->text(); }
+
+void LogEntry::setText(Field field, const QString& text) { fieldOf(field)->setText(text); }
+
+void LogEntry::setBackgroundColour(Field field, const QColor& colour) {
+  QLineEdit* f = fieldOf(field);
+  QPalette p = f->palette();
+  p.setColor(QPalette::Base, colour);
+  f->setPalette(p);
+}
+
+void LogEntry::setCommitEnabled(bool enabled) { LogEntry_PushButton_Log_It->setEnabled(enabled); }
+
+void LogEntry::setCommitDefault(bool isDefault) {
+  logItDefault_ = isDefault;
+  LogEntry_PushButton_Log_It->setDefault(isDefault);  // the look of a default button
+}
+
+void LogEntry::setSaveLogEnabled(bool enabled) {
+  LogEntry_PushButton_SaveLog->setEnabled(enabled);
+}
+
+// ---- The clock ----------------------------------------------------------------------------------
+
+void LogEntry::SetDateTimeTextField() {
+  if (QSO_Start_Time_Set) return;
+  const QDateTime now = Now();
+  LogEntry_TextField_Date->setText(TextForms::formatShortDate(now.date()));
+  LogEntry_TextField_Time->setText(TextForms::formatShownTime(now.time()));
+}
+
+void LogEntry::Timer_Date_Time_Action() {
+  if (QSO_Start_Time_Set) return;
+  if (LogEntry_CheckBox_TimeAuto->isChecked()) SetDateTimeTextField();
+}
+
+void LogEntry::LogEntry_CheckBox_TimeAuto_Action() {
+  if (LogEntry_CheckBox_TimeAuto->isChecked()) {
+    LogEntry_TextField_Date->setEnabled(false);
+    LogEntry_TextField_Time->setEnabled(false);
+    Timer_Date_Time->start(1000);
+    SetDateTimeTextField();
+    focusBack();
+    G_Use_PC_Time = true;
+  } else {
+    LogEntry_TextField_Date->setEnabled(true);
+    LogEntry_TextField_Time->setEnabled(true);
+    LogEntry_TextField_Date->setText(QStringLiteral(""));
+    LogEntry_TextField_Time->setText(QStringLiteral(""));
+    Timer_Date_Time->stop();
+    LogEntry_TextField_Date->setFocus(Qt::OtherFocusReason);
+    G_Use_PC_Time = false;
+    OkayToLog(QStringLiteral("LogEntry"));
+  }
+  SaveIniFile();
+}
+
+void LogEntry::LogEntry_PushButton_Now_Action() {
+  const QDateTime now = Now();
+  LogEntry_TextField_Date->setText(TextForms::formatShortDate(now.date()));
+  LogEntry_TextField_Time->setText(TextForms::formatShownTime(now.time()));
+  focusBack();
+}
+
+void LogEntry::LogEntry_PushButton_TimeEndNow_Action() {
+  if (QSO_Start_Time_Set) LogEntry_TextField_Time_Off->setText(FieldRules::nowShownTime());
+  focusBack();
+}
+
+// ---- Options ------------------------------------------------------------------------------------
+
+void LogEntry::LogEntry_CheckBox_AutoFill_Action() {
+  if (LogEntry_CheckBox_AutoFill->isChecked()) {
+    const QString call = FieldRules::trimmedUpper(LogEntry_TextField_Call->text());
+    LogEntry_TextField_Call->setText(call);
+    if (!call.isEmpty()) {
+      QString number, matched;
+      LogEntry_TextField_Call->setText(GetMemberCall(call, number, matched));
+      // A portable call is filled from the member whose call matched.
+      if (!number.isEmpty()) AutoFillFromCall(matched.isEmpty() ? call : matched);
+    }
+  }
+  focusBack();
+}
+
+namespace {
+// An option box: its property follows the box, the settings are saved at once.
+void saveOption(bool& option, const QCheckBox* box) {
+  option = box->isChecked();
+  Globals::SaveIniFile();
+}
+}  // namespace
+
+void LogEntry::LogEntry_CheckBox_AutoLog_Action() {
+  saveOption(G_AutoLog_Option, LogEntry_CheckBox_AutoLog);
+  focusBack();
+}
+
+void LogEntry::LogEntry_CheckBox_ShowPartialMatches_Action() {
+  saveOption(G_List_Partial_Call_Matches, LogEntry_CheckBox_ShowPartialMatches);
+  focusBack();
+}
+
+void LogEntry::LogEntry_CheckBox_TimeEndWhenLogged_Action() {
+  saveOption(G_TimeEndWhenLogged, LogEntry_CheckBox_TimeEndWhenLogged);
+  focusBack();
+}
+
+void LogEntry::LogEntry_PushButton_Close_Action() { close(); }
+
+void LogEntry::LogEntry_PushButton_SaveLog_MouseDown() {
+  storeFocus(LogEntry_PushButton_SaveLog);
+  SaveLogFile();
+  focusBack();
+}
+
+// ---- The "Time:" label --------------------------------------------------------------------------
+
+void LogEntry::LogEntry_Label_Time_MouseEnter() { setBold(LogEntry_Label_Time, true); }
+
+void LogEntry::LogEntry_Label_Time_MouseExit() { setBold(LogEntry_Label_Time, false); }
+
+bool LogEntry::LogEntry_Label_Time_MouseDown() {
+  // The flag is set only when a timer window will clear it again.
+  if (auto& show = AppShell::windowHooks().showQSOTimer) {
+    QSOTimer_Window_Opened = true;
+    show();
+  }
+  return false;
+}

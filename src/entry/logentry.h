@@ -1,0 +1,237 @@
+#pragma once
+// The entry window " Add Log Entry": the form in which the operator types each contact and logs
+// it. One window at a time; it is made by "Start Logging" and deleted when it closes.
+//
+// The window implements the contact form the gatekeeper checks (Globals::QsoForm, registered as
+// "LogEntry" while the window is open) and the "Save Log" button the log store enables and
+// disables (Globals::EntrySaveLogButton). Its field rules are FieldRules' (src/rules); the window
+// keeps the table from field to rule and the focus work (AppShell::FormFields).
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+#include "logstore/logwindow.h"
+#include "rules/rules.h"
+
+class ClickableLabel;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+class LogEntryMenu;
+
+namespace AppShell {
+class FormFields;
+}
+namespace Tools {
+class Anchors;
+}
+
+class LogEntry : public QMainWindow, public Globals::QsoForm, public Globals::EntrySaveLogButton {
+  Q_OBJECT
+ public:
+  // The open window, or a new one (made, its opening steps run, shown). Only "Start Logging"
+  // calls it; everything else asks instance().
+  static LogEntry* open();
+  // The open window, or nullptr; never makes one.
+  static LogEntry* instance();
+
+  ~LogEntry() override;
+
+  // ---- Window properties ---------------------------------------------------------------------
+  // The control that had the focus when a control of the focus rule was pressed.
+  QPointer<QWidget> LastFocus;
+  // Frequency requests sent to the radio without an answer (radio control counts them).
+  qint64 Radio_Read_Request_Count = 0;
+  // The QSO timer window was opened from the "Time:" label; the timer window clears it when it
+  // closes.
+  bool QSOTimer_Window_Opened = false;
+  // The contact's start time is frozen (set when the call field is left holding a call).
+  bool QSO_Start_Time_Set = false;
+
+  // ---- Controls, in the order they are made ---------------------------------------------------
+  QLineEdit* LogEntry_TextField_Date = nullptr;
+  QLineEdit* LogEntry_TextField_Time = nullptr;
+  QLineEdit* LogEntry_TextField_Freq = nullptr;
+  QLabel* LogEntry_Label_Date = nullptr;
+  ClickableLabel* LogEntry_Label_Time = nullptr;
+  QLabel* LogEntry_Label_Freq = nullptr;
+  QLineEdit* LogEntry_TextField_Call = nullptr;
+  QLineEdit* LogEntry_TextField_Name = nullptr;
+  QLineEdit* LogEntry_TextField_ZORVA = nullptr;
+  QLabel* LogEntry_Label_Call = nullptr;
+  QLabel* LogEntry_Label_Name = nullptr;
+  QLabel* LogEntry_Label_ZORVA = nullptr;
+  QLineEdit* LogEntry_TextField_City = nullptr;
+  QLineEdit* LogEntry_TextField_State = nullptr;
+  QLineEdit* LogEntry_TextField_Country = nullptr;
+  QLabel* LogEntry_Label_City = nullptr;
+  QLabel* LogEntry_Label_State = nullptr;
+  QLabel* LogEntry_Label_Country = nullptr;
+  QLineEdit* LogEntry_TextField_RST_1 = nullptr;
+  QLineEdit* LogEntry_TextField_RST_2 = nullptr;
+  QLineEdit* LogEntry_TextField_TX_Pwr = nullptr;
+  QLabel* LogEntry_Label_RST_1 = nullptr;
+  QLabel* LogEntry_Label_RST_2 = nullptr;
+  QLabel* LogEntry_Label_TX_Pwr = nullptr;
+  QTableWidget* LogEntry_ListBox = nullptr;  // "Previous QSOs"
+  QLineEdit* LogEntry_TextField_Comment = nullptr;
+  QLabel* LogEntry_Label_Comment = nullptr;
+  QPushButton* LogEntry_PushButton_Log_It = nullptr;
+  QLabel* LogEntry_Label_Freq_Format = nullptr;
+  QCheckBox* LogEntry_CheckBox_TimeAuto = nullptr;       // "Use PC Time"
+  QCheckBox* LogEntry_CheckBox_FreqAuto = nullptr;       // "Read VFO"
+  QPushButton* LogEntry_PushButton_Clear_All = nullptr;
+  QLineEdit* LogEntry_TextField_Band = nullptr;
+  QLabel* LogEntry_Label_Band = nullptr;
+  QCheckBox* LogEntry_CheckBox_AutoFill = nullptr;
+  QPushButton* LogEntry_PushButton_Close = nullptr;
+  QTimer* Timer_Radio = nullptr;
+  QTimer* Timer_Date_Time = nullptr;
+  QPushButton* LogEntry_PushButton_SaveLog = nullptr;
+  QLineEdit* LogEntry_TextField_RX_Pwr = nullptr;
+  QLabel* LogEntry_Label_TX_Pwr1 = nullptr;              // "RX Pwr:"
+  QPushButton* LogEntry_PushButton_Check_Call = nullptr;
+  QFrame* Separator1 = nullptr;
+  QPushButton* LogEntry_PushButton_Check_ZORVA = nullptr;
+  QPushButton* LogEntry_PushButton_QRZ = nullptr;
+  QLabel* LogEntry_Label_PreviousQSOs = nullptr;
+  QCheckBox* LogEntry_CheckBox_AutoLog = nullptr;
+  QPushButton* LogEntry_PushButton_Now = nullptr;
+  QLabel* LogEntry_Label_QSYFreq = nullptr;
+  QPushButton* LogEntry_PushButton_QSY = nullptr;
+  QLineEdit* LogEntry_TextField_QSYFreq = nullptr;
+  QCheckBox* LogEntry_CheckBox_QSYAutoClear = nullptr;   // "Auto Clear"
+  QPushButton* LogEntry_PushButton_Run = nullptr;
+  QCheckBox* LogEntry_CheckBox_ShowPartialMatches = nullptr;
+  QPushButton* LogEntry_PushButton_QSO_Notes = nullptr;
+  QLineEdit* LogEntry_TextField_Time_Off = nullptr;      // "Time End:"
+  QLabel* LogEntry_Label_Time_End = nullptr;
+  QPushButton* LogEntry_PushButton_TimeEndNow = nullptr;
+  QCheckBox* LogEntry_CheckBox_TimeEndWhenLogged = nullptr;
+  QTimer* Timer_Notes_Check = nullptr;
+  QLineEdit* LogEntry_TextField_GridSquare = nullptr;
+  QLabel* LogEntry_Label_GridSquare = nullptr;
+
+  // ---- Shortcuts menu items, found by name in the window's menu bar ----------------------------
+  QAction* ShortcutsMenu() const;
+  QAction* ShortcutsClearAll1() const;
+  QAction* ShortcutsClearAll() const;
+  QAction* ShortcutsEnterQSYFrequency() const;
+  QAction* ShortcutsCheckMemberCall() const;
+  QAction* ShortcutsCheckZORVANumber() const;
+  QAction* ShortcutsSaveEntry() const;
+  QAction* ShortcutsQRZLookup() const;
+  QAction* ShortcutsWipeAll() const;
+
+  // Whether "Log It" is the form's default button (Return anywhere but in a field pushes it).
+  bool logItIsDefault() const { return logItDefault_; }
+
+  // ---- Window events -------------------------------------------------------------------------
+  void Event_Open();
+  // True refuses the close: a notes window is open, or the operator keeps a half-typed contact.
+  bool Event_CancelClose();
+  void Event_Close();
+
+  // ---- The clock -----------------------------------------------------------------------------
+  void SetDateTimeTextField();
+  void Timer_Date_Time_Action();
+  void LogEntry_CheckBox_TimeAuto_Action();
+  void LogEntry_PushButton_Now_Action();
+  void LogEntry_PushButton_TimeEndNow_Action();
+
+  // ---- Logging and the form as a whole --------------------------------------------------------
+  void LogEntry_PushButton_Log_It_Action();
+  void LogEntry_PushButton_Clear_All_Action();
+  void LogEntry_PushButton_Run_Action();
+  void LogEntry_PushButton_Close_Action();
+  // "Save Log" does its work when the mouse button goes down on it.
+  void LogEntry_PushButton_SaveLog_MouseDown();
+
+  // ---- Options -------------------------------------------------------------------------------
+  void LogEntry_CheckBox_AutoFill_Action();
+  void LogEntry_CheckBox_AutoLog_Action();
+  void LogEntry_CheckBox_ShowPartialMatches_Action();
+  void LogEntry_CheckBox_TimeEndWhenLogged_Action();
+
+  // ---- Fields with rules of their own, and the "Time:" label ----------------------------------
+  // The text the partial list of earlier contacts was last built for; lives for the whole run.
+  static QString Last_Call;
+  void LogEntry_TextField_Freq_LostFocus();
+  void LogEntry_TextField_GridSquare_LostFocus();
+  bool LogEntry_TextField_Call_KeyDown(char16_t key);
+  void LogEntry_TextField_Call_LostFocus();
+  void LogEntry_TextField_Call_TextChange();
+  void LogEntry_Label_Time_MouseEnter();
+  void LogEntry_Label_Time_MouseExit();
+  bool LogEntry_Label_Time_MouseDown();
+
+  // ---- Earlier contacts, member checks, look-up and notes (filled in by the look-ups) ----------
+  void ListMatchingLogEntries(const QString& call, const QString& band, bool partial);
+  void AutoFillFromCall(const QString& call);
+  void AutoFillComment();
+  void LogEntry_PushButton_Check_Call_Action();
+  void LogEntry_PushButton_Check_ZORVA_Action();
+  void LogEntry_PushButton_QRZ_Action();
+  void LogEntry_PushButton_QSO_Notes_Action();
+  void Timer_Notes_Check_Action();
+
+  // ---- Radio (filled in by radio control) -----------------------------------------------------
+  void GetFreqFromRadio();
+  void Timer_Radio_Action();
+  void LogEntry_CheckBox_FreqAuto_Action();
+  void LogEntry_CheckBox_QSYAutoClear_Action();
+  void LogEntry_PushButton_QSY_Action();
+  bool LogEntry_TextField_QSYFreq_KeyDown(char16_t key);
+  void LogEntry_TextField_QSYFreq_GotFocus();
+  bool LogEntry_TextField_QSYFreq_MouseWheel(int x, int y, int deltaX, int deltaY);
+
+  // ---- Globals::QsoForm ----------------------------------------------------------------------
+  QString text(Field field) const override;
+  void setText(Field field, const QString& text) override;
+  void setBackgroundColour(Field field, const QColor& colour) override;
+  void setCommitEnabled(bool enabled) override;
+  void setCommitDefault(bool isDefault) override;
+
+  // ---- Globals::EntrySaveLogButton -----------------------------------------------------------
+  void setSaveLogEnabled(bool enabled) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  LogEntry();
+  void buildControls();
+  void connectHandlers();
+  void addFieldHandlers();
+  void AddMenuHandlers();
+  void placeControls();
+  // Stores the control that had the focus before a press on `pressed` (the focus rule).
+  void storeFocus(QWidget* pressed);
+  // Empties the contact fields (not Date, Time, Freq, Band and the QSY field).
+  void clearContactFields();
+  // Gives the focus back to LastFocus, when it holds a control.
+  void focusBack();
+  // Return or Enter in a contact field: "Log It" when the form passes and Auto Log is on,
+  // otherwise the focus goes to `next`.
+  void logOrMoveOn(QWidget* next);
+  QLineEdit* fieldOf(Field field) const;
+  void setBold(QWidget* widget, bool bold);
+
+  std::unique_ptr<Tools::Anchors> layout_;
+  QWidget* content_ = nullptr;
+  AppShell::FormFields* fields_ = nullptr;
+  bool logItDefault_ = false;
+  bool closing_ = false;
+  // Focus history, for the focus rule: the control focused before the current one.
+  QPointer<QWidget> focusBefore_;
+  QPointer<QWidget> focusNow_;
+};

@@ -1,0 +1,197 @@
+// Log It, Clear All and the Run / S&P roles.
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+
+#include "app/loglist.h"
+#include "app/mainwindow.h"
+#include "entry/logentry.h"
+#include "logstore/backup.h"
+#include "logstore/logdbgateway.h"
+#include "logstore/logwindow.h"
+#include "platform/desktop.h"
+#include "rules/fieldrules.h"
+#include "rules/score.h"
+#include "settings/globals.h"
+
+using namespace Globals;
+using LogDbGateway::Col;
+
+namespace {
+
+// A field's text as stored: never NULL, the empty text included.
+QString given(const QLineEdit* field) {
+  const QString t = field->text();
+  return t.isNull() ? QStringLiteral("") : t;
+}
+
+QString given(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+const QString kLogItError = QStringLiteral("LogEntry.LogEntry_PushButton_Log_It.Action: Log DB ");
+
+}  // namespace
+
+void LogEntry::LogEntry_PushButton_Log_It_Action() {
+  // 1. The whole form is checked first; a failing form only shows its colours.
+  if (!OkayToLog(QStringLiteral("LogEntry"))) return;
+  // 2. A log to store into.
+  if (!G_Log_DB.isSet() || G_Log_File_Name.isEmpty()) {
+    Platform::message(QStringLiteral("You MUST Create a Log File before you can log QSOs"));
+    return;
+  }
+  // 3. The end time, when asked for and blank.
+  if (LogEntry_CheckBox_TimeEndWhenLogged->isChecked() &&
+      LogEntry_TextField_Time_Off->text().trimmed().isEmpty())
+    LogEntry_PushButton_TimeEndNow->click();
+
+  // 4.-5. The row, under the next key.
+  const bool run = LogEntry_PushButton_Run->text() == QLatin1String("Run");
+  const QString rst1 = given(LogEntry_TextField_RST_1);
+  const QString rst2 = given(LogEntry_TextField_RST_2);
+  const QString state = given(LogEntry_TextField_State);
+  const QString timeOff = given(LogEntry_TextField_Time_Off);
+  LogDbGateway::Contact row;
+  row.key = G_Log_DB_DB_Key;
+  row[Col::BAND] = given(LogEntry_TextField_Band);
+  row[Col::CALL] = given(LogEntry_TextField_Call);
+  row[Col::COMMENT] = given(LogEntry_TextField_Comment);
+  row[Col::CONTEST_ID] = given(G_Contest_ID);
+  row[Col::COUNTRY] = given(LogEntry_TextField_Country);
+  row[Col::FREQ] = given(LogEntry_TextField_Freq);
+  row[Col::GRIDSQUARE] = given(LogEntry_TextField_GridSquare);
+  row[Col::MODE] = QStringLiteral("CW");
+  row[Col::NAME] = given(LogEntry_TextField_Name);
+  row[Col::OPERATOR] = given(G_Op_Callsign);
+  row[Col::QSO_DATE] = FieldRules::storedDate(LogEntry_TextField_Date->text());
+  row[Col::QTH] = given(LogEntry_TextField_City);
+  row[Col::RST_RCVD] = run ? rst2 : rst1;
+  row[Col::RST_SENT] = run ? rst1 : rst2;
+  row[Col::RX_PWR] = given(LogEntry_TextField_RX_Pwr);
+  row[Col::ZORVA] = given(LogEntry_TextField_ZORVA);
+  row[Col::SPC] = given(ComputeSPC(state, row[Col::COUNTRY]));
+  row[Col::STATION_CALLSIGN] = given(G_My_Callsign);
+  row[Col::STATE] = state.isEmpty() ? QString() : state;  // no state: NULL
+  row[Col::TIME_OFF] = timeOff.isEmpty() ? timeOff : FieldRules::storedTime(timeOff);
+  row[Col::TIME_ON] = FieldRules::storedTime(LogEntry_TextField_Time->text());
+  row[Col::TX_PWR] = given(LogEntry_TextField_TX_Pwr);
+  row[Col::Mbr_QSO] = FieldRules::memberFlag(row[Col::ZORVA]);
+
+  // 6.-7. One transaction; any failure is rolled back and nothing else changes, so the operator
+  // can log the same contact again under the same key.
+  const LogDbGateway::WriteResult stored = LogDbGateway::insertContact(row);
+  if (!stored.ok()) {
+    const char* step = stored.failed == LogDbGateway::Step::Begin    ? "Begin"
+                       : stored.failed == LogDbGateway::Step::Commit ? "Commit"
+                                                                     : "Insert";
+    Platform::message(kLogItError + QLatin1String(step) + QStringLiteral(" Error: ") +
+                      stored.error);
+    return;
+  }
+  BackupLogDB();
+
+  // 8. The main log list's new row.
+  Main* main = Main::instance();
+  if (main) {
+    main->Log_DB_Key = QString::number(row.key);
+    main->Log_BAND = row[Col::BAND];
+    main->Log_CALL = row[Col::CALL];
+    main->Log_COMMENT = row[Col::COMMENT];
+    main->Log_COUNTRY = row[Col::COUNTRY];
+    main->Log_FREQ = row[Col::FREQ];
+    main->Log_GRIDSQUARE = row[Col::GRIDSQUARE];
+    main->Log_NAME = row[Col::NAME];
+    main->Log_ZORVA = row[Col::ZORVA];
+    main->Log_QTH = row[Col::QTH];
+    main->Log_RX_PWR = row[Col::RX_PWR];
+    main->Log_TX_PWR = row[Col::TX_PWR];
+    main->Log_MODE = row[Col::MODE];
+    main->Log_OPERATOR = QStringLiteral("");
+    main->Log_QSL_RCVD = QStringLiteral("");
+    main->Log_QSL_SENT = QStringLiteral("");
+    main->Log_QSO_DATE = given(LogEntry_TextField_Date);
+    main->Log_RST_RCVD = row[Col::RST_RCVD];
+    main->Log_RST_SENT = row[Col::RST_SENT];
+    main->Log_STATE = state;
+    main->Log_TIME_ON = row[Col::TIME_ON];
+    main->Log_TIME_OFF = row[Col::TIME_OFF];
+    AddRecordToListBox();
+  }
+  // 9. Both counters after the append: the row count numbered the new row.
+  ++G_Log_DB_DB_Key;
+  ++G_Row_Count;
+  if (main) {
+    // 10. A sorted list stays sorted: the new row goes where sorting again would put it.
+    const int sortColumn = main->listSortColumn();
+    if (sortColumn > 0) main->logModel->placeLastRowSorted(sortColumn, main->listSortOrder());
+    // 11. The list's end in view, no row selected.
+    main->Main_ListBox_LogBook->clearSelection();
+    main->Main_ListBox_LogBook->scrollToBottom();
+  }
+  // 12. The score.
+  UpdateSprintStats();
+
+  // 13. The contact fields; Date, Time, Freq, Band and the QSY field stay.
+  clearContactFields();
+  // 14. The earlier contacts.
+  LogEntry_ListBox->horizontalHeader()->hide();
+  LogEntry_ListBox->setRowCount(0);
+  // 15. The log has changed.
+  G_Log_DB_Changed = true;
+  LogWindowCalls::setSaveLogButtonsEnabled(true);
+  LogEntry_PushButton_SaveLog->setEnabled(true);
+  // Qt redraws the main window's changed controls (the list, the score, "Save Log") itself.
+  setCommitDefault(false);
+  LogEntry_PushButton_Log_It->setEnabled(false);
+  // 16. The next contact's start time follows the clock again.
+  QSO_Start_Time_Set = false;
+  setBold(LogEntry_PushButton_QSO_Notes, false);
+  // 17.
+  LogEntry_TextField_Call->setFocus(Qt::OtherFocusReason);
+}
+
+void LogEntry::clearContactFields() {
+  for (QLineEdit* f : {LogEntry_TextField_Call, LogEntry_TextField_Name, LogEntry_TextField_ZORVA,
+                       LogEntry_TextField_City, LogEntry_TextField_State,
+                       LogEntry_TextField_Country, LogEntry_TextField_RST_1,
+                       LogEntry_TextField_RST_2, LogEntry_TextField_TX_Pwr,
+                       LogEntry_TextField_RX_Pwr, LogEntry_TextField_GridSquare,
+                       LogEntry_TextField_Comment, LogEntry_TextField_Time_Off})
+    f->setText(QStringLiteral(""));
+}
+
+void LogEntry::LogEntry_PushButton_Clear_All_Action() {
+  clearContactFields();
+  LogEntry_TextField_QSYFreq->setText(QStringLiteral(""));
+  for (QLineEdit* f : {LogEntry_TextField_Call, LogEntry_TextField_Date, LogEntry_TextField_Time,
+                       LogEntry_TextField_Freq, LogEntry_TextField_Band, LogEntry_TextField_Name,
+                       LogEntry_TextField_RST_2, LogEntry_TextField_RST_1,
+                       LogEntry_TextField_TX_Pwr, LogEntry_TextField_RX_Pwr,
+                       LogEntry_TextField_GridSquare}) {
+    QPalette p = f->palette();
+    p.setColor(QPalette::Base, FieldGoodColour);
+    f->setPalette(p);
+  }
+  LogEntry_ListBox->horizontalHeader()->hide();
+  LogEntry_ListBox->setRowCount(0);
+  QSO_Start_Time_Set = false;
+  if (LogEntry_CheckBox_TimeAuto->isChecked()) SetDateTimeTextField();
+  OkayToLog(QStringLiteral("LogEntry"));
+  setBold(LogEntry_PushButton_QSO_Notes, false);
+  LogEntry_TextField_Call->setFocus(Qt::OtherFocusReason);
+}
+
+void LogEntry::LogEntry_PushButton_Run_Action() {
+  // The role lives in the button's caption; the report fields keep their texts.
+  const bool toSP = LogEntry_PushButton_Run->text() == QLatin1String("Run");
+  LogEntry_Label_RST_1->setText(toSP ? QStringLiteral("RST Rx:") : QStringLiteral("RST Tx:"));
+  LogEntry_Label_RST_2->setText(toSP ? QStringLiteral("RST Tx:") : QStringLiteral("RST Rx:"));
+  LogEntry_TextField_RST_1->setToolTip(toSP ? QStringLiteral("RST Rcvd") : QStringLiteral("RST Sent"));
+  LogEntry_TextField_RST_2->setToolTip(toSP ? QStringLiteral("RST Sent") : QStringLiteral("RST Rcvd"));
+  LogEntry_PushButton_Run->setText(toSP ? QStringLiteral("S&&P") : QStringLiteral("Run"));
+  focusBack();
+}

@@ -1,0 +1,349 @@
+// The fields of the entry window as the operator types into them: the stored form each takes on
+// leaving, where Return goes, the frequency and band rule, the country fill, the grid-square
+// message, and which keys do nothing but type.
+
+#include <QEnterEvent>
+
+#include "app/mainwindow.h"
+#include "app/shellhooks.h"
+#include "entry_fixture.h"
+
+namespace {
+
+class Fields : public EntryTest {
+ protected:
+  struct Case { QLineEdit* LogEntry::*field; const char* typed; const char* after; bool red; };
+  // Each field entered with its text typed, then left by Tab.
+  template <std::size_t N>
+  void expectLeaving(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+      QLineEdit* f = e->*(c.field);
+      SCOPED_TRACE(f->objectName().toStdString() + " '" + c.typed + "'");
+      enter(f, QString::fromLatin1(c.typed));
+      EXPECT_EQ(f->text(), QString::fromLatin1(c.after));
+      EXPECT_EQ(isRed(f), c.red);
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(Fields, EachFieldTakesItsStoredFormWhenLeft) {
+  Globals::LoadGlobals();
+  const Case cases[] = {
+      {&LogEntry::LogEntry_TextField_Call, " w1aw/p ", "W1AW/P", false},
+      {&LogEntry::LogEntry_TextField_Name, "  john ", "john", false},
+      {&LogEntry::LogEntry_TextField_ZORVA, " 1234 ", "1234", false},
+      {&LogEntry::LogEntry_TextField_ZORVA, "none", "NONE", false},
+      {&LogEntry::LogEntry_TextField_City, " new york ", "new york", false},
+      {&LogEntry::LogEntry_TextField_Country, " Spain ", "Spain", false},
+      {&LogEntry::LogEntry_TextField_RST_1, " 5nn ", "5NN", false},
+      {&LogEntry::LogEntry_TextField_RST_2, "5nn", "5NN", false},
+      {&LogEntry::LogEntry_TextField_TX_Pwr, "5w", "5", false},
+      {&LogEntry::LogEntry_TextField_TX_Pwr, "05", "5", false},
+      {&LogEntry::LogEntry_TextField_TX_Pwr, "100.0", "100", false},
+      {&LogEntry::LogEntry_TextField_TX_Pwr, "5,5", "5.5", false},
+      {&LogEntry::LogEntry_TextField_TX_Pwr, "0", "0", false},
+      {&LogEntry::LogEntry_TextField_TX_Pwr, "-5", "-5", false},
+      {&LogEntry::LogEntry_TextField_TX_Pwr, "qrp", "QRP", true},
+      {&LogEntry::LogEntry_TextField_RX_Pwr, "2.50", "2.5", false},
+      {&LogEntry::LogEntry_TextField_RX_Pwr, "005", "5", false},
+      {&LogEntry::LogEntry_TextField_RX_Pwr, "abc", "ABC", true},
+      {&LogEntry::LogEntry_TextField_GridSquare, " fn31pr ", "FN31pr", false},
+      {&LogEntry::LogEntry_TextField_GridSquare, "FN31", "FN31", false},
+      {&LogEntry::LogEntry_TextField_Comment, "  nice fist  ", "nice fist", false},
+      {&LogEntry::LogEntry_TextField_Band, " 70cm ", "70CM", false},
+      {&LogEntry::LogEntry_TextField_Band, "70", "70CM", false},
+      {&LogEntry::LogEntry_TextField_Band, "20", "20M", false},
+      {&LogEntry::LogEntry_TextField_Band, "2m", "2M", false},
+      {&LogEntry::LogEntry_TextField_Band, "11", "11M", true},
+      {&LogEntry::LogEntry_TextField_Time_Off, "1234", "12:34:00Z", false},
+      {&LogEntry::LogEntry_TextField_Time_Off, "123456z", "12:34:56Z", false},
+      {&LogEntry::LogEntry_TextField_Time_Off, "123", "123", true},
+  };
+  expectLeaving(cases);
+}
+
+TEST_F(Fields, DateAndTimeTypedByHandAreFilledOrReshapedWhenLeft) {
+  click(e->LogEntry_CheckBox_TimeAuto);  // typed by hand from now on
+  ASSERT_EQ(focused(), e->LogEntry_TextField_Date);
+  Testing::clock().now = QDateTime(QDate(2026, 12, 16), QTime(7, 5, 9), Qt::UTC);
+  const Case cases[] = {
+      {&LogEntry::LogEntry_TextField_Date, "", "12/16/2026", false},
+      {&LogEntry::LogEntry_TextField_Date, "2026-12-01", "12/1/2026", false},
+      {&LogEntry::LogEntry_TextField_Date, "12/17/26", "12/17/26", false},  // tomorrow: kept
+      {&LogEntry::LogEntry_TextField_Date, "12/19/2026", "12/19/2026", true},
+      {&LogEntry::LogEntry_TextField_Date, "13/45/2026", "13/45/2026", true},
+      {&LogEntry::LogEntry_TextField_Date, "   ", "   ", true},
+      {&LogEntry::LogEntry_TextField_Time, "", "07:05:09Z", false},
+      {&LogEntry::LogEntry_TextField_Time, "1234", "12:34:00Z", false},
+      {&LogEntry::LogEntry_TextField_Time, "12:34", "12:34:00Z", false},
+      {&LogEntry::LogEntry_TextField_Time, " 12:34:56z ", "12:34:56Z", false},
+      {&LogEntry::LogEntry_TextField_Time, "123", "123", true},
+      {&LogEntry::LogEntry_TextField_Time, "2561", "25:61:00Z", true},
+      {&LogEntry::LogEntry_TextField_Time, "   ", "", true},
+  };
+  expectLeaving(cases);
+}
+
+TEST_F(Fields, TheFrequencyDecidesTheBandItsOwnershipAndWhereTheFocusGoes) {
+  struct Case { const char* typed; const char* freq; const char* band; bool bandTyped; bool red; };
+  const Case cases[] = {
+      {"7040", "7.040000", "40M", false, false},
+      {"14.06", "14.060000", "20M", false, false},
+      {"14,06", "14.060000", "20M", false, false},
+      {"222.5", "222.500000", "1.25M", false, false},
+      {"1810", "1.810000", "160M", false, false},
+      {"1300", "1300", "", true, true},          // no division at exactly 1300, no band
+      {"14060000", "14060000", "", true, true},  // hertz are not converted
+      {"abc", "abc", "", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    for (Qt::Key leaveBy : {Qt::Key_Tab, Qt::Key_Return}) {
+      e->LogEntry_TextField_Band->setEnabled(true);
+      e->LogEntry_TextField_Band->setText("80M");
+      enter(e->LogEntry_TextField_Freq, QString::fromLatin1(c.typed), leaveBy);
+      EXPECT_EQ(e->LogEntry_TextField_Freq->text(), QString::fromLatin1(c.freq));
+      EXPECT_EQ(e->LogEntry_TextField_Band->text(), QString::fromLatin1(c.band));
+      EXPECT_EQ(e->LogEntry_TextField_Band->isEnabled(), c.bandTyped);
+      EXPECT_EQ(focused(), c.bandTyped ? static_cast<QWidget*>(e->LogEntry_TextField_Band)
+                                       : e->LogEntry_TextField_Call);
+      EXPECT_EQ(isRed(e->LogEntry_TextField_Freq), c.red);
+    }
+  }
+  // Left with a click elsewhere, the focus still ends in the call field.
+  click(e->LogEntry_TextField_Freq);
+  type("3560");
+  click(e->LogEntry_TextField_Comment);
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "80M");
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+  // An empty frequency hands the band to the operator and moves nothing.
+  e->LogEntry_TextField_Band->setEnabled(false);
+  enter(e->LogEntry_TextField_Freq, "", Qt::Key_Tab);
+  EXPECT_TRUE(e->LogEntry_TextField_Band->isEnabled());
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "80M");
+  EXPECT_FALSE(isRed(e->LogEntry_TextField_Band));
+}
+
+TEST_F(Fields, ReturnInTheClockFrequencyBandAndEndTimeFieldsOnlyMovesTheFocus) {
+  click(e->LogEntry_CheckBox_TimeAuto);  // Date and Time typed
+  // A form that is valid and would log with Auto Log on.
+  e->LogEntry_TextField_Date->setText("12/16/2026");
+  e->LogEntry_TextField_Time->setText("11:59:00Z");
+  e->LogEntry_TextField_Call->setText("W1AW");
+  e->LogEntry_TextField_Band->setText("40M");
+  struct Case { QLineEdit* from; QWidget* to; };
+  const Case cases[] = {
+      {e->LogEntry_TextField_Date, e->LogEntry_TextField_Time},
+      {e->LogEntry_TextField_Time, e->LogEntry_TextField_Freq},
+      {e->LogEntry_TextField_Band, e->LogEntry_TextField_Call},
+      {e->LogEntry_TextField_Time_Off, e->LogEntry_PushButton_Log_It},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from->objectName().toStdString());
+    click(c.from);
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), c.to);
+    EXPECT_EQ(stored().size(), 2);
+  }
+  // Time hands to Call and Freq to Call while the field after them is disabled; keypad Enter
+  // counts as Return.
+  e->LogEntry_TextField_Freq->setEnabled(false);
+  click(e->LogEntry_TextField_Time);
+  press(Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+  e->LogEntry_TextField_Freq->setEnabled(true);
+  e->LogEntry_TextField_Freq->setText("7.04");
+  click(e->LogEntry_TextField_Freq);
+  press(Qt::Key_Return);
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+  EXPECT_EQ(stored().size(), 2);
+}
+
+TEST_F(Fields, TheStateFillsAnEmptyCountryOnKeysOnly) {
+  Globals::LoadGlobals();
+  struct Case { const char* state; const char* country; Qt::Key key; const char* after; };
+  const Case cases[] = {
+      {"va", "", Qt::Key_Tab, "United States"}, {"bc", "", Qt::Key_Return, "Canada"},
+      {"va", "Spain", Qt::Key_Tab, "Spain"},    {"zz", "", Qt::Key_Tab, ""},
+      {"dx", "", Qt::Key_Return, ""},           {"vaa", "", Qt::Key_Tab, ""},
+      {"va", "", Qt::Key_unknown, ""},          // left with the mouse: no fill
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.state) + "/" + c.country);
+    e->LogEntry_TextField_Country->setText(QString::fromLatin1(c.country));
+    click(e->LogEntry_TextField_State);
+    e->LogEntry_TextField_State->clear();
+    type(QString::fromLatin1(c.state));
+    if (c.key == Qt::Key_unknown) click(e->LogEntry_TextField_Name);
+    else press(c.key);
+    EXPECT_EQ(e->LogEntry_TextField_State->text(), QString::fromLatin1(c.state).toUpper());
+    EXPECT_EQ(e->LogEntry_TextField_Country->text(), QString::fromLatin1(c.after));
+    if (c.key == Qt::Key_Return) EXPECT_EQ(focused(), e->LogEntry_TextField_Country);
+  }
+}
+
+TEST_F(Fields, AStateReturnOnAValidFormLogsWithTheFilledCountry) {
+  Globals::LoadGlobals();
+  typeFrequency();
+  type("w1aw");
+  click(e->LogEntry_TextField_State);
+  type("va");
+  press(Qt::Key_Return);
+  ASSERT_EQ(stored().size(), 3);
+  EXPECT_EQ(stored().last()[LogDbGateway::Col::COUNTRY], "United States");
+  EXPECT_EQ(stored().last()[LogDbGateway::Col::SPC], "VA");
+}
+
+TEST_F(Fields, AnInvalidGridSquareIsReportedAndKeepsTheFocus) {
+  for (Qt::Key leaveBy : {Qt::Key_Tab, Qt::Key_Return}) {
+    Testing::desktop().clear();
+    enter(e->LogEntry_TextField_GridSquare, "FN3", leaveBy);
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{"Invalid GridSquare Entry"});
+    EXPECT_EQ(focused(), e->LogEntry_TextField_GridSquare);
+    EXPECT_EQ(e->LogEntry_TextField_GridSquare->text(), "FN3");
+    EXPECT_EQ(e->LogEntry_TextField_GridSquare->selectedText(), "FN3");
+  }
+  // Left with the mouse it is reported too; emptied, it is not.
+  Testing::desktop().clear();
+  click(e->LogEntry_TextField_Comment);
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{"Invalid GridSquare Entry"});
+  EXPECT_EQ(focused(), e->LogEntry_TextField_GridSquare);
+  Testing::desktop().clear();
+  e->LogEntry_TextField_GridSquare->clear();
+  press(Qt::Key_Tab);
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+  EXPECT_EQ(focused(), e->LogEntry_TextField_TX_Pwr);
+
+  // Return on an otherwise valid form with a bad locator logs nothing.
+  typeFrequency();
+  type("w1aw");
+  enter(e->LogEntry_TextField_GridSquare, "zz99", Qt::Key_Return);
+  EXPECT_EQ(stored().size(), 2);
+  EXPECT_EQ(focused(), e->LogEntry_TextField_GridSquare);
+}
+
+TEST_F(Fields, APowerTakesItsNumericFormOnlyWhenLeft) {
+  typeFrequency();
+  type("w1aw");
+  click(e->LogEntry_TextField_TX_Pwr);
+  type("5w");
+  // Return sees "5W": no number, so no contact; the focus moves on and leaving converts it.
+  press(Qt::Key_Return);
+  EXPECT_EQ(stored().size(), 2);
+  EXPECT_EQ(focused(), e->LogEntry_TextField_RX_Pwr);
+  EXPECT_EQ(e->LogEntry_TextField_TX_Pwr->text(), "5");
+  EXPECT_TRUE(e->LogEntry_PushButton_Log_It->isEnabled());
+  EXPECT_FALSE(isRed(e->LogEntry_TextField_TX_Pwr));
+}
+
+TEST_F(Fields, TabRestsInTheMemberNumberAndThenInTheFirstReport) {
+  typeFrequency();
+  ASSERT_EQ(focused(), e->LogEntry_TextField_Call);
+  type("w1aw");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focused(), e->LogEntry_TextField_ZORVA);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focused(), e->LogEntry_TextField_RST_1);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focused(), e->LogEntry_TextField_RST_2);
+  // Tab never logs, even on a valid form with Auto Log on.
+  for (int i = 0; i < 10; ++i) press(Qt::Key_Tab);
+  EXPECT_EQ(stored().size(), 2);
+}
+
+TEST_F(Fields, OrdinaryKeysOnlyTypeAndEnteringAFieldSelectsItsText) {
+  click(e->LogEntry_TextField_Name);
+  type("  john ");
+  EXPECT_EQ(e->LogEntry_TextField_Name->text(), "  john ");  // no trim while typing
+  click(e->LogEntry_TextField_Call);
+  type("w1aw");
+  EXPECT_EQ(e->LogEntry_TextField_Call->text(), "W1AW");      // upper case as typed
+  click(e->LogEntry_TextField_State);
+  type("va");
+  EXPECT_EQ(e->LogEntry_TextField_State->text(), "VA");
+  click(e->LogEntry_TextField_City);
+  type("ab");
+  EXPECT_EQ(e->LogEntry_TextField_City->text(), "ab");        // other fields as typed
+  EXPECT_EQ(e->LogEntry_TextField_Country->text(), "");       // the fill needs a key
+  // A click, Tab and Return each leave the whole text selected.
+  click(e->LogEntry_TextField_Call);
+  EXPECT_EQ(e->LogEntry_TextField_Call->selectedText(), "W1AW");
+  press(Qt::Key_Tab);
+  e->LogEntry_TextField_RST_1->setText("599");
+  click(e->LogEntry_TextField_ZORVA);
+  click(e->LogEntry_CheckBox_AutoLog);   // Auto Log off, so Return only moves on
+  press(Qt::Key_Return);
+  EXPECT_EQ(focused(), e->LogEntry_TextField_RST_1);
+  EXPECT_EQ(e->LogEntry_TextField_RST_1->selectedText(), "599");
+}
+
+TEST_F(Fields, AnotherWindowTakingTheFocusIsNoLeaving) {
+  click(e->LogEntry_TextField_Name);
+  type(" john ");
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  settle();
+  EXPECT_EQ(e->LogEntry_TextField_Name->text(), " john ");
+  e->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+  settle();
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Name);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(e->LogEntry_TextField_Name->text(), "john");
+}
+
+TEST_F(Fields, TheTimeLabelIsBoldUnderThePointerAndOpensTheQsoTimer) {
+  QLabel* label = e->LogEntry_Label_Time;
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QCoreApplication::sendEvent(label, &enter);
+  EXPECT_TRUE(label->font().bold());
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(label, &leave);
+  EXPECT_FALSE(label->font().bold());
+  EXPECT_TRUE(label->font().underline());
+
+  // Without a QSO timer window the flag stays down.
+  click(label);
+  EXPECT_FALSE(e->QSOTimer_Window_Opened);
+  int shown = 0;
+  AppShell::windowHooks().showQSOTimer = [&] { ++shown; };
+  click(label);
+  click(label);
+  EXPECT_TRUE(e->QSOTimer_Window_Opened);
+  EXPECT_EQ(shown, 2);
+  // The timer window closing by itself clears the flag; opened again, it is set again.
+  AppShell::windowHooks().qsoTimerClosed();
+  EXPECT_FALSE(e->QSOTimer_Window_Opened);
+  click(label);
+  ASSERT_TRUE(e->QSOTimer_Window_Opened);
+  // Closing the entry window closes the timer window it opened.
+  int closed = 0;
+  AppShell::windowHooks().closeQSOTimer = [&] { ++closed; };
+  closeEntry();
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(Fields, ThePartialListFollowsTheTypedCallOnlyWhileAskedFor) {
+  click(e->LogEntry_TextField_Call);
+  type("w1");
+  EXPECT_EQ(LogEntry::Last_Call, "");  // "Show Partial Matches" is off
+  click(e->LogEntry_CheckBox_ShowPartialMatches);
+  ASSERT_EQ(focused(), e->LogEntry_TextField_Call);
+  press(Qt::Key_End);
+  type("a");
+  EXPECT_EQ(LogEntry::Last_Call, "W1A");
+  // The same text again, in any letter case, is not listed anew.
+  LogEntry::Last_Call = "w1a";
+  e->LogEntry_TextField_Call->setText("W1A");
+  EXPECT_EQ(LogEntry::Last_Call, "w1a");
+  press(Qt::Key_Backspace);
+  EXPECT_EQ(LogEntry::Last_Call, "W1");
+  // It outlives the window.
+  click(e->LogEntry_CheckBox_ShowPartialMatches);  // off, so emptying the form lists nothing
+  closeEntry();
+  e = openEntry();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(LogEntry::Last_Call, "W1");
+}
