@@ -44,10 +44,6 @@ bool isYes(const QString& text) { return text.compare(QLatin1String("Y"), Qt::Ca
 
 ShownContact::ShownContact() { texts.fill(QStringLiteral("")); }
 
-QString shownTimeOfStored(const QString& stored) {
-  return stored.mid(0, 2) + u':' + stored.mid(2, 2) + u':' + stored.mid(4, 2) + u'Z';
-}
-
 ShownContact showContact(const LogDbGateway::Contact& stored) {
   ShownContact shown;
   for (const Plain& p : kPlainFields) shown[p.field] = given(stored, p.column);

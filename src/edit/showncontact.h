@@ -8,6 +8,7 @@
 #include <array>
 
 #include "logstore/logdbgateway.h"
+#include "rules/fieldrules.h"
 
 namespace Edit {
 
@@ -28,9 +29,8 @@ struct ShownContact {
   const QString& operator[](Field f) const { return texts[static_cast<int>(f)]; }
 };
 
-// A stored "HHMMSS" in the shown form: characters 1-2, ":", 3-4, ":", 5-6 and "Z", whatever the
-// text holds ("" gives "::Z").
-QString shownTimeOfStored(const QString& stored);
+// A stored "HHMMSS" in the shown form (FieldRules' rule, shared with the entry window's list).
+using FieldRules::shownTimeOfStored;
 
 // What the window shows of a stored contact (a NULL column shows as the empty text):
 // - the date in the short-date form (Globals::ConvertLogDateToShortDate; a stored text that is

@@ -22,7 +22,8 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class PreviousQsosModel;
 class QTimer;
 class LogEntryMenu;
 
@@ -80,7 +81,7 @@ class LogEntry : public QMainWindow, public Globals::QsoForm, public Globals::En
   QLabel* LogEntry_Label_RST_1 = nullptr;
   QLabel* LogEntry_Label_RST_2 = nullptr;
   QLabel* LogEntry_Label_TX_Pwr = nullptr;
-  QTableWidget* LogEntry_ListBox = nullptr;  // "Previous QSOs"
+  QTableView* LogEntry_ListBox = nullptr;  // "Previous QSOs"
   QLineEdit* LogEntry_TextField_Comment = nullptr;
   QLabel* LogEntry_Label_Comment = nullptr;
   QPushButton* LogEntry_PushButton_Log_It = nullptr;
@@ -172,8 +173,15 @@ class LogEntry : public QMainWindow, public Globals::QsoForm, public Globals::En
   void LogEntry_Label_Time_MouseExit();
   bool LogEntry_Label_Time_MouseDown();
 
-  // ---- Earlier contacts, member checks, look-up and notes (filled in by the look-ups) ----------
+  // ---- Earlier contacts, member checks, look-up and notes --------------------------------------
+  // Rebuilds "Previous QSOs" for the call's longest "/" piece: partial lists every contact whose
+  // call begins with it, exact only those whose base call is it; contacts on `band` are
+  // duplicates (bold; selected in exact mode). Neither argument is trimmed or upper-cased.
   void ListMatchingLogEntries(const QString& call, const QString& band, bool partial);
+  // A double-click in "Previous QSOs": one selected contact goes to the edit window.
+  void LogEntry_ListBox_DoubleClick();
+  // The rows behind "Previous QSOs".
+  PreviousQsosModel* previousQsos() const { return previousQsos_; }
   void AutoFillFromCall(const QString& call);
   void AutoFillComment();
   void LogEntry_PushButton_Check_Call_Action();
@@ -225,10 +233,13 @@ class LogEntry : public QMainWindow, public Globals::QsoForm, public Globals::En
   void logOrMoveOn(QWidget* next);
   QLineEdit* fieldOf(Field field) const;
   void setBold(QWidget* widget, bool bold);
+  // Empties "Previous QSOs" and hides its heading.
+  void clearPreviousQsos();
 
   std::unique_ptr<Tools::Anchors> layout_;
   QWidget* content_ = nullptr;
   AppShell::FormFields* fields_ = nullptr;
+  PreviousQsosModel* previousQsos_ = nullptr;
   bool logItDefault_ = false;
   bool closing_ = false;
   // Focus history, for the focus rule: the control focused before the current one.

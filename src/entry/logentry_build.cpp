@@ -7,14 +7,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include "app/uppercasevalidator.h"
 #include "app/mainwindow.h"
 #include "entry/logentry.h"
 #include "entry/logentrymenu.h"
+#include "entry/previousqsosmodel.h"
 #include "tools/anchors.h"
+#include "rules/rules.h"
 #include "settings/globals.h"
 
 namespace {
@@ -139,11 +141,17 @@ void LogEntry::buildControls() {
   LogEntry_Label_RST_2 = label("LogEntry_Label_RST_2", "RST Rx:", 190, 141, 50);
   LogEntry_Label_TX_Pwr = label("LogEntry_Label_TX_Pwr", "TX Pwr:", 5, 231, 50);
 
-  LogEntry_ListBox = new QTableWidget(0, 1, content_);
+  LogEntry_ListBox = new QTableView(content_);
+  previousQsos_ = new PreviousQsosModel(LogEntry_ListBox);
+  LogEntry_ListBox->setModel(previousQsos_);
   LogEntry_ListBox->setFont(fieldFont);
   LogEntry_ListBox->setFocusPolicy(Qt::ClickFocus);
   LogEntry_ListBox->horizontalHeader()->hide();
   LogEntry_ListBox->verticalHeader()->hide();
+  LogEntry_ListBox->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  LogEntry_ListBox->verticalHeader()->setDefaultSectionSize(
+      LogEntry_ListBox->fontMetrics().height() + 6);
+  LogEntry_ListBox->horizontalHeader()->setHighlightSections(false);
   LogEntry_ListBox->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   LogEntry_ListBox->horizontalHeader()->setStretchLastSection(true);
   LogEntry_ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -151,6 +159,17 @@ void LogEntry::buildControls() {
   LogEntry_ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
   LogEntry_ListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   LogEntry_ListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  LogEntry_ListBox->setShowGrid(false);
+  {
+    // Selected rows are light red with black text, whether or not the list has the focus.
+    QPalette p = LogEntry_ListBox->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+      p.setColor(g, QPalette::Highlight, Globals::FieldBadColour);
+      p.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    LogEntry_ListBox->setPalette(p);
+  }
+  LogEntry_ListBox->viewport()->installEventFilter(this);
   place(LogEntry_ListBox, "LogEntry_ListBox", 15, 341, 525, 89, false, true);
 
   LogEntry_TextField_Comment = field("LogEntry_TextField_Comment", 15, 282, 525, "QSO Comments");

@@ -1,12 +1,10 @@
 // Log It, Clear All and the Run / S&P roles.
 
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTableWidget>
 
 #include "app/loglist.h"
 #include "app/mainwindow.h"
@@ -138,8 +136,7 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
   // 13. The contact fields; Date, Time, Freq, Band and the QSY field stay.
   clearContactFields();
   // 14. The earlier contacts.
-  LogEntry_ListBox->horizontalHeader()->hide();
-  LogEntry_ListBox->setRowCount(0);
+  clearPreviousQsos();
   // 15. The log has changed.
   G_Log_DB_Changed = true;
   LogWindowCalls::setSaveLogButtonsEnabled(true);
@@ -176,8 +173,7 @@ void LogEntry::LogEntry_PushButton_Clear_All_Action() {
     p.setColor(QPalette::Base, FieldGoodColour);
     f->setPalette(p);
   }
-  LogEntry_ListBox->horizontalHeader()->hide();
-  LogEntry_ListBox->setRowCount(0);
+  clearPreviousQsos();
   QSO_Start_Time_Set = false;
   if (LogEntry_CheckBox_TimeAuto->isChecked()) SetDateTimeTextField();
   OkayToLog(QStringLiteral("LogEntry"));

@@ -61,7 +61,7 @@ QString LogDbCreateIndexStatement() {
 
 QString LogDbCreateCallIndexStatement() {
   return QStringLiteral(
-      "Create Index Log_Call_Index on Log_DB ( Log_CALL COLLATE NOCASE )");
+      "Create Index If Not Exists Log_Call_Index on Log_DB ( Log_CALL COLLATE NOCASE )");
 }
 
 bool InitializeLogDatabase() {

@@ -24,7 +24,8 @@ inline constexpr std::array<const char*, 26> LogDbColumns = {
     "Log_STATION_CALLSIGN", "Log_STATE", "Log_TIME_OFF",   "Log_TIME_ON",     "Log_TX_PWR",
     "Log_Mbr_QSO"};
 
-// The statements that create the table and its indexes.
+// The statements that create the table and its indexes. The call index is made "If Not Exists",
+// so that a working database taken over from an earlier run gets it too.
 QString LogDbCreateTableStatement();
 QString LogDbCreateIndexStatement();
 QString LogDbCreateCallIndexStatement();

@@ -120,6 +120,36 @@ bool readRows(sqlite3* h, LogStoreSql::Statement& st,
   return true;
 }
 
+// `prefix` as a LIKE pattern for "begins with": the wildcards and the escape character itself are
+// escaped, so that each stands only for itself.
+QByteArray beginsWithPattern(const QString& prefix) {
+  QString pattern;
+  pattern.reserve(prefix.size() + 2);
+  for (QChar c : prefix) {
+    if (c == u'%' || c == u'_' || c == u'\\') pattern += u'\\';
+    pattern += c;
+  }
+  pattern += u'%';
+  return pattern.toUtf8();
+}
+
+bool isAscii(QByteArrayView bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Whether the base call of a stored call is `base` (given as UTF-8 and as text), letter case
+// ignored. ASCII calls, nearly all of them, are compared as bytes.
+bool hasBaseCall(QByteArrayView storedCall, QByteArrayView baseUtf8, const QString& base) {
+  const qsizetype slash = storedCall.indexOf('/');
+  const QByteArrayView stored = slash < 0 ? storedCall : storedCall.first(slash);
+  if (isAscii(stored) && isAscii(baseUtf8))
+    return stored.size() == baseUtf8.size() && qstrnicmp(stored.data(), baseUtf8.data(),
+                                                         stored.size()) == 0;
+  return QString::fromUtf8(stored).compare(base, Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 WriteResult insertContact(const Contact& contact) {
@@ -200,6 +230,45 @@ bool walkContacts(const std::function<bool(const Contact&)>& visit, QString* err
     return false;
   }
   return readRows(h, st, visit, error);
+}
+
+
+bool findCallsBeginningWith(const QString& prefix,
+                            const std::function<void(const CallMatch&)>& visit, QString* error) {
+  sqlite3* h = logHandle();
+  if (!h) {
+    if (error) *error = kNoLog;
+    return false;
+  }
+  // Log_CALL itself is compared (never UPPER(Log_CALL)), so that the case-blind call index serves
+  // the LIKE.
+  LogStoreSql::Statement st(
+      h, QByteArrayLiteral("SELECT Log_DB_Key, Log_QSO_DATE, Log_TIME_ON, Log_CALL, Log_ZORVA, "
+                           "Log_BAND FROM Log_DB WHERE Log_CALL LIKE ? ESCAPE '\\' "
+                           "ORDER BY Log_QSO_DATE DESC, Log_TIME_ON DESC"));
+  if (!st.isValid()) {
+    if (error) *error = LogStoreSql::errorMessage(h);
+    return false;
+  }
+  st.bindText(1, beginsWithPattern(prefix));
+  const QByteArray prefixUtf8 = prefix.toUtf8();
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) {
+    CallMatch m;
+    m.key = st.columnInt(0);
+    m.date = st.columnUtf8(1);
+    m.timeOn = st.columnUtf8(2);
+    m.call = st.columnUtf8(3);
+    m.zorva = st.columnUtf8(4);
+    m.band = st.columnUtf8(5);
+    m.sameBaseCall = hasBaseCall(m.call, prefixUtf8, prefix);
+    visit(m);
+  }
+  if (rc != SQLITE_DONE) {
+    if (error) *error = LogStoreSql::errorMessage(h);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace LogDbGateway

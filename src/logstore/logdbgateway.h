@@ -6,6 +6,7 @@
 // rolled back on any error, so a failed write leaves Log_DB as it was and no transaction open.
 // The key counter G_Log_DB_DB_Key is the caller's business.
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -63,5 +64,24 @@ bool readContacts(qint64 key, QList<Contact>* contacts, QString* error = nullptr
 // Calls `visit` for every contact, by date, then start time, then storage order; `visit` returns
 // false to stop early. False, with the database's message, when the read failed.
 bool walkContacts(const std::function<bool(const Contact&)>& visit, QString* error = nullptr);
+
+// A contact found by the beginning of its call: the columns the lists of earlier contacts show,
+// as stored (UTF-8, empty for NULL), valid only while the visit runs.
+struct CallMatch {
+  qint64 key = 0;
+  QByteArrayView date, timeOn, call, zorva, band;
+  // The stored call's base call (its part before the first "/", the whole call without one) is
+  // the searched text itself, letter case ignored.
+  bool sameBaseCall = false;
+};
+
+// Calls `visit` for every contact whose Log_CALL begins with `prefix`, newest first (date, then
+// start time, both descending). Letter case is ignored for ASCII letters; "%", "_" and "\" in
+// the prefix match only themselves. The search reads only the calls that begin with the prefix
+// (the case-blind call index). False, with the database's message, when no log is open or the
+// read failed; `visit` may already have seen some rows then.
+bool findCallsBeginningWith(const QString& prefix,
+                            const std::function<void(const CallMatch&)>& visit,
+                            QString* error = nullptr);
 
 }  // namespace LogDbGateway

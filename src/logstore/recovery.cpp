@@ -14,6 +14,7 @@
 #include "logstore/backupworker.h"
 #include "logstore/logdb.h"
 #include "logstore/logwindow.h"
+#include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
 
@@ -110,6 +111,17 @@ bool nextKey(const QSqlDatabase& db, qint64* next, QString* error) {
   return true;
 }
 
+// A working database left by an earlier version may lack the call index that the searches for
+// earlier contacts read. The index only speeds them up: when it cannot be made the log is taken
+// over all the same.
+void addCallIndex(const QSqlDatabase& db) {
+  sqlite3* h = LogStoreSql::handle(db);
+  LogStoreSql::Transaction tx(h);
+  if (tx.begin(nullptr) &&
+      LogStoreSql::exec(h, LogDbCreateCallIndexStatement().toUtf8().constData()))
+    tx.commit(nullptr);
+}
+
 QString recoveredLogPath() { return DataFilePath(QString::fromLatin1(kRecoveredLogName)); }
 
 }  // namespace
@@ -148,6 +160,7 @@ bool RecoverLastLog() {
     return false;
   }
 
+  addCallIndex(connection.db());
   G_Log_DB.attach(connection.release());
   G_Log_DB_DB_Key = next;
   G_Log_File = recoveredLogPath();

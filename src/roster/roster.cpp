@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <system_error>
 
@@ -177,6 +178,55 @@ MemberLookup LookUpMemberNr(const QString& call, QString& number, QString* error
   return MemberLookup::Found;
 }
 
+namespace {
+
+// Runs `sql` (one bound value) on the roster and appends its rows (Mbr_ZORVA, Mbr_Call, Mbr_Name,
+// Mbr_QTH, Mbr_SPC) to `rows`, at most `limit` of them.
+MemberLookup readMemberRows(const char* sql, const QString& value, int limit,
+                            QList<MemberRow>& rows, QString* error) {
+  if (!G_ZORVAData_DB.isSet()) return MemberLookup::NoRoster;
+  QSqlQuery q(G_ZORVAData_DB.db());
+  q.setForwardOnly(true);
+  bool ran = q.prepare(QString::fromLatin1(sql));
+  if (ran) {
+    q.bindValue(0, value);
+    ran = q.exec();
+  }
+  if (!ran) {
+    if (error) *error = q.lastError().text();
+    return MemberLookup::Failed;
+  }
+  QList<MemberRow> found;
+  while (found.size() < limit && q.next())
+    found.append({numberText(q.value(0)), q.value(1).toString(), q.value(2).toString(),
+                  q.value(3).toString(), q.value(4).toString()});
+  if (q.lastError().isValid()) {
+    if (error) *error = q.lastError().text();
+    return MemberLookup::Failed;
+  }
+  rows = found;
+  return rows.isEmpty() ? MemberLookup::NotFound : MemberLookup::Found;
+}
+
+}  // namespace
+
+MemberLookup FirstMemberByCall(const QString& call, MemberRow& row, QString* error) {
+  QList<MemberRow> rows;
+  const MemberLookup result = readMemberRows(
+      "SELECT Mbr_ZORVA, Mbr_Call, Mbr_Name, Mbr_QTH, Mbr_SPC FROM ZORVAData_DB "
+      "WHERE UPPER(Mbr_Call) = ? ORDER BY rowid LIMIT 1",
+      call, 1, rows, error);
+  if (result == MemberLookup::Found) row = rows.first();
+  return result;
+}
+
+MemberLookup MembersByNumber(const QString& number, QList<MemberRow>& rows, QString* error) {
+  return readMemberRows(
+      "SELECT Mbr_ZORVA, Mbr_Call, Mbr_Name, Mbr_QTH, Mbr_SPC FROM ZORVAData_DB "
+      "WHERE Mbr_ZORVA = ? ORDER BY rowid",
+      number, std::numeric_limits<int>::max(), rows, error);
+}
+
 void RefreshOwnMemberNr() {
   const QString own = G_My_Callsign.trimmed().toUpper();
   if (own.isEmpty()) return;
@@ -194,8 +244,10 @@ bool OpenWebAddress(const QString& url) {
 }
 
 bool OpenCallLookup(const QString& call) {
+  // A portable call keeps its "/", as the look-up page expects; everything else that could end
+  // the path or start a query ("?", "#", blanks, "%") is encoded.
   return OpenWebAddress(Globals::G_QRZ_DB_URL +
-                        QString::fromLatin1(QUrl::toPercentEncoding(call)));
+                        QString::fromLatin1(QUrl::toPercentEncoding(call, "/")));
 }
 
 }  // namespace Roster

@@ -16,6 +16,7 @@
 // closes and reopens G_ZORVAData_DB, so no reader may keep a QSqlQuery on it beyond its own
 // handler.
 
+#include <QList>
 #include <QString>
 
 namespace Globals {
@@ -78,6 +79,23 @@ enum class MemberLookup { Found, NotFound, NoRoster, Failed };
 // and Failed leave it as it was, Failed with the database's reason in `error`.
 MemberLookup LookUpMemberNr(const QString& call, QString& number, QString* error = nullptr);
 
+// A member's row: the member number as text, the call as stored, the name, the QTH and the
+// state/province/country code as written.
+struct MemberRow {
+  QString number, call, name, qth, spc;
+};
+
+// The first roster row, in roster order, whose call upper-cased equals `call` (passed as given:
+// callers trim and upper-case it). Found sets `row`; the other outcomes leave it as it was,
+// Failed with the database's reason in `error`.
+MemberLookup FirstMemberByCall(const QString& call, MemberRow& row, QString* error = nullptr);
+
+// Every roster row, in roster order, whose member number equals `number` (bound as text, so
+// "0042" finds member 42). Found or NotFound set `rows`; NoRoster and Failed leave it as it was,
+// Failed with the database's reason in `error`.
+MemberLookup MembersByNumber(const QString& number, QList<MemberRow>& rows,
+                             QString* error = nullptr);
+
 // Looks the operator's own call G_My_Callsign (letter case and blanks around it ignored) up in
 // the roster and sets G_My_ZORVA_Nr to the member number of its first row, or "" when no row
 // matches. An empty own call, no roster, or a look-up that fails leave G_My_ZORVA_Nr as it was.
@@ -87,8 +105,8 @@ void RefreshOwnMemberNr();
 // True when the address was handed to the browser.
 bool OpenWebAddress(const QString& url);
 
-// Opens the call look-up page of `call`: G_QRZ_DB_URL followed by the call, percent-encoded (a
-// "/" too), through OpenWebAddress. The call is used as given.
+// Opens the call look-up page of `call`: G_QRZ_DB_URL followed by the call, percent-encoded but
+// for "/" (so "W1AW/P" stays as typed), through OpenWebAddress. The call is used as given.
 bool OpenCallLookup(const QString& call);
 
 // The folder-relative name of the database being built beside the working roster.

@@ -89,6 +89,10 @@ QString storedTime(const QString& shownTime) {
   return t.isNull() ? QStringLiteral("") : t;
 }
 
+QString shownTimeOfStored(const QString& stored) {
+  return stored.mid(0, 2) + u':' + stored.mid(2, 2) + u':' + stored.mid(4, 2) + u'Z';
+}
+
 QString memberFlag(const QString& memberNumber) {
   return TextForms::isNumeric(memberNumber) ? QStringLiteral("YES") : QStringLiteral("NO");
 }

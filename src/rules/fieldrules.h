@@ -87,6 +87,10 @@ QString storedDate(const QString& shownDate);
 // A shown time "HH:MM:SSZ" as stored: characters 1-2, 4-5 and 7-8 ("123456"); "" for "".
 QString storedTime(const QString& shownTime);
 
+// A stored "HHMMSS" in the shown form: characters 1-2, ":", 3-4, ":", 5-6 and "Z", whatever the
+// text holds ("" gives "::Z").
+QString shownTimeOfStored(const QString& stored);
+
 // The member flag of a member-number text: "YES" when it is a number (TextForms::isNumeric),
 // otherwise "NO" (the empty text and "NONE" included).
 QString memberFlag(const QString& memberNumber);

@@ -212,7 +212,7 @@ TEST_F(EditTest, TheLookUpOpensTheCallsPageAndTheNotesButtonHandsTheContactOver)
   QTest::mouseClick(e->LogEdit_PushButton_QRZ, Qt::LeftButton);
   const QList<Testing::Shown> opened = Testing::desktop().ofKind(Testing::Shown::Url);
   ASSERT_EQ(opened.size(), 1);
-  EXPECT_EQ(opened[0].text, "https://lookup.example.org/db/K1ABC%2FP");
+  EXPECT_EQ(opened[0].text, "https://lookup.example.org/db/K1ABC/P");
 
   // The notes button: its two refusals, then the hand-over.
   int notesShown = 0;

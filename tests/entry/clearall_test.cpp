@@ -20,8 +20,8 @@ TEST_F(ClearAll, TheOtherStationsDataGoesAndDateTimeFrequencyAndBandStay) {
   press(Qt::Key_Tab);  // the start time freezes
   click(e->LogEntry_PushButton_Run);
   e->LogEntry_CheckBox_TimeEndWhenLogged->setChecked(true);
-  e->LogEntry_ListBox->setRowCount(2);
-  e->LogEntry_ListBox->horizontalHeader()->show();
+  ASSERT_EQ(e->LogEntry_ListBox->model()->rowCount(), 1);  // the earlier W1AW contact
+  ASSERT_FALSE(e->LogEntry_ListBox->horizontalHeader()->isHidden());
   struct Field { QLineEdit* field; const char* text; };
   const Field filled[] = {
       {e->LogEntry_TextField_ZORVA, "1234"}, {e->LogEntry_TextField_Name, "Hiram"},
@@ -59,7 +59,7 @@ TEST_F(ClearAll, TheOtherStationsDataGoesAndDateTimeFrequencyAndBandStay) {
     EXPECT_TRUE(isWhite(f)) << f->objectName().toStdString();
   EXPECT_FALSE(e->LogEntry_PushButton_Log_It->isEnabled());
   EXPECT_FALSE(e->logItIsDefault());
-  EXPECT_EQ(e->LogEntry_ListBox->rowCount(), 0);
+  EXPECT_EQ(e->LogEntry_ListBox->model()->rowCount(), 0);
   EXPECT_TRUE(e->LogEntry_ListBox->horizontalHeader()->isHidden());
   EXPECT_FALSE(e->LogEntry_PushButton_QSO_Notes->font().bold());
   EXPECT_EQ(focused(), e->LogEntry_TextField_Call);

@@ -254,6 +254,7 @@ TEST_F(Fields, TabRestsInTheMemberNumberAndThenInTheFirstReport) {
 }
 
 TEST_F(Fields, OrdinaryKeysOnlyTypeAndEnteringAFieldSelectsItsText) {
+  e->LogEntry_CheckBox_AutoFill->setChecked(false);  // Tab in the call fills nothing
   click(e->LogEntry_TextField_Name);
   type("  john ");
   EXPECT_EQ(e->LogEntry_TextField_Name->text(), "  john ");  // no trim while typing

@@ -216,7 +216,7 @@ TEST_F(Lifecycle, TheClosingStepsEndTheWindowAndANewOneStartsAfresh) {
   EXPECT_FALSE(e->QSOTimer_Window_Opened);
   EXPECT_EQ(e->LogEntry_PushButton_Run->text(), "Run");
   EXPECT_TRUE(e->LogEntry_CheckBox_AutoFill->isChecked());
-  EXPECT_EQ(e->LogEntry_ListBox->rowCount(), 0);
+  EXPECT_EQ(e->LogEntry_ListBox->model()->rowCount(), 0);
   EXPECT_EQ(Globals::RegisteredQsoForm("LogEntry"), e);
   EXPECT_TRUE(Globals::G_LogEntry_Window_Open);
 }

@@ -80,7 +80,8 @@ TEST_F(LogIt, AContactTypedWithTabIsLoggedByReturnAndStoredColumnByColumn) {
   const LogDbGateway::Contact& c = rows.last();
   EXPECT_EQ(c.key, 2);
   const std::pair<Col, const char*> expected[] = {
-      {Col::BAND, "40M"},          {Col::CALL, "K1ABC"},         {Col::COMMENT, ""},
+      {Col::BAND, "40M"},          {Col::CALL, "K1ABC"},
+      {Col::COMMENT, "ZORVA: 1234 - Hiram - CT"},  // the member comment, written on the keys
       {Col::CONTEST_ID, "ZORVA-SPRINT"}, {Col::COUNTRY, "United States"},
       {Col::FREQ, "7.040000"},     {Col::GRIDSQUARE, ""},       {Col::MODE, "CW"},
       {Col::NAME, "Hiram"},        {Col::OPERATOR, "K0OQ"},     {Col::QSO_DATE, "20261216"},
@@ -105,7 +106,7 @@ TEST_F(LogIt, AContactTypedWithTabIsLoggedByReturnAndStoredColumnByColumn) {
   }();
   EXPECT_EQ(cells, QStringList({"2", "00003", "12/16/2026", "12:00:00Z", "", "K1ABC", "Hiram",
                                 "7.040000", "40M", "CW", "5NN", "579", "1234", "Newington", "CT",
-                                "United States", "", "", "", "", ""}));
+                                "United States", "", "", "", "", "ZORVA: 1234 - Hiram - CT"}));
   EXPECT_EQ(w->Main_TF_QSO_Count->text(), "3");
   EXPECT_EQ(Globals::G_Log_DB_DB_Key, 3);
   EXPECT_EQ(Globals::G_Row_Count, 3);
@@ -244,6 +245,8 @@ TEST_F(LogIt, AnInsertTheDatabaseRefusesChangesNothingAndTheRetryTakesTheSameKey
   ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db())
                   .exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Log_DB "
                         "BEGIN SELECT RAISE(ABORT, 'no room in the log'); END"));
+  // No member comment: Return in the member number would write it before Log It runs.
+  Globals::G_CopyZORVANrToComment = false;
   typeFrequency();
   type("w1aw");
   press(Qt::Key_Tab);
@@ -267,6 +270,7 @@ TEST_F(LogIt, AnInsertTheDatabaseRefusesChangesNothingAndTheRetryTakesTheSameKey
 }
 
 TEST_F(LogIt, ACommitThatFailsOnAFullDiskChangesNothingAndTheRetryTakesTheSameKey) {
+  e->LogEntry_CheckBox_AutoFill->setChecked(false);  // the long comment stays as it is
   typeFrequency();
   type("w1aw");
   // A long comment needs new pages of the log file, which only the commit writes.

@@ -43,6 +43,7 @@ TEST_F(Options, TheSavedOptionsFollowTheirBoxesAndAreWrittenAtOnce) {
     }
   }
   // Switching Auto Log does not by itself run the check: the default role follows the next one.
+  e->LogEntry_CheckBox_AutoFill->setChecked(false);  // Tab in the call fills nothing
   typeFrequency();
   type("w1aw");
   ASSERT_TRUE(e->logItIsDefault());

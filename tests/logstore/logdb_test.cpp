@@ -55,8 +55,12 @@ TEST_F(LogDb, CreationMakesTheExactTableAndIndexAndReplacesALeftOverFile) {
   // SQLite keeps the statements as given, only its leading keywords upper-cased.
   EXPECT_EQ(schemaSql("table", "Log_DB").compare(table, Qt::CaseInsensitive), 0);
   EXPECT_EQ(schemaSql("index", "Log_Index").compare(index, Qt::CaseInsensitive), 0);
+  // The call index is made "If Not Exists" (SQLite keeps it without those words).
+  EXPECT_EQ(Globals::LogDbCreateCallIndexStatement(),
+            "Create Index If Not Exists Log_Call_Index on Log_DB ( Log_CALL COLLATE NOCASE )");
   EXPECT_EQ(schemaSql("index", "Log_Call_Index")
-                .compare(Globals::LogDbCreateCallIndexStatement(), Qt::CaseInsensitive),
+                .compare("Create Index Log_Call_Index on Log_DB ( Log_CALL COLLATE NOCASE )",
+                         Qt::CaseInsensitive),
             0);
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }

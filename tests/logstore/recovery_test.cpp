@@ -217,6 +217,43 @@ TEST_F(Recovery, TakeoverContinuesKeysAboveTheLargestAndWritesTheRecoveredLog) {
   }
 }
 
+TEST_F(Recovery, TakeoverGivesTheWorkingDatabaseTheCallIndexOnce) {
+  // A database left by an earlier version lacks the case-blind call index; one left by this
+  // version has it already.
+  for (const bool hadIndex : {false, true}) {
+    SCOPED_TRACE(hadIndex ? "index already there" : "older database");
+    G_Log_DB.close();
+    QFile::remove(DataFilePath(G_Log_DB_File_Name));
+    Testing::desktop().clear();
+    leaveWorkingDatabase(kThree);
+    if (hadIndex) {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "recovery-test-index");
+      db.setDatabaseName(G_Log_DB_File);
+      ASSERT_TRUE(db.open());
+      ASSERT_TRUE(QSqlQuery(db).exec(LogDbCreateCallIndexStatement()));
+      db.close();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase("recovery-test-index");
+    }
+
+    ASSERT_TRUE(RecoverLastLog());
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{takeoverMessage()});
+    QSqlQuery q(G_Log_DB.db());
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                       "name = 'Log_Call_Index'") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    // The search for the calls that begin with a text reads the index, not the whole table.
+    ASSERT_TRUE(q.prepare("EXPLAIN QUERY PLAN SELECT Log_DB_Key FROM Log_DB WHERE Log_CALL LIKE ? "
+                          "ESCAPE '\\' ORDER BY Log_QSO_DATE DESC, Log_TIME_ON DESC"));
+    q.addBindValue(QStringLiteral("w1%"));
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    QString plan;
+    while (q.next()) plan += q.value(3).toString() + "\n";
+    EXPECT_TRUE(plan.contains("USING INDEX Log_Call_Index")) << plan.toStdString();
+    EXPECT_EQ(openLogContacts().size(), kThree.size());
+  }
+}
+
 TEST_F(Recovery, TakeoverRefusesAFileThatIsNotALogAndOpensNothing) {
   struct Case { const char* what; std::function<void(const QString&)> make; };
   const QList<Case> cases = {

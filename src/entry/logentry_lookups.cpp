@@ -1,0 +1,327 @@
+// The entry window's look-ups: the earlier contacts with the call ("Previous QSOs") and the
+// duplicates among them, the fill from the member roster and the defaults, the two member
+// checks, the call's look-up page and the notes indicator.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "app/shellhooks.h"
+#include "entry/logentry.h"
+#include "entry/previousqsosmodel.h"
+#include "logstore/logdbgateway.h"
+#include "platform/desktop.h"
+#include "platform/textforms.h"
+#include "roster/fillinquestion.h"
+#include "roster/roster.h"
+#include "rules/fieldrules.h"
+#include "settings/globals.h"
+#include "tools/notesfile.h"
+
+using namespace Globals;
+
+namespace {
+
+bool isAscii(QByteArrayView bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Whether a stored band is the entry's band: letter case ignored, blanks count.
+bool sameBand(const QString& band, const QByteArray& bandUtf8, QByteArrayView stored) {
+  if (isAscii(stored) && isAscii(bandUtf8))
+    return stored.size() == bandUtf8.size() &&
+           qstrnicmp(stored.data(), bandUtf8.constData(), stored.size()) == 0;
+  return QString::fromUtf8(stored).compare(band, Qt::CaseInsensitive) == 0;
+}
+
+// The listing's column widths; the last column takes what is left of the list's width.
+constexpr int kListingWidths[] = {0, 70, 90, 90, 90, 90};
+constexpr int kMinimumColumnWidth = 20;
+
+}  // namespace
+
+// ---- Earlier contacts ---------------------------------------------------------------------------
+
+void LogEntry::clearPreviousQsos() {
+  previousQsos_->showEmpty();
+  LogEntry_ListBox->horizontalHeader()->hide();
+}
+
+void LogEntry::ListMatchingLogEntries(const QString& call, const QString& band, bool partial) {
+  const QString searchCall = ParseCall(call);
+  clearPreviousQsos();
+  if (searchCall.isEmpty() || !G_Log_DB.isSet()) return;
+
+  PreviousQsosModel::Listing listing;
+  const QByteArray bandUtf8 = band.toUtf8();
+  QString error;
+  const bool read = LogDbGateway::findCallsBeginningWith(
+      searchCall,
+      [&](const LogDbGateway::CallMatch& m) {
+        if (partial || m.sameBaseCall) listing.add(m, sameBand(band, bandUtf8, m.band));
+      },
+      &error);
+  if (!read) {
+    Platform::message(QStringLiteral("LogEntry.ListMatchingLogEntries: ") + error,
+                      Platform::Icon::Critical);
+    return;
+  }
+
+  QTableView* list = LogEntry_ListBox;
+  QHeaderView* header = list->horizontalHeader();
+  if (listing.isEmpty()) {
+    // One centred column across the list, no heading.
+    previousQsos_->showMessage(QStringLiteral("No Log entries for ") + searchCall);
+    list->setColumnHidden(0, false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->setShowGrid(false);
+    return;
+  }
+
+  previousQsos_->showListing(std::move(listing));
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list->setShowGrid(true);
+  header->setMinimumSectionSize(kMinimumColumnWidth);
+  // The key column is there for the double-click only: hidden, and the user cannot widen it.
+  header->setSectionResizeMode(0, QHeaderView::Fixed);
+  list->setColumnHidden(0, true);
+  for (int c = 1; c < PreviousQsosModel::kListingColumns; ++c)
+    header->setSectionResizeMode(c, QHeaderView::Interactive);
+  for (int c = 1; c < PreviousQsosModel::kListingColumns - 1; ++c)
+    header->resizeSection(c, kListingWidths[c]);
+  header->setStretchLastSection(true);
+  header->show();
+
+  // In exact mode the duplicates start selected.
+  if (!partial) {
+    QItemSelection dupes;
+    const int rows = previousQsos_->rowCount();
+    const int lastColumn = PreviousQsosModel::kListingColumns - 1;
+    for (int r = 0; r < rows; ++r) {
+      if (!previousQsos_->isDupe(r)) continue;
+      int end = r;
+      while (end + 1 < rows && previousQsos_->isDupe(end + 1)) ++end;
+      dupes.select(previousQsos_->index(r, 0), previousQsos_->index(end, lastColumn));
+      r = end;
+    }
+    if (!dupes.isEmpty()) list->selectionModel()->select(dupes, QItemSelectionModel::Select);
+  }
+}
+
+void LogEntry::LogEntry_ListBox_DoubleClick() {
+  if (G_LogEdit_Window_Open) return;
+  QModelIndexList selected = LogEntry_ListBox->selectionModel()->selectedRows();
+  std::sort(selected.begin(), selected.end(),
+            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  QList<qint64> keys;
+  for (const QModelIndex& index : selected)
+    if (const std::optional<qint64> key = previousQsos_->key(index.row())) keys << *key;
+  if (keys.isEmpty()) {
+    Platform::message(QStringLiteral("Error: No Rows Selected"));
+  } else if (keys.size() == 1) {
+    G_Edit_Row_DB_Key = keys.first();
+    if (auto& show = AppShell::windowHooks().showLogEdit) show();
+  } else {
+    Platform::message(QStringLiteral(
+        "Multiple Rows Selected: Use \"Edit Row(s)\" Button to Edit Multiple Rows as a Batch."));
+  }
+}
+
+// ---- The fill from the roster and the defaults --------------------------------------------------
+
+void LogEntry::AutoFillFromCall(const QString& call) {
+  // Fields that already hold text (blanks and "NONE" count) make the operator choose.
+  Roster::FillInOption option = Roster::FillInOption::Overwrite;
+  for (const QLineEdit* f : {LogEntry_TextField_Name, LogEntry_TextField_City,
+                             LogEntry_TextField_State, LogEntry_TextField_Country,
+                             LogEntry_TextField_RST_1, LogEntry_TextField_RST_2,
+                             LogEntry_TextField_TX_Pwr, LogEntry_TextField_Comment}) {
+    if (!f->text().isEmpty()) {
+      option = Roster::AskFillInOption();
+      break;
+    }
+  }
+  if (option == Roster::FillInOption::Leave) return;
+  const bool overwrite = option == Roster::FillInOption::Overwrite;
+  auto allowed = [overwrite](const QLineEdit* f) { return overwrite || f->text().isEmpty(); };
+  auto write = [&](QLineEdit* f, const QString& value) {
+    if (allowed(f)) f->setText(value);
+  };
+
+  if (!call.isEmpty() && G_ZORVAData_DB.isSet()) {
+    Roster::MemberRow row;
+    QString error;
+    switch (Roster::FirstMemberByCall(call, row, &error)) {
+      case Roster::MemberLookup::Failed:
+        Platform::message(QStringLiteral("LogEntry.AutoFillFromCall: ") + error,
+                          Platform::Icon::Critical);
+        return;
+      case Roster::MemberLookup::Found: {
+        write(LogEntry_TextField_ZORVA, row.number);
+        write(LogEntry_TextField_Name, row.name);
+        write(LogEntry_TextField_City, row.qth);
+        const QString spc = FieldRules::trimmedUpper(row.spc);
+        const QString country = FieldRules::countryOfState(spc);
+        if (!country.isEmpty()) {
+          write(LogEntry_TextField_State, spc);
+          write(LogEntry_TextField_Country, country);
+        } else {
+          write(LogEntry_TextField_Country, spc);
+        }
+        if (allowed(LogEntry_TextField_Comment)) AutoFillComment();
+        break;
+      }
+      case Roster::MemberLookup::NotFound:
+        if (overwrite)
+          for (QLineEdit* f : {LogEntry_TextField_ZORVA, LogEntry_TextField_Name,
+                               LogEntry_TextField_City, LogEntry_TextField_State,
+                               LogEntry_TextField_Country, LogEntry_TextField_Comment})
+            f->setText(QStringLiteral(""));
+        break;
+      case Roster::MemberLookup::NoRoster:
+        break;
+    }
+  }
+
+  // The defaults: the reports by the role, then the power.
+  const bool run = LogEntry_PushButton_Run->text() == QLatin1String("Run");
+  write(LogEntry_TextField_RST_1, run ? G_Default_RST_Sent : G_Default_RST_Rcvd);
+  write(LogEntry_TextField_RST_2, run ? G_Default_RST_Rcvd : G_Default_RST_Sent);
+  write(LogEntry_TextField_TX_Pwr, G_Default_TX_Pwr);
+}
+
+void LogEntry::AutoFillComment() {
+  if (!G_CopyZORVANrToComment || !LogEntry_CheckBox_AutoFill->isChecked()) return;
+  const QString number = LogEntry_TextField_ZORVA->text();
+  const QString name = LogEntry_TextField_Name->text();
+  LogEntry_TextField_Comment->setText(
+      QStringLiteral("ZORVA: ") + (number.isEmpty() ? QStringLiteral("NoZORVA") : number) +
+      QStringLiteral(" - ") + (name.isEmpty() ? QStringLiteral("NoName") : name) +
+      QStringLiteral(" - ") +
+      ComputeSPC(LogEntry_TextField_State->text(), LogEntry_TextField_Country->text()));
+}
+
+// ---- The member checks --------------------------------------------------------------------------
+
+void LogEntry::LogEntry_PushButton_Check_Call_Action() {
+  QLineEdit* callField = LogEntry_TextField_Call;
+  const QString call = FieldRules::trimmedUpper(callField->text());
+  callField->setText(call);
+  if (call.isEmpty()) return;
+  QString number, matched, error;
+  const QString whole = GetMemberCall(call, number, matched, &error);
+  if (!error.isEmpty()) {
+    // A look-up that could not run says nothing about the call: no "NONE".
+    Platform::message(QStringLiteral("LogEntry.LogEntry_PushButton_Check_Call.Action: ") + error,
+                      Platform::Icon::Critical);
+    return;
+  }
+  if (number.isEmpty()) {
+    LogEntry_TextField_ZORVA->setText(QStringLiteral("NONE"));
+    return;
+  }
+  // A portable call keeps its whole text and is filled from the member whose call matched.
+  callField->setText(whole);
+  AutoFillFromCall(matched);
+  ListMatchingLogEntries(call, LogEntry_TextField_Band->text(), false);
+  OkayToLog(QStringLiteral("LogEntry"));
+}
+
+void LogEntry::LogEntry_PushButton_Check_ZORVA_Action() {
+  QLineEdit* numberField = LogEntry_TextField_ZORVA;
+  QLineEdit* callField = LogEntry_TextField_Call;
+  const QString number = FieldRules::trimmedUpper(numberField->text());
+  numberField->setText(number);
+  if (number.isEmpty() || !G_ZORVAData_DB.isSet()) {
+    focusBack();
+    return;
+  }
+  QList<Roster::MemberRow> members;
+  QString error;
+  const Roster::MemberLookup found = Roster::MembersByNumber(number, members, &error);
+  if (found == Roster::MemberLookup::Failed) {
+    Platform::message(QStringLiteral("LogEntry.LogEntry_PushButton_Check_ZORVA.Action: ") + error,
+                      Platform::Icon::Critical);
+    focusBack();
+    return;
+  }
+  if (members.isEmpty()) {
+    numberField->setText(QStringLiteral("NONE"));
+    callField->setText(QStringLiteral(""));
+  } else if (members.size() == 1) {
+    callField->setText(members.first().call.toUpper());
+    AutoFillFromCall(callField->text());
+    ListMatchingLogEntries(callField->text(), LogEntry_TextField_Band->text(), false);
+    OkayToLog(QStringLiteral("LogEntry"));
+  } else {
+    Platform::message(QStringLiteral("Multiple Callsigns Found - Pick one"));
+    QStringList calls;
+    for (const Roster::MemberRow& m : members) calls << m.call;
+    callField->setText(calls.join(QStringLiteral(" / ")));
+  }
+  callField->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- The look-up page and the notes -------------------------------------------------------------
+
+void LogEntry::LogEntry_PushButton_QRZ_Action() {
+  const QString call = FieldRules::trimmedUpper(LogEntry_TextField_Call->text());
+  if (!call.isEmpty()) Roster::OpenCallLookup(call);
+  focusBack();
+}
+
+void LogEntry::LogEntry_PushButton_QSO_Notes_Action() {
+  // Without a notes window to show nothing is handed over: a flag no window clears would keep
+  // this window from closing.
+  if (auto& show = AppShell::windowHooks().showNotes) {
+    if (!G_Notes_Window_Open.isEmpty()) {
+      show();
+    } else {
+      const QString call = LogEntry_TextField_Call->text();
+      G_Notes_Callsign = call.isEmpty() ? QStringLiteral("NONE") : call;
+      G_Notes_ZORVA = call.isEmpty() ? QStringLiteral("") : LogEntry_TextField_ZORVA->text();
+      G_Notes_Window_Open = QStringLiteral("LogEntry");
+      show();
+    }
+  }
+  focusBack();
+}
+
+void LogEntry::Timer_Notes_Check_Action() {
+  QPushButton* button = LogEntry_PushButton_QSO_Notes;
+  if (!QSO_Start_Time_Set) {
+    setBold(button, false);
+    return;
+  }
+  const QString folder = Tools::NotesFolderPath();
+  const QFileInfo folderInfo(folder);
+  if (!folderInfo.exists()) {
+    if (!QDir().mkpath(folder)) {
+      setBold(button, false);
+      return;
+    }
+  } else if (!folderInfo.isDir()) {
+    setBold(button, false);
+    return;
+  }
+
+  const QString call = LogEntry_TextField_Call->text();
+  QString number = TextForms::formatPlainNumber(
+      TextForms::leadingNumber(LogEntry_TextField_ZORVA->text()));
+  if (number == QLatin1String("0")) number = QStringLiteral("");
+  number = GetZORVAFromCall(call, number);
+
+  auto holds = [&folder](const QString& name) {
+    return !name.isEmpty() && QFileInfo(folder + u'/' + name).isFile();
+  };
+  const bool found = (!number.isEmpty() && holds(Tools::NotesFileName(call, number))) ||
+                     holds(Tools::NotesFileName(call, QStringLiteral("")));
+  setBold(button, found && !button->font().bold());
+}
