@@ -23,9 +23,8 @@
 #include "edit/logedit.h"
 #include "logstore/backupworker.h"
 #include "logstore/logdbgateway.h"
+#include "roster/roster_fixtures.h"  // rosters; also prints QString values readably
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace EditTesting {
 

@@ -164,15 +164,7 @@ TEST_F(MemberCheckTest, CheckByNumberFindsTheMemberByItsNumber) {
 }
 
 TEST_F(MemberCheckTest, ARosterThatCannotBeReadIsReportedAndNothingIsFilled) {
-  {
-    // The roster's table disappears behind the program's back.
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "spoil-roster");
-    db.setDatabaseName(DataFilePath(G_ZORVAData_DB_FileName));
-    ASSERT_TRUE(db.open());
-    ASSERT_TRUE(QSqlQuery(db).exec("ALTER TABLE ZORVAData_DB RENAME TO Gone"));
-    db.close();
-  }
-  QSqlDatabase::removeDatabase("spoil-roster");
+  RosterTest::loseRosterTable();
   put(e, {"N0CALL", "", "", "", "", ""});
   checkCall();
   EXPECT_EQ(fields(e), (QStringList{"N0CALL", "", "", "", "", ""}));

@@ -17,11 +17,8 @@
 #include "entry/entryregistration.h"
 #include "entry/logentry.h"
 #include "logstore/logdbgateway.h"
+#include "roster/roster_fixtures.h"  // rosters; also prints QString values readably
 
-// Readable QString values in test failures.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 class EntryTest : public CommandsTest {
  protected:

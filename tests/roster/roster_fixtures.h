@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -36,6 +38,18 @@ inline void buildRoster(const QByteArray& bytes) {
   ASSERT_TRUE(Globals::LoadMbrDB_From_Dat_File());
   ASSERT_EQ(Testing::desktop().shown().size(), before) << Testing::desktop().lastMessage().toStdString();
   ASSERT_TRUE(Globals::G_ZORVAData_DB.isSet());
+}
+
+// The roster's table disappears behind the program's back: every look-up then fails.
+inline void loseRosterTable() {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "lose-roster-table");
+    db.setDatabaseName(Globals::DataFilePath(Globals::G_ZORVAData_DB_FileName));
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(QSqlQuery(db).exec("ALTER TABLE ZORVAData_DB RENAME TO Gone"));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase("lose-roster-table");
 }
 
 // The main window as the roster sees it; registered for the life of the object.
