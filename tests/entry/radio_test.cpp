@@ -9,6 +9,7 @@
 #include "app/registration.h"
 #include "entry_fixture.h"
 #include "radio/radiocontrol.h"
+#include "radiosetup/radiosetup.h"
 #include "support/pseudo_terminal.h"
 
 namespace {
@@ -250,6 +251,42 @@ TEST_F(EntryRadio, TheFallbackIsOneFlagForTheRunThatOnlyAnAnsweredTickEnds) {
   EXPECT_TRUE(freqAndBandDisabled());
   EXPECT_EQ(e->Radio_Read_Request_Count, 1);
   EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+}
+
+TEST_F(EntryRadio, WhileTheRadioSetupWindowIsOpenItTakesTheRepliesAndTheEntryWindowFallsBack) {
+  followRadio();
+  RadioSetup* setup = RadioSetup::open();
+  ASSERT_TRUE(setup);
+  setup->show();
+  settle();
+  QLineEdit* setupFreq = setup->RadioSetup_TextField_RadioFreq;
+
+  // Every request is answered, but into the setup window: Freq stays empty and the count rises.
+  for (int t = 1; t <= 5; ++t) {
+    SCOPED_TRACE(t);
+    tick();
+    EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+    const QByteArray khz = QByteArray::number(14060 + t);  // 14,061 kHz and up
+    radio.send("FA000" + khz + "000;");
+    const QString shown = khz.left(2) + "." + khz.mid(2) + "000";
+    EXPECT_TRUE(Testing::WaitUntil([&] { return setupFreq->text() == shown; }));
+    EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "");
+    EXPECT_EQ(e->Radio_Read_Request_Count, t);
+  }
+  tick();
+  EXPECT_TRUE(LogEntry::radio_read_failed);
+  EXPECT_TRUE(freqAndBandEnabled());
+
+  // The setup window gone, the replies are the entry window's again.
+  setup->close();
+  settle();
+  radio.received(64, 200);
+  radio.send("FA00014070000;");
+  ASSERT_TRUE(freqBecomes("14.070000"));
+  EXPECT_EQ(e->Radio_Read_Request_Count, 0);
+  tick();
+  EXPECT_TRUE(freqAndBandDisabled());
+  EXPECT_FALSE(LogEntry::radio_read_failed);
 }
 
 TEST_F(EntryRadio, TheCallFieldsKeysAskTheRadioWhileReadVfoIsChecked) {
