@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QEnterEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLockFile>
@@ -16,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 
+#include <algorithm>
 #include <map>
 
 #include "app/loglist.h"
@@ -126,6 +128,12 @@ QString Main::logListCell(qint64 row, int column) const {
   return logModel->cell(static_cast<int>(row), column);
 }
 
+qint64 Main::logListRowKey(qint64 row) const {
+  if (row < 0 || row >= logModel->rowCount()) return 0;
+  // Column 0 holds the key as the program wrote it, a whole number: read in place.
+  return logModel->cellView(static_cast<int>(row), 0).toLongLong();
+}
+
 bool Main::logListRowSelected(qint64 row) const {
   if (row < 0 || row >= logModel->rowCount()) return false;
   return Main_ListBox_LogBook->selectionModel()->isRowSelected(static_cast<int>(row), {});
@@ -159,6 +167,31 @@ void Main::setLogListCurrentRow(qint64 row) {
   const QModelIndex i = logModel->index(static_cast<int>(row), column);
   Main_ListBox_LogBook->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
   Main_ListBox_LogBook->scrollTo(i);
+}
+
+void Main::selectLogListRows(const QList<qint64>& rows) {
+  // Only rows not yet selected, as runs of neighbouring rows selected in one step: a row at a
+  // time, or rows already selected, would have the selection model merge and compare the whole
+  // selection once per row.
+  const QList<qint64> selected = selectedLogListRows();
+  QList<qint64> sorted;
+  for (qint64 r : rows)
+    if (!std::binary_search(selected.begin(), selected.end(), r)) sorted << r;
+  std::sort(sorted.begin(), sorted.end());
+  const qint64 count = logModel->rowCount();
+  const int lastColumn = logModel->columnCount() - 1;
+  QItemSelection selection;
+  for (qsizetype i = 0; i < sorted.size();) {
+    const qint64 first = sorted[i];
+    qint64 last = first;
+    while (++i < sorted.size() && sorted[i] <= last + 1) last = sorted[i];
+    if (first < 0 || last >= count) continue;
+    selection.select(logModel->index(static_cast<int>(first), 0),
+                     logModel->index(static_cast<int>(last), lastColumn));
+  }
+  if (!selection.isEmpty())
+    Main_ListBox_LogBook->selectionModel()->select(
+        selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void Main::setStartLoggingEnabled(bool enabled) {

@@ -141,12 +141,14 @@ class Main : public QMainWindow,
   void clearLogList() override;
   qint64 logListRowCount() const override;
   QString logListCell(qint64 row, int column) const override;
+  qint64 logListRowKey(qint64 row) const override;
   bool logListRowSelected(qint64 row) const override;
   void setLogListRowSelected(qint64 row, bool selected) override;
   QList<qint64> selectedLogListRows() const override;
   void clearLogListSelection() override;
   bool logListCellContains(qint64 row, int column, QStringView text) const override;
   void setLogListCurrentRow(qint64 row) override;
+  void selectLogListRows(const QList<qint64>& rows) override;
   void setStartLoggingEnabled(bool enabled) override;
   void setSaveLogEnabled(bool enabled) override;
   // The list's sort column as the user chose it by heading (-1 for none) and its order.

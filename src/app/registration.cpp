@@ -1,6 +1,7 @@
 #include "app/registration.h"
 
 #include "entry/entryregistration.h"
+#include "edit/editrows.h"
 #include "radio/radiocontrol.h"
 #include "options/registration.h"
 #include "radiosetup/registration.h"
@@ -17,6 +18,7 @@ void registerWindows() {
   Tools::RegisterToolWindows();
   RadioSetupWindows::registerWindows();
   Entry::registerEntryWindow();
+  Edit::registerEditWindow();
 }
 
 }  // namespace AppShell

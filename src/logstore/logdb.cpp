@@ -59,6 +59,11 @@ QString LogDbCreateIndexStatement() {
   return QStringLiteral("Create Index Log_Index on Log_DB ( Log_CALL, Log_QSO_DATE, Log_TIME_ON )");
 }
 
+QString LogDbCreateCallIndexStatement() {
+  return QStringLiteral(
+      "Create Index Log_Call_Index on Log_DB ( Log_CALL COLLATE NOCASE )");
+}
+
 bool InitializeLogDatabase() {
   // A backup copy still reading the working database finishes before the file goes.
   WaitForBackup();
@@ -104,6 +109,7 @@ bool InitializeLogDatabase() {
     made = tx.begin(&error) &&
            LogStoreSql::exec(h, LogDbCreateTableStatement().toUtf8().constData(), &error) &&
            LogStoreSql::exec(h, LogDbCreateIndexStatement().toUtf8().constData(), &error) &&
+           LogStoreSql::exec(h, LogDbCreateCallIndexStatement().toUtf8().constData(), &error) &&
            tx.commit(&error);
     tx.rollback();  // a no-op after the commit
   }

@@ -5,7 +5,8 @@
 // Log_DB has 26 columns and no key or constraint: Log_DB_Key (integer, handed out from
 // G_Log_DB_DB_Key), then 25 text columns. A text column holds NULL where the writer of the row
 // left it out, or a text (possibly empty). The index Log_Index covers (Log_CALL, Log_QSO_DATE,
-// Log_TIME_ON).
+// Log_TIME_ON); Log_Call_Index orders the calls ignoring letter case, so that a search for the
+// calls that begin with a text (LIKE, which ignores the case of ASCII letters) reads only those.
 
 #include <QString>
 #include <QStringList>
@@ -23,9 +24,10 @@ inline constexpr std::array<const char*, 26> LogDbColumns = {
     "Log_STATION_CALLSIGN", "Log_STATE", "Log_TIME_OFF",   "Log_TIME_ON",     "Log_TX_PWR",
     "Log_Mbr_QSO"};
 
-// The statements that create the table and its index.
+// The statements that create the table and its indexes.
 QString LogDbCreateTableStatement();
 QString LogDbCreateIndexStatement();
+QString LogDbCreateCallIndexStatement();
 
 // Makes a new, empty working database in the data folder (any earlier file of that name is
 // deleted first) and connects it as G_Log_DB; G_Log_DB_File names the file. The key counter

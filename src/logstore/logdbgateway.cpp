@@ -85,6 +85,12 @@ WriteResult inTransaction(const std::function<bool(sqlite3*, QString*)>& write) 
   return {};
 }
 
+// A write that failed at Step::Write names the statement that failed.
+WriteResult named(Statement statement, WriteResult result) {
+  if (result.failed == Step::Write) result.statement = statement;
+  return result;
+}
+
 // Reads the rows of a prepared SELECT * statement as contacts.
 bool readRows(sqlite3* h, LogStoreSql::Statement& st,
               const std::function<bool(const Contact&)>& visit, QString* error) {
@@ -117,17 +123,24 @@ bool readRows(sqlite3* h, LogStoreSql::Statement& st,
 }  // namespace
 
 WriteResult insertContact(const Contact& contact) {
-  return inTransaction([&](sqlite3* h, QString* error) { return insertRow(h, contact, error); });
+  return named(Statement::Insert, inTransaction([&](sqlite3* h, QString* error) {
+                 return insertRow(h, contact, error);
+               }));
 }
 
 WriteResult replaceContact(qint64 oldKey, const Contact& contact) {
-  return inTransaction([&](sqlite3* h, QString* error) {
-    return deleteKey(h, oldKey, error) && insertRow(h, contact, error);
+  Statement running = Statement::None;
+  const WriteResult result = inTransaction([&](sqlite3* h, QString* error) {
+    running = Statement::Delete;
+    if (!deleteKey(h, oldKey, error)) return false;
+    running = Statement::Insert;
+    return insertRow(h, contact, error);
   });
+  return named(running, result);
 }
 
 WriteResult deleteKeys(const QList<qint64>& keys) {
-  return inTransaction([&](sqlite3* h, QString* error) {
+  return named(Statement::Delete, inTransaction([&](sqlite3* h, QString* error) {
     // The keys go into a scratch table; one statement then deletes every row under them, in one
     // pass over the log however many keys there are.
     if (!LogStoreSql::exec(h, "CREATE TEMP TABLE IF NOT EXISTS Gateway_Keys ( Key integer )", error) ||
@@ -152,7 +165,7 @@ WriteResult deleteKeys(const QList<qint64>& keys) {
                h, "DELETE FROM Log_DB WHERE Log_DB_Key IN ( SELECT Key FROM temp.Gateway_Keys )",
                error) &&
            LogStoreSql::exec(h, "DELETE FROM temp.Gateway_Keys", error);
-  });
+  }));
 }
 
 bool readContacts(qint64 key, QList<Contact>* contacts, QString* error) {

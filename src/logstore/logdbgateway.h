@@ -35,10 +35,13 @@ struct Contact {
 
 // Where a write failed.
 enum class Step { None, Begin, Write, Commit };
+// The statement that failed at Step::Write.
+enum class Statement { None, Insert, Delete };
 
 struct WriteResult {
   Step failed = Step::None;
   QString error;  // the database's message when a step failed
+  Statement statement = Statement::None;
   bool ok() const { return failed == Step::None; }
 };
 

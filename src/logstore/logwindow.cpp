@@ -1,5 +1,6 @@
 #include "logstore/logwindow.h"
 
+#include "platform/textforms.h"
 #include "settings/globals.h"
 
 namespace Globals {
@@ -25,6 +26,10 @@ QList<qint64> LogWindow::selectedLogListRows() const {
 void LogWindow::clearLogListSelection() {
   const qint64 n = logListRowCount();
   for (qint64 r = 0; r < n; ++r) setLogListRowSelected(r, false);
+}
+
+qint64 LogWindow::logListRowKey(qint64 row) const {
+  return TextForms::leadingInteger(logListCell(row, 0));
 }
 
 namespace LogWindowCalls {
@@ -56,6 +61,8 @@ QString cell(qint64 row, int column) {
   return g_window ? g_window->logListCell(row, column) : QString();
 }
 
+qint64 rowKey(qint64 row) { return g_window ? g_window->logListRowKey(row) : 0; }
+
 bool rowSelected(qint64 row) { return g_window && g_window->logListRowSelected(row); }
 
 void setRowSelected(qint64 row, bool selected) {
@@ -70,6 +77,10 @@ void deselectAll() {
 
 bool cellContains(qint64 row, int column, QStringView text) {
   return g_window && g_window->logListCellContains(row, column, text);
+}
+
+void selectRows(const QList<qint64>& rows) {
+  if (g_window) g_window->selectLogListRows(rows);
 }
 
 void setCurrentRow(qint64 row) {

@@ -27,6 +27,8 @@ class LogWindow {
   virtual qint64 logListRowCount() const = 0;
   // The text of a cell; the empty text for a row or column outside the list.
   virtual QString logListCell(qint64 row, int column) const = 0;
+  // The contact key a row holds in its column 0 (the whole number its text begins with).
+  virtual qint64 logListRowKey(qint64 row) const;
   virtual bool logListRowSelected(qint64 row) const = 0;
   virtual void setLogListRowSelected(qint64 row, bool selected) = 0;
   // The selected rows, in list order, and the deselection of every row. These defaults go row
@@ -41,6 +43,10 @@ class LogWindow {
   // Makes `row` the list's current row and scrolls it into view; the selection stays as it is.
   // A row outside the list changes nothing.
   virtual void setLogListCurrentRow(qint64 row) { (void)row; }
+  // Adds the rows to the selection in one step (rows outside the list are left out).
+  virtual void selectLogListRows(const QList<qint64>& rows) {
+    for (qint64 r : rows) setLogListRowSelected(r, true);
+  }
 
   // "Start Logging" (Main_PushButton_Start_Logging).
   virtual void setStartLoggingEnabled(bool enabled) = 0;
@@ -72,6 +78,7 @@ void setSaveLogButtonsEnabled(bool enabled);
 void setMainSaveLogEnabled(bool enabled);
 qint64 rowCount();
 QString cell(qint64 row, int column);
+qint64 rowKey(qint64 row);
 bool rowSelected(qint64 row);
 void setRowSelected(qint64 row, bool selected);
 // The selected rows of the log list, in list order.
@@ -79,6 +86,9 @@ QList<qint64> selectedRows();
 // Deselects every row of the log list.
 void deselectAll();
 bool cellContains(qint64 row, int column, QStringView text);
+// Adds the rows to the selection in one step.
+void selectRows(const QList<qint64>& rows);
+// Makes the row the log list's current row (the selection stays).
 void setCurrentRow(qint64 row);
 }  // namespace LogWindowCalls
 

@@ -193,6 +193,11 @@ bool OpenWebAddress(const QString& url) {
   return false;
 }
 
+bool OpenCallLookup(const QString& call) {
+  return OpenWebAddress(Globals::G_QRZ_DB_URL +
+                        QString::fromLatin1(QUrl::toPercentEncoding(call)));
+}
+
 }  // namespace Roster
 
 namespace Globals {
@@ -399,9 +404,11 @@ bool ConnectToZORVADataDB() {
   return true;
 }
 
-QString GetMemberCall(const QString& call, QString& number, QString& matchedCall) {
+QString GetMemberCall(const QString& call, QString& number, QString& matchedCall,
+                      QString* error) {
   const QString trimmed = call.trimmed();
   matchedCall = QStringLiteral("");
+  if (error) error->clear();
   if (!G_ZORVAData_DB.isSet()) return trimmed;
 
   QStringList candidates{trimmed};
@@ -419,7 +426,9 @@ QString GetMemberCall(const QString& call, QString& number, QString& matchedCall
       matchedCall = candidate;
       return trimmed;
     }
+    if (q.lastError().isValid()) break;
   }
+  if (error && q.lastError().isValid()) *error = q.lastError().text();
   number = QStringLiteral("");
   return trimmed;
 }

@@ -46,8 +46,11 @@ bool ConnectToZORVADataDB();
 QString GetMemberCall(const QString& call, QString& number);
 // The same, and `matchedCall` tells which candidate matched: the whole trimmed call or the part
 // of it that the roster holds (e.g. "N0CALL" for "N0CALL/4"); "" when nothing matched or there is
-// no roster. Callers fill a portable call's form from the member row of `matchedCall`.
-QString GetMemberCall(const QString& call, QString& number, QString& matchedCall);
+// no roster. Callers fill a portable call's form from the member row of `matchedCall`. A look-up
+// that cannot be run counts as no match; `error`, when given, then gets the database's message
+// (and is emptied otherwise).
+QString GetMemberCall(const QString& call, QString& number, QString& matchedCall,
+                      QString* error = nullptr);
 
 // The member number to use for a call: collects the distinct member numbers of the rows whose call
 // equals the upper-cased call or, only when that finds none and the call holds "/", any of its
@@ -83,6 +86,10 @@ void RefreshOwnMemberNr();
 // Opens `url` in the browser when it is a valid http or https address; otherwise shows a notice.
 // True when the address was handed to the browser.
 bool OpenWebAddress(const QString& url);
+
+// Opens the call look-up page of `call`: G_QRZ_DB_URL followed by the call, percent-encoded (a
+// "/" too), through OpenWebAddress. The call is used as given.
+bool OpenCallLookup(const QString& call);
 
 // The folder-relative name of the database being built beside the working roster.
 QString buildFileName();

@@ -39,6 +39,9 @@ std::vector<Check> registeredHooks() {
       {"showLogEntry", [&] { return bool(w.showLogEntry); }},
       {"closeLogEntry", [&] { return bool(w.closeLogEntry); }},
       {"qsoTimerClosed", [&] { return bool(w.qsoTimerClosed); }},
+      {"showLogEdit", [&w] { return bool(w.showLogEdit); }},
+      {"editRow", [&w] { return bool(w.editRow); }},
+      {"editSelectedRows", [&w] { return bool(w.editSelectedRows); }},
   };
 }
 

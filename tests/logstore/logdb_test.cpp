@@ -55,6 +55,9 @@ TEST_F(LogDb, CreationMakesTheExactTableAndIndexAndReplacesALeftOverFile) {
   // SQLite keeps the statements as given, only its leading keywords upper-cased.
   EXPECT_EQ(schemaSql("table", "Log_DB").compare(table, Qt::CaseInsensitive), 0);
   EXPECT_EQ(schemaSql("index", "Log_Index").compare(index, Qt::CaseInsensitive), 0);
+  EXPECT_EQ(schemaSql("index", "Log_Call_Index")
+                .compare(Globals::LogDbCreateCallIndexStatement(), Qt::CaseInsensitive),
+            0);
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 

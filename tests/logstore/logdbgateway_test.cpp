@@ -118,12 +118,24 @@ TEST_F(Gateway, AFailedWriteIsRolledBackAndSaysWhichStepFailed) {
                         "BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END"));
   WriteResult r = insertContact(contact(2, "BAD"));
   EXPECT_EQ(r.failed, Step::Write);
+  EXPECT_EQ(r.statement, Statement::Insert);
   EXPECT_EQ(r.error, "refused by trigger");
   // A replace whose insert fails keeps the old row: the deletion is rolled back with it.
   r = replaceContact(1, contact(3, "BAD"));
   EXPECT_EQ(r.failed, Step::Write);
+  EXPECT_EQ(r.statement, Statement::Insert);
   EXPECT_EQ(walkedKeys(), QList<qint64>{1});
   EXPECT_FALSE(inTransaction());
+  // A replace whose deletion is refused names the deletion and stores nothing.
+  ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db())
+                  .exec("CREATE TRIGGER keep BEFORE DELETE ON Log_DB "
+                        "BEGIN SELECT RAISE(ABORT, 'kept by trigger'); END"));
+  r = replaceContact(1, contact(5, "K5E"));
+  EXPECT_EQ(r.failed, Step::Write);
+  EXPECT_EQ(r.statement, Statement::Delete);
+  EXPECT_EQ(r.error, "kept by trigger");
+  EXPECT_EQ(walkedKeys(), QList<qint64>{1});
+  ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db()).exec("DROP TRIGGER keep"));
 
   // A transaction already open makes BEGIN fail; nothing is written.
   ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db()).exec("BEGIN"));

@@ -1,0 +1,381 @@
+// The edit window's life cycle (accessors, opening, the close query and the close), the list of
+// earlier contacts, the gatekeeper's view of the form, and the buttons.
+
+#include "edit/logedit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+
+#include "app/loglist.h"
+#include "app/shellhooks.h"
+#include "app/windowslot.h"
+#include "edit/membercheck.h"
+#include "edit/previousqsos.h"
+#include "logstore/backup.h"
+#include "logstore/logdbgateway.h"
+#include "logstore/logwindow.h"
+#include "platform/desktop.h"
+#include "roster/roster.h"
+#include "rules/fieldrules.h"
+#include "settings/globals.h"
+
+using namespace Globals;
+
+namespace {
+
+AppShell::WindowSlot<LogEdit>& slot() {
+  static AppShell::WindowSlot<LogEdit> s(&G_LogEdit_Window_Open);
+  return s;
+}
+
+const QString kFormName = QStringLiteral("LogEdit");
+const QString kSavePrefix = QStringLiteral("LogEdit.LogEdit_PushButton_Save_Changes.Action: ");
+
+// One of the notes button's two refusals.
+void notesError(const QString& message, const QString& explanation) {
+  Platform::CustomDialog d;
+  d.title = QStringLiteral("QSO Notes Error");
+  d.message = message;
+  d.explanation = explanation;
+  d.buttons = {QStringLiteral("Okay")};
+  d.defaultButton = 0;
+  d.cancelButton = 0;
+  d.icon = Platform::Icon::Critical;
+  Platform::desktop().custom(d);
+}
+
+}  // namespace
+
+// ---- Accessors ----------------------------------------------------------------------------------
+
+LogEdit* LogEdit::open() {
+  if (LogEdit* w = slot().ifOpen()) {
+    if (!w->closing_) return w;
+    // A window whose close has run is only waiting to be deleted: a new one takes its place.
+    delete w;
+  }
+  LogEdit* w = slot().open([] { return new LogEdit; });
+  if (w) w->Event_Open();
+  return w;
+}
+
+LogEdit* LogEdit::instance() {
+  LogEdit* w = slot().ifOpen();
+  return w && !w->closing_ ? w : nullptr;
+}
+
+LogEdit::~LogEdit() {
+  if (RegisteredQsoForm(kFormName) == this) RegisterQsoForm(kFormName, nullptr);
+}
+
+void LogEdit::showModal() {
+  if (closing_) return;
+  QPointer<LogEdit> self(this);
+  QEventLoop loop;
+  connect(this, &LogEdit::closed, &loop, &QEventLoop::quit);
+  connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+  setWindowModality(Qt::ApplicationModal);
+  AppShell::showInFront(this);
+  loop.exec(QEventLoop::DialogExec);
+}
+
+// ---- Wiring -------------------------------------------------------------------------------------
+
+void LogEdit::connectHandlers() {
+  auto onClick = [this](QPushButton* b, void (LogEdit::*action)()) {
+    connect(b, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
+  };
+  onClick(LogEdit_PushButton_Save_Changes, &LogEdit::LogEdit_PushButton_Save_Changes_Action);
+  onClick(LogEdit_PushButton_Cancel, &LogEdit::LogEdit_PushButton_Cancel_Action);
+  onClick(LogEdit_PushButton_Check_Call, &LogEdit::LogEdit_PushButton_Check_Call_Action);
+  onClick(LogEdit_PushButton_Check_ZORVA, &LogEdit::LogEdit_PushButton_Check_ZORVA_Action);
+  onClick(LogEdit_PushButton_QRZ, &LogEdit::LogEdit_PushButton_QRZ_Action);
+  onClick(LogEdit_PushButton_QSO_Notes, &LogEdit::LogEdit_PushButton_QSO_Notes_Action);
+}
+
+void LogEdit::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeControls();
+}
+
+// ---- Opening and closing ------------------------------------------------------------------------
+
+void LogEdit::Event_Open() {
+  // 1. Open (the slot set the flag) and reachable as the edit form; the contact and the log it
+  //    comes from are the window's for as long as it is open.
+  RegisterQsoForm(kFormName, this);
+  key_ = G_Edit_Row_DB_Key;
+  logConnection_ = G_Log_DB.connectionName();
+  loaded_ = false;
+
+  // 2, 3.
+  LogEdit_PushButton_Save_Changes->setEnabled(true);
+  LogEdit_TextField_Date->setFocus(Qt::OtherFocusReason);
+
+  // 4 to 8. Only a contact read whole is shown, and only such a contact can be saved.
+  if (!G_Log_DB.isSet()) {
+    Platform::message(QStringLiteral("LogEdit.Open: LogEdit Opened with a Nil Log_DB Value"));
+  } else {
+    QList<LogDbGateway::Contact> rows;
+    if (!LogDbGateway::readContacts(key_, &rows)) {
+      Platform::message(QStringLiteral("LogEdit.Open: LogEdit Found Nil Record Set with DB_Key = ") +
+                        QString::number(key_));
+    } else if (rows.size() != 1) {
+      Platform::message(QStringLiteral("LogEdit.Open: LogEdit Found ") +
+                        QString::number(rows.size()) +
+                        QStringLiteral(" Records with DB_Key = ") + QString::number(key_));
+    } else {
+      showContact(Edit::showContact(rows.first()));
+      loaded_ = true;
+      ListMatchingLogEntries(LogEdit_TextField_Call->text(), LogEdit_TextField_Band->text());
+    }
+  }
+  LogEdit_PushButton_Save_Changes->setEnabled(loaded_);
+
+  // 9. The date help names today.
+  LogEdit_TextField_Date->setToolTip(QStringLiteral("Enter QSO Date, e.g.: ") +
+                                     FieldRules::nowShortDate());
+
+  // 10. Centred over the window in front, then the saved place when positions are remembered.
+  AppShell::centreOn(this, QApplication::activeWindow());
+  AppShell::applySavedPlacement(this, G_LogEdit_TLHW, AppShell::SavedParts::TopLeftHeight, 500);
+}
+
+bool LogEdit::Event_CancelClose() {
+  if (G_Notes_Window_Open.compare(kFormName, Qt::CaseInsensitive) == 0) {
+    Platform::message(QStringLiteral("Error: QSO Notes Window is Still Open"));
+    return true;
+  }
+  return false;
+}
+
+void LogEdit::Event_Close() {
+  if (isMinimized() || isMaximized()) showNormal();
+  G_LogEdit_TLHW = AppShell::placementOf(this);
+  LogWindowCalls::deselectAll();
+  G_LogEdit_Window_Open = false;
+  if (RegisteredQsoForm(kFormName) == this) RegisterQsoForm(kFormName, nullptr);
+  closing_ = true;
+  emit closed();
+}
+
+void LogEdit::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  if (Event_CancelClose()) {
+    event->ignore();
+    return;
+  }
+  Event_Close();
+  event->accept();
+}
+
+void LogEdit::LogEdit_PushButton_Cancel_Action() { close(); }
+
+// ---- The contact in the fields ------------------------------------------------------------------
+
+Edit::ShownContact LogEdit::shownContact() const {
+  Edit::ShownContact shown;
+  for (int i = 0; i < Edit::kFieldCount; ++i) shown.texts[i] = fields_[i]->text();
+  shown.qslSent = LogEdit_CheckBox_QSL_Sent->isChecked();
+  shown.qslRcvd = LogEdit_CheckBox_QSL_Rcvd->isChecked();
+  return shown;
+}
+
+void LogEdit::showContact(const Edit::ShownContact& shown) {
+  for (int i = 0; i < Edit::kFieldCount; ++i) fields_[i]->setText(shown.texts[i]);
+  LogEdit_CheckBox_QSL_Sent->setChecked(shown.qslSent);
+  LogEdit_CheckBox_QSL_Rcvd->setChecked(shown.qslRcvd);
+}
+
+// ---- Saving -------------------------------------------------------------------------------------
+
+void LogEdit::LogEdit_PushButton_Save_Changes_Action() {
+  if (!loaded_) return;
+  // The contact goes back only into the log it came from.
+  if (!G_Log_DB.isSet() || G_Log_DB.connectionName() != logConnection_) {
+    Platform::message(kSavePrefix +
+                      QStringLiteral("The log this contact was loaded from is no longer open. "
+                                     "Nothing was saved."));
+    return;
+  }
+  // Nothing the checks refuse reaches the log.
+  if (!OkayToLog(kFormName)) return;
+
+  const qint64 newKey = G_Log_DB_DB_Key;
+  const LogDbGateway::WriteResult result =
+      LogDbGateway::replaceContact(key_, Edit::storedContact(shownContact(), newKey));
+  if (!result.ok()) {
+    // Nothing was stored: the window stays open with the edits, the log as it was.
+    QString what = QStringLiteral("Log DB Insert Error: ");
+    if (result.failed == LogDbGateway::Step::Commit)
+      what = QStringLiteral("Log DB Commit Error: ");
+    else if (result.statement == LogDbGateway::Statement::Delete)
+      what = QStringLiteral("Log DB Delete Error: ");
+    Platform::message(kSavePrefix + what + result.error);
+    return;
+  }
+  BackupLogDB();
+  G_Log_DB_DB_Key = newKey + 1;
+  // The window now holds the stored contact: a save after a refused close replaces it again.
+  key_ = newKey;
+  G_Edit_Row_DB_Key = newKey;
+  G_Log_DB_Changed = true;
+  LoadListBoxFromLogDB();
+  LogWindowCalls::setSaveLogButtonsEnabled(true);
+  close();
+}
+
+// ---- Previous contacts --------------------------------------------------------------------------
+
+void LogEdit::ListMatchingLogEntries(const QString& call, const QString& band) {
+  using Shape = Edit::PreviousQsos::Shape;
+  const Edit::PreviousQsos found = Edit::findPreviousQsos(call, band, key_);
+  if (found.shape == Shape::Unchanged) return;
+
+  QTableWidget* list = LogEdit_ListBox;
+  QHeaderView* header = list->horizontalHeader();
+  list->setRowCount(0);
+  if (found.shape != Shape::Contacts) {
+    list->setColumnCount(1);
+    header->hide();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setStretchLastSection(true);  // the message reads across the whole list
+    list->setShowGrid(false);
+    if (found.shape == Shape::Message) {
+      list->setRowCount(1);
+      list->setItem(0, 0, new QTableWidgetItem(found.message));
+    }
+    return;
+  }
+
+  const auto& headings = Edit::previousQsoHeadings();
+  list->setColumnCount(static_cast<int>(headings.size()));
+  for (int c = 0; c < static_cast<int>(headings.size()); ++c)
+    list->setHorizontalHeaderItem(c, new QTableWidgetItem(headings[c]));
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setStretchLastSection(false);
+  // The columns start equally wide, all six in view beside a vertical scroll bar (the list has no
+  // horizontal one); the user may resize them.
+  const int width = (list->width() - 2 * list->frameWidth() -
+                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent)) /
+                    static_cast<int>(headings.size());
+  for (int c = 0; c < static_cast<int>(headings.size()); ++c) header->resizeSection(c, width);
+  header->show();
+  list->setShowGrid(true);
+  list->setRowCount(static_cast<int>(found.rows.size()));
+  QFont bold = list->font();
+  bold.setBold(true);
+  for (int r = 0; r < found.rows.size(); ++r) {
+    const Edit::PreviousQsos::Row& row = found.rows[r];
+    for (int c = 0; c < static_cast<int>(row.cells.size()); ++c) {
+      auto* item = new QTableWidgetItem(row.cells[c]);
+      item->setTextAlignment(Qt::AlignCenter);
+      if (row.dupe) item->setFont(bold);
+      list->setItem(r, c, item);
+    }
+  }
+}
+
+// ---- Member checks, look-up and notes -----------------------------------------------------------
+
+void LogEdit::runMemberCheck(Edit::CheckOutcome (*check)(Edit::MemberFields&),
+                             const QString& handler) {
+  Edit::MemberFields f{LogEdit_TextField_Call->text(),  LogEdit_TextField_ZORVA->text(),
+                       LogEdit_TextField_Name->text(),  LogEdit_TextField_City->text(),
+                       LogEdit_TextField_State->text(), LogEdit_TextField_Country->text()};
+  const Edit::CheckOutcome outcome = check(f);
+  LogEdit_TextField_Call->setText(f.call);
+  LogEdit_TextField_ZORVA->setText(f.zorva);
+  LogEdit_TextField_Name->setText(f.name);
+  LogEdit_TextField_City->setText(f.city);
+  LogEdit_TextField_State->setText(f.state);
+  LogEdit_TextField_Country->setText(f.country);
+  if (!outcome.error.isEmpty())
+    Platform::message(handler + QStringLiteral(": Member DB Query Error: ") + outcome.error);
+  if (outcome.searched)
+    ListMatchingLogEntries(LogEdit_TextField_Call->text(), LogEdit_TextField_Band->text());
+}
+
+void LogEdit::LogEdit_PushButton_Check_Call_Action() {
+  runMemberCheck(Edit::checkByCall,
+                 QStringLiteral("LogEdit.LogEdit_PushButton_Check_Call.Action"));
+}
+
+void LogEdit::LogEdit_PushButton_Check_ZORVA_Action() {
+  runMemberCheck(Edit::checkByNumber,
+                 QStringLiteral("LogEdit.LogEdit_PushButton_Check_ZORVA.Action"));
+}
+
+void LogEdit::LogEdit_PushButton_QRZ_Action() {
+  const QString call = FieldRules::trimmedUpper(LogEdit_TextField_Call->text());
+  if (call.isEmpty()) return;
+  Roster::OpenCallLookup(call);
+}
+
+void LogEdit::LogEdit_PushButton_QSO_Notes_Action() {
+  if (!G_Notes_Window_Open.isEmpty()) {
+    notesError(QStringLiteral("Error - QSO Notes Window is Already Open"),
+               QStringLiteral("Only One QSO Notes Window is Allowed"));
+    return;
+  }
+  if (LogEdit_TextField_Call->text().isEmpty()) {
+    notesError(QStringLiteral("Error - No Callsign Entered"),
+               QStringLiteral("Please Enter a Callsign and ZORVA Number, if any"));
+    return;
+  }
+  // Without a notes window to open nothing is handed over: a flag no window clears would keep
+  // this window from closing.
+  const auto& showNotes = AppShell::windowHooks().showNotes;
+  if (!showNotes) return;
+  G_Notes_Callsign = LogEdit_TextField_Call->text();
+  G_Notes_ZORVA = LogEdit_TextField_ZORVA->text();
+  G_Notes_Window_Open = kFormName;
+  showNotes();
+}
+
+// ---- Globals::QsoForm ---------------------------------------------------------------------------
+
+QLineEdit* LogEdit::fieldOf(QsoForm::Field f) const {
+  switch (f) {
+    case QsoForm::Field::Call: return LogEdit_TextField_Call;
+    case QsoForm::Field::Date: return LogEdit_TextField_Date;
+    case QsoForm::Field::Time: return LogEdit_TextField_Time;
+    case QsoForm::Field::TimeOff: return LogEdit_TextField_Time_Off;
+    case QsoForm::Field::Freq: return LogEdit_TextField_Freq;
+    case QsoForm::Field::Band: return LogEdit_TextField_Band;
+    case QsoForm::Field::TxPwr: return LogEdit_TextField_TX_Pwr;
+    case QsoForm::Field::RxPwr: return LogEdit_TextField_RX_Pwr;
+    case QsoForm::Field::GridSquare: return LogEdit_TextField_GridSquare;
+  }
+  return nullptr;
+}
+
+QString LogEdit::text(QsoForm::Field f) const { return fieldOf(f)->text(); }
+
+void LogEdit::setText(QsoForm::Field f, const QString& text) { fieldOf(f)->setText(text); }
+
+void LogEdit::setBackgroundColour(QsoForm::Field f, const QColor& colour) {
+  QLineEdit* e = fieldOf(f);
+  QPalette p = e->palette();
+  p.setColor(QPalette::Base, colour);
+  e->setPalette(p);
+}
+
+void LogEdit::setCommitEnabled(bool enabled) {
+  // A contact that was not loaded whole is never saved, whatever its fields hold.
+  LogEdit_PushButton_Save_Changes->setEnabled(enabled && loaded_);
+}
+
+void LogEdit::setCommitDefault(bool) {
+  // "Save Changes" is never the default button: Return presses nothing.
+}

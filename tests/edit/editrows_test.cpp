@@ -1,0 +1,174 @@
+// The ways into the edit window from the main log list: "Edit Row" of the context menu and the
+// "Edit Row(s)" button's walk over the selected rows.
+
+#include <QTimer>
+
+#include "edit_fixture.h"
+
+using namespace Globals;
+using EditTesting::settle;
+using EditTesting::stored;
+
+namespace {
+
+// The scripted desktop of the test, which also notes at each question which rows of the list were
+// selected and which row was current, and can run a step inside the modal edit window.
+class WalkDesktop : public Testing::FakeDesktop {
+ public:
+  explicit WalkDesktop(Main* main) : main_(main) {}
+  struct Asked {
+    QString message;
+    QList<int> selected;
+    int current;
+  };
+  QList<Asked> asked;
+  // Runs (from a zero-delay timer) inside the modal edit window opened by the next "Edit".
+  std::function<void(LogEdit*)> inEditWindow;
+
+  int custom(const Platform::CustomDialog& d) override {
+    Asked a{d.message, {}, main_->Main_ListBox_LogBook->currentIndex().row()};
+    for (int r = 0; r < main_->logModel->rowCount(); ++r)
+      if (main_->logListRowSelected(r)) a.selected << r;
+    asked << a;
+    const int answer = FakeDesktop::custom(d);
+    if (answer == 0 && inEditWindow) {
+      auto step = std::move(inEditWindow);
+      inEditWindow = nullptr;
+      QTimer::singleShot(0, [step] {
+        LogEdit* e = LogEdit::instance();
+        ASSERT_TRUE(e);
+        EXPECT_TRUE(e->isModal());
+        step(e);
+      });
+    }
+    return answer;
+  }
+
+ private:
+  Main* main_;
+};
+
+}  // namespace
+
+class WalkTest : public EditTest {
+ protected:
+  void SetUp() override {
+    EditTest::SetUp();
+    desktop = std::make_unique<WalkDesktop>(w);
+    Platform::setDesktop(desktop.get());
+  }
+  void TearDown() override {
+    Platform::setDesktop(&Testing::desktop());
+    EditTest::TearDown();
+  }
+  void pressEditRows() {
+    QTest::mouseClick(w->Main_PushButton_Edit_Row, Qt::LeftButton);
+    settle();
+  }
+  std::unique_ptr<WalkDesktop> desktop;
+};
+
+TEST_F(WalkTest, WithoutASelectionNothingOpensAndOneRowOpensAtOnce) {
+  select({});
+  pressEditRows();
+  EXPECT_EQ(desktop->messages(), QStringList{"No Rows Have Been Selected."});
+  EXPECT_FALSE(LogEdit::instance());
+
+  desktop->clear();
+  select({5});
+  pressEditRows();
+  LogEdit* e = LogEdit::instance();
+  ASSERT_TRUE(e);
+  EXPECT_FALSE(e->isModal());
+  EXPECT_TRUE(e->isVisible());
+  EXPECT_EQ(e->LogEdit_TextField_Call->text(), "W1AW");
+  // While it is open the button does nothing at all.
+  select({0, 1});
+  pressEditRows();
+  EXPECT_EQ(LogEdit::instance(), e);
+  EXPECT_TRUE(desktop->shown().isEmpty());
+  EXPECT_EQ(e->LogEdit_TextField_Call->text(), "W1AW");
+}
+
+TEST_F(WalkTest, SeveralRowsAreOfferedFromTheTopAndFoundAgainAfterAnEdit) {
+  // Selected out of order: VE3XY, K1ABC, W9XYZ/P, W1AW (rows 6, 4, 7, 5).
+  select({6, 4, 7, 5});
+  const QString dateOfW1AW = w->logModel->cell(5, 2);
+  desktop->answerCustom(1);  // K1ABC: Skip
+  desktop->answerCustom(0);  // W1AW: Edit, moved to the end of the log by its new date
+  desktop->answerCustom(2);  // VE3XY: Quit Editing
+  desktop->inEditWindow = [](LogEdit* e) {
+    e->LogEdit_TextField_Date->setText("3/1/2024");
+    QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+  };
+  pressEditRows();
+
+  ASSERT_EQ(desktop->asked.size(), 3);
+  EXPECT_EQ(desktop->asked[0].message,
+            "Edit Row 00005 QSO with K1ABC on " + w->logModel->cell(4, 2) + " at 12:34:56Z ?");
+  EXPECT_EQ(desktop->asked[0].selected, (QList<int>{4, 5, 6, 7}));
+  EXPECT_EQ(desktop->asked[0].current, 4);
+  // After Skip the rows still to come are selected again.
+  EXPECT_EQ(desktop->asked[1].message,
+            "Edit Row 00006 QSO with W1AW on " + dateOfW1AW + " at 13:00:00Z ?");
+  EXPECT_EQ(desktop->asked[1].selected, (QList<int>{5, 6, 7}));
+  // W1AW now stands last under a new key: VE3XY moved up a row and is asked about by it.
+  EXPECT_EQ(desktop->asked[2].message.left(35), "Edit Row 00006 QSO with VE3XY on 2/");
+  EXPECT_EQ(desktop->asked[2].selected, (QList<int>{5, 6}));
+  EXPECT_EQ(desktop->asked[2].current, 5);
+  EXPECT_EQ(rowOfKey(8), 7);
+  EXPECT_EQ(stored(8).value(0)[LogDbGateway::Col::QSO_DATE], "20240301");
+
+  // Quit ends the walk with nothing selected and says so once.
+  EXPECT_EQ(desktop->messages(), QStringList{"Editing operation Cancelled By User."});
+  EXPECT_TRUE(selectedRows().isEmpty());
+  EXPECT_FALSE(LogEdit::instance());
+  EXPECT_TRUE(desktop->allAnswersUsed());
+}
+
+TEST_F(WalkTest, TheQuestionsButtonsAndQuittingAtTheFirst) {
+  select({0, 1, 2});
+  desktop->answerCustom(2);
+  pressEditRows();
+  const QList<Testing::Shown> questions = desktop->ofKind(Testing::Shown::Custom);
+  ASSERT_EQ(questions.size(), 1);
+  const Platform::CustomDialog& d = questions[0].custom;
+  EXPECT_EQ(d.title, "Multiple Record Edit Dialog");
+  EXPECT_EQ(d.icon, Platform::Icon::Question);
+  EXPECT_EQ(d.explanation,
+            "You may either \"Edit\" the QSO, \"Skip\" the QSO, or \"Quit Editing\" ");
+  EXPECT_EQ(d.explanation.size(), 65);
+  EXPECT_EQ(d.buttons, (QStringList{"Edit", "Skip", "Quit Editing"}));
+  EXPECT_EQ(d.buttons[d.defaultButton], "Edit");        // Return
+  EXPECT_EQ(d.buttons[d.cancelButton], "Quit Editing");  // Escape
+  EXPECT_EQ(desktop->messages(), QStringList{"Editing operation Cancelled By User."});
+  EXPECT_TRUE(selectedRows().isEmpty());
+  EXPECT_FALSE(LogEdit::instance());
+}
+
+TEST_F(WalkTest, SkippingTheLastEndsWithNothingSelectedAndACancelledEditGoesOn) {
+  select({0, 1});
+  desktop->answerCustom(0);  // Edit, then Cancel in the window
+  desktop->answerCustom(1);  // Skip
+  desktop->inEditWindow = [](LogEdit* e) {
+    EXPECT_EQ(e->LogEdit_TextField_Call->text(), "W9XYZ");
+    QTest::mouseClick(e->LogEdit_PushButton_Cancel, Qt::LeftButton);
+  };
+  pressEditRows();
+  ASSERT_EQ(desktop->asked.size(), 2);
+  EXPECT_TRUE(desktop->asked[1].message.startsWith("Edit Row 00002 QSO with W9XYZ/M on "));
+  EXPECT_TRUE(selectedRows().isEmpty());
+  EXPECT_TRUE(desktop->messages().isEmpty());
+  EXPECT_FALSE(G_LogEdit_Window_Open);
+}
+
+TEST_F(EditTest, EditRowFromTheContextMenuOpensTheClickedRow) {
+  QAction item("Edit Row");
+  item.setData(rowOfKey(7) + 1);
+  w->Main_ListBox_LogBook_ContextualMenuAction(&item);
+  LogEdit* e = LogEdit::instance();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(G_Edit_Row_DB_Key, 7);
+  EXPECT_EQ(e->LogEdit_TextField_Call->text(), "VE3XY");
+  EXPECT_FALSE(e->isModal());
+}

@@ -1,0 +1,213 @@
+// What leaving each field of the edit window does, driven by keys and clicks on the real window.
+
+#include "edit_fixture.h"
+
+using namespace Globals;
+using EditTesting::settle;
+
+namespace {
+
+bool paintedBad(QLineEdit* f) { return f->palette().color(QPalette::Base) == FieldBadColour; }
+
+}  // namespace
+
+TEST_F(EditTest, ReturnWalksTheChainAndTabOnlyInComment) {
+  LogEdit* e = openByDoubleClick(0);
+  ASSERT_TRUE(e);
+  QStringList visited;
+  for (int i = 0; i < 19; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), i % 2 ? Qt::Key_Return : Qt::Key_Enter);
+    settle();
+    visited << QApplication::focusWidget()->objectName();
+  }
+  // Freq hands straight to Call (its frequency lies in the plan); the chain ends on Save Changes.
+  const QStringList expected = {
+      "LogEdit_TextField_Time",         "LogEdit_TextField_Freq",
+      "LogEdit_TextField_Call",         "LogEdit_TextField_ZORVA",
+      "LogEdit_TextField_RST_Sent",     "LogEdit_TextField_RST_Rcvd",
+      "LogEdit_TextField_City",         "LogEdit_TextField_State",
+      "LogEdit_TextField_Country",      "LogEdit_TextField_Name",
+      "LogEdit_TextField_GridSquare",   "LogEdit_TextField_TX_Pwr",
+      "LogEdit_TextField_RX_Pwr",       "LogEdit_TextField_Time_Off",
+      "LogEdit_TextField_Comment",      "LogEdit_TextField_Station_Call",
+      "LogEdit_TextField_Operator_Call", "LogEdit_TextField_ContestID",
+      "LogEdit_PushButton_Save_Changes"};
+  EXPECT_EQ(visited, expected);
+  EXPECT_EQ(LogEdit::instance(), e);  // nothing was saved or closed on the way
+  EXPECT_EQ(G_Log_DB_DB_Key, 8);
+
+  // Tab in Comment is consumed by the chain (not typed); in Date it follows the tab order.
+  focusByClick(e->LogEdit_TextField_Comment);
+  QTest::keyClick(e->LogEdit_TextField_Comment, Qt::Key_Tab);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Station_Call);
+  EXPECT_EQ(e->LogEdit_TextField_Comment->text(), "first sprint");
+  focusByClick(e->LogEdit_TextField_Date);
+  QTest::keyClick(e->LogEdit_TextField_Date, Qt::Key_Tab);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Time);
+}
+
+TEST_F(EditTest, TheFrequencyGivesTheBandAndDecidesWhereTheFocusGoes) {
+  struct Case {
+    const char* typed;
+    const char* freq;
+    const char* band;
+    bool bandEnabled;
+    const char* focus;
+    bool saveEnabled;
+  };
+  const Case cases[] = {
+      {"", "", "20M", true, "LogEdit_TextField_Band", true},                  // band is typed
+      {"14025", "14.025000", "20M", false, "LogEdit_TextField_Call", true},   // kHz
+      {"1800", "1.800000", "160M", false, "LogEdit_TextField_Call", true},    // kHz
+      {"7.04", "7.040000", "40M", false, "LogEdit_TextField_Call", true},     // MHz
+      {"1300", "1300", "", true, "LogEdit_TextField_Band", false},            // not divided
+  };
+  LogEdit* e = openByDoubleClick(0);
+  ASSERT_TRUE(e);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    e->LogEdit_TextField_Band->setText("20M");
+    typeAndReturn(e->LogEdit_TextField_Freq, c.typed);
+    EXPECT_EQ(e->LogEdit_TextField_Freq->text(), c.freq);
+    EXPECT_EQ(e->LogEdit_TextField_Band->text(), c.band);
+    EXPECT_EQ(e->LogEdit_TextField_Band->isEnabled(), c.bandEnabled);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focus);
+    EXPECT_EQ(e->LogEdit_PushButton_Save_Changes->isEnabled(), c.saveEnabled);
+    EXPECT_EQ(paintedBad(e->LogEdit_TextField_Freq), !c.saveEnabled);
+  }
+  // Left with the mouse, the rule runs all the same.
+  focusByClick(e->LogEdit_TextField_Freq);
+  e->LogEdit_TextField_Freq->selectAll();
+  QTest::keyClicks(e->LogEdit_TextField_Freq, "3530");
+  focusByClick(e->LogEdit_TextField_Name);
+  EXPECT_EQ(e->LogEdit_TextField_Band->text(), "80M");
+  EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Call);
+}
+
+TEST_F(EditTest, LeavingAFieldBringsItsTextToItsForm) {
+  struct Case {
+    const char* what;
+    QLineEdit* LogEdit::*field;
+    const char* typed;
+    const char* result;
+    bool bad;
+  };
+  const Case cases[] = {
+      {"time hhmm", &LogEdit::LogEdit_TextField_Time, "1234", "12:34:00Z", false},
+      {"time lower z", &LogEdit::LogEdit_TextField_Time, "12:34:56z", "12:34:56Z", false},
+      {"time of five", &LogEdit::LogEdit_TextField_Time, "12345", "12345", true},
+      {"time of blanks", &LogEdit::LogEdit_TextField_Time, "   ", "", true},
+      {"end time", &LogEdit::LogEdit_TextField_Time_Off, "1234z", "12:34:00Z", false},
+      {"end time of blanks", &LogEdit::LogEdit_TextField_Time_Off, "  ", "", false},
+      {"band 20m", &LogEdit::LogEdit_TextField_Band, "20m", "20M", false},
+      {"band 70", &LogEdit::LogEdit_TextField_Band, "70", "70CM", false},
+      {"band 70c", &LogEdit::LogEdit_TextField_Band, "70c", "70CM", false},
+      {"band 1.25", &LogEdit::LogEdit_TextField_Band, "1.25", "1.25M", false},
+      {"tx power 005", &LogEdit::LogEdit_TextField_TX_Pwr, " 005 ", "5", false},
+      {"tx power 5W", &LogEdit::LogEdit_TextField_TX_Pwr, "5W", "5", false},
+      {"tx power 0", &LogEdit::LogEdit_TextField_TX_Pwr, "0", "0", false},
+      {"tx power word", &LogEdit::LogEdit_TextField_TX_Pwr, "qrp", "qrp", true},
+      {"rx power fraction", &LogEdit::LogEdit_TextField_RX_Pwr, "0.50", "0.5", false},
+      {"rx power negative", &LogEdit::LogEdit_TextField_RX_Pwr, "-3", "-3", false},
+      {"call", &LogEdit::LogEdit_TextField_Call, " k1abc/p ", "K1ABC/P", false},
+      {"member number", &LogEdit::LogEdit_TextField_ZORVA, " none ", "NONE", false},
+      {"report", &LogEdit::LogEdit_TextField_RST_Sent, "5nn ", "5NN", false},
+      {"name", &LogEdit::LogEdit_TextField_Name, "  Ann Lee ", "Ann Lee", false},
+      {"grid not checked here", &LogEdit::LogEdit_TextField_GridSquare, " zz99 ", "zz99", false},
+      {"comment", &LogEdit::LogEdit_TextField_Comment, " tnx ", "tnx", false},
+      {"contest", &LogEdit::LogEdit_TextField_ContestID, " sprint ", "sprint", false},
+  };
+  LogEdit* e = openByDoubleClick(1);  // W1AW
+  ASSERT_TRUE(e);
+  // Without a frequency the band typed stands. The fields are left with the mouse, so the focus
+  // never passes through the frequency field, whose own rule would move it on.
+  e->LogEdit_TextField_Freq->setText("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QLineEdit* f = e->*c.field;
+    focusByClick(f);
+    f->selectAll();
+    QTest::keyClick(f, Qt::Key_Backspace);
+    QTest::keyClicks(f, c.typed);
+    focusByClick(f == e->LogEdit_TextField_Comment ? e->LogEdit_TextField_Name
+                                                   : e->LogEdit_TextField_Comment);
+    EXPECT_EQ(f->text(), c.result);
+    EXPECT_EQ(paintedBad(f), c.bad);
+    EXPECT_EQ(e->LogEdit_PushButton_Save_Changes->isEnabled(), !c.bad);
+    // Put the field back to a valid text for the next case.
+    f->setText(f == e->LogEdit_TextField_Time ? "13:00:00Z"
+               : f == e->LogEdit_TextField_Band ? "40M"
+               : f == e->LogEdit_TextField_Call ? "W1AW" : "");
+  }
+}
+
+TEST_F(EditTest, TheDateIsRewrittenOrLeftAsTypedAndTheEmptyFieldsTakeTheClock) {
+  Testing::clock().now = QDateTime(QDate(2026, 3, 31), QTime(8, 5, 9), Qt::UTC);
+  LogEdit* e = openByDoubleClick(1);
+  ASSERT_TRUE(e);
+  struct Case {
+    const char* typed;
+    const char* result;
+    bool bad;
+  };
+  for (const Case& c : {Case{"2024-02-05", "2/5/2024", false}, Case{"1/2/24", "1/2/2024", false},
+                        Case{"not a date", "not a date", true},
+                        Case{"4/1/2026", "4/1/2026", false},  // tomorrow passes but stays
+                        Case{"", "3/31/2026", false}}) {
+    SCOPED_TRACE(c.typed);
+    typeAndReturn(e->LogEdit_TextField_Date, c.typed);
+    EXPECT_EQ(e->LogEdit_TextField_Date->text(), c.result);
+    EXPECT_EQ(paintedBad(e->LogEdit_TextField_Date), c.bad);
+  }
+  typeAndReturn(e->LogEdit_TextField_Time, "");
+  EXPECT_EQ(e->LogEdit_TextField_Time->text(), "08:05:09Z");
+}
+
+TEST_F(EditTest, AStateCodeNamesAnEmptyCountryHoweverTheFieldIsLeft) {
+  struct Case {
+    const char* typed;
+    const char* countryBefore;
+    const char* state;
+    const char* country;
+  };
+  const Case cases[] = {
+      {"ma", "", "MA", "United States"},
+      {" qc ", "", "QC", "Canada"},
+      {"ma", "Japan", "MA", "Japan"},
+      {"abc", "", "ABC", ""},
+      {"", "", "", ""},
+  };
+  LogEdit* e = openByDoubleClick(1);
+  ASSERT_TRUE(e);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    e->LogEdit_TextField_Country->setText(c.countryBefore);
+    typeAndReturn(e->LogEdit_TextField_State, c.typed);
+    EXPECT_EQ(e->LogEdit_TextField_State->text(), c.state);
+    EXPECT_EQ(e->LogEdit_TextField_Country->text(), c.country);
+  }
+  // Left with the mouse.
+  e->LogEdit_TextField_Country->setText("");
+  focusByClick(e->LogEdit_TextField_State);
+  e->LogEdit_TextField_State->selectAll();
+  QTest::keyClicks(e->LogEdit_TextField_State, "on");
+  focusByClick(e->LogEdit_TextField_Comment);
+  EXPECT_EQ(e->LogEdit_TextField_Country->text(), "Canada");
+}
+
+TEST_F(EditTest, AMessageBoxTakingTheFocusIsNoLeaving) {
+  LogEdit* e = openByDoubleClick(1);
+  ASSERT_TRUE(e);
+  focusByClick(e->LogEdit_TextField_Freq);
+  e->LogEdit_TextField_Freq->selectAll();
+  QTest::keyClicks(e->LogEdit_TextField_Freq, "14025");
+  // Another window becomes active and the edit window active again: the frequency is untouched.
+  QWidget other;
+  other.show();
+  activate(&other);
+  activate(e);
+  EXPECT_EQ(e->LogEdit_TextField_Freq->text(), "14025");
+  EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Freq);
+}

@@ -1,0 +1,157 @@
+// "Save Changes": the edited contact replaces the old row under a new key, and nothing is stored
+// or lost when it cannot be.
+
+#include <QCheckBox>
+#include <QDir>
+
+#include "edit_fixture.h"
+
+using namespace Globals;
+using EditTesting::settle;
+using EditTesting::stored;
+using LogDbGateway::Col;
+
+TEST_F(EditTest, AnEditedContactReplacesTheOldRowUnderTheNextKey) {
+  int entryWindowsMade = 0;
+  AppShell::windowHooks().showLogEntry = [&] { ++entryWindowsMade; };
+  LogEdit* e = openByDoubleClick(0);
+  ASSERT_TRUE(e);
+  // Along the chain: a new name, no member number, the state gone, another country.
+  typeAndReturn(e->LogEdit_TextField_ZORVA, "");
+  typeAndReturn(e->LogEdit_TextField_State, "");
+  typeAndReturn(e->LogEdit_TextField_Country, "japan ");
+  typeAndReturn(e->LogEdit_TextField_Name, "Annie");
+  typeAndReturn(e->LogEdit_TextField_TX_Pwr, "10W");
+  QTest::mouseClick(e->LogEdit_CheckBox_QSL_Rcvd, Qt::LeftButton);
+  ASSERT_TRUE(e->LogEdit_PushButton_Save_Changes->isEnabled());
+  QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+  settle();
+
+  // The window closed; the contact lives on under the counter's key, the old key is gone.
+  EXPECT_FALSE(LogEdit::instance());
+  EXPECT_FALSE(G_LogEdit_Window_Open);
+  EXPECT_TRUE(stored(0).isEmpty());
+  const QList<LogDbGateway::Contact> rows = stored(8);
+  ASSERT_EQ(rows.size(), 1);
+  const LogDbGateway::Contact& c = rows.first();
+  EXPECT_EQ(c[Col::CALL], "K1ABC");
+  EXPECT_EQ(c[Col::NAME], "Annie");
+  EXPECT_EQ(c[Col::COUNTRY], "japan");
+  EXPECT_TRUE(c[Col::STATE].isNull());
+  EXPECT_EQ(c[Col::SPC], "japan");
+  EXPECT_EQ(c[Col::ZORVA], "");
+  EXPECT_EQ(c[Col::Mbr_QSO], "NO");
+  EXPECT_EQ(c[Col::TX_PWR], "10");
+  EXPECT_EQ(c[Col::QSL_RCVD], "Y");
+  EXPECT_EQ(c[Col::QSL_SENT], "Y");
+  EXPECT_EQ(c[Col::QSO_DATE], "20240205");
+  EXPECT_EQ(c[Col::TIME_ON], "123456");
+  EXPECT_EQ(c[Col::TIME_OFF], "123700");
+  EXPECT_EQ(c[Col::MODE], "CW");
+  EXPECT_EQ(EditTesting::storedRows(), 8);
+  EXPECT_EQ(G_Log_DB_DB_Key, 9);
+  EXPECT_EQ(G_Edit_Row_DB_Key, 8);
+  EXPECT_TRUE(G_Log_DB_Changed);
+
+  // The list shows the new key in the old place; Save Log is on; the entry window stayed closed.
+  EXPECT_EQ(w->logModel->rowCount(), 8);
+  EXPECT_EQ(rowOfKey(8), 4);
+  EXPECT_EQ(rowOfKey(0), -1);
+  EXPECT_TRUE(selectedRows().isEmpty());
+  EXPECT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
+  EXPECT_EQ(entryWindowsMade, 0);
+  EXPECT_FALSE(G_LogEntry_Window_Open);
+  EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+  // A backup copy was made of the changed log.
+  WaitForBackup();
+  EXPECT_FALSE(QDir(folder + "/Backups").entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(EditTest, AContactTheChecksRefuseIsNotStored) {
+  LogEdit* e = openByDoubleClick(0);
+  ASSERT_TRUE(e);
+  // Set by the program, not typed: no check has run and the button is still on.
+  e->LogEdit_TextField_Date->setText("sometime");
+  e->LogEdit_TextField_Time->setText("");
+  ASSERT_TRUE(e->LogEdit_PushButton_Save_Changes->isEnabled());
+  QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(LogEdit::instance(), e);
+  EXPECT_FALSE(e->LogEdit_PushButton_Save_Changes->isEnabled());
+  EXPECT_EQ(e->LogEdit_TextField_Date->palette().color(QPalette::Base), FieldBadColour);
+  EXPECT_EQ(stored(0).value(0)[Col::QSO_DATE], "20240205");
+  EXPECT_EQ(G_Log_DB_DB_Key, 8);
+  EXPECT_FALSE(G_Log_DB_Changed);
+}
+
+TEST_F(EditTest, AFailedInsertKeepsTheWindowTheEditsAndTheLog) {
+  ASSERT_TRUE(QSqlQuery(G_Log_DB.db())
+                  .exec("CREATE TRIGGER refuse BEFORE INSERT ON Log_DB "
+                        "BEGIN SELECT RAISE(ABORT, 'the log refuses'); END"));
+  LogEdit* e = openByDoubleClick(0);
+  ASSERT_TRUE(e);
+  typeAndReturn(e->LogEdit_TextField_Name, "Annie");
+  QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList{"LogEdit.LogEdit_PushButton_Save_Changes.Action: Log DB Insert Error: "
+                        "the log refuses"});
+  EXPECT_EQ(LogEdit::instance(), e);
+  EXPECT_EQ(e->LogEdit_TextField_Name->text(), "Annie");
+  EXPECT_EQ(stored(0).value(0)[Col::NAME], "Ann");
+  EXPECT_EQ(EditTesting::storedRows(), 8);
+  EXPECT_EQ(G_Log_DB_DB_Key, 8);
+  EXPECT_FALSE(G_Log_DB_Changed);
+  EXPECT_FALSE(w->Main_PushButton_Save_Log->isEnabled());
+  EXPECT_EQ(rowOfKey(0), 4);
+  // No transaction was left open: the log takes the next write.
+  ASSERT_TRUE(QSqlQuery(G_Log_DB.db()).exec("DROP TRIGGER refuse"));
+  QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(LogEdit::instance());
+  EXPECT_EQ(stored(8).value(0)[Col::NAME], "Annie");
+}
+
+TEST_F(EditTest, SavingAgainAfterARefusedCloseReplacesTheContactOnceMore) {
+  LogEdit* e = openByDoubleClick(0);
+  ASSERT_TRUE(e);
+  G_Notes_Window_Open = "LogEdit";
+  typeAndReturn(e->LogEdit_TextField_Name, "Annie");
+  QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{"Error: QSO Notes Window is Still Open"});
+  ASSERT_EQ(LogEdit::instance(), e);
+  EXPECT_EQ(e->contactKey(), 8);
+  EXPECT_EQ(G_Edit_Row_DB_Key, 8);
+
+  G_Notes_Window_Open.clear();
+  typeAndReturn(e->LogEdit_TextField_Name, "Anne");
+  QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(LogEdit::instance());
+  EXPECT_TRUE(stored(8).isEmpty());
+  ASSERT_EQ(stored(9).size(), 1);
+  EXPECT_EQ(stored(9).first()[Col::NAME], "Anne");
+  EXPECT_EQ(EditTesting::storedRows(), 8);
+  EXPECT_EQ(G_Log_DB_DB_Key, 10);
+}
+
+TEST_F(EditTest, AContactIsNeverSavedIntoALogOpenedAfterIt) {
+  LogEdit* e = openByDoubleClick(0);
+  ASSERT_TRUE(e);
+  typeAndReturn(e->LogEdit_TextField_Name, "Annie");
+  // The same file opened again: a new working database with the same keys.
+  Testing::desktop().answerOpenFile(logFile);
+  w->FileOpenLogFile_Action();
+  ASSERT_TRUE(G_Log_DB.isSet());
+  WaitForBackup();
+  Testing::desktop().clear();
+  QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList{"LogEdit.LogEdit_PushButton_Save_Changes.Action: The log this contact "
+                        "was loaded from is no longer open. Nothing was saved."});
+  EXPECT_EQ(stored(0).value(0)[Col::NAME], "Ann");
+  EXPECT_EQ(EditTesting::storedRows(), 8);
+  EXPECT_FALSE(G_Log_DB_Changed);
+}
