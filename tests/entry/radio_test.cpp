@@ -153,6 +153,68 @@ TEST_F(EntryRadio, ReadVfoFollowsThePortAndItsBoxSwitchesFreqAndBandBetweenRadio
   EXPECT_EQ(Globals::RegisteredEntryRadioView(), nullptr);
 }
 
+TEST_F(EntryRadio, ThePollPeriodIsTheOneSetWhenReadVfoWasLastChecked) {
+  followRadio();
+  EXPECT_EQ(e->Timer_Radio->interval(), 15000);
+  // A new period waits for the next check of the box.
+  Globals::G_Read_Radio_Freq_Period = 4;
+  EXPECT_EQ(e->Timer_Radio->interval(), 15000);
+  click(e->LogEntry_CheckBox_FreqAuto);
+  followRadio();
+  EXPECT_EQ(e->Timer_Radio->interval(), 4000);
+  // A period no radio setup would keep runs at the default.
+  Globals::G_Read_Radio_Freq_Period = 1000;
+  click(e->LogEntry_CheckBox_FreqAuto);
+  followRadio();
+  EXPECT_EQ(e->Timer_Radio->interval(), 15000);
+}
+
+TEST_F(EntryRadio, ThePortClosedByTheRadioSetupWindowOrReopenedSetsTheRadioControls) {
+  followRadio();
+  radio.send("FA00014060000;");
+  ASSERT_TRUE(freqBecomes("14.060000"));
+  ASSERT_TRUE(freqAndBandDisabled());
+
+  // "Close Port" in the radio setup window: hand entry, Freq and Band free with their text,
+  // no QSY, no poll.
+  RadioSetup* setup = RadioSetup::open();
+  ASSERT_TRUE(setup);
+  setup->show();
+  settle();
+  ASSERT_EQ(setup->RadioSetup_PushButton_OpenRadioPort->text(), "Close Port");
+  setup->RadioSetup_PushButton_OpenRadioPort->click();
+  settle();
+  ASSERT_FALSE(Globals::G_Radio_PortOpen);
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+  EXPECT_TRUE(freqAndBandEnabled());
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "14.060000");
+  EXPECT_FALSE(e->LogEntry_TextField_QSYFreq->isEnabled());
+  EXPECT_FALSE(e->LogEntry_PushButton_QSY->isEnabled());
+  EXPECT_FALSE(e->Timer_Radio->isActive());
+  setup->close();
+  settle();
+
+  // Opened again: the box may be used but waits for the operator; QSY works.
+  Globals::RadioConfig kenwood = *Globals::RadioConfigAt(1);
+  ASSERT_TRUE(Globals::OpenRadioPort(kenwood));
+  EXPECT_TRUE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+  EXPECT_TRUE(e->LogEntry_TextField_QSYFreq->isEnabled());
+  EXPECT_TRUE(e->LogEntry_PushButton_QSY->isEnabled());
+
+  // A port that cannot be opened locks the box and QSY; Freq and Band are left as they are.
+  Globals::RadioConfig missing = kenwood;
+  missing.CommPort = "ttyGONE";
+  EXPECT_FALSE(Globals::OpenRadioPort(missing));
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+  EXPECT_FALSE(e->LogEntry_TextField_QSYFreq->isEnabled());
+  EXPECT_FALSE(e->LogEntry_PushButton_QSY->isEnabled());
+  EXPECT_TRUE(freqAndBandEnabled());
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "14.060000");
+}
+
 TEST_F(EntryRadio, AReplyInTwoPiecesFillsFreqAndBandAndAnswersThePoll) {
   followRadio();
   tick();
