@@ -1,5 +1,7 @@
 #include "app/formfields.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -69,9 +71,18 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
         auto e = fields_.find(watched);
         if (e == fields_.end()) return;
         e->leavePending = false;
+        // A button or box the user is pressing took the focus: the handler may move the focus
+        // on, which would make the toolkit drop the press, and the click would be lost.
+        QPointer<QAbstractButton> pressed = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (pressed && !pressed->isDown()) pressed = nullptr;
         // The handler may destroy the window (and with it this helper's fields): copy it first.
         const std::function<void()> handler = e->handlers.lostFocus;
         handler();
+        // (Only while the mouse button is still held: a message shown by the handler may have
+        // taken the release.)
+        if (pressed && pressed->isEnabled() && !pressed->isDown() &&
+            (QGuiApplication::mouseButtons() & Qt::LeftButton))
+          pressed->setDown(true);
       });
       break;
     }

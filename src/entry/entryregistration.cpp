@@ -20,4 +20,6 @@ void registerEntryWindow() {
   };
 }
 
+void resetRunState() { LogEntry::radio_read_failed = false; }
+
 }  // namespace Entry

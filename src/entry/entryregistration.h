@@ -8,4 +8,8 @@ namespace Entry {
 // window opened from the "Time:" label has closed).
 void registerEntryWindow();
 
+// Tests: forgets what the entry window keeps for the whole run (the radio poll's fallback flag),
+// as at the program's start.
+void resetRunState();
+
 }  // namespace Entry

@@ -66,6 +66,7 @@ LogEntry::~LogEntry() {
   if (RegisteredQsoForm(QStringLiteral("LogEntry")) == this)
     RegisterQsoForm(QStringLiteral("LogEntry"), nullptr);
   if (RegisteredEntrySaveLogButton() == this) RegisterEntrySaveLogButton(nullptr);
+  if (RegisteredEntryRadioView() == this) RegisterEntryRadioView(nullptr);
 }
 
 // ---- Wiring -------------------------------------------------------------------------------------
@@ -166,10 +167,11 @@ ZORVA_ENTRY_MENU_ITEM(ShortcutsWipeAll)
 // ---- Opening and closing ------------------------------------------------------------------------
 
 void LogEntry::Event_Open() {
-  // 1. Open, and reachable as the entry form and the entry "Save Log" button.
+  // 1. Open, and reachable as the entry form, the entry "Save Log" button and the radio's view.
   G_LogEntry_Window_Open = true;
   RegisterQsoForm(QStringLiteral("LogEntry"), this);
   RegisterEntrySaveLogButton(this);
+  RegisterEntryRadioView(this);
 
   // 2. Title.
   QString title = QStringLiteral(" Add Log Entry");
@@ -200,10 +202,8 @@ void LogEntry::Event_Open() {
   const bool radio = G_Radio_PortOpen;
   LogEntry_CheckBox_FreqAuto->setEnabled(radio);
   LogEntry_CheckBox_FreqAuto->setChecked(radio);
-  LogEntry_TextField_Freq->setEnabled(!radio);
-  LogEntry_TextField_Band->setEnabled(!radio);
-  LogEntry_TextField_QSYFreq->setEnabled(radio);
-  LogEntry_PushButton_QSY->setEnabled(radio);
+  setFreqBandEnabled(!radio);
+  setQsyEnabled(radio);
   if (radio) {
     Timer_Radio->start(RadioPollIntervalMs());
   } else {
@@ -280,6 +280,7 @@ void LogEntry::Event_Close() {
   if (RegisteredQsoForm(QStringLiteral("LogEntry")) == this)
     RegisterQsoForm(QStringLiteral("LogEntry"), nullptr);
   if (RegisteredEntrySaveLogButton() == this) RegisterEntrySaveLogButton(nullptr);
+  if (RegisteredEntryRadioView() == this) RegisterEntryRadioView(nullptr);
   // 5. The timers; the radio poll ends with the window.
   Timer_Notes_Check->stop();
   Timer_Date_Time->stop();
@@ -492,6 +493,11 @@ void LogEntry::LogEntry_CheckBox_ShowPartialMatches_Action() {
 
 void LogEntry::LogEntry_CheckBox_TimeEndWhenLogged_Action() {
   saveOption(G_TimeEndWhenLogged, LogEntry_CheckBox_TimeEndWhenLogged);
+  focusBack();
+}
+
+void LogEntry::LogEntry_CheckBox_QSYAutoClear_Action() {
+  saveOption(G_QSY_Field_Auto_Clear, LogEntry_CheckBox_QSYAutoClear);
   focusBack();
 }
 

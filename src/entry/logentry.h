@@ -3,8 +3,9 @@
 // it. One window at a time; it is made by "Start Logging" and deleted when it closes.
 //
 // The window implements the contact form the gatekeeper checks (Globals::QsoForm, registered as
-// "LogEntry" while the window is open) and the "Save Log" button the log store enables and
-// disables (Globals::EntrySaveLogButton). Its field rules are FieldRules' (src/rules); the window
+// "LogEntry" while the window is open), the "Save Log" button the log store enables and
+// disables (Globals::EntrySaveLogButton) and the radio controls radio control writes into
+// (Globals::EntryRadioView). Its field rules are FieldRules' (src/rules); the window
 // keeps the table from field to rule and the focus work (AppShell::FormFields).
 
 #include <QMainWindow>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "logstore/logwindow.h"
+#include "radio/radiocontrol.h"
 #include "rules/rules.h"
 
 class ClickableLabel;
@@ -34,7 +36,10 @@ namespace Tools {
 class Anchors;
 }
 
-class LogEntry : public QMainWindow, public Globals::QsoForm, public Globals::EntrySaveLogButton {
+class LogEntry : public QMainWindow,
+                 public Globals::QsoForm,
+                 public Globals::EntrySaveLogButton,
+                 public Globals::EntryRadioView {
   Q_OBJECT
  public:
   // The open window, or a new one (made, its opening steps run, shown). Only "Start Logging"
@@ -190,7 +195,10 @@ class LogEntry : public QMainWindow, public Globals::QsoForm, public Globals::En
   void LogEntry_PushButton_QSO_Notes_Action();
   void Timer_Notes_Check_Action();
 
-  // ---- Radio (filled in by radio control) -----------------------------------------------------
+  // ---- Radio ---------------------------------------------------------------------------------
+  // Freq and Band were handed back to the operator because the radio stopped answering. One flag
+  // for the whole run: it outlives the window.
+  static bool radio_read_failed;
   void GetFreqFromRadio();
   void Timer_Radio_Action();
   void LogEntry_CheckBox_FreqAuto_Action();
@@ -209,6 +217,17 @@ class LogEntry : public QMainWindow, public Globals::QsoForm, public Globals::En
 
   // ---- Globals::EntrySaveLogButton -----------------------------------------------------------
   void setSaveLogEnabled(bool enabled) override;
+
+  // ---- Globals::EntryRadioView ---------------------------------------------------------------
+  bool readVfoChecked() const override;
+  void resetReadVfo(bool enabled) override;
+  void setQsyEnabled(bool enabled) override;
+  void setFreqBandEnabled(bool enabled) override;
+  void stopRadioPoll() override;
+  QString freqText() const override;
+  void setFreqText(const QString& text) override;
+  void setBandText(const QString& text) override;
+  void resetReadRequestCount() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -37,7 +37,7 @@ void GetRadioFreq();
 void SetRadioFreq(qint64 hertz);
 
 // The radio poll period in milliseconds: G_Read_Radio_Freq_Period seconds, or 15 seconds when the
-// stored period lies outside 1 to 999 (a hand-edited settings file).
+// period lies outside 1 to 999 (Globals::ValidRadioReadPeriod).
 int RadioPollIntervalMs();
 
 // ---- The windows radio control writes into -------------------------------------------------

@@ -289,10 +289,7 @@ void CloseRadioPort() { Radio::Controller().close(); }
 void GetRadioFreq() { Radio::Controller().requestFrequency(); }
 void SetRadioFreq(qint64 hertz) { Radio::Controller().sendFrequency(hertz); }
 
-int RadioPollIntervalMs() {
-  const qint64 seconds = G_Read_Radio_Freq_Period;
-  return int((seconds >= 1 && seconds <= 999 ? seconds : 15) * 1000);
-}
+int RadioPollIntervalMs() { return int(ValidRadioReadPeriod(G_Read_Radio_Freq_Period) * 1000); }
 
 void RegisterEntryRadioView(EntryRadioView* view) { Radio::entryView = view; }
 EntryRadioView* RegisteredEntryRadioView() { return Radio::entryView; }

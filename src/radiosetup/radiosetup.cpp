@@ -740,11 +740,9 @@ void RadioSetup::RadioSetup_TextField_Read_Radio_Period_LostFocus() {
   field->setText(field->text().trimmed());
   if (field->text().isEmpty() || !TextForms::isNumeric(field->text()))
     field->setText(kDefaultPeriod);
-  qint64 period = TextForms::truncateToInteger(TextForms::localeNumber(field->text()));
-  if (period < 1 || period > 999) {
-    period = 15;
-    field->setText(kDefaultPeriod);
-  }
+  const qint64 typed = TextForms::truncateToInteger(TextForms::localeNumber(field->text()));
+  const qint64 period = ValidRadioReadPeriod(typed);
+  if (period != typed) field->setText(QString::number(period));
   G_Read_Radio_Freq_Period = period;
   SaveIniFile();
 }

@@ -138,6 +138,8 @@ namespace {
 const bool initialised = (ResetState(), true);
 }  // namespace
 
+qint64 ValidRadioReadPeriod(qint64 seconds) { return seconds >= 1 && seconds <= 999 ? seconds : 15; }
+
 qint64 AddRadioConfig(const RadioConfig& config) {
   if (G_Radio_Configs.isEmpty()) G_Radio_Configs.append(RadioConfig{});
   // Keep the list exactly one longer than the count, whatever happened before.

@@ -81,7 +81,7 @@ extern bool G_Use_PC_Time;
 extern bool G_TimeEndWhenLogged;
 extern qint64 G_Max_Recent_Logs;
 extern qint64 G_Mbr_File_Reminder;
-extern qint64 G_Read_Radio_Freq_Period;
+extern qint64 G_Read_Radio_Freq_Period;  // seconds, 1 to 999 (ValidRadioReadPeriod)
 extern double G_GMT_Correction;
 extern QString G_Font;
 
@@ -146,6 +146,10 @@ bool RemoveRadioConfig(qint64 k);
 bool SwapRadioConfigs(qint64 a, qint64 b);
 // Configuration k (1-based), or nullptr when k is not a configuration's number.
 RadioConfig* RadioConfigAt(qint64 k);
+
+// The radio read period in seconds: `seconds` when it lies between 1 and 999, otherwise (a
+// hand-edited settings file, a typo in the radio setup window) the default 15.
+qint64 ValidRadioReadPeriod(qint64 seconds);
 
 // The program's "now": UTC shifted by G_GMT_Correction hours.
 QDateTime Now();

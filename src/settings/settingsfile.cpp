@@ -349,8 +349,8 @@ void readLine(const QString& line, RadioBlockReader& radio) {
     case Key::OpCallsign: G_Op_Callsign = value; break;
     case Key::MaxRecent: G_Max_Recent_Logs = leadingInteger(value); break;
     case Key::MbrReminder: G_Mbr_File_Reminder = leadingInteger(value); break;
-    // The radio poll runs every this many seconds: less than one is taken as one.
-    case Key::ReadPeriod: G_Read_Radio_Freq_Period = std::max<qint64>(1, leadingInteger(value)); break;
+    // The radio poll runs every this many seconds: outside 1 to 999 the default is taken.
+    case Key::ReadPeriod: G_Read_Radio_Freq_Period = ValidRadioReadPeriod(leadingInteger(value)); break;
     // Written with ".", read with "." or the locale's mark (files written by earlier versions).
     case Key::GmtCorrection: G_GMT_Correction = TextForms::localeNumber(value); break;
     case Key::Font: G_Font = value; break;

@@ -385,12 +385,21 @@ TEST(SettingsFileReader, LinesAreMatchedByTheBeginningOfTheirKey) {
          EXPECT_EQ(G_Mbr_File_Reminder, -2);
          EXPECT_EQ(G_Read_Radio_Freq_Period, 7);
        }},
-      {"a read period below one second is taken as one", {"Radio Frequency Read Period: 0"}, [] {
+      {"the shortest read period is kept", {"Radio Frequency Read Period: 1"}, [] {
          EXPECT_EQ(G_Read_Radio_Freq_Period, 1);
+       }},
+      {"and the longest", {"Radio Frequency Read Period: 999"}, [] {
+         EXPECT_EQ(G_Read_Radio_Freq_Period, 999);
+       }},
+      {"a read period below one second is taken as the default", {"Radio Frequency Read Period: 0"}, [] {
+         EXPECT_EQ(G_Read_Radio_Freq_Period, 15);
        }},
       {"a negative or missing read period too", {"Radio Frequency Read Period: -20",
                                                   "Radio Frequency Read Period: "}, [] {
-         EXPECT_EQ(G_Read_Radio_Freq_Period, 1);
+         EXPECT_EQ(G_Read_Radio_Freq_Period, 15);
+       }},
+      {"and one above 999 seconds", {"Radio Frequency Read Period: 1000"}, [] {
+         EXPECT_EQ(G_Read_Radio_Freq_Period, 15);
        }},
       {"correction with a point and a sign", {"GMT Correction: +5.0"}, [] {
          EXPECT_DOUBLE_EQ(G_GMT_Correction, 5.0);

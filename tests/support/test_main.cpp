@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "entry/entryregistration.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "radio/radiocontrol.h"
@@ -45,6 +46,7 @@ class PerCaseSetup : public ::testing::EmptyTestEventListener {
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     Radio::ResetRadioControl();
+    Entry::resetRunState();
     Globals::ResetState();
     Platform::setDesktop(nullptr);
     Platform::setClock(nullptr);

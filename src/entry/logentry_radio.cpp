@@ -1,0 +1,178 @@
+// The entry window's radio side: "Read VFO" and the radio poll that fills Freq and Band from the
+// transceiver, the QSY field and button that tune it, and the controls radio control writes
+// into (Globals::EntryRadioView).
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "app/formfields.h"
+#include "entry/logentry.h"
+#include "platform/desktop.h"
+#include "platform/textforms.h"
+#include "radio/freqentry.h"
+#include "radio/radiocontrol.h"
+#include "rules/rules.h"
+#include "settings/globals.h"
+
+using namespace Globals;
+
+bool LogEntry::radio_read_failed = false;
+
+namespace {
+
+// Unanswered requests after which Freq and Band go back to the operator (the tick that finds
+// more than this many hands them back).
+constexpr qint64 kUnansweredBeforeFallback = 4;
+
+// One notch of the wheel over the QSY field, in units of 0.0001 (100 Hz while the field holds
+// MHz).
+constexpr qint64 kWheelUnitsPerOne = 10000;
+
+// The QSY field's text after a wheel notch: the value rounded to the nearest 0.0001 (halves away
+// from zero), moved by `step` units of 0.0001 and written as a plain decimal with "." and no
+// trailing zeros. Nothing when the text is no number (or one too large to be anything the
+// frequency rule would take).
+std::optional<QString> wheelStepped(const QString& text, int step) {
+  bool ok = false;
+  const double value = TextForms::localeNumber(text, &ok);
+  if (!ok || std::fabs(value) >= 1e12) return std::nullopt;
+  const qint64 units = std::llround(value * double(kWheelUnitsPerOne)) + step;
+  const qint64 magnitude = std::llabs(units);
+  QString fraction = QString::number(magnitude % kWheelUnitsPerOne).rightJustified(4, u'0');
+  while (fraction.endsWith(u'0')) fraction.chop(1);
+  QString written = QString::number(magnitude / kWheelUnitsPerOne);
+  if (!fraction.isEmpty()) written += u'.' + fraction;
+  return units < 0 ? u'-' + written : written;
+}
+
+}  // namespace
+
+// ---- Reading the frequency from the radio ---------------------------------------------------
+
+void LogEntry::GetFreqFromRadio() {
+  if (LogEntry_CheckBox_FreqAuto->isChecked()) GetRadioFreq();
+}
+
+void LogEntry::LogEntry_CheckBox_FreqAuto_Action() {
+  if (LogEntry_CheckBox_FreqAuto->isChecked()) {
+    setFreqBandEnabled(false);
+    // One request at once, then one every period; the first tick comes one period later.
+    GetFreqFromRadio();
+    Timer_Radio->start(RadioPollIntervalMs());
+    focusBack();
+  } else {
+    // The fields keep what the radio last wrote.
+    setFreqBandEnabled(true);
+    Timer_Radio->stop();
+    LogEntry_TextField_Freq->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void LogEntry::Timer_Radio_Action() {
+  if (!LogEntry_CheckBox_FreqAuto->isChecked()) return;
+  const qint64 unanswered = Radio_Read_Request_Count;
+  if (unanswered > kUnansweredBeforeFallback) {
+    // The radio has stopped answering: Freq and Band are the operator's, blank, once.
+    if (!radio_read_failed) {
+      radio_read_failed = true;
+      setFreqBandEnabled(true);
+      LogEntry_TextField_Freq->setText(QString());
+      LogEntry_TextField_Band->setText(QString());
+      OkayToLog(QStringLiteral("LogEntry"));
+    }
+  } else {
+    // The radio has answered since the fields were handed back: they are the radio's again.
+    if (radio_read_failed) {
+      radio_read_failed = false;
+      setFreqBandEnabled(false);
+      OkayToLog(QStringLiteral("LogEntry"));
+    }
+    Radio_Read_Request_Count = unanswered + 1;
+  }
+  // The radio is asked on every tick, also while the operator types the fields.
+  GetFreqFromRadio();
+}
+
+// ---- QSY ------------------------------------------------------------------------------------
+
+void LogEntry::LogEntry_PushButton_QSY_Action() {
+  QLineEdit* qsy = LogEntry_TextField_QSYFreq;
+  if (qsy->text().isEmpty()) return;
+  LogEntry_TextField_Call->setFocus(Qt::OtherFocusReason);
+  const FrequencyEntry entry = ReadFrequencyEntry(qsy->text());
+  if (entry.accepted) {
+    qsy->setText(entry.shown);
+    SetRadioFreq(entry.hertz);
+  } else {
+    // The text stays for the operator to correct.
+    Platform::message(QString::fromLatin1(kFrequencyEntryRejected));
+  }
+  focusBack();
+}
+
+bool LogEntry::LogEntry_TextField_QSYFreq_KeyDown(char16_t key) {
+  // Return, Enter and Tab send the frequency; Tab does not move on by itself.
+  if (key != AppShell::kKeyReturn && key != AppShell::kKeyEnter && key != AppShell::kKeyTab)
+    return false;
+  LogEntry_PushButton_QSY->click();
+  LogEntry_TextField_Call->setFocus(Qt::OtherFocusReason);
+  focusBack();
+  return true;
+}
+
+void LogEntry::LogEntry_TextField_QSYFreq_GotFocus() {
+  if (LogEntry_CheckBox_QSYAutoClear->isChecked()) LogEntry_TextField_QSYFreq->clear();
+  else LogEntry_TextField_QSYFreq->selectAll();
+}
+
+bool LogEntry::LogEntry_TextField_QSYFreq_MouseWheel(int, int, int, int deltaY) {
+  QLineEdit* qsy = LogEntry_TextField_QSYFreq;
+  if (!qsy->isEnabled()) return false;
+  if (qsy->text().isEmpty()) qsy->setText(LogEntry_TextField_Freq->text());
+  if (qsy->text().isEmpty()) return false;
+  // Turning the wheel up (away from the operator) raises the frequency.
+  const int step = deltaY > 0 ? 1 : deltaY < 0 ? -1 : 0;
+  const std::optional<QString> stepped = wheelStepped(qsy->text(), step);
+  if (!stepped) return false;
+  qsy->setText(*stepped);
+  LogEntry_PushButton_QSY->click();
+  return false;
+}
+
+// ---- Globals::EntryRadioView ----------------------------------------------------------------
+
+bool LogEntry::readVfoChecked() const {
+  return LogEntry_CheckBox_FreqAuto->checkState() == Qt::Checked;
+}
+
+void LogEntry::resetReadVfo(bool enabled) {
+  // Set by the program: the box's own steps do not run.
+  LogEntry_CheckBox_FreqAuto->setEnabled(enabled);
+  LogEntry_CheckBox_FreqAuto->setChecked(false);
+}
+
+void LogEntry::setQsyEnabled(bool enabled) {
+  LogEntry_TextField_QSYFreq->setEnabled(enabled);
+  LogEntry_PushButton_QSY->setEnabled(enabled);
+}
+
+void LogEntry::setFreqBandEnabled(bool enabled) {
+  LogEntry_TextField_Freq->setEnabled(enabled);
+  LogEntry_TextField_Band->setEnabled(enabled);
+}
+
+void LogEntry::stopRadioPoll() { Timer_Radio->stop(); }
+
+QString LogEntry::freqText() const { return LogEntry_TextField_Freq->text(); }
+
+void LogEntry::setFreqText(const QString& text) { LogEntry_TextField_Freq->setText(text); }
+
+void LogEntry::setBandText(const QString& text) { LogEntry_TextField_Band->setText(text); }
+
+void LogEntry::resetReadRequestCount() { Radio_Read_Request_Count = 0; }

@@ -1,0 +1,512 @@
+// The entry window with a radio on a pseudo-terminal: "Read VFO" and the poll that fills Freq and
+// Band from the radio's replies, hands them back to the operator when the radio falls silent and
+// takes them again once it answers; the call field's keys asking for the frequency; the QSY
+// field, its keys, its wheel and "Auto Clear"; the radio reopened at start-up. The radio is a
+// Kenwood TS-590S: it is asked with "FA;" and answers "FA" + eleven digits of hertz + ";".
+
+#include <QWheelEvent>
+
+#include "app/registration.h"
+#include "entry_fixture.h"
+#include "radio/radiocontrol.h"
+#include "radiosetup/radiosetup.h"
+#include "support/pseudo_terminal.h"
+
+namespace {
+
+const QByteArray kAsk = "FA;";
+
+// The keys that end a field's text: Return, keypad Enter, Tab.
+struct EndKey {
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+};
+const EndKey kEndKeys[] = {{Qt::Key_Return, Qt::NoModifier},
+                           {Qt::Key_Enter, Qt::KeypadModifier},
+                           {Qt::Key_Tab, Qt::NoModifier}};
+
+QString radioBlock() {
+  return QStringLiteral(
+      "Radio Configuration: Shack\nRadio Connected: YES\nRadio Model Name: Kenwood TS-590S\n"
+      "Radio COM Port: ttyRADIO\nRadio Baud Rate: 9600\nRadio Parity: None\n"
+      "Radio Stop Bits: 1.0\nRadio CIVPort: N/A\n");
+}
+
+class EntryRadio : public EntryTest {
+ protected:
+  void SetUp() override {
+    EntryTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(radio.isOpen());
+    Testing::ListSerialPorts({{"ttyRADIO", radio.devicePath()}});
+    Globals::AddRadioConfig({QStringLiteral("Shack")});
+    Globals::G_Radio_Current_Config_Nr = 1;
+    Globals::RadioConfig kenwood;
+    kenwood.Model_Name = "Kenwood TS-590S";
+    kenwood.CommPort = "ttyRADIO";
+    kenwood.BaudRate = "9600";
+    kenwood.Parity = "None";
+    kenwood.Stop_Bits = "1.0";
+    kenwood.CIVPort = "N/A";
+    // Opened while the window is open, as the radio setup window does.
+    ASSERT_TRUE(Globals::OpenRadioPort(kenwood));
+    ASSERT_EQ(Globals::RadioConfigAt(1)->Protocol, 1);
+    settle();
+  }
+
+  // "Read VFO" checked by a click, as the operator does; its request read off the line.
+  void followRadio(int line = __builtin_LINE()) {
+    SCOPED_TRACE(line);
+    click(e->LogEntry_CheckBox_FreqAuto);
+    ASSERT_TRUE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+    ASSERT_EQ(radio.received(kAsk.size()), kAsk);
+  }
+
+  // A tick of the radio timer.
+  void tick() {
+    e->Timer_Radio_Action();
+    settle();
+  }
+
+  // Waits for the radio's reply to reach the Freq field.
+  bool freqBecomes(const QString& text, int timeoutMs = 2000) {
+    return Testing::WaitUntil([&] { return e->LogEntry_TextField_Freq->text() == text; },
+                              timeoutMs);
+  }
+
+  bool freqAndBandEnabled() const {
+    return e->LogEntry_TextField_Freq->isEnabled() && e->LogEntry_TextField_Band->isEnabled();
+  }
+  bool freqAndBandDisabled() const {
+    return !e->LogEntry_TextField_Freq->isEnabled() && !e->LogEntry_TextField_Band->isEnabled();
+  }
+
+  // Nothing more on the line.
+  bool lineQuiet() { return radio.received(1, 200).isEmpty(); }
+
+  // One notch of the mouse wheel over the QSY field (angle delta `dy`, up is positive).
+  void wheel(int dy) {
+    QLineEdit* qsy = e->LogEntry_TextField_QSYFreq;
+    QWheelEvent ev(QPointF(5, 5), qsy->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, dy),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(qsy, &ev);
+    settle();
+  }
+
+  Testing::PseudoTerminal radio;
+};
+
+}  // namespace
+
+// ---- "Read VFO" and the radio poll --------------------------------------------------------------
+
+TEST_F(EntryRadio, ReadVfoFollowsThePortAndItsBoxSwitchesFreqAndBandBetweenRadioAndOperator) {
+  // The port opened under the open window: the box may be used, unchecked; QSY works; the window
+  // is the radio's view of the entry form.
+  EXPECT_EQ(Globals::RegisteredEntryRadioView(), e);
+  EXPECT_TRUE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+  EXPECT_TRUE(e->LogEntry_TextField_QSYFreq->isEnabled());
+  EXPECT_TRUE(e->LogEntry_PushButton_QSY->isEnabled());
+  EXPECT_TRUE(freqAndBandEnabled());
+  EXPECT_TRUE(lineQuiet());
+
+  // Checked while typing the name: the radio owns Freq and Band, is asked at once and then every
+  // period, and the name keeps the focus.
+  click(e->LogEntry_TextField_Name);
+  followRadio();
+  EXPECT_TRUE(freqAndBandDisabled());
+  EXPECT_TRUE(e->Timer_Radio->isActive());
+  EXPECT_EQ(e->Timer_Radio->interval(), 15000);
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Name);
+  radio.send("FA00014060000;");
+  ASSERT_TRUE(freqBecomes("14.060000"));
+
+  // Unchecked: the operator's again, with what the radio wrote; the poll stops, the cursor goes
+  // to Freq, and neither a reply nor a tick changes anything.
+  click(e->LogEntry_CheckBox_FreqAuto);
+  EXPECT_TRUE(freqAndBandEnabled());
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "14.060000");
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "20M");
+  EXPECT_FALSE(e->Timer_Radio->isActive());
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Freq);
+  radio.send("FA00007030000;");
+  EXPECT_FALSE(freqBecomes("7.030000", 300));
+  tick();
+  EXPECT_EQ(e->Radio_Read_Request_Count, 0);
+  EXPECT_TRUE(lineQuiet());
+
+  // Checked again straight from Freq, whose leaving sends the cursor to Call: the click counts.
+  ASSERT_EQ(focused(), e->LogEntry_TextField_Freq);
+  followRadio();
+  EXPECT_TRUE(freqAndBandDisabled());
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+
+  // Closing the port stops the poll and locks the box unchecked; the QSY controls stay.
+  Globals::CloseRadioPort();
+  EXPECT_FALSE(e->Timer_Radio->isActive());
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+  EXPECT_TRUE(e->LogEntry_TextField_QSYFreq->isEnabled());
+
+  closeEntry();
+  EXPECT_EQ(Globals::RegisteredEntryRadioView(), nullptr);
+}
+
+TEST_F(EntryRadio, ThePollPeriodIsTheOneSetWhenReadVfoWasLastChecked) {
+  followRadio();
+  EXPECT_EQ(e->Timer_Radio->interval(), 15000);
+  // A new period waits for the next check of the box.
+  Globals::G_Read_Radio_Freq_Period = 4;
+  EXPECT_EQ(e->Timer_Radio->interval(), 15000);
+  click(e->LogEntry_CheckBox_FreqAuto);
+  followRadio();
+  EXPECT_EQ(e->Timer_Radio->interval(), 4000);
+  // A period no radio setup would keep runs at the default.
+  Globals::G_Read_Radio_Freq_Period = 1000;
+  click(e->LogEntry_CheckBox_FreqAuto);
+  followRadio();
+  EXPECT_EQ(e->Timer_Radio->interval(), 15000);
+}
+
+TEST_F(EntryRadio, ThePortClosedByTheRadioSetupWindowOrReopenedSetsTheRadioControls) {
+  followRadio();
+  radio.send("FA00014060000;");
+  ASSERT_TRUE(freqBecomes("14.060000"));
+  ASSERT_TRUE(freqAndBandDisabled());
+
+  // "Close Port" in the radio setup window: hand entry, Freq and Band free with their text,
+  // no QSY, no poll.
+  RadioSetup* setup = RadioSetup::open();
+  ASSERT_TRUE(setup);
+  setup->show();
+  settle();
+  ASSERT_EQ(setup->RadioSetup_PushButton_OpenRadioPort->text(), "Close Port");
+  setup->RadioSetup_PushButton_OpenRadioPort->click();
+  settle();
+  ASSERT_FALSE(Globals::G_Radio_PortOpen);
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+  EXPECT_TRUE(freqAndBandEnabled());
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "14.060000");
+  EXPECT_FALSE(e->LogEntry_TextField_QSYFreq->isEnabled());
+  EXPECT_FALSE(e->LogEntry_PushButton_QSY->isEnabled());
+  EXPECT_FALSE(e->Timer_Radio->isActive());
+  setup->close();
+  settle();
+
+  // Opened again: the box may be used but waits for the operator; QSY works.
+  Globals::RadioConfig kenwood = *Globals::RadioConfigAt(1);
+  ASSERT_TRUE(Globals::OpenRadioPort(kenwood));
+  EXPECT_TRUE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+  EXPECT_TRUE(e->LogEntry_TextField_QSYFreq->isEnabled());
+  EXPECT_TRUE(e->LogEntry_PushButton_QSY->isEnabled());
+
+  // A port that cannot be opened locks the box and QSY; Freq and Band are left as they are.
+  Globals::RadioConfig missing = kenwood;
+  missing.CommPort = "ttyGONE";
+  EXPECT_FALSE(Globals::OpenRadioPort(missing));
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+  EXPECT_FALSE(e->LogEntry_TextField_QSYFreq->isEnabled());
+  EXPECT_FALSE(e->LogEntry_PushButton_QSY->isEnabled());
+  EXPECT_TRUE(freqAndBandEnabled());
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "14.060000");
+}
+
+TEST_F(EntryRadio, AReplyInTwoPiecesFillsFreqAndBandAndAnswersThePoll) {
+  followRadio();
+  tick();
+  tick();
+  EXPECT_EQ(radio.received(2 * kAsk.size()), kAsk + kAsk);
+  EXPECT_EQ(e->Radio_Read_Request_Count, 2);
+
+  radio.send("FA000140");
+  EXPECT_FALSE(freqBecomes("14.060000", 300));
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "");
+  radio.send("60000;");
+  ASSERT_TRUE(freqBecomes("14.060000"));
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "20M");
+  EXPECT_EQ(e->Radio_Read_Request_Count, 0);
+  EXPECT_TRUE(freqAndBandDisabled());
+}
+
+TEST_F(EntryRadio, ASilentRadioLosesFreqAndBandOnTheSixthTickOnceAndGetsThemBackAfterAReply) {
+  followRadio();
+  radio.send("FA00014060000;");
+  ASSERT_TRUE(freqBecomes("14.060000"));
+  // A call typed: with the radio's frequency the contact can be logged.
+  click(e->LogEntry_TextField_Call);
+  type("K2BB");
+  ASSERT_TRUE(e->LogEntry_PushButton_Log_It->isEnabled());
+
+  for (int t = 1; t <= 5; ++t) {
+    SCOPED_TRACE(t);
+    tick();
+    EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+    EXPECT_EQ(e->Radio_Read_Request_Count, t);
+    EXPECT_TRUE(freqAndBandDisabled());
+    EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "14.060000");
+  }
+
+  // The sixth: blank and the operator's, judged by the form's check; the radio is still asked.
+  tick();
+  EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+  EXPECT_TRUE(freqAndBandEnabled());
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "");
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "");
+  EXPECT_TRUE(isRed(e->LogEntry_TextField_Freq));
+  EXPECT_FALSE(e->LogEntry_PushButton_Log_It->isEnabled());
+  EXPECT_EQ(e->Radio_Read_Request_Count, 5);
+
+  // Later silent ticks only ask: what the operator typed stays.
+  e->LogEntry_TextField_Band->setText("40M");
+  tick();
+  EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+  EXPECT_TRUE(freqAndBandEnabled());
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "40M");
+  EXPECT_EQ(e->Radio_Read_Request_Count, 5);
+
+  // The radio answers: its reply is written at once, and the next tick takes the fields back.
+  radio.send("FA00007030000;");
+  ASSERT_TRUE(freqBecomes("7.030000"));
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "40M");
+  EXPECT_EQ(e->Radio_Read_Request_Count, 0);
+  EXPECT_TRUE(freqAndBandEnabled());
+  tick();
+  EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+  EXPECT_TRUE(freqAndBandDisabled());
+  EXPECT_FALSE(isRed(e->LogEntry_TextField_Freq));
+  EXPECT_TRUE(e->LogEntry_PushButton_Log_It->isEnabled());
+  EXPECT_EQ(e->Radio_Read_Request_Count, 1);
+  EXPECT_FALSE(LogEntry::radio_read_failed);
+}
+
+TEST_F(EntryRadio, TheFallbackIsOneFlagForTheRunThatOnlyAnAnsweredTickEnds) {
+  followRadio();
+  for (int t = 1; t <= 6; ++t) tick();
+  ASSERT_TRUE(LogEntry::radio_read_failed);
+  ASSERT_TRUE(freqAndBandEnabled());
+
+  // Switching "Read VFO" off and on again while the radio stays silent locks the fields without
+  // a new fallback.
+  click(e->LogEntry_CheckBox_FreqAuto);
+  click(e->LogEntry_CheckBox_FreqAuto);
+  EXPECT_TRUE(freqAndBandDisabled());
+  tick();
+  EXPECT_TRUE(freqAndBandDisabled());
+  EXPECT_EQ(e->Radio_Read_Request_Count, 5);
+  EXPECT_TRUE(LogEntry::radio_read_failed);
+
+  // A new window (the port open: "Read VFO" checked, the fields the radio's) finds the flag
+  // still set; its first tick, with nothing unanswered yet, clears it.
+  closeEntry();
+  EXPECT_TRUE(LogEntry::radio_read_failed);
+  e = openEntry();
+  ASSERT_TRUE(e);
+  EXPECT_TRUE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+  EXPECT_EQ(e->Radio_Read_Request_Count, 0);
+  radio.received(64, 200);  // whatever was still on the line
+  tick();
+  EXPECT_FALSE(LogEntry::radio_read_failed);
+  EXPECT_TRUE(freqAndBandDisabled());
+  EXPECT_EQ(e->Radio_Read_Request_Count, 1);
+  EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+}
+
+TEST_F(EntryRadio, WhileTheRadioSetupWindowIsOpenItTakesTheRepliesAndTheEntryWindowFallsBack) {
+  followRadio();
+  RadioSetup* setup = RadioSetup::open();
+  ASSERT_TRUE(setup);
+  setup->show();
+  settle();
+  QLineEdit* setupFreq = setup->RadioSetup_TextField_RadioFreq;
+
+  // Every request is answered, but into the setup window: Freq stays empty and the count rises.
+  for (int t = 1; t <= 5; ++t) {
+    SCOPED_TRACE(t);
+    tick();
+    EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+    const QByteArray khz = QByteArray::number(14060 + t);  // 14,061 kHz and up
+    radio.send("FA000" + khz + "000;");
+    const QString shown = khz.left(2) + "." + khz.mid(2) + "000";
+    EXPECT_TRUE(Testing::WaitUntil([&] { return setupFreq->text() == shown; }));
+    EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "");
+    EXPECT_EQ(e->Radio_Read_Request_Count, t);
+  }
+  tick();
+  EXPECT_TRUE(LogEntry::radio_read_failed);
+  EXPECT_TRUE(freqAndBandEnabled());
+
+  // The setup window gone, the replies are the entry window's again.
+  setup->close();
+  settle();
+  radio.received(64, 200);
+  radio.send("FA00014070000;");
+  ASSERT_TRUE(freqBecomes("14.070000"));
+  EXPECT_EQ(e->Radio_Read_Request_Count, 0);
+  tick();
+  EXPECT_TRUE(freqAndBandDisabled());
+  EXPECT_FALSE(LogEntry::radio_read_failed);
+}
+
+TEST_F(EntryRadio, TheCallFieldsKeysAskTheRadioWhileReadVfoIsChecked) {
+  followRadio();
+  for (const EndKey& c : kEndKeys) {
+    SCOPED_TRACE(c.key);
+    click(e->LogEntry_TextField_Call);
+    type("K2BB");
+    press(c.key, c.mods);
+    EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+    EXPECT_EQ(e->Radio_Read_Request_Count, 0);  // the call's request is not counted
+  }
+  // Unchecked: the keys leave the radio alone.
+  click(e->LogEntry_CheckBox_FreqAuto);
+  click(e->LogEntry_TextField_Call);
+  press(Qt::Key_Return);
+  EXPECT_TRUE(lineQuiet());
+}
+
+// ---- QSY -----------------------------------------------------------------------------------------
+
+TEST_F(EntryRadio, ReturnEnterOrTabInTheQsyFieldTuneTheRadioAndGiveTheFocusBack) {
+  for (const EndKey& c : kEndKeys) {
+    SCOPED_TRACE(c.key);
+    click(e->LogEntry_TextField_Name);
+    click(e->LogEntry_TextField_QSYFreq);
+    EXPECT_EQ(e->LastFocus, e->LogEntry_TextField_Name);
+    type("7030");
+    press(c.key, c.mods);
+    EXPECT_EQ(radio.received(14), QByteArray("FA00007030000;"));
+    EXPECT_EQ(e->LogEntry_TextField_QSYFreq->text(), "7.030000");
+    // Tab too ends where the operator was, not in the next field.
+    EXPECT_EQ(focused(), e->LogEntry_TextField_Name);
+  }
+  // The button gives the field's text in the form the rule shows, below 1 MHz without a zero.
+  e->LogEntry_TextField_QSYFreq->setText("0.75");
+  click(e->LogEntry_PushButton_QSY);
+  EXPECT_EQ(radio.received(14), QByteArray("FA00000750000;"));
+  EXPECT_EQ(e->LogEntry_TextField_QSYFreq->text(), ".750000");
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
+TEST_F(EntryRadio, QsyRefusesAFrequencyOutsideTheRuleAndDoesNothingWhenEmpty) {
+  for (const char* text : {"14.025abc", "0.4999", "500000001"}) {
+    SCOPED_TRACE(text);
+    Testing::desktop().clear();
+    click(e->LogEntry_TextField_City);
+    click(e->LogEntry_TextField_QSYFreq);
+    type(text);
+    press(Qt::Key_Return);
+    EXPECT_EQ(Testing::desktop().messages(),
+              QStringList{"Please Enter a Frequency between 0.500 MHz and 500 MHz"});
+    EXPECT_EQ(e->LogEntry_TextField_QSYFreq->text(), text);
+    EXPECT_EQ(focused(), e->LogEntry_TextField_City);
+    EXPECT_TRUE(lineQuiet());
+  }
+  Testing::desktop().clear();
+  e->LogEntry_TextField_QSYFreq->clear();
+  click(e->LogEntry_PushButton_QSY);
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+  EXPECT_TRUE(lineQuiet());
+}
+
+TEST_F(EntryRadio, AutoClearIsSavedAndEmptiesTheQsyFieldWhenItIsEntered) {
+  const QString ini = folder + "/ZORVA Tallyrun.ini";
+  e->LogEntry_TextField_QSYFreq->setText("7.030000");
+  click(e->LogEntry_TextField_Name);
+  click(e->LogEntry_CheckBox_QSYAutoClear);
+  EXPECT_TRUE(Globals::G_QSY_Field_Auto_Clear);
+  EXPECT_TRUE(CommandsTesting::readFile(ini).contains("QSY Field Auto-Clear: YES"));
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Name);
+  click(e->LogEntry_TextField_QSYFreq);
+  EXPECT_EQ(e->LogEntry_TextField_QSYFreq->text(), "");
+
+  // Off: the text is kept and selected, so typing replaces it.
+  e->LogEntry_TextField_QSYFreq->setText("7.030000");
+  click(e->LogEntry_TextField_Name);
+  click(e->LogEntry_CheckBox_QSYAutoClear);
+  EXPECT_FALSE(Globals::G_QSY_Field_Auto_Clear);
+  EXPECT_TRUE(CommandsTesting::readFile(ini).contains("QSY Field Auto-Clear: NO"));
+  click(e->LogEntry_TextField_QSYFreq);
+  EXPECT_EQ(e->LogEntry_TextField_QSYFreq->selectedText(), "7.030000");
+}
+
+TEST_F(EntryRadio, EachWheelNotchOverTheQsyFieldMovesTheRadio100Hz) {
+  QLineEdit* qsy = e->LogEntry_TextField_QSYFreq;
+  struct Case {
+    const char* before;
+    int dy;
+    const char* sent;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"14.025500", 120, "FA00014025600;", "14.025600"},  // up raises
+      {"14.025600", -120, "FA00014025500;", "14.025500"},
+      {"14.025500", 15, "FA00014025600;", "14.025600"},  // any size of delta is one notch
+      {"14.02556", 0, "FA00014025600;", "14.025600"},   // no step: rounded to 100 Hz and sent
+      {"14,0255", 120, "FA00014025600;", "14.025600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    qsy->setText(c.before);
+    wheel(c.dy);
+    EXPECT_EQ(radio.received(14), QByteArray(c.sent));
+    EXPECT_EQ(qsy->text(), c.after);
+  }
+
+  // An empty field starts from Freq; with Freq empty too, from nothing.
+  qsy->clear();
+  e->LogEntry_TextField_Freq->setText("7.040000");
+  wheel(120);
+  EXPECT_EQ(radio.received(14), QByteArray("FA00007040100;"));
+  EXPECT_EQ(qsy->text(), "7.040100");
+  qsy->clear();
+  e->LogEntry_TextField_Freq->clear();
+  wheel(120);
+  EXPECT_EQ(qsy->text(), "");
+
+  // No number, or the field disabled: the wheel does nothing.
+  qsy->setText("abc");
+  wheel(120);
+  EXPECT_EQ(qsy->text(), "abc");
+  qsy->setText("7.030000");
+  qsy->setEnabled(false);
+  wheel(120);
+  EXPECT_EQ(qsy->text(), "7.030000");
+  EXPECT_TRUE(lineQuiet());
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
+// ---- Start-up -------------------------------------------------------------------------------------
+
+TEST_F(EntryRadio, TheRadioReopenedAtStartUpFeedsTheEntryWindowAtTheValidPeriod) {
+  // A new run whose settings mark the radio connected, with a hand-edited read period of 0.
+  closeEntry();
+  endRun();
+  Globals::ResetState();
+  Radio::ResetRadioControl();
+  AppShell::resetHooks();
+  AppShell::registerWindows();
+  Testing::ListSerialPorts({{"ttyRADIO", radio.devicePath()}});
+  CommandsTesting::writeFile(folder + "/ZORVA Tallyrun.ini",
+                             ("Last Log: " + logFile + "\n" + radioBlock() +
+                              "Radio Frequency Read Period: 0\n")
+                                 .toUtf8());
+  w = startRun();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(Globals::G_Radio_PortOpen);
+  EXPECT_EQ(Globals::G_Read_Radio_Freq_Period, 15);
+
+  e = openEntry();
+  ASSERT_TRUE(e);
+  EXPECT_TRUE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+  EXPECT_TRUE(freqAndBandDisabled());
+  EXPECT_EQ(e->Timer_Radio->interval(), 15000);
+  tick();
+  EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+  radio.send("FA00021025000;");
+  ASSERT_TRUE(freqBecomes("21.025000"));
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "15M");
+}
