@@ -575,6 +575,13 @@ bool LoadLogFile(const QString& file, bool merge) {
   if (!tx.begin(&error)) return failLoad(merge, kDbError + error);
   LogWindowCalls::clearLogList();
 
+  // A whole log goes into an empty table: its case-blind call index is made once afterwards,
+  // which costs a fraction of keeping it up to date row by row.
+  if (!merge && !LogStoreSql::exec(db, LogDbDropCallIndexStatement().toUtf8().constData(), &error)) {
+    tx.rollback();
+    return failLoad(merge, kDbError + error);
+  }
+
   const qint64 firstKey = G_Log_DB_DB_Key;
   bool stopped = false;
   QString stopMessage;
@@ -589,6 +596,12 @@ bool LoadLogFile(const QString& file, bool merge) {
     tx.rollback();
     G_Log_DB_DB_Key = firstKey;
     return failLoad(merge, stopMessage);
+  }
+  if (!merge &&
+      !LogStoreSql::exec(db, LogDbCreateCallIndexStatement().toUtf8().constData(), &error)) {
+    tx.rollback();
+    G_Log_DB_DB_Key = firstKey;
+    return failLoad(merge, kDbError + error);
   }
   // A merge keeps what it stored before a stop.
   if (!tx.commit(&error)) {

@@ -64,6 +64,10 @@ QString LogDbCreateCallIndexStatement() {
       "Create Index If Not Exists Log_Call_Index on Log_DB ( Log_CALL COLLATE NOCASE )");
 }
 
+QString LogDbDropCallIndexStatement() {
+  return QStringLiteral("Drop Index If Exists Log_Call_Index");
+}
+
 bool InitializeLogDatabase() {
   // A backup copy still reading the working database finishes before the file goes.
   WaitForBackup();

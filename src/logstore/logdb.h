@@ -29,6 +29,9 @@ inline constexpr std::array<const char*, 26> LogDbColumns = {
 QString LogDbCreateTableStatement();
 QString LogDbCreateIndexStatement();
 QString LogDbCreateCallIndexStatement();
+// Drops the call index when it is there (a whole log loads faster without it; it is made again
+// once the rows are in).
+QString LogDbDropCallIndexStatement();
 
 // Makes a new, empty working database in the data folder (any earlier file of that name is
 // deleted first) and connects it as G_Log_DB; G_Log_DB_File names the file. The key counter

@@ -124,6 +124,11 @@ TEST_F(AdifReader, SuccessfulLoadCommitsRefillsAndAsksForOneBackup) {
   EXPECT_EQ(window.startLogging, true);
   EXPECT_FALSE(Globals::G_Log_DB_Changed);
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+  // The case-blind call index, made once the rows are in, is there and holds them.
+  QSqlQuery q(G_Log_DB.db());
+  ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM Log_DB INDEXED BY Log_Call_Index "
+                     "WHERE Log_CALL LIKE 'k1%'") && q.next());
+  EXPECT_EQ(q.value(0).toInt(), 1);
 
   // A header with no records loads an empty log.
   ASSERT_TRUE(loadRecords(""));
