@@ -4,12 +4,15 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+
+#include <algorithm>
 
 #include "app/shellhooks.h"
 #include "entry/logentry.h"
@@ -44,6 +47,9 @@ bool sameBand(const QString& band, const QByteArray& bandUtf8, QByteArrayView st
 // The listing's column widths; the last column takes what is left of the list's width.
 constexpr int kListingWidths[] = {0, 70, 90, 90, 90, 90};
 constexpr int kMinimumColumnWidth = 20;
+// What a cell needs beside its text, and how many rows are measured for it.
+constexpr int kCellMargins = 14;
+constexpr int kWidthSampleRows = 20;
 
 }  // namespace
 
@@ -94,8 +100,19 @@ void LogEntry::ListMatchingLogEntries(const QString& call, const QString& band, 
   list->setColumnHidden(0, true);
   for (int c = 1; c < PreviousQsosModel::kListingColumns; ++c)
     header->setSectionResizeMode(c, QHeaderView::Interactive);
-  for (int c = 1; c < PreviousQsosModel::kListingColumns - 1; ++c)
-    header->resizeSection(c, kListingWidths[c]);
+  // The given widths, widened where a bold duplicate's text would not fit (a short date in
+  // the user's form can be wider than its column); the widest of the first rows decides.
+  QFont bold = list->font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int sampleRows = std::min(previousQsos_->rowCount(), kWidthSampleRows);
+  for (int c = 1; c < PreviousQsosModel::kListingColumns - 1; ++c) {
+    int width = kListingWidths[c];
+    for (int r = 0; r < sampleRows; ++r)
+      width = std::max(width, metrics.horizontalAdvance(
+                                  previousQsos_->index(r, c).data().toString()) + kCellMargins);
+    header->resizeSection(c, width);
+  }
   header->setStretchLastSection(true);
   header->show();
 

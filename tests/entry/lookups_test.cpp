@@ -210,6 +210,14 @@ TEST_F(Lookups, TheListingShowsSixHeadedColumnsAndKeepsTheKeyHidden) {
             Qt::AlignCenter);
   EXPECT_TRUE(e->LogEntry_ListBox->showGrid());
   EXPECT_EQ(e->LogEntry_ListBox->selectionMode(), QAbstractItemView::ExtendedSelection);
+
+  // A duplicate's bold text that would not fit widens its column.
+  replaceLog({{"VE3ABCDEFGH/QRPP", "20261201", "093005", "40M"}});
+  e->ListMatchingLogEntries("VE3ABCDEFGH", "40M", false);
+  QFont bold = e->LogEntry_ListBox->font();
+  bold.setBold(true);
+  EXPECT_GT(header()->sectionSize(4), QFontMetrics(bold).horizontalAdvance("VE3ABCDEFGH/QRPP"));
+  EXPECT_EQ(header()->sectionSize(1), 70);
 }
 
 TEST_F(Lookups, DuplicatesOnTheEntrysBandAreMarkedBoldAndSelectedOnlyInExactMode) {
