@@ -50,6 +50,28 @@ class WindowSlot {
 
   // The window while it exists; never makes one.
   W* ifOpen() const { return window_.data(); }
+
+  // For windows whose close steps run before Qt deletes them: once `closing(window)` is true
+  // the window only waits to be deleted and no longer counts as open.
+  // The open window that is not closing, or nullptr; never makes one.
+  template <class Closing>
+  W* ifOpenNotClosing(Closing&& closing) const {
+    W* w = window_.data();
+    return w && !closing(w) ? w : nullptr;
+  }
+  // The open window that is not closing, or a new one made by `make()` in place of a closing
+  // one (which is deleted first); `made` tells whether it is new.
+  template <class Make, class Closing>
+  W* openReplacingClosing(Make&& make, Closing&& closing, bool* made) {
+    *made = false;
+    if (W* w = window_.data()) {
+      if (!closing(w)) return w;
+      delete w;
+    }
+    W* w = open(std::forward<Make>(make));
+    *made = w != nullptr;
+    return w;
+  }
   bool isOpen() const { return !window_.isNull(); }
 
  private:

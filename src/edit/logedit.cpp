@@ -56,20 +56,16 @@ void notesError(const QString& message, const QString& explanation) {
 // ---- Accessors ----------------------------------------------------------------------------------
 
 LogEdit* LogEdit::open() {
-  if (LogEdit* w = slot().ifOpen()) {
-    if (!w->closing_) return w;
-    // A window whose close has run is only waiting to be deleted: a new one takes its place.
-    delete w;
-  }
-  LogEdit* w = slot().open([] { return new LogEdit; });
-  if (w) w->Event_Open();
+  // A window whose close has run is only waiting to be deleted: a new one takes its place.
+  bool made = false;
+  LogEdit* w = slot().openReplacingClosing([] { return new LogEdit; }, isClosing, &made);
+  if (w && made) w->Event_Open();
   return w;
 }
 
-LogEdit* LogEdit::instance() {
-  LogEdit* w = slot().ifOpen();
-  return w && !w->closing_ ? w : nullptr;
-}
+LogEdit* LogEdit::instance() { return slot().ifOpenNotClosing(isClosing); }
+
+bool LogEdit::isClosing(const LogEdit* w) { return w->closing_; }
 
 LogEdit::~LogEdit() {
   if (RegisteredQsoForm(kFormName) == this) RegisterQsoForm(kFormName, nullptr);

@@ -174,4 +174,6 @@ class LogEdit : public QWidget, public Globals::QsoForm {
   // Only a contact loaded whole can be saved.
   bool loaded_ = false;
   bool closing_ = false;
+  // Whether `w`'s close has run (it only waits to be deleted).
+  static bool isClosing(const LogEdit* w);
 };

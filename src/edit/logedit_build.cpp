@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "app/formbuilder.h"
 #include "app/mainwindow.h"
 #include "app/uppercasevalidator.h"
 #include "edit/logedit.h"
@@ -41,45 +42,24 @@ LogEdit::LogEdit() : QWidget(nullptr) {
 
 void LogEdit::buildControls() {
   const QFont fieldFont = AppShell::preferredFont(Globals::G_Font);
-  auto place = [this](QWidget* w, const char* name, int x, int y, int width, int height,
-                      bool anchoredBottom = false, bool stretchesDown = false) {
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(x, y, width, height);
-    placements_.push_back({w, QRect(x, y, width, height), anchoredBottom, stretchesDown});
+  const AppShell::FormBuilder form(
+      this, [this](QWidget* w, const QRect& design, bool anchoredBottom, bool stretchesDown) {
+        w->setGeometry(design);
+        placements_.push_back({w, design, anchoredBottom, stretchesDown});
+      });
+  auto place = [&form](QWidget* w, const char* name, int x, int y, int width, int height,
+                       bool anchoredBottom = false, bool stretchesDown = false) {
+    form.place(w, name, x, y, width, height, anchoredBottom, stretchesDown);
   };
   auto field = [&](Edit::Field f, const char* name, int x, int y, int width,
                    const QString& help = {}) {
-    auto* e = new QLineEdit(this);
-    e->setFont(fieldFont);
-    e->setToolTip(help);
-    place(e, name, x, y, width, 22);
+    QLineEdit* e = form.field(name, fieldFont, x, y, width, help);
     fields_[static_cast<int>(f)] = e;
     return e;
   };
-  auto label = [&](const char* name, const QString& text, int x, int y, int width,
-                   Qt::Alignment align = Qt::AlignRight, int height = 20) {
-    auto* l = new QLabel(text, this);
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setTextInteractionFlags(Qt::NoTextInteraction);
-    place(l, name, x, y, width, height);
-    return l;
-  };
-  auto button = [&](const char* name, const QString& caption, int x, int y, int width,
-                    const QString& help = {}, bool anchoredBottom = false) {
-    auto* b = new QPushButton(caption, this);
-    b->setToolTip(help);
-    // Neither the default nor the cancel button: Return and Escape press nothing.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    b->setFocusPolicy(Qt::ClickFocus);
-    place(b, name, x, y, width, 22, anchoredBottom);
-    return b;
-  };
-  auto box = [&](const char* name, const QString& caption, int x, int y) {
-    auto* c = new QCheckBox(caption, this);
-    c->setFocusPolicy(Qt::ClickFocus);
-    place(c, name, x, y, 60, 20);
-    return c;
+  // Two QSL boxes, 60 wide.
+  auto box = [&form](const char* name, const QString& caption, int x, int y) {
+    return form.box(name, caption, x, y, 60);
   };
   auto separator = [&](const char* name, int y) {
     auto* s = new QFrame(this);
@@ -93,27 +73,27 @@ void LogEdit::buildControls() {
   LogEdit_TextField_Date = field(F::Date, "LogEdit_TextField_Date", 62, 10, 95);
   LogEdit_TextField_Time = field(F::Time, "LogEdit_TextField_Time", 62, 39, 95, kTimeHelp);
   LogEdit_TextField_Freq = field(F::Freq, "LogEdit_TextField_Freq", 212, 10, 80);
-  LogEdit_Label_Date = label("LogEdit_Label_Date", "Date:", 5, 10, 50);
-  LogEdit_Label_Time = label("LogEdit_Label_Time", "Time:", 5, 40, 50);
-  LogEdit_Label_Freq = label("LogEdit_Label_Freq", "Freq:", 157, 10, 50);
+  LogEdit_Label_Date = form.label("LogEdit_Label_Date", "Date:", 5, 10, 50);
+  LogEdit_Label_Time = form.label("LogEdit_Label_Time", "Time:", 5, 40, 50);
+  LogEdit_Label_Freq = form.label("LogEdit_Label_Freq", "Freq:", 157, 10, 50);
   LogEdit_TextField_Call = field(F::Call, "LogEdit_TextField_Call", 62, 85, 125);
   LogEdit_TextField_Name = field(F::Name, "LogEdit_TextField_Name", 62, 175, 125);
   LogEdit_TextField_ZORVA = field(F::ZORVA, "LogEdit_TextField_ZORVA", 385, 85, 75);
-  LogEdit_Label_Call = label("LogEdit_Label_Call", "Call:", 5, 85, 50);
-  LogEdit_Label_Name = label("LogEdit_Label_Name", "Name:", 5, 175, 50);
-  LogEdit_Label_ZORVA = label("LogEdit_Label_ZORVA", "ZORVA:", 330, 85, 50);
+  LogEdit_Label_Call = form.label("LogEdit_Label_Call", "Call:", 5, 85, 50);
+  LogEdit_Label_Name = form.label("LogEdit_Label_Name", "Name:", 5, 175, 50);
+  LogEdit_Label_ZORVA = form.label("LogEdit_Label_ZORVA", "ZORVA:", 330, 85, 50);
   LogEdit_TextField_City = field(F::City, "LogEdit_TextField_City", 62, 145, 110);
   LogEdit_TextField_State = field(F::State, "LogEdit_TextField_State", 233, 145, 60);
   LogEdit_TextField_Country = field(F::Country, "LogEdit_TextField_Country", 385, 146, 155);
-  LogEdit_Label_City = label("LogEdit_Label_City", "City:", 5, 145, 50);
-  LogEdit_Label_State = label("LogEdit_Label_State", "State:", 176, 146, 50);
-  LogEdit_Label_Country = label("LogEdit_Label_Country", "Country:", 300, 145, 80);
+  LogEdit_Label_City = form.label("LogEdit_Label_City", "City:", 5, 145, 50);
+  LogEdit_Label_State = form.label("LogEdit_Label_State", "State:", 176, 146, 50);
+  LogEdit_Label_Country = form.label("LogEdit_Label_Country", "Country:", 300, 145, 80);
   LogEdit_TextField_RST_Sent = field(F::RST_Sent, "LogEdit_TextField_RST_Sent", 62, 115, 52);
   LogEdit_TextField_RST_Rcvd = field(F::RST_Rcvd, "LogEdit_TextField_RST_Rcvd", 245, 115, 50);
   LogEdit_TextField_TX_Pwr = field(F::TX_Pwr, "LogEdit_TextField_TX_Pwr", 62, 205, 50);
-  LogEdit_Label_RST_Sent = label("LogEdit_Label_RST_Sent", "RST Tx:", 5, 115, 50);
-  LogEdit_Label_RST_Rcvd = label("LogEdit_Label_RST_Rcvd", "RST Rx:", 190, 115, 50);
-  LogEdit_Label_TX_Pwr = label("LogEdit_Label_TX_Pwr", "TX Pwr:", 5, 205, 50);
+  LogEdit_Label_RST_Sent = form.label("LogEdit_Label_RST_Sent", "RST Tx:", 5, 115, 50);
+  LogEdit_Label_RST_Rcvd = form.label("LogEdit_Label_RST_Rcvd", "RST Rx:", 190, 115, 50);
+  LogEdit_Label_TX_Pwr = form.label("LogEdit_Label_TX_Pwr", "TX Pwr:", 5, 205, 50);
 
   LogEdit_ListBox = new QTableWidget(0, 1, this);
   LogEdit_ListBox->setFont(fieldFont);
@@ -132,47 +112,49 @@ void LogEdit::buildControls() {
   place(LogEdit_ListBox, "LogEdit_ListBox", 15, 380, 525, 70, false, true);
 
   LogEdit_TextField_Comment = field(F::Comment, "LogEdit_TextField_Comment", 15, 255, 525);
-  LogEdit_Label_Comment = label("LogEdit_Label_Comment", "Comment:", 15, 235, 70, Qt::AlignLeft,
-                                18);
+  LogEdit_Label_Comment =
+      form.label("LogEdit_Label_Comment", "Comment:", 15, 235, 70, Qt::AlignLeft, 18);
   LogEdit_PushButton_Save_Changes =
-      button("LogEdit_PushButton_Save_Changes", "Save Changes", 440, 345, 100);
-  LogEdit_Label_Freq_Format = label("LogEdit_Label_Freq_Format", "MHz", 297, 10, 43,
-                                    Qt::AlignLeft);
+      form.button("LogEdit_PushButton_Save_Changes", "Save Changes", 440, 345, 100);
+  LogEdit_Label_Freq_Format =
+      form.label("LogEdit_Label_Freq_Format", "MHz", 297, 10, 43, Qt::AlignLeft);
   LogEdit_TextField_Band = field(F::Band, "LogEdit_TextField_Band", 212, 40, 55);
-  LogEdit_Label_Band = label("LogEdit_Label_Band", "Band:", 157, 40, 50);
-  LogEdit_PushButton_Cancel = button("LogEdit_PushButton_Cancel", "Cancel", 460, 463, 80, {}, true);
+  LogEdit_Label_Band = form.label("LogEdit_Label_Band", "Band:", 157, 40, 50);
+  LogEdit_PushButton_Cancel =
+      form.button("LogEdit_PushButton_Cancel", "Cancel", 460, 463, 80, {}, true);
   LogEdit_TextField_RX_Pwr = field(F::RX_Pwr, "LogEdit_TextField_RX_Pwr", 190, 205, 50);
-  LogEdit_Label_RX_Pwr = label("LogEdit_Label_RX_Pwr", "RX Pwr:", 135, 205, 50);
-  LogEdit_PushButton_Check_Call = button("LogEdit_PushButton_Check_Call", "Check", 196, 85, 70);
+  LogEdit_Label_RX_Pwr = form.label("LogEdit_Label_RX_Pwr", "RX Pwr:", 135, 205, 50);
+  LogEdit_PushButton_Check_Call =
+      form.button("LogEdit_PushButton_Check_Call", "Check", 196, 85, 70);
   Separator1 = separator("Separator1", 69);
-  LogEdit_PushButton_Check_ZORVA = button("LogEdit_PushButton_Check_ZORVA", "Check", 470, 85, 70);
-  LogEdit_Label_PreviousQSOs = label("LogEdit_Label_PreviousQSOs", "Previous QSOs:", 15, 356, 150,
-                                     Qt::AlignLeft, 18);
-  LogEdit_PushButton_QRZ = button("LogEdit_PushButton_QRZ", "QRZ", 275, 85, 45,
-                                  QStringLiteral("Click to Lookup the Callsign on QRZsite"));
+  LogEdit_PushButton_Check_ZORVA =
+      form.button("LogEdit_PushButton_Check_ZORVA", "Check", 470, 85, 70);
+  LogEdit_Label_PreviousQSOs =
+      form.label("LogEdit_Label_PreviousQSOs", "Previous QSOs:", 15, 356, 150, Qt::AlignLeft, 18);
+  LogEdit_PushButton_QRZ = form.button("LogEdit_PushButton_QRZ", "QRZ", 275, 85, 45,
+                                       QStringLiteral("Click to Lookup the Callsign on QRZsite"));
   LogEdit_CheckBox_QSL_Rcvd = box("LogEdit_CheckBox_QSL_Rcvd", "Rcvd", 485, 40);
-  LogEdit_Label_QSL_Status = label("LogEdit_Label_QSL_Status", "QSL Sent/Rcvd", 425, 15, 100,
-                                   Qt::AlignHCenter);
+  LogEdit_Label_QSL_Status =
+      form.label("LogEdit_Label_QSL_Status", "QSL Sent/Rcvd", 425, 15, 100, Qt::AlignHCenter);
   LogEdit_CheckBox_QSL_Sent = box("LogEdit_CheckBox_QSL_Sent", "Sent", 425, 40);
   LogEdit_PushButton_QSO_Notes =
-      button("LogEdit_PushButton_QSO_Notes", "QSO Notes", 440, 115, 100);
+      form.button("LogEdit_PushButton_QSO_Notes", "QSO Notes", 440, 115, 100);
   LogEdit_TextField_Time_Off =
       field(F::Time_Off, "LogEdit_TextField_Time_Off", 380, 205, 95, kTimeHelp);
-  LogEdit_Label_Time_End = label("LogEdit_Label_Time_End", "Time End:", 295, 205, 80);
+  LogEdit_Label_Time_End = form.label("LogEdit_Label_Time_End", "Time End:", 295, 205, 80);
   LogEdit_TextField_Station_Call =
       field(F::Station_Call, "LogEdit_TextField_Station_Call", 15, 315, 100);
   LogEdit_TextField_Operator_Call =
       field(F::Operator_Call, "LogEdit_TextField_Operator_Call", 150, 315, 100);
-  LogEdit_Label_Station_Callsign = label("LogEdit_Label_Station_Callsign", "Station Callsign:", 15,
-                                         295, 100, Qt::AlignLeft);
+  LogEdit_Label_Station_Callsign = form.label("LogEdit_Label_Station_Callsign",
+                                              "Station Callsign:", 15, 295, 100, Qt::AlignLeft);
   Separator2 = separator("Separator2", 285);
-  LogEdit_Label_Operator_Callsign = label("LogEdit_Label_Operator_Callsign", "Operator Call:", 150,
-                                          295, 100, Qt::AlignLeft);
-  LogEdit_Label_GridSquare = label("LogEdit_Label_GridSquare", "GridSquare:", 200, 175, 80);
-  LogEdit_TextField_GridSquare =
-      field(F::GridSquare, "LogEdit_TextField_GridSquare", 287, 175, 85);
-  LogEdit_Label_ContestID = label("LogEdit_Label_ContestID", "Contest ID:", 285, 295, 100,
-                                  Qt::AlignLeft);
+  LogEdit_Label_Operator_Callsign =
+      form.label("LogEdit_Label_Operator_Callsign", "Operator Call:", 150, 295, 100, Qt::AlignLeft);
+  LogEdit_Label_GridSquare = form.label("LogEdit_Label_GridSquare", "GridSquare:", 200, 175, 80);
+  LogEdit_TextField_GridSquare = field(F::GridSquare, "LogEdit_TextField_GridSquare", 287, 175, 85);
+  LogEdit_Label_ContestID =
+      form.label("LogEdit_Label_ContestID", "Contest ID:", 285, 295, 100, Qt::AlignLeft);
   LogEdit_TextField_ContestID = field(F::ContestID, "LogEdit_TextField_ContestID", 285, 315, 125);
 
   // Letters typed into the state and the two station calls appear and stay in upper case.
@@ -199,8 +181,10 @@ void LogEdit::placeControls() {
   const int grown = height() - kDesignHeight;
   for (const Placement& p : placements_) {
     QRect r = p.design;
-    if (p.stretchesDown) r.setHeight(p.design.height() + grown);
-    else if (p.anchoredBottom) r.moveTop(p.design.top() + grown);
+    if (p.stretchesDown)
+      r.setHeight(p.design.height() + grown);
+    else if (p.anchoredBottom)
+      r.moveTop(p.design.top() + grown);
     p.widget->setGeometry(r);
   }
 }

@@ -44,23 +44,18 @@ AppShell::WindowSlot<LogEntry>& slot() {
 // ---- Accessors ----------------------------------------------------------------------------------
 
 LogEntry* LogEntry::open() {
-  if (LogEntry* w = slot().ifOpen()) {
-    if (!w->closing_) return w;
-    // A window whose close steps have run is only waiting to be deleted: a new one takes its
-    // place.
-    delete w;
-  }
-  LogEntry* w = slot().open([] { return new LogEntry; });
-  if (!w) return nullptr;
+  // A window whose close steps have run is only waiting to be deleted: a new one takes its place.
+  bool made = false;
+  LogEntry* w = slot().openReplacingClosing([] { return new LogEntry; }, isClosing, &made);
+  if (!w || !made) return w;
   w->Event_Open();
   w->show();
   return w;
 }
 
-LogEntry* LogEntry::instance() {
-  LogEntry* w = slot().ifOpen();
-  return w && !w->closing_ ? w : nullptr;
-}
+LogEntry* LogEntry::instance() { return slot().ifOpenNotClosing(isClosing); }
+
+bool LogEntry::isClosing(const LogEntry* w) { return w->closing_; }
 
 LogEntry::~LogEntry() {
   if (RegisteredQsoForm(QStringLiteral("LogEntry")) == this)

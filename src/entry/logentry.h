@@ -261,6 +261,8 @@ class LogEntry : public QMainWindow,
   PreviousQsosModel* previousQsos_ = nullptr;
   bool logItDefault_ = false;
   bool closing_ = false;
+  // Whether `w`'s close has run (it only waits to be deleted).
+  static bool isClosing(const LogEntry* w);
   // Focus history, for the focus rule: the control focused before the current one.
   QPointer<QWidget> focusBefore_;
   QPointer<QWidget> focusNow_;

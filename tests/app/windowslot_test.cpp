@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QVariant>
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -48,6 +50,34 @@ TEST(WindowSlot, OpenMakesOneWindowIfOpenNeverMakesAndTheFlagFollowsItsLife) {
   // A window that is gone before its opener returns leaves nothing set.
   QWidget* gone = slot.open([] { return static_cast<QWidget*>(nullptr); });
   EXPECT_EQ(gone, nullptr);
+  EXPECT_FALSE(flag);
+}
+
+TEST(WindowSlot, AWindowWhoseCloseHasRunIsNotOpenAndANewOneTakesItsPlace) {
+  bool flag = false;
+  AppShell::WindowSlot<QWidget> slot(&flag);
+  int made = 0;
+  auto closing = [](const QWidget* w) { return w->property("closing").toBool(); };
+  bool isNew = false;
+  QWidget* first = slot.openReplacingClosing([&] { return makeWindow(&made); }, closing, &isNew);
+  EXPECT_TRUE(isNew);
+  EXPECT_EQ(slot.openReplacingClosing([&] { return makeWindow(&made); }, closing, &isNew), first);
+  EXPECT_FALSE(isNew);
+  EXPECT_EQ(slot.ifOpenNotClosing(closing), first);
+  EXPECT_EQ(made, 1);
+
+  // Its close has run; Qt has not deleted it yet.
+  first->setProperty("closing", true);
+  EXPECT_EQ(slot.ifOpenNotClosing(closing), nullptr);
+  EXPECT_EQ(slot.ifOpen(), first);
+  QPointer<QWidget> old(first);
+  QWidget* second = slot.openReplacingClosing([&] { return makeWindow(&made); }, closing, &isNew);
+  EXPECT_TRUE(isNew);
+  EXPECT_TRUE(old.isNull());  // the closing window went first
+  EXPECT_EQ(slot.ifOpenNotClosing(closing), second);
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(made, 2);
+  delete second;
   EXPECT_FALSE(flag);
 }
 
