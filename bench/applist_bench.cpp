@@ -55,17 +55,11 @@ double bareOrderedSelect() {
 
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-  // The program runs in a home of its own, so its start-up touches nothing of the user's.
-  QTemporaryDir home;
-  Bench::useHome(home.path());
 
   Bench::ConsoleDesktop desktop;
-  Platform::setDesktop(&desktop);
-  FileTypes::initialize();
-  QApplication app(argc, argv);
-  Main* w = Main::create();
-  if (!w || w->startupEndedEarly()) return 1;
-  w->resize(1200, 700);
+  Bench::ProgramRun run(argc, argv, desktop);
+  Main* w = run.startMainWindow();
+  if (!w) return 1;
   QCoreApplication::processEvents();
   const double baseMb = Bench::peakMegabytes();
 

@@ -8,16 +8,21 @@
 #include <time.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "app/application.h"
+#include "app/filetypes.h"
+#include "app/mainwindow.h"
 #include "logstore/logdb.h"
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
@@ -48,6 +53,31 @@ inline void useHome(const QString& home) {
   qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
   SetAccountHomeForTesting(home);
 }
+
+// The program as a user starts it, in a home of its own (so its start-up touches nothing of the
+// user's), with `desktop` answering its dialogs. Made first thing in main; it owns the
+// application object, so it lives as long as the benchmark.
+class ProgramRun {
+ public:
+  ProgramRun(int& argc, char** argv, Platform::Desktop& desktop) {
+    useHome(home_.path());
+    Platform::setDesktop(&desktop);
+    FileTypes::initialize();
+    app_.emplace(argc, argv);
+  }
+  QString home() const { return home_.path(); }
+  // The main window at 1200 x 700, or nullptr when its start-up ended early.
+  Main* startMainWindow() {
+    Main* w = Main::create();
+    if (!w || w->startupEndedEarly()) return nullptr;
+    w->resize(1200, 700);
+    return w;
+  }
+
+ private:
+  QTemporaryDir home_;
+  std::optional<QApplication> app_;
+};
 
 inline double median(std::vector<double> v) {
   if (v.empty()) return 0.0;

@@ -60,17 +60,12 @@ int stepAll(QSqlQuery& q) {
 
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-  QTemporaryDir home;
-  Bench::useHome(home.path());
 
   WalkDesktop desktop;
-  Platform::setDesktop(&desktop);
-  FileTypes::initialize();
-  QApplication app(argc, argv);
+  Bench::ProgramRun run(argc, argv, desktop);
   Edit::registerEditWindow();
-  Main* w = Main::create();
-  if (!w || w->startupEndedEarly()) return 1;
-  w->resize(1200, 700);
+  Main* w = run.startMainWindow();
+  if (!w) return 1;
   if (!Globals::InitializeLogDatabase() || !Bench::fillLog(rows)) {
     std::fprintf(stderr, "could not build the log\n");
     return 1;

@@ -118,16 +118,10 @@ double bareScoreRead(sqlite3* h) {
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
   // The program in a home of its own, with the log open and listed.
-  QTemporaryDir home;
-  Bench::useHome(home.path());
-  FileTypes::initialize();
   Bench::ConsoleDesktop desktop;
-  Platform::setDesktop(&desktop);
-  QApplication app(argc, argv);
-  Main* w = Main::create();
-  if (!w || w->startupEndedEarly() || !Bench::openFilledLog(rows, home.path() + "/bench.adi"))
-    return 1;
-  w->resize(1200, 700);
+  Bench::ProgramRun run(argc, argv, desktop);
+  Main* w = run.startMainWindow();
+  if (!w || !Bench::openFilledLog(rows, run.home() + "/bench.adi")) return 1;
   w->show();
   Globals::LoadListBoxFromLogDB();
   w->Main_PushButton_Start_Logging->setEnabled(true);

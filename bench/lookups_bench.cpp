@@ -92,20 +92,16 @@ double bareRead(sqlite3* h, const QByteArray& pattern, qint64* rows) {
 
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-  QTemporaryDir home;
-  Bench::useHome(home.path());
-  FileTypes::initialize();
   Bench::ConsoleDesktop desktop;
-  Platform::setDesktop(&desktop);
-  QApplication app(argc, argv);
-  Main* w = Main::create();
-  if (!w || w->startupEndedEarly()) return 1;
+  Bench::ProgramRun run(argc, argv, desktop);
+  Main* w = run.startMainWindow();
+  if (!w) return 1;
   if (!Globals::InitializeLogDatabase() || !fillSpreadLog(rows)) {
     std::fprintf(stderr, "could not build the log\n");
     return 1;
   }
   Globals::G_Log_DB_DB_Key = rows;
-  Globals::G_Log_File = Globals::G_Log_File_Name = home.path() + "/bench.adi";
+  Globals::G_Log_File = Globals::G_Log_File_Name = run.home() + "/bench.adi";
   w->Main_PushButton_Start_Logging->setEnabled(true);
   Globals::WaitForBackup();
 

@@ -82,27 +82,22 @@ Result measure(const std::function<void()>& run, int runs) {
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
   const bool pdf = !(argc > 2 && QByteArray(argv[2]) == "--no-pdf");
-  // The program runs in a home of its own, so its start-up touches nothing of the user's.
-  QTemporaryDir home;
-  Bench::useHome(home.path());
 
   BenchDesktop desktop;
-  Platform::setDesktop(&desktop);
-  FileTypes::initialize();
-  QApplication app(argc, argv);
-  Main* w = Main::create();
-  if (!w || w->startupEndedEarly()) return 1;
+  Bench::ProgramRun run(argc, argv, desktop);
+  Main* w = run.startMainWindow();
+  if (!w) return 1;
   if (!Globals::InitializeLogDatabase() || !Bench::fillLog(rows)) {
     std::fprintf(stderr, "could not build the log\n");
     return 1;
   }
-  Globals::G_Log_File = home.path() + "/bench.adi";
+  Globals::G_Log_File = run.home() + "/bench.adi";
   Globals::G_Log_File_Name = Globals::G_Log_File;
   Globals::G_My_Callsign = "K0OP";
   Globals::LoadListBoxFromLogDB();
   w->Main_ListBox_LogBook->selectAll();
   QCoreApplication::processEvents();
-  const QString out = home.path() + "/out";
+  const QString out = run.home() + "/out";
   QDir().mkpath(out);
   const double baseMb = Bench::peakMegabytes();
   std::printf("%d contacts; peak memory with the log open and listed: %.0f MB\n", rows, baseMb);

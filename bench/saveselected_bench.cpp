@@ -67,19 +67,14 @@ qint64 bareQuery() {
 int main(int argc, char** argv) {
   const int contacts = argc > 1 ? std::max(2, std::atoi(argv[1])) : 100000;
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-  QTemporaryDir home;
-  Bench::useHome(home.path());
 
   SavingDesktop desktop;
-  Platform::setDesktop(&desktop);
-  FileTypes::initialize();
-  QApplication app(argc, argv);
-  Main* w = Main::create();
-  if (!w || w->startupEndedEarly()) return 1;
-  w->resize(1200, 700);
+  Bench::ProgramRun run(argc, argv, desktop);
+  Main* w = run.startMainWindow();
+  if (!w) return 1;
   QCoreApplication::processEvents();
 
-  const QString source = home.path() + "/synthetic.adi";
+  const QString source = run.home() + "/synthetic.adi";
   if (!Bench::writeSyntheticLog(source, contacts)) return 1;
   Globals::G_Log_File = source;
   Globals::G_Log_File_Name = QDir::toNativeSeparators(source);
@@ -88,7 +83,7 @@ int main(int argc, char** argv) {
   QTableView* list = w->Main_ListBox_LogBook;
   const qint64 selected = (list->model()->rowCount() + 1) / 2;
   std::printf("contacts: %d, selected: %lld\n", list->model()->rowCount(), selected);
-  desktop.target = home.path() + "/selected.adi";
+  desktop.target = run.home() + "/selected.adi";
   const QByteArray count = "Record Count: " + QByteArray::number(selected) + "\n";
 
   QElapsedTimer t;

@@ -73,15 +73,10 @@ void runQuery(const QString& sql, const QStringList& binds = {}) {
 
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-  QTemporaryDir home;
-  Bench::useHome(home.path());
   Bench::ConsoleDesktop desktop;
-  Platform::setDesktop(&desktop);
-  FileTypes::initialize();
-  QApplication app(argc, argv);
-  Main* w = Main::create();
-  if (!w || w->startupEndedEarly()) return 1;
-  w->resize(1200, 700);
+  Bench::ProgramRun run(argc, argv, desktop);
+  Main* w = run.startMainWindow();
+  if (!w) return 1;
   if (!Globals::InitializeLogDatabase() || !Bench::fillLog(rows)) {
     std::fprintf(stderr, "could not build the log\n");
     return 1;
