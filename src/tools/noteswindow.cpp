@@ -261,21 +261,8 @@ void NotesWindow::PB_Save_Close_Action() {
   if (SaveText()) close();
 }
 
-void NotesWindow::PB_Close_Action() {
-  if (TextChanged) {
-    switch (askAboutUnsavedText()) {
-      case 0:
-        if (!SaveText()) return;
-        break;
-      case 1:
-        TextChanged = false;
-        break;
-      default:
-        return;
-    }
-  }
-  close();
-}
+// The close asks about unsaved text (Event_CancelClose), as the title bar's close does.
+void NotesWindow::PB_Close_Action() { close(); }
 
 void NotesWindow::PB_Delete_Action() {
   Platform::CustomDialog d;
