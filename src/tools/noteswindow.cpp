@@ -315,7 +315,7 @@ void NotesWindow::PB_Insert_DTG_Action() {
   QTextCursor c = NotesTextArea->textCursor();
   const int p = c.selectionStart();
   const QString stamp = u' ' + TextForms::formatShortDate(now.date()) + QStringLiteral(" at ") +
-                        now.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("Z ");
+                        TextForms::formatShownTime(now.time()) + u' ';
   // The stamp goes through the clipboard, as a paste, and replaces the selection.
   Platform::desktop().setClipboardText(stamp);
   c.insertText(stamp);
