@@ -224,10 +224,10 @@ AnniversaryQSOLogGenerator* AnniversaryQSOLogGenerator::open() {
 AnniversaryQSOLogGenerator* AnniversaryQSOLogGenerator::ifOpen() { return logSlot().ifOpen(); }
 
 qint64 AnniversaryQSOLogGenerator::GetSelectedQSOs() {
+  // The selection read once, range by range, rather than a test of every row of the list.
   SelectedRows.clear();
-  const qint64 rows = Globals::LogWindowCalls::rowCount();
-  for (qint64 r = 0; r < rows; ++r)
-    if (Globals::LogWindowCalls::rowSelected(r)) SelectedRows << Globals::LogWindowCalls::cell(r, 0);
+  for (qint64 r : Globals::LogWindowCalls::selectedRows())
+    SelectedRows << Globals::LogWindowCalls::cell(r, 0);
   return SelectedRows.size();
 }
 
