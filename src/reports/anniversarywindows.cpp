@@ -180,11 +180,15 @@ void AnniversaryWindow::LoadAnnivaersaryInfo() {
   Sta_Loc = read.Sta_Loc;
 }
 
-bool AnniversaryWindow::takeFields() {
+void AnniversaryWindow::readControls() {
   QZ_Call = call_->currentText();
   Op_Call = opCall_->text();
   Op_Name = opName_->text();
   Sta_Loc = staLoc_->text();
+}
+
+bool AnniversaryWindow::takeFields() {
+  readControls();
   if (QZ_Call.isEmpty() || Op_Call.isEmpty() || Op_Name.isEmpty() || Sta_Loc.isEmpty()) {
     Platform::message(QStringLiteral("Please fill in ALL Requested Fields and try again"));
     return false;
@@ -193,10 +197,7 @@ bool AnniversaryWindow::takeFields() {
 }
 
 void AnniversaryWindow::SaveAnniversaryInfo() {
-  QZ_Call = call_->currentText();
-  Op_Call = opCall_->text();
-  Op_Name = opName_->text();
-  Sta_Loc = staLoc_->text();
+  readControls();
   if (Globals::G_App_Parent.isEmpty()) return;
   QString error;
   if (!Platform::writeFileAtomically(Globals::DataFilePath(SpecialEvent::stationInfoFileName()),
