@@ -191,10 +191,6 @@ void exportLogToText() {
 
 // ---- CSV export ---------------------------------------------------------------------------------
 
-QString colonTime(const QString& stored) {
-  return stored.left(2) + u':' + stored.mid(2, 2) + u':' + stored.right(2);
-}
-
 QString csvHeaderLine() {
   static const QStringList names = {"QSO_Nr",  "QSO_DATE", "TIME_ON",  "TIME_OFF",  "CALL",
                                     "ZORVA",   "NAME",     "STATE",    "FREQ",      "BAND",

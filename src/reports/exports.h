@@ -64,9 +64,6 @@ struct CsvContact {
       country, rxPwr, txPwr, qslRcvd, qslSent, grid, comment;
 };
 
-// A stored time "HHMMSS" as "HH:MM:SS", taken by position (its first two, third and fourth and
-// last two characters).
-QString colonTime(const QString& stored);
 // The quoted header line of the CSV file.
 QString csvHeaderLine();
 // The CSV line of contact number `number`: 21 fields, each in double quotes with any double
