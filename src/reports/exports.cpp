@@ -105,16 +105,8 @@ QString ScorePostBuilder::line(const ScorePostContact& c) {
     out += QString::number(++counter_);
   }
   padTo(out, 62);
-  out += numeric(c.zorva) ? u'2' : u'1';
+  out += TextForms::isNumeric(c.zorva) ? u'2' : u'1';
   return out;
-}
-
-bool ScorePostBuilder::numeric(const QString& zorva) {
-  const auto it = numeric_.constFind(zorva);
-  if (it != numeric_.cend()) return *it;
-  const bool is = TextForms::isNumeric(zorva);
-  if (numeric_.size() < 100000) numeric_.insert(zorva, is);
-  return is;
 }
 
 void createScorePostReport() {

@@ -31,11 +31,9 @@ class ScorePostBuilder {
   const QString& errors() const { return errors_; }
 
  private:
-  bool numeric(const QString& zorva);
 
   QString ownCall_;
   QSet<QString> spcs_;
-  QHash<QString, bool> numeric_;  // a log holds few different member numbers
   qint64 counter_ = 0;
   QString errors_;
 };
