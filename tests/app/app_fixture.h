@@ -3,11 +3,20 @@
 // single-instance lock lives), the program "installed" in a folder under it, and a helper to
 // start and end a run.
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "app/application.h"
 #include "app/filetypes.h"
@@ -45,6 +54,40 @@ class AppTest : public ::testing::Test {
     if (window) window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+  }
+
+  // Right-clicks the log list at `at` (viewport coordinates) as the desktop delivers it (the
+  // press, the context-menu request, the release) and clicks the entry `caption` in the menu that
+  // opens; `whileOpen` runs first, while the menu is shown. Returns the captions the menu showed
+  // (separators as ""), empty when no menu opened.
+  static QStringList chooseFromListMenu(Main* w, QPoint at, const QString& caption,
+                                        const std::function<void()>& whileOpen = {}) {
+    QWidget* vp = w->Main_ListBox_LogBook->viewport();
+    QStringList shown;
+    // The menu runs its own event loop: the choice is made from there. The timer ends with this
+    // call, so it never fires after it.
+    QTimer pick;
+    pick.setSingleShot(true);
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      if (whileOpen) whileOpen();
+      QAction* chosen = nullptr;
+      for (QAction* a : menu->actions()) {
+        shown << a->text();
+        if (a->text() == caption) chosen = a;
+      }
+      if (chosen)
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+      else
+        menu->close();
+    });
+    pick.start(0);
+    QTest::mousePress(vp, Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, vp->mapToGlobal(at));
+    QApplication::sendEvent(vp, &request);
+    QTest::mouseRelease(vp, Qt::RightButton, {}, at);
+    return shown;
   }
 
   QString dataFolder() const {

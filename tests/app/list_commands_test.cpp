@@ -133,13 +133,12 @@ TEST_F(ListCommandsTest, ARightClickWithTheMouseAddsItsRowAndSaveSelectedWritesT
   QTest::mouseRelease(vp, Qt::RightButton, {}, pointOfRow(0));
   QTest::mouseDClick(vp, Qt::RightButton, {}, pointOfRow(0));
   QTest::mouseRelease(vp, Qt::RightButton, {}, pointOfRow(0));
-  QMenu menu;
-  const QPoint p = pointOfRow(0);
-  w->Main_ListBox_LogBook_ConstructContextualMenu(&menu, p.x(), p.y());
-  EXPECT_EQ(selected(), QList<int>({0, 1, 3}));
   const QString out = folder + "/picked.adi";
   Testing::desktop().answerSaveFile(out);
-  w->Main_ListBox_LogBook_ContextualMenuAction(menu.actions().last());
+  const QStringList menu = chooseFromListMenu(w, pointOfRow(0), "Save Selected As...", [&] {
+    EXPECT_EQ(selected(), QList<int>({0, 1, 3}));
+  });
+  ASSERT_EQ(menu.size(), 5);
   const QByteArray file = readFile(out);
   EXPECT_EQ(file.count("<EOR>"), 3);
   for (const char* call : {"K1AA", "K2BB", "K4DD"}) EXPECT_TRUE(file.contains(call)) << call;

@@ -105,10 +105,8 @@ class EditTest : public AppTest {
   LogEdit* openByDoubleClick(qint64 key) {
     const int row = rowOfKey(key);
     if (row < 0) return nullptr;
-    QTableView* list = w->Main_ListBox_LogBook;
-    list->scrollTo(w->logModel->index(row, 5));
-    const QPoint p = list->visualRect(w->logModel->index(row, 5)).center();
-    QWidget* vp = list->viewport();
+    const QPoint p = pointOfRow(row);
+    QWidget* vp = w->Main_ListBox_LogBook->viewport();
     QTest::mousePress(vp, Qt::LeftButton, {}, p);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
     QTest::mouseDClick(vp, Qt::LeftButton, {}, p);
@@ -116,6 +114,13 @@ class EditTest : public AppTest {
     LogEdit* e = LogEdit::instance();
     if (e) activate(e);
     return e;
+  }
+
+  // The middle of the row's call in the main log list, scrolled into view.
+  QPoint pointOfRow(int row) const {
+    QTableView* list = w->Main_ListBox_LogBook;
+    list->scrollTo(w->logModel->index(row, 5));
+    return list->visualRect(w->logModel->index(row, 5)).center();
   }
 
   static void activate(QWidget* window) {

@@ -171,11 +171,7 @@ TEST_F(EditTest, ADoubleClickedContactOpensWithEveryColumnInItsField) {
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
 
   // A second way in while the window is open changes nothing.
-  w->Main_ListBox_LogBook_ContextualMenuAction([&] {
-    auto* a = new QAction("Edit Row", w);
-    a->setData(rowOfKey(1) + 1);
-    return a;
-  }());
+  ASSERT_FALSE(chooseFromListMenu(w, pointOfRow(rowOfKey(1)), "Edit Row").isEmpty());
   EXPECT_EQ(LogEdit::instance(), e);
   EXPECT_EQ(G_Edit_Row_DB_Key, 0);
   EXPECT_EQ(e->LogEdit_TextField_Call->text(), "K1ABC");
