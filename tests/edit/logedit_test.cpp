@@ -103,6 +103,11 @@ TEST_F(EditTest, StateAndStationCallsAreUpperCaseAsTyped) {
     QTest::keyClicks(f, "ab/1c");
     EXPECT_EQ(f->text(), f == e->LogEdit_TextField_Call ? "ab/1c" : "AB/1C") << qPrintable(f->objectName());
   }
+  // A letter whose capital is two letters takes the cursor past both.
+  focusByClick(e->LogEdit_TextField_State);
+  e->LogEdit_TextField_State->selectAll();
+  QTest::keyClicks(e->LogEdit_TextField_State, "ßx");
+  EXPECT_EQ(e->LogEdit_TextField_State->text(), "SSX");
 }
 
 TEST_F(EditTest, ReturnAndEscapePressNoButtonAndCloseNothing) {
