@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 
 #include "app/application.h"
 #include "app/filetypes.h"
@@ -54,6 +55,27 @@ class AppTest : public ::testing::Test {
     if (window) window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+  }
+
+  // Selects exactly `rows` of the main log list.
+  void select(std::initializer_list<int> rows) {
+    window->Main_ListBox_LogBook->clearSelection();
+    for (int r : rows) window->setLogListRowSelected(r, true);
+  }
+
+  // The selected rows of the main log list, in list order.
+  QList<int> selectedRows() const {
+    QList<int> out;
+    for (int r = 0; r < window->logModel->rowCount(); ++r)
+      if (window->logListRowSelected(r)) out << r;
+    return out;
+  }
+
+  // The middle of the row's call in the main log list, scrolled into view.
+  QPoint pointOfRow(int row) const {
+    QTableView* list = window->Main_ListBox_LogBook;
+    list->scrollTo(window->logModel->index(row, 5));
+    return list->visualRect(window->logModel->index(row, 5)).center();
   }
 
   // Right-clicks the log list at `at` (viewport coordinates) as the desktop delivers it (the

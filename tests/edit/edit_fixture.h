@@ -88,18 +88,6 @@ class EditTest : public AppTest {
     return -1;
   }
 
-  void select(std::initializer_list<int> rows) {
-    w->Main_ListBox_LogBook->clearSelection();
-    for (int r : rows) w->setLogListRowSelected(r, true);
-  }
-
-  QList<int> selectedRows() const {
-    QList<int> out;
-    for (int r = 0; r < w->logModel->rowCount(); ++r)
-      if (w->logListRowSelected(r)) out << r;
-    return out;
-  }
-
   // Double-clicks the contact's row in the main log list, as the desktop delivers it, and
   // returns the edit window that opened (shown and active).
   LogEdit* openByDoubleClick(qint64 key) {
@@ -114,13 +102,6 @@ class EditTest : public AppTest {
     LogEdit* e = LogEdit::instance();
     if (e) activate(e);
     return e;
-  }
-
-  // The middle of the row's call in the main log list, scrolled into view.
-  QPoint pointOfRow(int row) const {
-    QTableView* list = w->Main_ListBox_LogBook;
-    list->scrollTo(w->logModel->index(row, 5));
-    return list->visualRect(w->logModel->index(row, 5)).center();
   }
 
   static void activate(QWidget* window) {
