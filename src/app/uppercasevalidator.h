@@ -1,6 +1,7 @@
 #pragma once
 // A validator that turns letters into capitals as they are typed (Qt's input mask ">" takes no
-// characters at all): the call and state fields of the contact forms, the special-event call.
+// characters at all): the call and state fields of the contact forms, the special-event call
+// and the options window's callsigns.
 
 #include <QValidator>
 
