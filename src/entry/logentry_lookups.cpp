@@ -30,20 +30,6 @@ using namespace Globals;
 
 namespace {
 
-bool isAscii(QByteArrayView bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-// Whether a stored band is the entry's band: letter case ignored, blanks count.
-bool sameBand(const QString& band, const QByteArray& bandUtf8, QByteArrayView stored) {
-  if (isAscii(stored) && isAscii(bandUtf8))
-    return stored.size() == bandUtf8.size() &&
-           qstrnicmp(stored.data(), bandUtf8.constData(), stored.size()) == 0;
-  return QString::fromUtf8(stored).compare(band, Qt::CaseInsensitive) == 0;
-}
-
 // The listing's column widths; the last column takes what is left of the list's width.
 constexpr int kListingWidths[] = {0, 70, 90, 90, 90, 90};
 constexpr int kMinimumColumnWidth = 20;
@@ -71,7 +57,7 @@ void LogEntry::ListMatchingLogEntries(const QString& call, const QString& band, 
   const bool read = LogDbGateway::findCallsBeginningWith(
       searchCall,
       [&](const LogDbGateway::CallMatch& m) {
-        if (partial || m.sameBaseCall) listing.add(m, sameBand(band, bandUtf8, m.band));
+        if (partial || m.sameBaseCall) listing.add(m, LogDbGateway::sameTextIgnoringCase(m.band, bandUtf8, band));
       },
       &error);
   if (!read) {

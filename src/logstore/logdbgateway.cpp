@@ -133,21 +133,11 @@ QByteArray beginsWithPattern(const QString& prefix) {
   return pattern.toUtf8();
 }
 
-bool isAscii(QByteArrayView bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 // Whether the base call of a stored call is `base` (given as UTF-8 and as text), letter case
-// ignored. ASCII calls, nearly all of them, are compared as bytes.
+// ignored.
 bool hasBaseCall(QByteArrayView storedCall, QByteArrayView baseUtf8, const QString& base) {
   const qsizetype slash = storedCall.indexOf('/');
-  const QByteArrayView stored = slash < 0 ? storedCall : storedCall.first(slash);
-  if (isAscii(stored) && isAscii(baseUtf8))
-    return stored.size() == baseUtf8.size() && qstrnicmp(stored.data(), baseUtf8.data(),
-                                                         stored.size()) == 0;
-  return QString::fromUtf8(stored).compare(base, Qt::CaseInsensitive) == 0;
+  return sameTextIgnoringCase(slash < 0 ? storedCall : storedCall.first(slash), baseUtf8, base);
 }
 
 }  // namespace
@@ -269,6 +259,18 @@ bool findCallsBeginningWith(const QString& prefix,
     return false;
   }
   return true;
+}
+
+bool sameTextIgnoringCase(QByteArrayView stored, QByteArrayView givenUtf8, const QString& given) {
+  auto isAscii = [](QByteArrayView bytes) {
+    for (char c : bytes)
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+  };
+  if (isAscii(stored) && isAscii(givenUtf8))
+    return stored.size() == givenUtf8.size() &&
+           qstrnicmp(stored.data(), givenUtf8.data(), stored.size()) == 0;
+  return QString::fromUtf8(stored).compare(given, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace LogDbGateway

@@ -84,4 +84,8 @@ bool findCallsBeginningWith(const QString& prefix,
                             const std::function<void(const CallMatch&)>& visit,
                             QString* error = nullptr);
 
+// Whether a stored text (UTF-8) is `given` (as UTF-8 and as text), letter case ignored, blanks
+// counted. ASCII texts, nearly all of them, are compared as bytes without making a string.
+bool sameTextIgnoringCase(QByteArrayView stored, QByteArrayView givenUtf8, const QString& given);
+
 }  // namespace LogDbGateway
