@@ -62,14 +62,9 @@ CheckOutcome checkByCall(MemberFields& f) {
       fill(f.zorva, row.number, option);
       fill(f.name, row.name, option);
       fill(f.city, row.qth, option);
-      const QString code = FieldRules::trimmedUpper(row.spc);
-      const QString country = FieldRules::countryOfState(code);
-      if (!country.isEmpty()) {
-        fill(f.state, code, option);
-        fill(f.country, country, option);
-      } else {
-        fill(f.country, code, option);
-      }
+      const FieldRules::MemberPlace place = FieldRules::memberPlace(row.spc);
+      if (!place.state.isNull()) fill(f.state, place.state, option);
+      fill(f.country, place.country, option);
     }
   }
   outcome.searched = true;

@@ -170,14 +170,9 @@ void LogEntry::AutoFillFromCall(const QString& call) {
         write(LogEntry_TextField_ZORVA, row.number);
         write(LogEntry_TextField_Name, row.name);
         write(LogEntry_TextField_City, row.qth);
-        const QString spc = FieldRules::trimmedUpper(row.spc);
-        const QString country = FieldRules::countryOfState(spc);
-        if (!country.isEmpty()) {
-          write(LogEntry_TextField_State, spc);
-          write(LogEntry_TextField_Country, country);
-        } else {
-          write(LogEntry_TextField_Country, spc);
-        }
+        const FieldRules::MemberPlace place = FieldRules::memberPlace(row.spc);
+        if (!place.state.isNull()) write(LogEntry_TextField_State, place.state);
+        write(LogEntry_TextField_Country, place.country);
         if (allowed(LogEntry_TextField_Comment)) AutoFillComment();
         break;
       }

@@ -72,6 +72,13 @@ QString countryOfState(const QString& state) {
   return QStringLiteral("");
 }
 
+MemberPlace memberPlace(const QString& spc) {
+  const QString code = trimmedUpper(spc);
+  const QString country = countryOfState(code);
+  if (country.isEmpty()) return {QString(), code};
+  return {code, country};
+}
+
 QString fillCountry(const QString& state, const QString& country) {
   if (!country.isEmpty()) return country;
   return countryOfState(state);

@@ -74,6 +74,15 @@ GridEntry leaveGrid(const QString& text);
 // is a code.
 QString countryOfState(const QString& state);
 
+// Where a member's stored SPC code goes in a form: a US state or Canadian province code (trimmed,
+// upper case) gives State and its Country; any other code is a country and gives Country alone,
+// `state` then null (the form's State is left as it is).
+struct MemberPlace {
+  QString state;
+  QString country;
+};
+MemberPlace memberPlace(const QString& spc);
+
 // The country a form shows once its state is known: a country that is already there is kept;
 // an empty one is filled from the state's code when it has one.
 QString fillCountry(const QString& state, const QString& country);

@@ -130,6 +130,22 @@ TEST(FieldRules, AnEmptyCountryIsFilledFromAUsOrCanadianState) {
     EXPECT_EQ(fillCountry(c.state, c.country), QString(c.after)) << c.state << "/" << c.country;
 }
 
+TEST(FieldRules, AMembersCodeGivesStateAndCountryOrTheCountryAlone) {
+  Globals::LoadGlobals();
+  struct Case { const char* spc; const char* state; const char* country; };
+  const Case cases[] = {
+      {" va ", "VA", "United States"}, {"bc", "BC", "Canada"},
+      {"Spain", nullptr, "SPAIN"},    // not a code: the country alone, State left as it is
+      {"DX", nullptr, "DX"}, {"", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    const MemberPlace place = memberPlace(c.spc);
+    if (c.state) EXPECT_EQ(place.state, QString(c.state)) << c.spc;
+    else EXPECT_TRUE(place.state.isNull()) << c.spc;
+    EXPECT_EQ(place.country, QString(c.country)) << c.spc;
+  }
+}
+
 TEST(FieldRules, StoredFormsOfDateTimeAndMemberFlag) {
   EXPECT_EQ(storedDate("12/16/2026"), "20261216");
   EXPECT_EQ(storedDate("1/2/2026"), "20260102");
