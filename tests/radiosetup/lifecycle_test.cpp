@@ -113,7 +113,7 @@ TEST_F(RadioSetupTest, ChoosingAConfigurationLoadsItsStoredValuesOverTheModelDef
   QComboBox* popup = w->RadioSetup_PopupMenu_ConfigName;
   ASSERT_EQ(popup->currentText(), "First");
 
-  popup->setCurrentIndex(1);
+  pick(popup, 1);
   EXPECT_EQ(G_Radio_Current_Config_Nr, 2);
   EXPECT_EQ(w->RadioSetup_PopupMenu_RadioModel->currentText(), "Yaesu FT-847");
   EXPECT_EQ(w->RadioSetup_PopupMenu_CommPort->currentText(), "ttyRADIO");
@@ -128,9 +128,9 @@ TEST_F(RadioSetupTest, ChoosingAConfigurationLoadsItsStoredValuesOverTheModelDef
 
   // A port the system no longer lists keeps the port shown; a baud rate the model lacks gives
   // the model's first, also when the model shown before was the same.
-  popup->setCurrentIndex(2);
+  pick(popup, 2);
   EXPECT_EQ(w->RadioSetup_PopupMenu_BaudRate->currentText(), "9600");
-  popup->setCurrentIndex(3);
+  pick(popup, 3);
   EXPECT_EQ(G_Radio_Current_Config_Nr, 4);
   EXPECT_EQ(w->RadioSetup_PopupMenu_CommPort->currentText(), "ttyRADIO");
   EXPECT_EQ(w->RadioSetup_PopupMenu_BaudRate->currentText(), "4800");
@@ -151,14 +151,14 @@ TEST_F(RadioSetupTest, NewConfigAndNamesLikeItLoadNothingAndTwinNamesLoadTheFirs
 
   for (int row : {1, 3}) {  // "new CONFIG", "New Config"
     SCOPED_TRACE(row);
-    popup->setCurrentIndex(row);
+    pick(popup, row);
     EXPECT_EQ(G_Radio_Current_Config_Nr, 1);
     EXPECT_EQ(w->RadioSetup_PopupMenu_RadioModel->currentText(), "Icom IC-7300");
     EXPECT_EQ(w->RadioSetup_PopupMenu_CommPort->currentText(), "ttyS9");
     EXPECT_TRUE(w->XonXoff);
   }
   // "RIG" finds the first configuration of that name.
-  popup->setCurrentIndex(2);
+  pick(popup, 2);
   EXPECT_EQ(G_Radio_Current_Config_Nr, 1);
   EXPECT_EQ(w->RadioSetup_PopupMenu_RadioModel->currentText(), "Icom IC-7300");
   EXPECT_FALSE(w->XonXoff);

@@ -15,10 +15,8 @@ namespace {
 
 // Chooses the model and the port as a user would.
 void chooseSettings(RadioSetup* w, const QString& model, const QString& port) {
-  w->RadioSetup_PopupMenu_RadioModel->setCurrentIndex(
-      w->RadioSetup_PopupMenu_RadioModel->findText(model));
-  w->RadioSetup_PopupMenu_CommPort->setCurrentIndex(
-      w->RadioSetup_PopupMenu_CommPort->findText(port));
+  pick(w->RadioSetup_PopupMenu_RadioModel, model);
+  pick(w->RadioSetup_PopupMenu_CommPort, port);
 }
 
 void pressOpenPort(RadioSetup* w) {
@@ -138,7 +136,7 @@ TEST_F(RadioSetupTest, ANamedConfigurationWhosePortFailsStaysListedAndEditable) 
   EXPECT_TRUE(iniText().contains("Radio Configuration: Portable\nRadio Connected: NO\n"));
 
   // Another port, and the configuration is opened without naming.
-  w->RadioSetup_PopupMenu_CommPort->setCurrentIndex(1);
+  pick(w->RadioSetup_PopupMenu_CommPort, 1);
   pressOpenPort(w);
   EXPECT_TRUE(G_Radio_PortOpen);
   EXPECT_EQ(G_Radio_Setups_Count, 1);
@@ -150,7 +148,7 @@ TEST_F(RadioSetupTest, TheNamingRefusesNamesInUseAndEmptyNamesAndStaysOpen) {
   AddRadioConfig(config("Kenwood TS-2000", "Kenwood TS-2000"));
   RadioSetup* w = openSetup();
   ASSERT_TRUE(w);
-  w->RadioSetup_PopupMenu_ConfigName->setCurrentIndex(1);  // "New Config"
+  pick(w->RadioSetup_PopupMenu_ConfigName, 1);  // "New Config"
   thenInDialog([](QDialog& d) {
     auto* dialog = qobject_cast<ConfigNameDialog*>(&d);
     ASSERT_TRUE(dialog);

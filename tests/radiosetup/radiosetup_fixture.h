@@ -89,6 +89,28 @@ inline void typeInto(QLineEdit* field, const QString& text) {
   QTest::keyClicks(field, text);
 }
 
+// Chooses row `row` of `popup` as the user does in its window: a click opens its list, the arrow
+// keys walk to the row and Return takes it. A disabled popup takes no click and keeps its row.
+inline void pick(QComboBox* popup, int row) {
+  ASSERT_GE(row, 0) << popup->objectName().toStdString();
+  ASSERT_TRUE(Testing::activate(popup->window()));
+  QTest::mouseClick(popup, Qt::LeftButton);
+  Testing::settle();
+  QAbstractItemView* list = popup->view();
+  if (!list->isVisible()) return;
+  QTest::keyClick(list, Qt::Key_Home);
+  for (int r = 0; r < row; ++r) QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Return);
+  Testing::settle();
+  EXPECT_FALSE(list->isVisible());
+}
+
+// Chooses the row showing `text`.
+inline void pick(QComboBox* popup, const QString& text) {
+  SCOPED_TRACE(text.toStdString());
+  pick(popup, popup->findText(text));
+}
+
 }  // namespace SetupTesting
 
 class RadioSetupTest : public AppTest {
