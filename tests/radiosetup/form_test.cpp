@@ -207,8 +207,7 @@ TEST_F(RadioSetupTest, WithoutAConfigurationNothingIsChosenAndNothingCanBeOpened
   EXPECT_FALSE(w->RadioSetup_PushButton_ReadFreq->isEnabled());
   EXPECT_EQ(w->RadioSetup_TextField_Read_Radio_Period->text(), "15");
   EXPECT_EQ(w->RadioSetup_ListBox_RawData->count(), 0);
-  emit w->menu()->EditMenu()->aboutToShow();
-  EXPECT_FALSE(w->EditConfigurations()->isEnabled());
+  EXPECT_FALSE(menuOffersEditing(w));
 }
 
 TEST_F(RadioSetupTest, ChoosingAModelLoadsItsDefaultsAndHelp) {

@@ -37,8 +37,7 @@ TEST_F(RadioSetupTest, OpeningChoosesTheLastConfigurationMarkedConnectedWhileThe
   EXPECT_TRUE(w->RadioSetup_PopupMenu_ConfigName->isEnabled());
   EXPECT_EQ(w->RadioSetup_PushButton_OpenRadioPort->text(), "Open Port");
   EXPECT_TRUE(w->RadioSetup_PushButton_OpenRadioPort->isEnabled());
-  emit w->menu()->EditMenu()->aboutToShow();
-  EXPECT_TRUE(w->EditConfigurations()->isEnabled());
+  EXPECT_TRUE(menuOffersEditing(w));
   // Choosing touches neither the configurations nor the settings file.
   EXPECT_EQ(RadioConfigAt(3)->Connected, "Yes");
   EXPECT_TRUE(iniText().isEmpty());
@@ -82,8 +81,7 @@ TEST_F(RadioSetupTest, WithThePortOpenTheConfigurationInUseIsChosenAndLocked) {
                                                     w->RadioSetup_PushButton_SetFreq,
                                                     w->RadioSetup_PushButton_ReadFreq})
     EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-  emit w->menu()->EditMenu()->aboutToShow();
-  EXPECT_FALSE(w->EditConfigurations()->isEnabled());
+  EXPECT_FALSE(menuOffersEditing(w));
 
   // Close Port then marks the configuration in use, not the later "YES", as not connected.
   QTest::mouseClick(w->RadioSetup_PushButton_OpenRadioPort, Qt::LeftButton);

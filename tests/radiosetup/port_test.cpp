@@ -70,8 +70,7 @@ TEST_F(RadioSetupTest, ANewConfigurationIsNamedThenItsPortOpensAndTheSettingsAre
   EXPECT_EQ(enabledStates({w->RadioSetup_TextField_RadioFreq, w->RadioSetup_PushButton_SetFreq,
                            w->RadioSetup_PushButton_ReadFreq}),
             QList<bool>(3, true));
-  emit w->menu()->EditMenu()->aboutToShow();
-  EXPECT_FALSE(w->EditConfigurations()->isEnabled());
+  EXPECT_FALSE(menuOffersEditing(w));
 
   // The settings file holds the configuration's block, connected.
   EXPECT_TRUE(iniText().contains("Radio Configuration: Home Rig\n"
@@ -236,8 +235,7 @@ TEST_F(RadioSetupTest, ClosePortUnlocksTheSettingsAndHandsTheEntryWindowBackToTy
     EXPECT_EQ(enabledStates({w->RadioSetup_TextField_RadioFreq, w->RadioSetup_PushButton_SetFreq,
                              w->RadioSetup_PushButton_ReadFreq}),
               QList<bool>(3, false));
-    emit w->menu()->EditMenu()->aboutToShow();
-    EXPECT_TRUE(w->EditConfigurations()->isEnabled());
+    EXPECT_TRUE(menuOffersEditing(w));
     if (c.entryOpen) {
       EXPECT_EQ(entry.log, (QStringList{"stop poll", "readVfo off", "readVfo off", "freq band on",
                                         "qsy off"}));

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -140,12 +141,51 @@ class RadioSetupTest : public AppTest {
     AppTest::TearDown();
   }
 
-  // "Configure Radio" from the main window's menu; the window shown and active.
+  // "Options" > "Configure Radio", clicked in the main window's menu bar; the window shown and
+  // active.
   RadioSetup* openSetup() {
-    main->OptionsRadioSetup_Action();
+    EXPECT_TRUE(SetupTesting::activate(main));
+    QMenuBar* bar = main->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(main->OptionsMenu()).center());
+    SetupTesting::settle();
+    QMenu* options = main->OptionsMenu()->menu();
+    EXPECT_TRUE(options->isVisible());
+    QTest::mouseClick(options, Qt::LeftButton, {},
+                      options->actionGeometry(main->OptionsRadioSetup()).center());
+    SetupTesting::settle();
     RadioSetup* w = RadioSetup::ifOpen();
     if (w) EXPECT_TRUE(SetupTesting::activate(w));
     return w;
+  }
+
+  // A click on the title "Configuration Editor" in the window's menu bar: opens the menu, or
+  // closes it when it is open.
+  static QMenu* clickEditMenuTitle(RadioSetup* w) {
+    QMenu* menu = w->menu()->EditMenu();
+    EXPECT_TRUE(SetupTesting::activate(w));
+    QTest::mouseClick(w->menu(), Qt::LeftButton, {},
+                      w->menu()->actionGeometry(menu->menuAction()).center());
+    SetupTesting::settle();
+    return menu;
+  }
+
+  // Whether the menu, opened by the user, offers "Edit Radio Configurations"; it is closed again.
+  static bool menuOffersEditing(RadioSetup* w) {
+    QMenu* menu = clickEditMenuTitle(w);
+    EXPECT_TRUE(menu->isVisible());
+    const bool offered = w->EditConfigurations()->isEnabled();
+    clickEditMenuTitle(w);
+    EXPECT_FALSE(menu->isVisible());
+    return offered;
+  }
+
+  // "Configuration Editor" > "Edit Radio Configurations", clicked.
+  static void chooseEditConfigurations(RadioSetup* w) {
+    QMenu* menu = clickEditMenuTitle(w);
+    EXPECT_TRUE(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(w->EditConfigurations()).center());
+    SetupTesting::settle();
   }
 
   // The next dialog shown is played by `step`.
