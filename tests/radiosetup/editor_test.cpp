@@ -29,9 +29,17 @@ EditRadioConfigs* editorOf(QDialog& d) {
   return e;
 }
 
+// Selects row `row` with a click on it; row -1 clears the selection with a Ctrl+click on the
+// selected row.
 void selectOnly(EditRadioConfigs* e, int row) {
-  e->Config_List->clearSelection();
-  if (row >= 0) e->Config_List->topLevelItem(row)->setSelected(true);
+  QTreeWidget* list = e->Config_List;
+  const auto click = [list](int r, Qt::KeyboardModifiers keys) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys,
+                      list->visualItemRect(list->topLevelItem(r)).center());
+  };
+  if (row >= 0) click(row, {});
+  else if (const int selected = e->selectedRow(); selected >= 0) click(selected, Qt::ControlModifier);
+  EXPECT_EQ(e->selectedRow(), row);
 }
 
 }  // namespace
