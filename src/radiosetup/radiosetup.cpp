@@ -621,19 +621,7 @@ void RadioSetup::RadioSetup_PB_Open_Port() {
     RadioSetup_Refill_ConfigName(int(G_Radio_Current_Config_Nr - 1));
   }
 
-  RadioConfig settings;
-  settings.Model_Name = RadioSetup_PopupMenu_RadioModel->currentText();
-  settings.CommPort = RadioSetup_PopupMenu_CommPort->currentText();
-  settings.BaudRate = RadioSetup_PopupMenu_BaudRate->currentText();
-  settings.Parity = RadioSetup_PopupMenu_Parity->currentText();
-  settings.Stop_Bits = RadioSetup_PopupMenu_StopBits->currentText();
-  settings.CIVPort = RadioSetup_TextField_IcomCIV->text();
-  settings.CTS_FC = CTS_FC;
-  settings.DTR_FC = DTR_FC;
-  settings.XonXoff = XonXoff;
-  settings.DTR_On = DTR_On;
-  settings.RTS_On = RTS_On;
-  G_Radio_PortOpen = OpenRadioPort(settings);
+  G_Radio_PortOpen = OpenRadioPort(shownSettings());
   if (!self) return;
 
   if (!G_Radio_PortOpen) {
@@ -649,6 +637,23 @@ void RadioSetup::RadioSetup_PB_Open_Port() {
       c->Connected = QStringLiteral("YES");
   }
   update();
+}
+
+RadioConfig RadioSetup::shownSettings() const {
+  RadioConfig settings;
+  settings.Model_Name = RadioSetup_PopupMenu_RadioModel->currentText();
+  settings.CommPort = RadioSetup_PopupMenu_CommPort->currentText();
+  settings.BaudRate = RadioSetup_PopupMenu_BaudRate->currentText();
+  settings.Parity = RadioSetup_PopupMenu_Parity->currentText();
+  settings.Stop_Bits = RadioSetup_PopupMenu_StopBits->currentText();
+  settings.CIVPort = RadioSetup_TextField_IcomCIV->text();
+  // The five window properties follow their boxes.
+  settings.CTS_FC = CTS_FC;
+  settings.DTR_FC = DTR_FC;
+  settings.XonXoff = XonXoff;
+  settings.DTR_On = DTR_On;
+  settings.RTS_On = RTS_On;
+  return settings;
 }
 
 void RadioSetup::RadioSetup_PB_Close_Port() {
