@@ -209,6 +209,11 @@ void RadioSetup::buildControls() {
   raw->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   raw->setDragEnabled(false);
   raw->setFocusPolicy(Qt::ClickFocus);
+  // Every row is one line: with rows of one height a new row is placed without measuring all the
+  // rows before it, which a radio talking many times a second would otherwise make slower with
+  // every row. Long rows are cut at the edge, as before, not shortened with "...".
+  raw->setUniformItemSizes(true);
+  raw->setTextElideMode(Qt::ElideNone);
   RadioSetup_PushButton_CopyToClipboard->setFocusPolicy(Qt::ClickFocus);
 
   // The help area waits, disabled and empty, for the first model.
