@@ -38,16 +38,7 @@ double bareOrderedSelect() {
   t.start();
   sqlite3* h = LogStoreSql::handle(Globals::G_Log_DB.db());
   LogStoreSql::Statement st(h, "SELECT ROWID, * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON");
-  if (!st.isValid()) return -1;
-  const int columns = st.columnCount();
-  std::size_t bytes = 0;
-  int rc;
-  while ((rc = st.step()) == SQLITE_ROW)
-    for (int c = 0; c < columns; ++c) {
-      sqlite3_column_text(st.get(), c);
-      bytes += static_cast<std::size_t>(sqlite3_column_bytes(st.get(), c));
-    }
-  if (rc != SQLITE_DONE || bytes == 0) return -1;
+  if (!st.isValid() || Bench::readEveryColumn(st) == 0) return -1;
   return t.nsecsElapsed() / 1e6;
 }
 

@@ -86,13 +86,7 @@ int main(int argc, char** argv) {
   BenchDesktop desktop;
   Bench::ProgramRun run(argc, argv, desktop);
   Main* w = run.startMainWindow();
-  if (!w) return 1;
-  if (!Globals::InitializeLogDatabase() || !Bench::fillLog(rows)) {
-    std::fprintf(stderr, "could not build the log\n");
-    return 1;
-  }
-  Globals::G_Log_File = run.home() + "/bench.adi";
-  Globals::G_Log_File_Name = Globals::G_Log_File;
+  if (!w || !Bench::openFilledLog(rows, run.home() + "/bench.adi")) return 1;
   Globals::G_My_Callsign = "K0OP";
   Globals::LoadListBoxFromLogDB();
   w->Main_ListBox_LogBook->selectAll();

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -15,7 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 
 #include "app/filetypes.h"
@@ -31,29 +29,21 @@ namespace {
 
 constexpr int kRuns = 5;
 
-// The GUI thread's processor time, in milliseconds: on a busy machine the wall-clock time also
-// counts the waits for a processor, this does not.
-double cpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-// The medians of `kRuns` timings of `work`, wall-clock and processor, in milliseconds; `prepare`
+// The medians of `kRuns` timings of `work`, wall-clock and the GUI thread's processor time (on a
+// busy machine the wall clock also counts the waits for a processor), in milliseconds; `prepare`
 // runs untimed before each.
 struct Timing {
   double wall, cpu;
 };
 Timing medianMs(const std::function<void()>& prepare, const std::function<void()>& work) {
   std::vector<double> wall, cpu;
-  QElapsedTimer t;
+  Bench::Stopwatch t;
   for (int i = 0; i < kRuns; ++i) {
     prepare();
-    const double c0 = cpuMs();
     t.start();
     work();
-    wall.push_back(t.nsecsElapsed() / 1e6);
-    cpu.push_back(cpuMs() - c0);
+    wall.push_back(t.wallSeconds() * 1e3);
+    cpu.push_back(t.cpuSeconds() * 1e3);
   }
   return {Bench::median(wall), Bench::median(cpu)};
 }
@@ -76,12 +66,7 @@ int main(int argc, char** argv) {
   Bench::ConsoleDesktop desktop;
   Bench::ProgramRun run(argc, argv, desktop);
   Main* w = run.startMainWindow();
-  if (!w) return 1;
-  if (!Globals::InitializeLogDatabase() || !Bench::fillLog(rows)) {
-    std::fprintf(stderr, "could not build the log\n");
-    return 1;
-  }
-  Globals::G_Log_File_Name = "bench.adi";
+  if (!w || !Bench::openFilledLog(rows, run.home() + "/bench.adi")) return 1;
   Globals::LoadListBoxFromLogDB();
   QCoreApplication::processEvents();
   QTableView* list = w->Main_ListBox_LogBook;

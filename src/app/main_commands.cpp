@@ -23,7 +23,6 @@
 #include "logstore/recovery.h"
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
-#include "platform/textforms.h"
 #include "reports/exports.h"
 #include "reports/printout.h"
 #include "rules/score.h"
@@ -460,7 +459,7 @@ void Main::Main_ListBox_LogBook_DoubleClick() {
   if (G_LogEdit_Window_Open) return;
   QList<qint64> keys;
   for (qint64 r : selectedRows(Main_ListBox_LogBook))
-    keys << TextForms::leadingInteger(logListCell(r, 0));
+    keys << logListRowKey(r);
   if (keys.isEmpty()) {
     Platform::message(QStringLiteral("Error: No Rows Selected"));
   } else if (keys.size() == 1) {
@@ -537,7 +536,7 @@ void Main::Main_PushButton_Delete_Row_Action() {
         for (qint64 r : rows) {
           if (!ok) break;
           add.reset();
-          add.bindInt(1, TextForms::leadingInteger(logListCell(r - 1, 0)));
+          add.bindInt(1, logListRowKey(r - 1));
           if (add.step() != SQLITE_DONE) {
             ok = false;
             error = LogStoreSql::errorMessage(h);

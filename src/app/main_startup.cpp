@@ -6,14 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
-#include <QScreen>
 #include <QStandardPaths>
-
-#include <algorithm>
 
 #include "app/application.h"
 #include "app/loglist.h"
@@ -378,8 +374,7 @@ void Main::Event_Close() {
     QFile::remove(G_Log_DB_File);
 
   // 8. The main window's placement.
-  const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
-  G_Main_TLHW = {g.top(), g.left(), g.height(), g.width()};
+  G_Main_TLHW = AppShell::placementOf(this);
 
   // 9. All settings.
   if (!G_App_Parent.isEmpty()) Globals::SaveIniFile();

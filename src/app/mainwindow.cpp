@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTableView>
 
@@ -23,6 +22,7 @@
 #include "app/loglist.h"
 #include "app/mainmenu.h"
 #include "app/shellhooks.h"
+#include "app/windowslot.h"
 #include "logstore/adifwriter.h"
 #include "roster/updatemembershipdata.h"
 #include "rules/score.h"
@@ -368,10 +368,7 @@ void Main::buildControls() {
   // Design size of the content area, first shown centred on the screen.
   const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
   resize(kDesignWidth, kDesignHeight + menuHeight);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect avail = screen->availableGeometry();
-    move(avail.center() - QPoint(width() / 2, height() / 2));
-  }
+  AppShell::centreOn(this, nullptr);
   placeControls();
 }
 

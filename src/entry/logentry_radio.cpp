@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 #include "app/formfields.h"
@@ -36,19 +35,14 @@ constexpr qint64 kWheelUnitsPerOne = 10000;
 
 // The QSY field's text after a wheel notch: the value rounded to the nearest 0.0001 (halves away
 // from zero), moved by `step` units of 0.0001 and written as a plain decimal with "." and no
-// trailing zeros. Nothing when the text is no number (or one too large to be anything the
+// trailing zeros (TextForms::formatPlainNumber). Nothing when the text is no number (or one too large to be anything the
 // frequency rule would take).
 std::optional<QString> wheelStepped(const QString& text, int step) {
   bool ok = false;
   const double value = TextForms::localeNumber(text, &ok);
   if (!ok || std::fabs(value) >= 1e12) return std::nullopt;
   const qint64 units = std::llround(value * double(kWheelUnitsPerOne)) + step;
-  const qint64 magnitude = std::llabs(units);
-  QString fraction = QString::number(magnitude % kWheelUnitsPerOne).rightJustified(4, u'0');
-  while (fraction.endsWith(u'0')) fraction.chop(1);
-  QString written = QString::number(magnitude / kWheelUnitsPerOne);
-  if (!fraction.isEmpty()) written += u'.' + fraction;
-  return units < 0 ? u'-' + written : written;
+  return TextForms::formatPlainNumber(double(units) / double(kWheelUnitsPerOne));
 }
 
 }  // namespace

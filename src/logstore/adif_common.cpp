@@ -1,6 +1,5 @@
 #include "logstore/adif_common.h"
 
-#include <QLocale>
 
 #include <cmath>
 #include <cstring>
@@ -108,8 +107,10 @@ bool isNumber(const QByteArray& v) {
 
 bool readNumber(const QByteArray& v, double* value) {
   if (!isAdifNumber(v)) return false;
+  // QByteArray reads numbers as C does, with "." in every locale, and makes no text on the way
+  // (the reader and the writer read a number on every contact).
   bool ok = false;
-  *value = QLocale::c().toDouble(QLatin1String(v), &ok);
+  *value = v.toDouble(&ok);
   return ok && std::isfinite(*value);
 }
 

@@ -105,7 +105,7 @@ bool writeSelectedRows(const QStringList& keys, const QString& chosen, const QSt
   sqlite3* db = LogStoreSql::handle(G_Log_DB.db());
 
   // The keys go into a scratch table with their place in the list. One statement finds the row
-  // of every key in one pass over the log (the first row, should two share a key); one query
+  // of every key in one pass over the log (one of them, should two share a key); one query
   // then reads the rows in list order. The scratch rows live only in this transaction, which is
   // rolled back: the log is only read.
   QString error;

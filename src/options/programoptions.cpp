@@ -17,7 +17,7 @@
 #include "app/windowslot.h"
 #include "options/formparts.h"
 #include "options/optionrules.h"
-#include "options/uppercasevalidator.h"
+#include "app/uppercasevalidator.h"
 #include "platform/desktop.h"
 #include "roster/roster.h"
 #include "roster/updatemembershipdata.h"
@@ -112,7 +112,7 @@ void ProgramOptions::buildControls() {
   ProgramOptions_TextField_Op_Callsign =
       addField(this, "ProgramOptions_TextField_Op_Callsign", {196, 185, 100, 22}, right);
   // Letters become upper case as they are typed, in both callsign fields.
-  auto* upper = new Options::UpperCaseValidator(this);
+  auto* upper = new AppShell::UpperCaseValidator(this);
   ProgramOptions_TextField_My_Callsign->setValidator(upper);
   ProgramOptions_TextField_Op_Callsign->setValidator(upper);
 

@@ -96,13 +96,41 @@ double localeNumber(const QString& text, bool* ok) {
 }
 
 bool isNumeric(const QString& text) {
+  // One whole number: a sign, digits with "." or the locale's decimal mark, an exponent. Read by
+  // hand rather than by a pattern: member numbers are tested for every row of a log.
   const QString t = text.trimmed();
-  if (t.isEmpty()) return false;
-  QString mark = QLocale().decimalPoint();
-  if (mark != QLatin1String(".")) mark = QStringLiteral("[.") + QRegularExpression::escape(mark) + u']';
-  else mark = QStringLiteral("\\.");
-  const QRegularExpression re(QStringLiteral("^[+-]?(?:[0-9]+(?:%1[0-9]*)?|%1[0-9]+)(?:[eE][+-]?[0-9]+)?$").arg(mark));
-  return re.match(t).hasMatch();
+  const QString mark = QLocale().decimalPoint();
+  const qsizetype n = t.size();
+  qsizetype i = 0;
+  auto sign = [&] {
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
+  };
+  auto digits = [&] {
+    const qsizetype from = i;
+    while (i < n && t[i] >= u'0' && t[i] <= u'9') ++i;
+    return i - from;
+  };
+  auto decimalMark = [&] {
+    if (i < n && t[i] == u'.') {
+      ++i;
+      return true;
+    }
+    if (!mark.isEmpty() && QStringView(t).sliced(i).startsWith(mark)) {
+      i += mark.size();
+      return true;
+    }
+    return false;
+  };
+  sign();
+  const qsizetype whole = digits();
+  const qsizetype fraction = decimalMark() ? digits() : 0;
+  if (whole == 0 && fraction == 0) return false;
+  if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+    ++i;
+    sign();
+    if (digits() == 0) return false;
+  }
+  return i == n;
 }
 
 QString formatFreq(double mhz) {

@@ -180,11 +180,15 @@ void AnniversaryWindow::LoadAnnivaersaryInfo() {
   Sta_Loc = read.Sta_Loc;
 }
 
-bool AnniversaryWindow::takeFields() {
+void AnniversaryWindow::readControls() {
   QZ_Call = call_->currentText();
   Op_Call = opCall_->text();
   Op_Name = opName_->text();
   Sta_Loc = staLoc_->text();
+}
+
+bool AnniversaryWindow::takeFields() {
+  readControls();
   if (QZ_Call.isEmpty() || Op_Call.isEmpty() || Op_Name.isEmpty() || Sta_Loc.isEmpty()) {
     Platform::message(QStringLiteral("Please fill in ALL Requested Fields and try again"));
     return false;
@@ -193,10 +197,7 @@ bool AnniversaryWindow::takeFields() {
 }
 
 void AnniversaryWindow::SaveAnniversaryInfo() {
-  QZ_Call = call_->currentText();
-  Op_Call = opCall_->text();
-  Op_Name = opName_->text();
-  Sta_Loc = staLoc_->text();
+  readControls();
   if (Globals::G_App_Parent.isEmpty()) return;
   QString error;
   if (!Platform::writeFileAtomically(Globals::DataFilePath(SpecialEvent::stationInfoFileName()),
@@ -224,10 +225,10 @@ AnniversaryQSOLogGenerator* AnniversaryQSOLogGenerator::open() {
 AnniversaryQSOLogGenerator* AnniversaryQSOLogGenerator::ifOpen() { return logSlot().ifOpen(); }
 
 qint64 AnniversaryQSOLogGenerator::GetSelectedQSOs() {
+  // The selection read once, range by range, rather than a test of every row of the list.
   SelectedRows.clear();
-  const qint64 rows = Globals::LogWindowCalls::rowCount();
-  for (qint64 r = 0; r < rows; ++r)
-    if (Globals::LogWindowCalls::rowSelected(r)) SelectedRows << Globals::LogWindowCalls::cell(r, 0);
+  for (qint64 r : Globals::LogWindowCalls::selectedRows())
+    SelectedRows << Globals::LogWindowCalls::cell(r, 0);
   return SelectedRows.size();
 }
 

@@ -75,6 +75,9 @@ class AnniversaryWindow : public QWidget {
   QLineEdit* opName_ = nullptr;
   QLineEdit* staLoc_ = nullptr;
   QPushButton* create_ = nullptr;
+
+  // Takes the four controls into the properties.
+  void readControls();
 };
 
 // "ZORVA Anniversary QSO Log Generator": the event log of the rows selected in the main log list.

@@ -105,16 +105,8 @@ QString ScorePostBuilder::line(const ScorePostContact& c) {
     out += QString::number(++counter_);
   }
   padTo(out, 62);
-  out += numeric(c.zorva) ? u'2' : u'1';
+  out += TextForms::isNumeric(c.zorva) ? u'2' : u'1';
   return out;
-}
-
-bool ScorePostBuilder::numeric(const QString& zorva) {
-  const auto it = numeric_.constFind(zorva);
-  if (it != numeric_.cend()) return *it;
-  const bool is = TextForms::isNumeric(zorva);
-  if (numeric_.size() < 100000) numeric_.insert(zorva, is);
-  return is;
 }
 
 void createScorePostReport() {
@@ -190,10 +182,6 @@ void exportLogToText() {
 }
 
 // ---- CSV export ---------------------------------------------------------------------------------
-
-QString colonTime(const QString& stored) {
-  return stored.left(2) + u':' + stored.mid(2, 2) + u':' + stored.right(2);
-}
 
 QString csvHeaderLine() {
   static const QStringList names = {"QSO_Nr",  "QSO_DATE", "TIME_ON",  "TIME_OFF",  "CALL",

@@ -31,11 +31,9 @@ class ScorePostBuilder {
   const QString& errors() const { return errors_; }
 
  private:
-  bool numeric(const QString& zorva);
 
   QString ownCall_;
   QSet<QString> spcs_;
-  QHash<QString, bool> numeric_;  // a log holds few different member numbers
   qint64 counter_ = 0;
   QString errors_;
 };
@@ -64,9 +62,6 @@ struct CsvContact {
       country, rxPwr, txPwr, qslRcvd, qslSent, grid, comment;
 };
 
-// A stored time "HHMMSS" as "HH:MM:SS", taken by position (its first two, third and fourth and
-// last two characters).
-QString colonTime(const QString& stored);
 // The quoted header line of the CSV file.
 QString csvHeaderLine();
 // The CSV line of contact number `number`: 21 fields, each in double quotes with any double

@@ -32,17 +32,9 @@ QString contactLine(const Contact& c) {
   QString line;
   line.reserve(100 + c.comment.size());
   // Date and time by position, never tested and never cut.
-  line += QStringView(c.date).left(4);
-  line += u'-';
-  line += QStringView(c.date).mid(4, 2);
-  line += u'-';
-  line += QStringView(c.date).right(2);
+  line += Reports::dashedDate(c.date);
   line += QLatin1String("  ");
-  line += QStringView(c.timeOn).left(2);
-  line += u':';
-  line += QStringView(c.timeOn).mid(2, 2);
-  line += u':';
-  line += QStringView(c.timeOn).right(2);
+  line += Reports::colonTime(c.timeOn);
   line += QLatin1String("Z  ");
   field(line, c.call, 10, 33);
   field(line, c.zorva, 6, 41);

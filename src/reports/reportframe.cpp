@@ -200,4 +200,12 @@ QString leftChars(const QString& text, qsizetype n) {
   return text.left(units);
 }
 
+QString dashedDate(const QString& stored) {
+  return stored.left(4) + u'-' + stored.mid(4, 2) + u'-' + stored.right(2);
+}
+
+QString colonTime(const QString& stored) {
+  return stored.left(2) + u':' + stored.mid(2, 2) + u':' + stored.right(2);
+}
+
 }  // namespace Reports

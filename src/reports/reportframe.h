@@ -125,4 +125,11 @@ qsizetype charCount(const QString& text);
 // The first `n` characters of a text.
 QString leftChars(const QString& text, qsizetype n);
 
+// A stored date "YYYYMMDD" as "YYYY-MM-DD", taken by position (its first four, fifth and sixth
+// and last two characters).
+QString dashedDate(const QString& stored);
+// A stored time "HHMMSS" as "HH:MM:SS", taken by position (its first two, third and fourth and
+// last two characters).
+QString colonTime(const QString& stored);
+
 }  // namespace Reports

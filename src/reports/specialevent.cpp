@@ -66,7 +66,7 @@ QStringList eventLogHeader(const QString& version, const StationInfo& info) {
 QString eventLogLine(const LogContact& c) {
   QString line = c.call;
   Reports::padTo(line, 10);
-  line += c.date.left(4) + u'-' + c.date.mid(4, 2) + u'-' + c.date.right(2);
+  line += Reports::dashedDate(c.date);
   Reports::padTo(line, 25);
   line += (c.timeOn.left(2) + u':' + c.timeOn.mid(2, 2)).left(5);
   Reports::padTo(line, 35);

@@ -157,27 +157,6 @@ bool ReadMaxMbrNr(qint64& maxNr, QString* error) {
 
 QString formatMemberCount(qint64 value) { return QLocale().toString(value); }
 
-MemberLookup LookUpMemberNr(const QString& call, QString& number, QString* error) {
-  if (!G_ZORVAData_DB.isSet()) return MemberLookup::NoRoster;
-  QSqlQuery q(G_ZORVAData_DB.db());
-  bool ran = q.prepare(QStringLiteral(
-      "SELECT Mbr_ZORVA FROM ZORVAData_DB WHERE UPPER(Mbr_Call) = ? ORDER BY rowid"));
-  if (ran) {
-    q.bindValue(0, call);
-    ran = q.exec();
-  }
-  if (!ran) {
-    if (error) *error = q.lastError().text();
-    return MemberLookup::Failed;
-  }
-  if (!q.next()) {
-    number = QStringLiteral("");
-    return MemberLookup::NotFound;
-  }
-  number = numberText(q.value(0));
-  return MemberLookup::Found;
-}
-
 namespace {
 
 // Runs `sql` (one bound value) on the roster and appends its rows (Mbr_ZORVA, Mbr_Call, Mbr_Name,
@@ -217,6 +196,14 @@ MemberLookup FirstMemberByCall(const QString& call, MemberRow& row, QString* err
       "WHERE UPPER(Mbr_Call) = ? ORDER BY rowid LIMIT 1",
       call, 1, rows, error);
   if (result == MemberLookup::Found) row = rows.first();
+  return result;
+}
+
+MemberLookup LookUpMemberNr(const QString& call, QString& number, QString* error) {
+  MemberRow row;
+  const MemberLookup result = FirstMemberByCall(call, row, error);
+  if (result == MemberLookup::Found) number = row.number;
+  if (result == MemberLookup::NotFound) number = QStringLiteral("");
   return result;
 }
 

@@ -59,9 +59,9 @@ QString leavePower(const QString& text, LetterCase letterCase) {
 GridEntry leaveGrid(const QString& text) {
   QString grid = trimmed(text);
   if (grid.isEmpty()) return {GridEntry::Empty, grid};
-  const QString kept = grid;
-  if (Globals::Valid_Grid(grid)) return {GridEntry::Valid, grid};
-  return {GridEntry::Invalid, kept};
+  // Valid_Grid normalises a valid locator in place and leaves any other text as it was.
+  const bool valid = Globals::Valid_Grid(grid);
+  return {valid ? GridEntry::Valid : GridEntry::Invalid, grid};
 }
 
 QString countryOfState(const QString& state) {

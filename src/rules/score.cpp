@@ -1,9 +1,6 @@
 #include "rules/score.h"
 
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
 
 #include <sqlite3.h>
 
@@ -12,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "logstore/sqlite_util.h"
 #include "platform/textforms.h"
 #include "rules/rules.h"
 #include "settings/globals.h"
@@ -39,14 +37,6 @@ void RegisterScoreView(ScoreView* view) { scoreView = view; }
 void RegisterSpcDetailsView(SpcDetailsView* view) { spcDetailsView = view; }
 
 namespace {
-
-// The SQLite handle behind a Qt connection, or nullptr.
-sqlite3* sqliteHandle(const QSqlDatabase& db) {
-  if (!db.isOpen() || !db.driver()) return nullptr;
-  const QVariant v = db.driver()->handle();
-  if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(v.constData());
-}
 
 // A set of byte strings, open addressing over one flat table: a row's value is looked up
 // without making a string, and only a value not seen before is copied, onto the end of one
@@ -189,27 +179,26 @@ void ScoreTally::addRow(QByteArrayView spc, QByteArrayView rawBand, QByteArrayVi
 
 void UpdateSprintStats() {
   if (!G_Log_DB.isSet()) return;
-  sqlite3* handle = sqliteHandle(G_Log_DB.db());
+  sqlite3* handle = LogStoreSql::handle(G_Log_DB.db());
   if (!handle) return;
 
   // One pass over the log gives everything the score needs; a 100,000-contact log is read once
   // rather than once per band.
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(handle,
-                         "SELECT Log_SPC, Log_BAND, Log_Mbr_QSO, Log_CALL FROM Log_DB", -1, &st,
-                         nullptr) != SQLITE_OK) {
-    sqlite3_finalize(st);
-    return;
-  }
-  auto column = [st](int i) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    return text ? QByteArrayView(text, sqlite3_column_bytes(st, i)) : QByteArrayView();
-  };
+  int rc = SQLITE_ERROR;
   ScoreTally tally;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-    tally.addRow(column(0), column(1), column(2), column(3));
-  sqlite3_finalize(st);
+  {
+    LogStoreSql::Statement st(
+        handle, QByteArrayLiteral("SELECT Log_SPC, Log_BAND, Log_Mbr_QSO, Log_CALL FROM Log_DB"));
+    if (!st.isValid()) return;
+    // NULL reads as a null view, the empty text as an empty one; both views point into SQLite's
+    // row, valid until the next step.
+    auto column = [&st](int i) {
+      if (st.isNull(i)) return QByteArrayView();
+      const QByteArray text = st.columnUtf8(i);
+      return QByteArrayView(text.constData(), text.size());
+    };
+    while ((rc = st.step()) == SQLITE_ROW) tally.addRow(column(0), column(1), column(2), column(3));
+  }
   if (rc != SQLITE_DONE) return;
   ShowSprintStats(tally);
 }

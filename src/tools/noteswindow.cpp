@@ -42,6 +42,14 @@ bool somethingAt(const QString& path) {
   return fi.exists() || fi.isSymLink();
 }
 
+// Makes the notes folder when nothing stands at its place (a folder that cannot be made shows
+// when the notes are saved); false when something else of that name is in the way.
+bool notesFolderReady(const QString& folder) {
+  if (somethingAt(folder)) return QFileInfo(folder).isDir();
+  QDir().mkpath(folder);
+  return true;
+}
+
 // The question asked before unsaved text is closed; 0 "Save and Close", 1 "Close without
 // Saving", 2 or -1 keeps the window open.
 int askAboutUnsavedText() {
@@ -136,8 +144,7 @@ void NotesWindow::resizeEvent(QResizeEvent* e) {
 bool NotesWindow::Event_Open() {
   // 1. The notes folder; something else of that name closes the window without a word.
   const QString folder = Tools::NotesFolderPath();
-  if (!somethingAt(folder)) QDir().mkpath(folder);
-  else if (!QFileInfo(folder).isDir()) return false;
+  if (!notesFolderReady(folder)) return false;
 
   // 2-4. The call as handed over, and the member number only when the roster lists it for
   // that call.
@@ -261,21 +268,8 @@ void NotesWindow::PB_Save_Close_Action() {
   if (SaveText()) close();
 }
 
-void NotesWindow::PB_Close_Action() {
-  if (TextChanged) {
-    switch (askAboutUnsavedText()) {
-      case 0:
-        if (!SaveText()) return;
-        break;
-      case 1:
-        TextChanged = false;
-        break;
-      default:
-        return;
-    }
-  }
-  close();
-}
+// The close asks about unsaved text (Event_CancelClose), as the title bar's close does.
+void NotesWindow::PB_Close_Action() { close(); }
 
 void NotesWindow::PB_Delete_Action() {
   Platform::CustomDialog d;
@@ -298,8 +292,7 @@ void NotesWindow::PB_Delete_Action() {
 
 void NotesWindow::PB_Open_Folder_Action() {
   const QString folder = Tools::NotesFolderPath();
-  if (!somethingAt(folder)) QDir().mkpath(folder);
-  else if (!QFileInfo(folder).isDir()) return;
+  if (!notesFolderReady(folder)) return;
   Platform::FileDialog d;
   d.title = QStringLiteral("Current QSO Notes Files");
   d.folder = folder;
@@ -322,7 +315,7 @@ void NotesWindow::PB_Insert_DTG_Action() {
   QTextCursor c = NotesTextArea->textCursor();
   const int p = c.selectionStart();
   const QString stamp = u' ' + TextForms::formatShortDate(now.date()) + QStringLiteral(" at ") +
-                        now.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("Z ");
+                        TextForms::formatShownTime(now.time()) + u' ';
   // The stamp goes through the clipboard, as a paste, and replaces the selection.
   Platform::desktop().setClipboardText(stamp);
   c.insertText(stamp);

@@ -75,8 +75,6 @@ class NotesWindow : public QWidget, public Tools::ToolWindow<NotesWindow> {
   bool Event_Open();
   // Moves the notes kept under the call to the member number's file.
   void moveCallNotesToNumber();
-  // Asks what to do with unsaved text; true when the close may go ahead.
-  bool askBeforeClose();
 
   Tools::Anchors anchors_;
   bool opened_ = false;      // the opening ran to its end

@@ -17,7 +17,7 @@ namespace {
 constexpr int kWidth = 300;
 constexpr int kHeight = 175;
 
-QString twoDigits(qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString twoDigits(qint64 v) { return TextForms::formatZeroPadded(v, 2); }
 
 }  // namespace
 

@@ -112,9 +112,8 @@ void SPCDetails::Event_Open() {
   QFont font = AppShell::preferredFont(G_Font);
   font.setBold(false);
   auto setUp = [&font](const std::vector<QCheckBox*>& boxes, const QStringList& codes) {
+    clearBoxes(boxes);
     for (size_t i = 0; i < boxes.size(); ++i) {
-      boxes[i]->setChecked(false);
-      boxes[i]->setEnabled(false);
       boxes[i]->setText(i < size_t(codes.size()) ? codes.at(qsizetype(i)) : QString());
       boxes[i]->setFont(font);
     }

@@ -10,6 +10,7 @@
 #include "app_fixture.h"
 #include "logstore/backupworker.h"
 #include "settings/recentlogs.h"
+#include "support/window_helpers.h"
 
 namespace CommandsTesting {
 
@@ -19,11 +20,7 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
-inline QByteArray readFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
+using Testing::readFile;
 
 inline const QByteArray kLog =
     "Sprint log\n<EOH>\n"

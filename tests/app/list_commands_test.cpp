@@ -50,20 +50,6 @@ class ListCommandsTest : public CommandsTest {
     Globals::RegisterEntrySaveLogButton(nullptr);
     CommandsTest::TearDown();
   }
-
-  void select(std::initializer_list<int> rows) {
-    w->Main_ListBox_LogBook->clearSelection();
-    for (int r : rows) w->setLogListRowSelected(r, true);
-  }
-  QList<int> selected() const {
-    QList<int> out;
-    for (int r = 0; r < w->logModel->rowCount(); ++r)
-      if (w->logListRowSelected(r)) out << r;
-    return out;
-  }
-  QPoint pointOfRow(int row) const {
-    return w->Main_ListBox_LogBook->visualRect(w->logModel->index(row, 5)).center();
-  }
 };
 
 TEST_F(ListCommandsTest, ContextMenuOnARowAddsItToTheSelectionAndTagsItsEntries) {
@@ -80,7 +66,7 @@ TEST_F(ListCommandsTest, ContextMenuOnARowAddsItToTheSelectionAndTagsItsEntries)
   EXPECT_EQ(a[2]->data().toLongLong(), 3);
   EXPECT_TRUE(a[3]->isSeparator());
   EXPECT_EQ(a[4]->text(), "Save Selected As...");
-  EXPECT_EQ(selected(), QList<int>({0, 2}));
+  EXPECT_EQ(selectedRows(), QList<int>({0, 2}));
 
   // "Edit Row" names the row under the pointer, not the selection.
   qint64 edited = -1;
@@ -108,7 +94,7 @@ TEST_F(ListCommandsTest, ContextMenuBelowTheLastRowShowsNothing) {
   ASSERT_FALSE(w->Main_ListBox_LogBook->indexAt(below).isValid());
   EXPECT_TRUE(w->Main_ListBox_LogBook_ConstructContextualMenu(&menu, below.x(), below.y()));
   EXPECT_TRUE(menu.actions().isEmpty());
-  EXPECT_EQ(selected(), QList<int>({1}));
+  EXPECT_EQ(selectedRows(), QList<int>({1}));
 }
 
 TEST_F(ListCommandsTest, SaveSelectedAsFromTheContextMenuWritesEverySelectedRow) {
@@ -133,13 +119,12 @@ TEST_F(ListCommandsTest, ARightClickWithTheMouseAddsItsRowAndSaveSelectedWritesT
   QTest::mouseRelease(vp, Qt::RightButton, {}, pointOfRow(0));
   QTest::mouseDClick(vp, Qt::RightButton, {}, pointOfRow(0));
   QTest::mouseRelease(vp, Qt::RightButton, {}, pointOfRow(0));
-  QMenu menu;
-  const QPoint p = pointOfRow(0);
-  w->Main_ListBox_LogBook_ConstructContextualMenu(&menu, p.x(), p.y());
-  EXPECT_EQ(selected(), QList<int>({0, 1, 3}));
   const QString out = folder + "/picked.adi";
   Testing::desktop().answerSaveFile(out);
-  w->Main_ListBox_LogBook_ContextualMenuAction(menu.actions().last());
+  const QStringList menu = chooseFromListMenu(w, pointOfRow(0), "Save Selected As...", [&] {
+    EXPECT_EQ(selectedRows(), QList<int>({0, 1, 3}));
+  });
+  ASSERT_EQ(menu.size(), 5);
   const QByteArray file = readFile(out);
   EXPECT_EQ(file.count("<EOR>"), 3);
   for (const char* call : {"K1AA", "K2BB", "K4DD"}) EXPECT_TRUE(file.contains(call)) << call;
@@ -149,7 +134,7 @@ TEST_F(ListCommandsTest, ARightClickWithTheMouseAddsItsRowAndSaveSelectedWritesT
   w->Main_ListBox_LogBook->resize(600, 400);
   QTest::mousePress(vp, Qt::RightButton, {}, pointOfRow(3) + QPoint(0, 60));
   QTest::mouseRelease(vp, Qt::RightButton, {}, pointOfRow(3) + QPoint(0, 60));
-  EXPECT_EQ(selected(), QList<int>({0, 2}));
+  EXPECT_EQ(selectedRows(), QList<int>({0, 2}));
 }
 
 TEST_F(ListCommandsTest, TabLeavesTheListWithoutMovingItsSelection) {
@@ -159,13 +144,13 @@ TEST_F(ListCommandsTest, TabLeavesTheListWithoutMovingItsSelection) {
   QWidget* vp = list->viewport();
   QTest::mouseClick(vp, Qt::LeftButton, {}, pointOfRow(1));
   ASSERT_TRUE(list->hasFocus());  // a click gives the list the focus
-  ASSERT_EQ(selected(), QList<int>({1}));
+  ASSERT_EQ(selectedRows(), QList<int>({1}));
   for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
     QTest::mouseClick(vp, Qt::LeftButton, {}, pointOfRow(1));
     ASSERT_TRUE(list->hasFocus());
     QTest::keyClick(list, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
     EXPECT_FALSE(list->hasFocus()) << key;
-    EXPECT_EQ(selected(), QList<int>({1})) << key;
+    EXPECT_EQ(selectedRows(), QList<int>({1})) << key;
   }
 }
 
@@ -209,7 +194,7 @@ TEST_F(ListCommandsTest, CtrlASelectsEveryRowAndIsConsumed) {
   select({1});
   w->Main_ListBox_LogBook->setFocus();
   QTest::keyClick(w->Main_ListBox_LogBook, Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(selected(), QList<int>({0, 1, 2, 3}));
+  EXPECT_EQ(selectedRows(), QList<int>({0, 1, 2, 3}));
   EXPECT_FALSE(w->Main_ListBox_LogBook_KeyDown(QChar('a')));
 
   w->logModel->clear();
@@ -260,7 +245,7 @@ TEST_F(ListCommandsTest, DeletingSeveralRowsAsksFirstAndNoChangesNothing) {
   EXPECT_EQ(q[0].question.icon, Platform::Icon::Warning);
   EXPECT_EQ(Testing::desktop().lastMessage(), "Multiple Record Deletion Request Cancelled.");
   EXPECT_EQ(storedRows(), 4);
-  EXPECT_EQ(selected(), QList<int>({0, 2}));
+  EXPECT_EQ(selectedRows(), QList<int>({0, 2}));
   EXPECT_FALSE(Globals::G_Log_DB_Changed);
 }
 

@@ -14,7 +14,6 @@ TEST_F(CommandsTest, SaveSelectedAsWritesThePickedRowsInListOrderAndClearsTheSel
   // Sorted by call, the list no longer stands in time order (W1AW was worked first).
   list->horizontalHeader()->setSortIndicator(5, Qt::AscendingOrder);
   ASSERT_EQ(column(w, 5), QStringList({"K2BB", "W1AW"}));
-  auto pointOfRow = [&](int row) { return list->visualRect(w->logModel->index(row, 5)).center(); };
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pointOfRow(1));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, pointOfRow(0));
   ASSERT_TRUE(w->logListRowSelected(0) && w->logListRowSelected(1));

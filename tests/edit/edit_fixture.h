@@ -88,27 +88,13 @@ class EditTest : public AppTest {
     return -1;
   }
 
-  void select(std::initializer_list<int> rows) {
-    w->Main_ListBox_LogBook->clearSelection();
-    for (int r : rows) w->setLogListRowSelected(r, true);
-  }
-
-  QList<int> selectedRows() const {
-    QList<int> out;
-    for (int r = 0; r < w->logModel->rowCount(); ++r)
-      if (w->logListRowSelected(r)) out << r;
-    return out;
-  }
-
   // Double-clicks the contact's row in the main log list, as the desktop delivers it, and
   // returns the edit window that opened (shown and active).
   LogEdit* openByDoubleClick(qint64 key) {
     const int row = rowOfKey(key);
     if (row < 0) return nullptr;
-    QTableView* list = w->Main_ListBox_LogBook;
-    list->scrollTo(w->logModel->index(row, 5));
-    const QPoint p = list->visualRect(w->logModel->index(row, 5)).center();
-    QWidget* vp = list->viewport();
+    const QPoint p = pointOfRow(row);
+    QWidget* vp = w->Main_ListBox_LogBook->viewport();
     QTest::mousePress(vp, Qt::LeftButton, {}, p);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
     QTest::mouseDClick(vp, Qt::LeftButton, {}, p);

@@ -163,9 +163,7 @@ TEST_F(WalkTest, SkippingTheLastEndsWithNothingSelectedAndACancelledEditGoesOn) 
 }
 
 TEST_F(EditTest, EditRowFromTheContextMenuOpensTheClickedRow) {
-  QAction item("Edit Row");
-  item.setData(rowOfKey(7) + 1);
-  w->Main_ListBox_LogBook_ContextualMenuAction(&item);
+  ASSERT_FALSE(chooseFromListMenu(w, pointOfRow(rowOfKey(7)), "Edit Row").isEmpty());
   LogEdit* e = LogEdit::instance();
   ASSERT_TRUE(e);
   EXPECT_EQ(G_Edit_Row_DB_Key, 7);

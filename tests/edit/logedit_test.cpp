@@ -103,6 +103,11 @@ TEST_F(EditTest, StateAndStationCallsAreUpperCaseAsTyped) {
     QTest::keyClicks(f, "ab/1c");
     EXPECT_EQ(f->text(), f == e->LogEdit_TextField_Call ? "ab/1c" : "AB/1C") << qPrintable(f->objectName());
   }
+  // A letter whose capital is two letters takes the cursor past both.
+  focusByClick(e->LogEdit_TextField_State);
+  e->LogEdit_TextField_State->selectAll();
+  QTest::keyClicks(e->LogEdit_TextField_State, "ßx");
+  EXPECT_EQ(e->LogEdit_TextField_State->text(), "SSX");
 }
 
 TEST_F(EditTest, ReturnAndEscapePressNoButtonAndCloseNothing) {
@@ -171,11 +176,7 @@ TEST_F(EditTest, ADoubleClickedContactOpensWithEveryColumnInItsField) {
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
 
   // A second way in while the window is open changes nothing.
-  w->Main_ListBox_LogBook_ContextualMenuAction([&] {
-    auto* a = new QAction("Edit Row", w);
-    a->setData(rowOfKey(1) + 1);
-    return a;
-  }());
+  ASSERT_FALSE(chooseFromListMenu(w, pointOfRow(rowOfKey(1)), "Edit Row").isEmpty());
   EXPECT_EQ(LogEdit::instance(), e);
   EXPECT_EQ(G_Edit_Row_DB_Key, 0);
   EXPECT_EQ(e->LogEdit_TextField_Call->text(), "K1ABC");

@@ -7,6 +7,8 @@
 #include "app/mainwindow.h"
 #include "app/shellhooks.h"
 #include "entry_fixture.h"
+#include "tools/qsotimer.h"
+#include "tools/toolsregistration.h"
 
 namespace {
 
@@ -308,22 +310,28 @@ TEST_F(Fields, TheTimeLabelIsBoldUnderThePointerAndOpensTheQsoTimer) {
   // Without a QSO timer window the flag stays down.
   click(label);
   EXPECT_FALSE(e->QSOTimer_Window_Opened);
-  int shown = 0;
-  AppShell::windowHooks().showQSOTimer = [&] { ++shown; };
+  // The real timer window, its opening and closing counted on the way.
+  Tools::RegisterToolWindows();
+  AppShell::WindowHooks& hooks = AppShell::windowHooks();
+  int shown = 0, closed = 0;
+  hooks.showQSOTimer = [&shown, show = hooks.showQSOTimer] { ++shown; show(); };
+  hooks.closeQSOTimer = [&closed, close = hooks.closeQSOTimer] { ++closed; close(); };
   click(label);
   click(label);
   EXPECT_TRUE(e->QSOTimer_Window_Opened);
   EXPECT_EQ(shown, 2);
   // The timer window closing by itself clears the flag; opened again, it is set again.
-  AppShell::windowHooks().qsoTimerClosed();
+  ASSERT_TRUE(QSOTimer::ifOpen());
+  QSOTimer::ifOpen()->close();
+  settle();
   EXPECT_FALSE(e->QSOTimer_Window_Opened);
   click(label);
   ASSERT_TRUE(e->QSOTimer_Window_Opened);
+  ASSERT_TRUE(QSOTimer::ifOpen());
   // Closing the entry window closes the timer window it opened.
-  int closed = 0;
-  AppShell::windowHooks().closeQSOTimer = [&] { ++closed; };
   closeEntry();
   EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(QSOTimer::ifOpen());
 }
 
 TEST_F(Fields, ThePartialListFollowsTheTypedCallOnlyWhileAskedFor) {

@@ -669,7 +669,7 @@ TEST_F(Lookups, TheNotesButtonFlashesWhileTheContactsNotesFileExists) {
   typeCall("k2bb");
   ASSERT_TRUE(e->QSO_Start_Time_Set);
   ASSERT_TRUE(tick());
-  e->LogEntry_PushButton_Log_It->click();
+  click(e->LogEntry_PushButton_Log_It);
   ASSERT_EQ(stored().size(), 3);
   EXPECT_FALSE(e->LogEntry_PushButton_QSO_Notes->font().bold());
   EXPECT_FALSE(tick());

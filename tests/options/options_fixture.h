@@ -2,6 +2,7 @@
 // A running program with its options windows registered: the main window is up (no log open),
 // the data folder exists, and the helpers drive the options windows as a user would.
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
@@ -78,9 +79,19 @@ class OptionsTest : public AppTest {
     AppTest::TearDown();
   }
 
+  // Chooses "Set Program Options" in the main window's menu as the user does: the menu's
+  // enabling pass, then the entry.
+  void chooseProgramOptions() {
+    QAction* entry = main->OptionsProgramOptions();
+    ASSERT_TRUE(entry);
+    main->Event_EnableMenuItems();
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+  }
+
   // "Set Program Options" from the main window's menu; the window shown and active.
   ProgramOptions* openOptions() {
-    main->OptionsProgramOptions_Action();
+    chooseProgramOptions();
     ProgramOptions* w = ProgramOptions::ifOpen();
     if (w) EXPECT_TRUE(OptionsTesting::activate(w));
     return w;

@@ -555,7 +555,7 @@ TEST_F(OptionsTest, TheMenuAgainOnlyBringsTheOpenWindowToTheFront) {
   ASSERT_TRUE(w);
   typeAndLeave(w->ProgramOptions_TextField_Contest_ID, "TYPED");
   ASSERT_TRUE(activate(main));
-  main->OptionsProgramOptions_Action();
+  chooseProgramOptions();
   settle();
   EXPECT_EQ(ProgramOptions::ifOpen(), w);
   EXPECT_TRUE(QTest::qWaitForWindowActive(w));
@@ -576,7 +576,7 @@ TEST_F(OptionsTest, OpensAtItsSavedCornerOnlyWhenOneIsSavedAndRemembered) {
     SCOPED_TRACE(c.saved[2]);
     G_RememberWindowPositions = c.remember;
     G_ProgramOptions_TLHW = c.saved;
-    main->OptionsProgramOptions_Action();
+    chooseProgramOptions();
     ProgramOptions* w = ProgramOptions::ifOpen();
     ASSERT_TRUE(w);
     if (c.atSaved) {

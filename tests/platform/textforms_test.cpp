@@ -44,6 +44,10 @@ TEST(TextForms, IsNumericWantsOneWholeNumber) {
     EXPECT_TRUE(isNumeric(yes)) << yes;
   for (const char* no : {"", " ", "5W", "abc", "1 2", "1.2.3", "e5", ".", "-", "0x10", "1,5"})
     EXPECT_FALSE(isNumeric(no)) << no;
+  // The locale's decimal mark counts beside ".".
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  for (const char* yes : {"1,5", ",5", "1.5", "2,5e3"}) EXPECT_TRUE(isNumeric(yes)) << yes;
+  for (const char* no : {"1,2,3", ",", "1,5,", "1.000,5"}) EXPECT_FALSE(isNumeric(no)) << no;
 }
 
 TEST(TextForms, FormatMasks) {

@@ -160,7 +160,7 @@ TEST_F(AnniversaryTest, ContactLogSkipsAKeyWithoutARow) {
   // The list and the log out of step: the second selected contact is gone from the log.
   ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db()).exec("DELETE FROM Log_DB WHERE Log_DB_Key = 2"));
   Testing::desktop().answerSaveFile(out + "/typed");  // no ending: ".txt" is added
-  win->PB_Create_Log()->click();
+  QTest::mouseClick(win->PB_Create_Log(), Qt::LeftButton);
   QStringList expected = QString::fromUtf8(golden("reports-event-log.txt")).split('\n');
   expected.removeAt(9);
   EXPECT_EQ(QString::fromUtf8(readFile(out + "/typed.txt")), expected.join('\n'));
@@ -200,7 +200,8 @@ TEST_F(AnniversaryTest, InformationFilePrefillsEitherWindow) {
   // A file written by one window fills the other when that one is next opened.
   AnniversaryQSOLogGenerator* log = AnniversaryQSOLogGenerator::ifOpen();
   fillIn(log, "Q1Z/9", "N0CALL", "Ann Other", "Town");
-  log->PB_Create_Log()->click();  // no selection: refused after the file is written
+  // No selection: refused after the file is written.
+  QTest::mouseClick(log->PB_Create_Log(), Qt::LeftButton);
   EXPECT_EQ(Testing::desktop().messages(),
             QStringList({"No QSOs have been selected (Highlighted) in the Log List Box\nTry again."}));
   EXPECT_TRUE(AnniversaryQSOLogGenerator::ifOpen());
@@ -231,7 +232,7 @@ TEST_F(AnniversaryTest, AnEmptyFieldRefusesAndLeavesTheFileAlone) {
     win->PU_QZ_Call()->setCurrentIndex(0);
     win->TF_Op_Call()->clear();
     Testing::desktop().clear();
-    k.button(win)->click();
+    QTest::mouseClick(k.button(win), Qt::LeftButton);
     EXPECT_EQ(Testing::desktop().messages(), QStringList({kFillIn}));
     EXPECT_EQ(readFile(infoFile()), before);
     EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::SaveFile).isEmpty());
@@ -243,7 +244,7 @@ TEST_F(AnniversaryTest, ReportsRefuseWithoutALogAfterKeepingTheStationFacts) {
   closeLog();
   AnniversarySummaryReport* summary = openSummaryWindow();
   fillIn(summary, "Q1Z/3", "K0OP", "Pat Smith", "Springfield, IL");
-  summary->PB_Create_Report()->click();
+  QTest::mouseClick(summary->PB_Create_Report(), Qt::LeftButton);
   EXPECT_EQ(Testing::desktop().messages(),
             QStringList({"AnniversarySummaryReport.CreateSummaryReport: There is No Log File "
                          "Currently Open"}));
@@ -260,7 +261,7 @@ TEST_F(AnniversaryTest, UnreadableInformationFileOpensEmptyAndAFailedWriteStopsN
   fillIn(win, "Q1Z/3", "K0OP", "Pat Smith", "Springfield, IL");
   const QString target = out + "/summary.txt";
   Testing::desktop().answerSaveFile(target);
-  win->PB_Create_Report()->click();
+  QTest::mouseClick(win->PB_Create_Report(), Qt::LeftButton);
   const QStringList m = Testing::desktop().messages();
   ASSERT_EQ(m.size(), 1);
   EXPECT_TRUE(m[0].startsWith("AnniversarySummaryReport.SaveAnniversaryInfo: File Write Error: "))
@@ -301,7 +302,7 @@ TEST_F(AnniversaryTest, FailedReportsKeepTheWindowOpenAndTheOldFile) {
       Testing::desktop().clear();
       Testing::desktop().answerSaveFile(f.chosen);
       f.before();
-      k.button(win)->click();
+      QTest::mouseClick(k.button(win), Qt::LeftButton);
       f.after();
       const QStringList m = Testing::desktop().messages();
       if (f.messageStart.isEmpty()) {
@@ -321,7 +322,7 @@ TEST_F(AnniversaryTest, FailedReportsKeepTheWindowOpenAndTheOldFile) {
     Testing::desktop().answerSaveFile(target);
     {
       Testing::DiskFull full(64);
-      k.button(win)->click();
+      QTest::mouseClick(k.button(win), Qt::LeftButton);
     }
     EXPECT_EQ(readFile(target), "old\n");
     const QStringList m = Testing::desktop().messages();

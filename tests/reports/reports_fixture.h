@@ -11,14 +11,11 @@
 #include "app/app_fixture.h"
 #include "logstore/backupworker.h"
 #include "reports/anniversarywindows.h"
+#include "support/window_helpers.h"
 
 namespace ReportsTesting {
 
-inline QByteArray readFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
+using Testing::readFile;
 
 inline void writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);

@@ -125,7 +125,8 @@ TEST_F(QsoTimerTest, TheButtonsMoveBetweenTheFourConditionsAndTheCountFollowsThe
     SCOPED_TRACE(s.action);
     const QString a = s.action;
     if (a == "uncheck+start") {
-      t->CB_UseQSOStartTime->setChecked(false);
+      QTest::mouseClick(t->CB_UseQSOStartTime, Qt::LeftButton, {}, QPoint(8, 10));
+      ASSERT_FALSE(t->CB_UseQSOStartTime->isChecked());
       click(t->PB_StartStop);
     } else if (a == "pause" || a == "resume") {
       click(t->PB_PauseResume);
