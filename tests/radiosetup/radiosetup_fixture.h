@@ -112,6 +112,22 @@ inline void pick(QComboBox* popup, const QString& text) {
   pick(popup, popup->findText(text));
 }
 
+// A click on the title of `menu` in the menu bar of its window: opens the menu, or closes it
+// when it is open.
+inline void clickMenuTitle(QMenuBar* bar, QMenu* menu) {
+  EXPECT_TRUE(Testing::activate(bar->window()));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  Testing::settle();
+}
+
+// `entry` of `menu`, chosen with two clicks: on the menu's title, then on the entry.
+inline void clickMenuEntry(QMenuBar* bar, QMenu* menu, QAction* entry) {
+  clickMenuTitle(bar, menu);
+  EXPECT_TRUE(menu->isVisible());
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+  Testing::settle();
+}
+
 }  // namespace SetupTesting
 
 class RadioSetupTest : public AppTest {
@@ -144,48 +160,28 @@ class RadioSetupTest : public AppTest {
   // "Options" > "Configure Radio", clicked in the main window's menu bar; the window shown and
   // active.
   RadioSetup* openSetup() {
-    EXPECT_TRUE(SetupTesting::activate(main));
-    QMenuBar* bar = main->menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(main->OptionsMenu()).center());
-    SetupTesting::settle();
-    QMenu* options = main->OptionsMenu()->menu();
-    EXPECT_TRUE(options->isVisible());
-    QTest::mouseClick(options, Qt::LeftButton, {},
-                      options->actionGeometry(main->OptionsRadioSetup()).center());
-    SetupTesting::settle();
+    SetupTesting::clickMenuEntry(main->menuBar(), main->OptionsMenu()->menu(),
+                                 main->OptionsRadioSetup());
     RadioSetup* w = RadioSetup::ifOpen();
     if (w) EXPECT_TRUE(SetupTesting::activate(w));
     return w;
   }
 
-  // A click on the title "Configuration Editor" in the window's menu bar: opens the menu, or
-  // closes it when it is open.
-  static QMenu* clickEditMenuTitle(RadioSetup* w) {
-    QMenu* menu = w->menu()->EditMenu();
-    EXPECT_TRUE(SetupTesting::activate(w));
-    QTest::mouseClick(w->menu(), Qt::LeftButton, {},
-                      w->menu()->actionGeometry(menu->menuAction()).center());
-    SetupTesting::settle();
-    return menu;
-  }
-
-  // Whether the menu, opened by the user, offers "Edit Radio Configurations"; it is closed again.
+  // Whether the menu "Configuration Editor", opened by the user, offers "Edit Radio
+  // Configurations"; a second click on its title closes it again.
   static bool menuOffersEditing(RadioSetup* w) {
-    QMenu* menu = clickEditMenuTitle(w);
+    QMenu* menu = w->menu()->EditMenu();
+    SetupTesting::clickMenuTitle(w->menu(), menu);
     EXPECT_TRUE(menu->isVisible());
     const bool offered = w->EditConfigurations()->isEnabled();
-    clickEditMenuTitle(w);
+    SetupTesting::clickMenuTitle(w->menu(), menu);
     EXPECT_FALSE(menu->isVisible());
     return offered;
   }
 
   // "Configuration Editor" > "Edit Radio Configurations", clicked.
   static void chooseEditConfigurations(RadioSetup* w) {
-    QMenu* menu = clickEditMenuTitle(w);
-    EXPECT_TRUE(menu->isVisible());
-    QTest::mouseClick(menu, Qt::LeftButton, {},
-                      menu->actionGeometry(w->EditConfigurations()).center());
-    SetupTesting::settle();
+    SetupTesting::clickMenuEntry(w->menu(), w->menu()->EditMenu(), w->EditConfigurations());
   }
 
   // The next dialog shown is played by `step`.
