@@ -3,7 +3,8 @@
 // window is open, so every run makes its raw-data rows. A serial line carries at most about
 // 11.5 KB a second, so a million bytes are more than a minute of a radio talking flat out.
 // Beside each protocol the floor: the same pieces only appended to a buffer with the same cap and
-// turned into one row each, nothing decoded. Median of five runs.
+// turned into one row each, nothing decoded. Then the same stream with the window closed, the
+// usual case during a contest: no rows are made at all. Median of five runs.
 // Run: build/release/bench/radio_bench [bytes]
 
 #include <QCoreApplication>
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
 
   std::printf("%lld random bytes per protocol in pieces of 1-64, a read command every 256 bytes, "
               "median of 5 runs\n", total);
-  std::printf("protocol   handler ms   floor ms   rows\n");
+  std::printf("protocol   handler ms   floor ms   rows   window closed ms\n");
   constexpr int kRuns = 5;
   double worst = 0.0;
   for (qint64 p = 1; p <= 16; ++p) {
@@ -73,10 +74,10 @@ int main(int argc, char** argv) {
     c->Protocol = p;
     c->CIVPort = QStringLiteral("5E");
     const std::vector<QByteArray> pieces = randomPieces(total, unsigned(p));
-    std::vector<double> handler, floor;
+    std::vector<double> handler, floor, closed;
     qsizetype rows = 0;
-    for (int run = 0; run < kRuns; ++run) {
-      setup.rows.clear();
+    // The handler's runs over the whole stream, in ms.
+    const auto runHandler = [&] {
       QElapsedTimer t;
       t.start();
       int sinceCommand = 0;
@@ -88,14 +89,23 @@ int main(int argc, char** argv) {
           sinceCommand = 0;
         }
       }
-      handler.push_back(t.nsecsElapsed() / 1e6);
+      return t.nsecsElapsed() / 1e6;
+    };
+    for (int run = 0; run < kRuns; ++run) {
+      setup.rows.clear();
+      Globals::G_RadioSetup_Window_Open = true;
+      handler.push_back(runHandler());
       rows = setup.rows.size();
+      Globals::G_RadioSetup_Window_Open = false;
+      closed.push_back(runHandler());
+      Globals::G_RadioSetup_Window_Open = true;
 
       // The floor: append, cap, one row per piece.
       setup.rows.clear();
-      t.restart();
+      QElapsedTimer t;
+      t.start();
       QByteArray buffer;
-      sinceCommand = 0;
+      int sinceCommand = 0;
       for (const QByteArray& piece : pieces) {
         buffer += piece;
         if (buffer.size() > Radio::RadioController::kBufferCap) buffer.clear();
@@ -111,7 +121,8 @@ int main(int argc, char** argv) {
     }
     const double h = Bench::median(handler);
     worst = std::max(worst, h);
-    std::printf("%8lld   %10.1f   %8.1f   %lld\n", p, h, Bench::median(floor), qint64(rows));
+    std::printf("%8lld   %10.1f   %8.1f   %lld   %16.1f\n", p, h, Bench::median(floor), qint64(rows),
+                Bench::median(closed));
   }
   std::printf("slowest protocol: %.1f ms (limit 200 ms)\n", worst);
   Globals::RegisterRadioSetupView(nullptr);

@@ -223,8 +223,9 @@ void RadioController::handleIncoming(const QByteArray& bytes) {
     discarding_ = true;
     return;
   }
-  const ReplyScan scan = ScanReply(currentProtocol(), buffer_, awaiting_);
-  if (Globals::RadioSetupView* setup = openSetupView())
+  Globals::RadioSetupView* setup = openSetupView();
+  const ReplyScan scan = ScanReply(currentProtocol(), buffer_, awaiting_, setup != nullptr);
+  if (setup)
     for (const QString& row : scan.rawRows) setup->addRawDataRow(row);
   if (scan.found) deliver(scan.mhz);
 }

@@ -233,7 +233,7 @@ QByteArray ModelPortCommand(const QString& modelName, bool opening) {
   return QByteArray::fromHex(opening ? "0000000000" : "0000000080");
 }
 
-ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, bool& awaitingReply) {
+ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, bool& awaitingReply, bool withRows) {
   ReplyScan scan;
   const Protocol* p = protocolRow(protocol);
   if (!p) return scan;
@@ -243,7 +243,7 @@ ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, bool& awaitingReply) {
     for (qsizetype end = buffer.indexOf('\xFD'); end >= 0; end = buffer.indexOf('\xFD')) {
       const QByteArray frame = buffer.left(end + 1);
       buffer.remove(0, end + 1);
-      scan.rawRows << hexRow(frame);
+      if (withRows) scan.rawRows << hexRow(frame);
       // A frequency reply: FE FE E0 <radio> 03, then the data bytes, all before the FD.
       if (frame.startsWith(kReplyHeader) && frame.size() > 4 && frame[4] == '\x03') {
         double mhz = 0.0;
@@ -256,7 +256,7 @@ ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, bool& awaitingReply) {
     return scan;
   }
 
-  scan.rawRows << (p->textRows ? QString::fromLatin1(buffer) : hexRow(buffer));
+  if (withRows) scan.rawRows << (p->textRows ? QString::fromLatin1(buffer) : hexRow(buffer));
   bool taken = false;
   switch (p->framing) {
     case Framing::SemicolonAt: taken = buffer.indexOf(';') == p->framingValue - 1; break;

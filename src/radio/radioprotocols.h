@@ -33,7 +33,7 @@ QByteArray ModelPortCommand(const QString& modelName, bool opening);
 struct ReplyScan {
   // Rows for the raw-data list, in order: the whole buffer (as Latin-1 text for the text
   // protocols, as upper-case hex for the others), or for the Icom-framed protocols one row of
-  // hex per complete frame.
+  // hex per complete frame. Made only when asked for.
   QStringList rawRows;
   bool found = false;
   double mhz = 0.0;  // the last frequency found
@@ -44,7 +44,8 @@ struct ReplyScan {
 // `awaitingReply` is the awaiting-reply flag: the FT-1000's rule takes a reply only while it is
 // set and clears it when it takes one. A reply whose frequency field holds anything but digits
 // (or a BCD half above 9) yields no frequency; its row is still made. A protocol outside 1 to 16
-// yields nothing at all.
-ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, bool& awaitingReply);
+// yields nothing at all. The raw rows are made only `withRows` (while a window shows them): a
+// radio that talks unasked costs no text per arrival otherwise.
+ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, bool& awaitingReply, bool withRows);
 
 }  // namespace Radio

@@ -1,6 +1,5 @@
 #include "radiosetup/nameradioconfig.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -30,26 +29,14 @@ void NameRadioConfig::SaveName_Action() {
     close();
     return;
   }
-  const RadioSetup& w = *setup_;
-  RadioConfig c;
+  RadioConfig c = setup_->shownSettings();
   c.Config_Name = name;
-  c.BaudRate = w.RadioSetup_PopupMenu_BaudRate->currentText();
-  c.CIVPort = w.RadioSetup_TextField_IcomCIV->text();
-  c.CommPort = w.RadioSetup_PopupMenu_CommPort->currentText();
   c.Connected = QStringLiteral("NO");
-  c.CTS_FC = w.RadioSetup_CheckBox_CTS_FC->isChecked();
-  c.DTR_FC = w.RadioSetup_CheckBox_DTR_FC->isChecked();
-  c.DTR_On = w.RadioSetup_CheckBox_DTR_On->isChecked();
-  c.Model_Name = w.RadioSetup_PopupMenu_RadioModel->currentText();
   // A model the table lacks (never offered by the window) stores model and protocol 0.
   c.Model_Number = RadioModelNumber(c.Model_Name);
   c.Protocol = c.Model_Number
                    ? TextForms::leadingInteger(RadioInfoAt(c.Model_Number, RadioInfo_Protocol))
                    : 0;
-  c.Parity = w.RadioSetup_PopupMenu_Parity->currentText();
-  c.RTS_On = w.RadioSetup_CheckBox_RTS_On->isChecked();
-  c.Stop_Bits = w.RadioSetup_PopupMenu_StopBits->currentText();
-  c.XonXoff = w.RadioSetup_CheckBox_XonXoff->isChecked();
   G_Radio_Current_Config_Nr = AddRadioConfig(c);
   setup_->ConfigAdded = true;
   close();

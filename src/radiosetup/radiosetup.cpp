@@ -209,6 +209,11 @@ void RadioSetup::buildControls() {
   raw->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   raw->setDragEnabled(false);
   raw->setFocusPolicy(Qt::ClickFocus);
+  // Every row is one line: with rows of one height a new row is placed without measuring all the
+  // rows before it, which a radio talking many times a second would otherwise make slower with
+  // every row. Long rows are cut at the edge, as before, not shortened with "...".
+  raw->setUniformItemSizes(true);
+  raw->setTextElideMode(Qt::ElideNone);
   RadioSetup_PushButton_CopyToClipboard->setFocusPolicy(Qt::ClickFocus);
 
   // The help area waits, disabled and empty, for the first model.
@@ -621,19 +626,7 @@ void RadioSetup::RadioSetup_PB_Open_Port() {
     RadioSetup_Refill_ConfigName(int(G_Radio_Current_Config_Nr - 1));
   }
 
-  RadioConfig settings;
-  settings.Model_Name = RadioSetup_PopupMenu_RadioModel->currentText();
-  settings.CommPort = RadioSetup_PopupMenu_CommPort->currentText();
-  settings.BaudRate = RadioSetup_PopupMenu_BaudRate->currentText();
-  settings.Parity = RadioSetup_PopupMenu_Parity->currentText();
-  settings.Stop_Bits = RadioSetup_PopupMenu_StopBits->currentText();
-  settings.CIVPort = RadioSetup_TextField_IcomCIV->text();
-  settings.CTS_FC = CTS_FC;
-  settings.DTR_FC = DTR_FC;
-  settings.XonXoff = XonXoff;
-  settings.DTR_On = DTR_On;
-  settings.RTS_On = RTS_On;
-  G_Radio_PortOpen = OpenRadioPort(settings);
+  G_Radio_PortOpen = OpenRadioPort(shownSettings());
   if (!self) return;
 
   if (!G_Radio_PortOpen) {
@@ -649,6 +642,23 @@ void RadioSetup::RadioSetup_PB_Open_Port() {
       c->Connected = QStringLiteral("YES");
   }
   update();
+}
+
+RadioConfig RadioSetup::shownSettings() const {
+  RadioConfig settings;
+  settings.Model_Name = RadioSetup_PopupMenu_RadioModel->currentText();
+  settings.CommPort = RadioSetup_PopupMenu_CommPort->currentText();
+  settings.BaudRate = RadioSetup_PopupMenu_BaudRate->currentText();
+  settings.Parity = RadioSetup_PopupMenu_Parity->currentText();
+  settings.Stop_Bits = RadioSetup_PopupMenu_StopBits->currentText();
+  settings.CIVPort = RadioSetup_TextField_IcomCIV->text();
+  // The five window properties follow their boxes.
+  settings.CTS_FC = CTS_FC;
+  settings.DTR_FC = DTR_FC;
+  settings.XonXoff = XonXoff;
+  settings.DTR_On = DTR_On;
+  settings.RTS_On = RTS_On;
+  return settings;
 }
 
 void RadioSetup::RadioSetup_PB_Close_Port() {

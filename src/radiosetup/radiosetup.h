@@ -121,6 +121,9 @@ class RadioSetup : public QMainWindow, public Globals::RadioSetupView {
   // ---- Methods ---------------------------------------------------------------------------------
   // Every setting is filled: the six popups have a selection and the CI-V field a text.
   bool RadioSetup_Okay_To_Open_Port() const;
+  // The serial settings as the window shows them: model, port, baud rate, parity, stop bits, the
+  // CI-V text and the five boxes (name, connected flag, model number and protocol left empty).
+  Globals::RadioConfig shownSettings() const;
   // The Open Port button's caption and enabling from the port state and the gate above; also
   // what the popups' and the CI-V field's change and leaving handlers run.
   void RadioSetup_Refresh_Open_Port();

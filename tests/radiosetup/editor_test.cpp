@@ -29,9 +29,17 @@ EditRadioConfigs* editorOf(QDialog& d) {
   return e;
 }
 
+// Selects row `row` with a click on it; row -1 clears the selection with a Ctrl+click on the
+// selected row.
 void selectOnly(EditRadioConfigs* e, int row) {
-  e->Config_List->clearSelection();
-  if (row >= 0) e->Config_List->topLevelItem(row)->setSelected(true);
+  QTreeWidget* list = e->Config_List;
+  const auto click = [list](int r, Qt::KeyboardModifiers keys) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys,
+                      list->visualItemRect(list->topLevelItem(r)).center());
+  };
+  if (row >= 0) click(row, {});
+  else if (const int selected = e->selectedRow(); selected >= 0) click(selected, Qt::ControlModifier);
+  EXPECT_EQ(e->selectedRow(), row);
 }
 
 }  // namespace
@@ -65,10 +73,8 @@ class RadioEditorTest : public RadioSetupTest {
       play(e);
       if (e->isVisible()) QTest::mouseClick(e->Done, Qt::LeftButton);
     });
-    emit w->menu()->EditMenu()->aboutToShow();
-    ASSERT_TRUE(w->EditConfigurations()->isEnabled());
-    w->EditConfigurations()->trigger();
-    settle();
+    ASSERT_TRUE(menuOffersEditing(w));
+    chooseEditConfigurations(w);
   }
 
   static void expectSame(const RadioConfig& got, const RadioConfig& want) {
@@ -93,13 +99,11 @@ class RadioEditorTest : public RadioSetupTest {
 
 TEST_F(RadioEditorTest, TheMenuItemIsOnOnlyWithThePortClosedAndAConfiguration) {
   QMenu* menu = w->menu()->EditMenu();
-  emit menu->aboutToShow();
-  EXPECT_TRUE(w->EditConfigurations()->isEnabled());
+  EXPECT_TRUE(menuOffersEditing(w));
   // The port open.
   QTest::mouseClick(w->RadioSetup_PushButton_OpenRadioPort, Qt::LeftButton);
   ASSERT_TRUE(G_Radio_PortOpen);
-  emit menu->aboutToShow();
-  EXPECT_FALSE(w->EditConfigurations()->isEnabled());
+  EXPECT_FALSE(menuOffersEditing(w));
   EXPECT_TRUE(menu->isEnabled());
   QTest::mouseClick(w->RadioSetup_PushButton_OpenRadioPort, Qt::LeftButton);
   ASSERT_FALSE(G_Radio_PortOpen);
@@ -110,8 +114,7 @@ TEST_F(RadioEditorTest, TheMenuItemIsOnOnlyWithThePortClosedAndAConfiguration) {
     for (int i = 0; i < 3; ++i) QTest::mouseClick(e->DeleteSelected, Qt::LeftButton);
   });
   EXPECT_EQ(G_Radio_Setups_Count, 0);
-  emit menu->aboutToShow();
-  EXPECT_FALSE(w->EditConfigurations()->isEnabled());
+  EXPECT_FALSE(menuOffersEditing(w));
   EXPECT_TRUE(menu->isEnabled());
 }
 
@@ -204,8 +207,7 @@ TEST_F(RadioEditorTest, ClosingUnchangedStillMakesTheFirstCurrentAndSaves) {
   QFile::remove(iniPath);
   // The close box instead of Done.
   thenInDialog([](QDialog& d) { d.close(); });
-  w->EditConfigurations()->trigger();
-  settle();
+  chooseEditConfigurations(w);
   EXPECT_EQ(G_Radio_Current_Config_Nr, 1);
   EXPECT_EQ(w->RadioSetup_PopupMenu_ConfigName->currentText(), "A");
   EXPECT_EQ(w->RadioSetup_PopupMenu_RadioModel->currentText(), "Elecraft K3");

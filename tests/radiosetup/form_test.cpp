@@ -34,10 +34,7 @@ QStringList tabRound(RadioSetup* w) {
 }
 
 void chooseModel(RadioSetup* w, const QString& model) {
-  QComboBox* popup = w->RadioSetup_PopupMenu_RadioModel;
-  const int row = popup->findText(model);
-  ASSERT_GE(row, 0) << model.toStdString();
-  popup->setCurrentIndex(row);
+  pick(w->RadioSetup_PopupMenu_RadioModel, model);
 }
 
 }  // namespace
@@ -210,8 +207,7 @@ TEST_F(RadioSetupTest, WithoutAConfigurationNothingIsChosenAndNothingCanBeOpened
   EXPECT_FALSE(w->RadioSetup_PushButton_ReadFreq->isEnabled());
   EXPECT_EQ(w->RadioSetup_TextField_Read_Radio_Period->text(), "15");
   EXPECT_EQ(w->RadioSetup_ListBox_RawData->count(), 0);
-  emit w->menu()->EditMenu()->aboutToShow();
-  EXPECT_FALSE(w->EditConfigurations()->isEnabled());
+  EXPECT_FALSE(menuOffersEditing(w));
 }
 
 TEST_F(RadioSetupTest, ChoosingAModelLoadsItsDefaultsAndHelp) {
@@ -231,7 +227,7 @@ TEST_F(RadioSetupTest, ChoosingAModelLoadsItsDefaultsAndHelp) {
   RadioSetup* w = openSetup();
   ASSERT_TRUE(w);
   // A port and a box chosen before stay through every model change.
-  w->RadioSetup_PopupMenu_CommPort->setCurrentIndex(1);
+  pick(w->RadioSetup_PopupMenu_CommPort, 1);
   QTest::mouseClick(w->RadioSetup_CheckBox_XonXoff, Qt::LeftButton);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
@@ -322,7 +318,7 @@ TEST_F(RadioSetupTest, EachBoxPropertyFollowsItsBoxWhoeverChangesIt) {
   };
   EXPECT_EQ(properties(), (QList<bool>{true, false, false, true, false}));
   // Loading another configuration sets and clears them.
-  w->RadioSetup_PopupMenu_ConfigName->setCurrentIndex(1);
+  pick(w->RadioSetup_PopupMenu_ConfigName, 1);
   EXPECT_EQ(properties(), (QList<bool>{false, true, true, false, true}));
   EXPECT_EQ(boxes(), properties());
   // A click sets and clears.

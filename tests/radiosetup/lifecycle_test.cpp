@@ -37,8 +37,7 @@ TEST_F(RadioSetupTest, OpeningChoosesTheLastConfigurationMarkedConnectedWhileThe
   EXPECT_TRUE(w->RadioSetup_PopupMenu_ConfigName->isEnabled());
   EXPECT_EQ(w->RadioSetup_PushButton_OpenRadioPort->text(), "Open Port");
   EXPECT_TRUE(w->RadioSetup_PushButton_OpenRadioPort->isEnabled());
-  emit w->menu()->EditMenu()->aboutToShow();
-  EXPECT_TRUE(w->EditConfigurations()->isEnabled());
+  EXPECT_TRUE(menuOffersEditing(w));
   // Choosing touches neither the configurations nor the settings file.
   EXPECT_EQ(RadioConfigAt(3)->Connected, "Yes");
   EXPECT_TRUE(iniText().isEmpty());
@@ -82,8 +81,7 @@ TEST_F(RadioSetupTest, WithThePortOpenTheConfigurationInUseIsChosenAndLocked) {
                                                     w->RadioSetup_PushButton_SetFreq,
                                                     w->RadioSetup_PushButton_ReadFreq})
     EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-  emit w->menu()->EditMenu()->aboutToShow();
-  EXPECT_FALSE(w->EditConfigurations()->isEnabled());
+  EXPECT_FALSE(menuOffersEditing(w));
 
   // Close Port then marks the configuration in use, not the later "YES", as not connected.
   QTest::mouseClick(w->RadioSetup_PushButton_OpenRadioPort, Qt::LeftButton);
@@ -113,7 +111,7 @@ TEST_F(RadioSetupTest, ChoosingAConfigurationLoadsItsStoredValuesOverTheModelDef
   QComboBox* popup = w->RadioSetup_PopupMenu_ConfigName;
   ASSERT_EQ(popup->currentText(), "First");
 
-  popup->setCurrentIndex(1);
+  pick(popup, 1);
   EXPECT_EQ(G_Radio_Current_Config_Nr, 2);
   EXPECT_EQ(w->RadioSetup_PopupMenu_RadioModel->currentText(), "Yaesu FT-847");
   EXPECT_EQ(w->RadioSetup_PopupMenu_CommPort->currentText(), "ttyRADIO");
@@ -128,9 +126,9 @@ TEST_F(RadioSetupTest, ChoosingAConfigurationLoadsItsStoredValuesOverTheModelDef
 
   // A port the system no longer lists keeps the port shown; a baud rate the model lacks gives
   // the model's first, also when the model shown before was the same.
-  popup->setCurrentIndex(2);
+  pick(popup, 2);
   EXPECT_EQ(w->RadioSetup_PopupMenu_BaudRate->currentText(), "9600");
-  popup->setCurrentIndex(3);
+  pick(popup, 3);
   EXPECT_EQ(G_Radio_Current_Config_Nr, 4);
   EXPECT_EQ(w->RadioSetup_PopupMenu_CommPort->currentText(), "ttyRADIO");
   EXPECT_EQ(w->RadioSetup_PopupMenu_BaudRate->currentText(), "4800");
@@ -151,14 +149,14 @@ TEST_F(RadioSetupTest, NewConfigAndNamesLikeItLoadNothingAndTwinNamesLoadTheFirs
 
   for (int row : {1, 3}) {  // "new CONFIG", "New Config"
     SCOPED_TRACE(row);
-    popup->setCurrentIndex(row);
+    pick(popup, row);
     EXPECT_EQ(G_Radio_Current_Config_Nr, 1);
     EXPECT_EQ(w->RadioSetup_PopupMenu_RadioModel->currentText(), "Icom IC-7300");
     EXPECT_EQ(w->RadioSetup_PopupMenu_CommPort->currentText(), "ttyS9");
     EXPECT_TRUE(w->XonXoff);
   }
   // "RIG" finds the first configuration of that name.
-  popup->setCurrentIndex(2);
+  pick(popup, 2);
   EXPECT_EQ(G_Radio_Current_Config_Nr, 1);
   EXPECT_EQ(w->RadioSetup_PopupMenu_RadioModel->currentText(), "Icom IC-7300");
   EXPECT_FALSE(w->XonXoff);

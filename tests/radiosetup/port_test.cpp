@@ -15,10 +15,8 @@ namespace {
 
 // Chooses the model and the port as a user would.
 void chooseSettings(RadioSetup* w, const QString& model, const QString& port) {
-  w->RadioSetup_PopupMenu_RadioModel->setCurrentIndex(
-      w->RadioSetup_PopupMenu_RadioModel->findText(model));
-  w->RadioSetup_PopupMenu_CommPort->setCurrentIndex(
-      w->RadioSetup_PopupMenu_CommPort->findText(port));
+  pick(w->RadioSetup_PopupMenu_RadioModel, model);
+  pick(w->RadioSetup_PopupMenu_CommPort, port);
 }
 
 void pressOpenPort(RadioSetup* w) {
@@ -72,8 +70,7 @@ TEST_F(RadioSetupTest, ANewConfigurationIsNamedThenItsPortOpensAndTheSettingsAre
   EXPECT_EQ(enabledStates({w->RadioSetup_TextField_RadioFreq, w->RadioSetup_PushButton_SetFreq,
                            w->RadioSetup_PushButton_ReadFreq}),
             QList<bool>(3, true));
-  emit w->menu()->EditMenu()->aboutToShow();
-  EXPECT_FALSE(w->EditConfigurations()->isEnabled());
+  EXPECT_FALSE(menuOffersEditing(w));
 
   // The settings file holds the configuration's block, connected.
   EXPECT_TRUE(iniText().contains("Radio Configuration: Home Rig\n"
@@ -138,7 +135,7 @@ TEST_F(RadioSetupTest, ANamedConfigurationWhosePortFailsStaysListedAndEditable) 
   EXPECT_TRUE(iniText().contains("Radio Configuration: Portable\nRadio Connected: NO\n"));
 
   // Another port, and the configuration is opened without naming.
-  w->RadioSetup_PopupMenu_CommPort->setCurrentIndex(1);
+  pick(w->RadioSetup_PopupMenu_CommPort, 1);
   pressOpenPort(w);
   EXPECT_TRUE(G_Radio_PortOpen);
   EXPECT_EQ(G_Radio_Setups_Count, 1);
@@ -150,7 +147,7 @@ TEST_F(RadioSetupTest, TheNamingRefusesNamesInUseAndEmptyNamesAndStaysOpen) {
   AddRadioConfig(config("Kenwood TS-2000", "Kenwood TS-2000"));
   RadioSetup* w = openSetup();
   ASSERT_TRUE(w);
-  w->RadioSetup_PopupMenu_ConfigName->setCurrentIndex(1);  // "New Config"
+  pick(w->RadioSetup_PopupMenu_ConfigName, 1);  // "New Config"
   thenInDialog([](QDialog& d) {
     auto* dialog = qobject_cast<ConfigNameDialog*>(&d);
     ASSERT_TRUE(dialog);
@@ -238,8 +235,7 @@ TEST_F(RadioSetupTest, ClosePortUnlocksTheSettingsAndHandsTheEntryWindowBackToTy
     EXPECT_EQ(enabledStates({w->RadioSetup_TextField_RadioFreq, w->RadioSetup_PushButton_SetFreq,
                              w->RadioSetup_PushButton_ReadFreq}),
               QList<bool>(3, false));
-    emit w->menu()->EditMenu()->aboutToShow();
-    EXPECT_TRUE(w->EditConfigurations()->isEnabled());
+    EXPECT_TRUE(menuOffersEditing(w));
     if (c.entryOpen) {
       EXPECT_EQ(entry.log, (QStringList{"stop poll", "readVfo off", "readVfo off", "freq band on",
                                         "qsy off"}));

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -89,6 +90,44 @@ inline void typeInto(QLineEdit* field, const QString& text) {
   QTest::keyClicks(field, text);
 }
 
+// Chooses row `row` of `popup` as the user does in its window: a click opens its list, the arrow
+// keys walk to the row and Return takes it. A disabled popup takes no click and keeps its row.
+inline void pick(QComboBox* popup, int row) {
+  ASSERT_GE(row, 0) << popup->objectName().toStdString();
+  ASSERT_TRUE(Testing::activate(popup->window()));
+  QTest::mouseClick(popup, Qt::LeftButton);
+  Testing::settle();
+  QAbstractItemView* list = popup->view();
+  if (!list->isVisible()) return;
+  QTest::keyClick(list, Qt::Key_Home);
+  for (int r = 0; r < row; ++r) QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Return);
+  Testing::settle();
+  EXPECT_FALSE(list->isVisible());
+}
+
+// Chooses the row showing `text`.
+inline void pick(QComboBox* popup, const QString& text) {
+  SCOPED_TRACE(text.toStdString());
+  pick(popup, popup->findText(text));
+}
+
+// A click on the title of `menu` in the menu bar of its window: opens the menu, or closes it
+// when it is open.
+inline void clickMenuTitle(QMenuBar* bar, QMenu* menu) {
+  EXPECT_TRUE(Testing::activate(bar->window()));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  Testing::settle();
+}
+
+// `entry` of `menu`, chosen with two clicks: on the menu's title, then on the entry.
+inline void clickMenuEntry(QMenuBar* bar, QMenu* menu, QAction* entry) {
+  clickMenuTitle(bar, menu);
+  EXPECT_TRUE(menu->isVisible());
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+  Testing::settle();
+}
+
 }  // namespace SetupTesting
 
 class RadioSetupTest : public AppTest {
@@ -118,12 +157,31 @@ class RadioSetupTest : public AppTest {
     AppTest::TearDown();
   }
 
-  // "Configure Radio" from the main window's menu; the window shown and active.
+  // "Options" > "Configure Radio", clicked in the main window's menu bar; the window shown and
+  // active.
   RadioSetup* openSetup() {
-    main->OptionsRadioSetup_Action();
+    SetupTesting::clickMenuEntry(main->menuBar(), main->OptionsMenu()->menu(),
+                                 main->OptionsRadioSetup());
     RadioSetup* w = RadioSetup::ifOpen();
     if (w) EXPECT_TRUE(SetupTesting::activate(w));
     return w;
+  }
+
+  // Whether the menu "Configuration Editor", opened by the user, offers "Edit Radio
+  // Configurations"; a second click on its title closes it again.
+  static bool menuOffersEditing(RadioSetup* w) {
+    QMenu* menu = w->menu()->EditMenu();
+    SetupTesting::clickMenuTitle(w->menu(), menu);
+    EXPECT_TRUE(menu->isVisible());
+    const bool offered = w->EditConfigurations()->isEnabled();
+    SetupTesting::clickMenuTitle(w->menu(), menu);
+    EXPECT_FALSE(menu->isVisible());
+    return offered;
+  }
+
+  // "Configuration Editor" > "Edit Radio Configurations", clicked.
+  static void chooseEditConfigurations(RadioSetup* w) {
+    SetupTesting::clickMenuEntry(w->menu(), w->menu()->EditMenu(), w->EditConfigurations());
   }
 
   // The next dialog shown is played by `step`.
