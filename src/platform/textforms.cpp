@@ -56,12 +56,14 @@ qint64 truncateToInteger(double value) {
 
 qint64 leadingInteger(const QString& text) { return truncateToInteger(leadingNumber(text)); }
 
-double leadingTypedNumber(const QString& text) {
-  if (text.contains(u'.') || !text.contains(u',')) return leadingNumber(text);
+QString typedDecimalPoint(const QString& text) {
+  if (text.contains(u'.') || !text.contains(u',')) return text;
   QString dotted = text;
   dotted[dotted.indexOf(u',')] = u'.';
-  return leadingNumber(dotted);
+  return dotted;
 }
+
+double leadingTypedNumber(const QString& text) { return leadingNumber(typedDecimalPoint(text)); }
 
 QString formatPlainNumber(double value) {
   value = finiteOrZero(value);

@@ -26,8 +26,12 @@ bool isNumeric(const QString& text);
 // Truncates a double toward zero into a whole number; 0 for NaN and values out of range.
 qint64 truncateToInteger(double value);
 
-// The number a typed text begins with, like leadingNumber, where a text without "." may use ","
-// as its decimal mark ("5,5" reads 5.5): frequencies and powers as the operator types them.
+// A typed number with "." as its decimal mark: a text without "." may use "," instead ("5,5"
+// gives "5.5"; its first "," is taken as the mark). Frequencies and powers as the operator
+// types them.
+QString typedDecimalPoint(const QString& text);
+
+// The number a typed text begins with, like leadingNumber, read after typedDecimalPoint.
 double leadingTypedNumber(const QString& text);
 
 // A number written back without a format: a whole value as its digits ("100", not "100.0"), a

@@ -88,8 +88,7 @@ qint64 scaled(const Decimal& v, int places) {
 FrequencyEntry ReadFrequencyEntry(const QString& text) {
   FrequencyEntry entry;
   // As everywhere a frequency is typed, a text without "." may use "," as its decimal mark.
-  QString typed = text;
-  if (!typed.contains(u'.') && typed.count(u',') == 1) typed.replace(u',', u'.');
+  const QString typed = TextForms::typedDecimalPoint(text);
   Decimal v;
   if (!TextForms::isNumeric(typed) || !readDecimal(typed, v) || v.isZero()) return entry;
 
