@@ -5,6 +5,7 @@
 
 #include "app/mainmenu.h"
 #include "app_fixture.h"
+#include "support/window_helpers.h"
 
 TEST(FileTypes, FiveTypesInOrderEachRegisteredOnce) {
   FileTypes::initialize();
@@ -118,8 +119,11 @@ TEST_F(AppTest, OpeningAMenuRunsTheEnablingPass) {
   Main* w = startRun();
   ASSERT_TRUE(w);
   w->FileSaveLog()->setEnabled(true);  // a stale state from before
-  emit w->FileMenu()->menu()->aboutToShow();
+  QMenu* file = w->FileMenu()->menu();
+  Testing::clickMenuTitle(w->menuBar(), file);
+  ASSERT_TRUE(file->isVisible());
   EXPECT_FALSE(w->FileSaveLog()->isEnabled());
+  Testing::clickMenuTitle(w->menuBar(), file);  // closes it again
   // Commands run only while enabled: a disabled entry's trigger does nothing.
   int quits = 0;
   QObject::connect(w, &Main::closed, [&] { ++quits; });

@@ -79,14 +79,17 @@ class OptionsTest : public AppTest {
     AppTest::TearDown();
   }
 
-  // Chooses "Set Program Options" in the main window's menu as the user does: the menu's
-  // enabling pass, then the entry.
+  // Chooses "Set Program Options" in the main window's menu as the user does: a click opens the
+  // menu (its enabling pass runs), a click on the entry chooses it.
   void chooseProgramOptions() {
     QAction* entry = main->OptionsProgramOptions();
     ASSERT_TRUE(entry);
-    main->Event_EnableMenuItems();
+    QMenu* menu = main->OptionsMenu()->menu();
+    Testing::clickMenuTitle(main->menuBar(), menu);
+    ASSERT_TRUE(menu->isVisible());
     ASSERT_TRUE(entry->isEnabled());
-    entry->trigger();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    Testing::settle();
   }
 
   // "Set Program Options" from the main window's menu; the window shown and active.

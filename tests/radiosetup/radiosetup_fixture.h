@@ -112,21 +112,8 @@ inline void pick(QComboBox* popup, const QString& text) {
   pick(popup, popup->findText(text));
 }
 
-// A click on the title of `menu` in the menu bar of its window: opens the menu, or closes it
-// when it is open.
-inline void clickMenuTitle(QMenuBar* bar, QMenu* menu) {
-  EXPECT_TRUE(Testing::activate(bar->window()));
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-  Testing::settle();
-}
-
-// `entry` of `menu`, chosen with two clicks: on the menu's title, then on the entry.
-inline void clickMenuEntry(QMenuBar* bar, QMenu* menu, QAction* entry) {
-  clickMenuTitle(bar, menu);
-  EXPECT_TRUE(menu->isVisible());
-  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-  Testing::settle();
-}
+using Testing::clickMenuEntry;
+using Testing::clickMenuTitle;
 
 }  // namespace SetupTesting
 

@@ -4,8 +4,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 namespace Testing {
 
@@ -28,6 +32,22 @@ inline bool activate(QWidget* window) {
   window->raise();
   window->activateWindow();
   return QTest::qWaitForWindowActive(window);
+}
+
+// A click on the title of `menu` in the menu bar of its window: opens the menu, or closes it
+// when it is open.
+inline void clickMenuTitle(QMenuBar* bar, QMenu* menu) {
+  EXPECT_TRUE(Testing::activate(bar->window()));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  Testing::settle();
+}
+
+// `entry` of `menu`, chosen with two clicks: on the menu's title, then on the entry.
+inline void clickMenuEntry(QMenuBar* bar, QMenu* menu, QAction* entry) {
+  clickMenuTitle(bar, menu);
+  EXPECT_TRUE(menu->isVisible());
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+  Testing::settle();
 }
 
 }  // namespace Testing
