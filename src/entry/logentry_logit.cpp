@@ -35,19 +35,19 @@ const QString kLogItError = QStringLiteral("LogEntry.LogEntry_PushButton_Log_It.
 }  // namespace
 
 void LogEntry::LogEntry_PushButton_Log_It_Action() {
-  // 1. The whole form is checked first; a failing form only shows its colours.
+  // The whole form is checked first; a failing form only shows its colours.
   if (!OkayToLog(QStringLiteral("LogEntry"))) return;
-  // 2. A log to store into.
+  // A log to store into.
   if (!G_Log_DB.isSet() || G_Log_File_Name.isEmpty()) {
     Platform::message(QStringLiteral("You MUST Create a Log File before you can log QSOs"));
     return;
   }
-  // 3. The end time, when asked for and blank.
+  // The end time, when asked for and blank.
   if (LogEntry_CheckBox_TimeEndWhenLogged->isChecked() &&
       LogEntry_TextField_Time_Off->text().trimmed().isEmpty())
     LogEntry_PushButton_TimeEndNow->click();
 
-  // 4.-5. The row, under the next key.
+  // The row, under the next key.
   const bool run = LogEntry_PushButton_Run->text() == QLatin1String("Run");
   const QString rst1 = given(LogEntry_TextField_RST_1);
   const QString rst2 = given(LogEntry_TextField_RST_2);
@@ -79,7 +79,7 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
   row[Col::TX_PWR] = given(LogEntry_TextField_TX_Pwr);
   row[Col::Mbr_QSO] = FieldRules::memberFlag(row[Col::ZORVA]);
 
-  // 6.-7. One transaction; any failure is rolled back and nothing else changes, so the operator
+  // One transaction; any failure is rolled back and nothing else changes, so the operator
   // can log the same contact again under the same key.
   const LogDbGateway::WriteResult stored = LogDbGateway::insertContact(row);
   if (!stored.ok()) {
@@ -92,7 +92,7 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
   }
   BackupLogDB();
 
-  // 8. The main log list's new row.
+  // The main log list's new row.
   Main* main = Main::instance();
   if (main) {
     main->Log_DB_Key = QString::number(row.key);
@@ -119,35 +119,34 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
     main->Log_TIME_OFF = row[Col::TIME_OFF];
     AddRecordToListBox();
   }
-  // 9. Both counters after the append: the row count numbered the new row.
+  // Both counters after the append: the row count numbered the new row.
   ++G_Log_DB_DB_Key;
   ++G_Row_Count;
   if (main) {
-    // 10. A sorted list stays sorted: the new row goes where sorting again would put it.
+    // A sorted list stays sorted: the new row goes where sorting again would put it.
     const int sortColumn = main->listSortColumn();
     if (sortColumn > 0) main->logModel->placeLastRowSorted(sortColumn, main->listSortOrder());
-    // 11. The list's end in view, no row selected.
+    // The list's end in view, no row selected.
     main->Main_ListBox_LogBook->clearSelection();
     main->Main_ListBox_LogBook->scrollToBottom();
   }
-  // 12. The score.
+  // The score.
   UpdateSprintStats();
 
-  // 13. The contact fields; Date, Time, Freq, Band and the QSY field stay.
+  // The contact fields; Date, Time, Freq, Band and the QSY field stay.
   clearContactFields();
-  // 14. The earlier contacts.
+  // The earlier contacts.
   clearPreviousQsos();
-  // 15. The log has changed.
+  // The log has changed.
   G_Log_DB_Changed = true;
   LogWindowCalls::setSaveLogButtonsEnabled(true);
   LogEntry_PushButton_SaveLog->setEnabled(true);
   // Qt redraws the main window's changed controls (the list, the score, "Save Log") itself.
   setCommitDefault(false);
   LogEntry_PushButton_Log_It->setEnabled(false);
-  // 16. The next contact's start time follows the clock again.
+  // The next contact's start time follows the clock again.
   QSO_Start_Time_Set = false;
   setBold(LogEntry_PushButton_QSO_Notes, false);
-  // 17.
   LogEntry_TextField_Call->setFocus(Qt::OtherFocusReason);
 }
 

@@ -282,7 +282,7 @@ void RadioSetup::bindEvents() {
 
   connect(menu_->EditMenu(), &QMenu::aboutToShow, this, &RadioSetup::Event_EnableMenuItems);
   connect(menu_->EditConfigurations(), &QAction::triggered, this,
-          &RadioSetup::_EditConfigurations_Action);
+          &RadioSetup::EditConfigurations_Action);
 }
 
 bool RadioSetup::eventFilter(QObject* watched, QEvent* e) {
@@ -342,15 +342,15 @@ void RadioSetup::runOpenHandlers() {
 }
 
 void RadioSetup::Event_Open() {
-  // 1. The boxes and 3. the CI-V field from the current configuration (element 0 for none).
+  // The boxes and the CI-V field from the current configuration (element 0 for none).
   const RadioConfig current = currentConfig();
   setBoxes(current);
-  // 2. The read period.
+  // The read period.
   RadioSetup_TextField_Read_Radio_Period->setText(QString::number(G_Read_Radio_Freq_Period));
   RadioSetup_TextField_IcomCIV->setText(current.CIVPort);
-  // 4. The saved top-left corner, when it lies on a screen (the size is fixed).
+  // The saved top-left corner, when it lies on a screen (the size is fixed).
   AppShell::applySavedPlacement(this, G_RadioSetup_TLHW, AppShell::SavedParts::TopLeft);
-  // 5. The port state.
+  // The port state.
   if (G_Radio_PortOpen) {
     Label_RadioPortStatus->setText(kPortOpened);
     RadioSetup_PushButton_OpenRadioPort->setText(kClosePort);
@@ -776,7 +776,7 @@ void RadioSetup::Event_EnableMenuItems() {
   EditConfigurations()->setEnabled(!G_Radio_PortOpen && G_Radio_Setups_Count != 0);
 }
 
-bool RadioSetup::_EditConfigurations_Action() {
+bool RadioSetup::EditConfigurations_Action() {
   RadioSetupDialogs::runModal(new EditRadioConfigs(this));
   return true;
 }

@@ -116,7 +116,7 @@ class RadioSetup : public QMainWindow, public Globals::RadioSetupView {
   // Enables "Edit Radio Configurations" exactly while the port is closed and a configuration
   // exists; runs before the menu shows and after every change of the port or the configurations.
   void Event_EnableMenuItems();
-  bool _EditConfigurations_Action();
+  bool EditConfigurations_Action();
 
   // ---- Methods ---------------------------------------------------------------------------------
   // Every setting is filled: the six popups have a selection and the CI-V field a text.

@@ -142,11 +142,11 @@ void NotesWindow::resizeEvent(QResizeEvent* e) {
 // ---- Opening ------------------------------------------------------------------------------------
 
 bool NotesWindow::Event_Open() {
-  // 1. The notes folder; something else of that name closes the window without a word.
+  // The notes folder; something else of that name closes the window without a word.
   const QString folder = Tools::NotesFolderPath();
   if (!notesFolderReady(folder)) return false;
 
-  // 2-4. The call as handed over, and the member number only when the roster lists it for
+  // The call as handed over, and the member number only when the roster lists it for
   // that call.
   Notes_Callsign = G_Notes_Callsign;
   const qint64 number = TextForms::leadingInteger(G_Notes_ZORVA);
@@ -155,12 +155,12 @@ bool NotesWindow::Event_Open() {
   // The roster may hold other text where a number belongs; only digits name a file.
   if (!Tools::IsNotesNumber(Notes_ZORVA)) Notes_ZORVA.clear();
 
-  // 5-6. The notes of a member live under the number, the others under the call's longest
+  // The notes of a member live under the number, the others under the call's longest
   // piece.
   if (!Notes_ZORVA.isEmpty()) moveCallNotesToNumber();
   else Notes_Callsign = ParseCall(Notes_Callsign);
 
-  // 7. The file.
+  // The file.
   const QString name = Tools::NotesFileName(Notes_Callsign, Notes_ZORVA);
   if (name.isEmpty()) {
     Platform::message(QStringLiteral("Failed to obtain Notes File"));
@@ -168,10 +168,10 @@ bool NotesWindow::Event_Open() {
   }
   Notes_File = QDir(folder).filePath(name);
 
-  // 8. The text.
+  // The text.
   LoadText();
 
-  // 9. The header, with the member number as the roster stores it.
+  // The header, with the member number as the roster stores it.
   QString header = QStringLiteral("Notes for:  ") + Notes_Callsign;
   if (Notes_ZORVA.isEmpty()) {
     header += QStringLiteral(" - No ZORVA Number");
@@ -188,7 +188,7 @@ bool NotesWindow::Event_Open() {
   }
   Label1->setText(header);
 
-  // 10. Font and placement; the width is always the design width.
+  // Font and placement; the width is always the design width.
   NotesTextArea->setFont(AppShell::preferredFont(G_Font));
   resize(kDesignWidth, height());
   AppShell::applySavedPlacement(this, G_NotesWindow_TLHW, AppShell::SavedParts::TopLeftHeight,
