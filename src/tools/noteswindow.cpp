@@ -1,5 +1,6 @@
 #include "tools/noteswindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,10 @@ NotesWindow* NotesWindow::make() {
 
 NotesWindow::NotesWindow() : QWidget(nullptr), anchors_(QSize(kDesignWidth, kDesignHeight)) {
   Tools::prepareToolWindow(this, "NotesWindow", QStringLiteral("QSO Notes"));
+  // Opened from a modal window (the edit window walking the selected rows), a plain window would
+  // be blocked by it and take no input, while that window waits for it to close: it is modal
+  // itself then, in front of its opener, until it closes.
+  if (QApplication::activeModalWidget()) setWindowModality(Qt::ApplicationModal);
   setMinimumSize(kDesignWidth, kMinHeight);
   setMaximumSize(32000, 32000);
   resize(kDesignWidth, kDesignHeight);
@@ -205,6 +210,12 @@ void NotesWindow::moveCallNotesToNumber() {
   const QString fromPath = folder.filePath(from);
   const QString toPath = folder.filePath(Tools::NotesFileName(QString(), Notes_ZORVA));
   if (!somethingAt(fromPath)) return;
+  // A call that is its member's own number (or a link) makes both names one file: nothing
+  // moves, and the file is never joined with itself, written and then deleted.
+  if (fromPath == toPath) return;
+  if (somethingAt(toPath) &&
+      QFileInfo(fromPath).canonicalFilePath() == QFileInfo(toPath).canonicalFilePath())
+    return;
   // Nothing moves unless both texts can be read: no word may be lost.
   QByteArray text;
   if (!readWhole(fromPath, text)) return;
