@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <map>
+
 #include "entry_fixture.h"
 #include "logstore/backup.h"
 #include "support/disk_full.h"
@@ -307,4 +309,53 @@ TEST_F(LogIt, ASortedListPlacesTheNewRowWhereItsSortPutsIt) {
   EXPECT_EQ(CommandsTesting::column(w, 5), QStringList({"W1AW", "N1MM", "K2BB", "AA1A"}));
   // The row number stays with its contact.
   EXPECT_EQ(w->logModel->cell(3, 1), "00004");
+}
+
+// Members, non-members with an empty member field and non-members marked "NONE", logged in the
+// window and saved with its "Save Log" button: the log opened again holds the same member flags
+// and shows the same score.
+TEST_F(LogIt, MemberFlagsAndScoreAreTheSameAfterSaveAndReopen) {
+  typeFrequency("7040");
+  for (const auto& [call, member] : {std::pair{"k1abc", "1234"}, {"w2xyz", ""}, {"n3qqq", "none"}}) {
+    type(call);
+    press(Qt::Key_Tab);
+    if (*member) type(member);
+    press(Qt::Key_Tab);
+    type("599");
+    press(Qt::Key_Tab);
+    type("599");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return);
+  }
+  auto flags = [] {
+    std::map<QString, std::pair<QString, QString>> byCall;
+    for (const LogDbGateway::Contact& c : stored())
+      byCall[c[Col::CALL]] = {c[Col::ZORVA], c[Col::Mbr_QSO]};
+    return byCall;
+  };
+  auto score = [this] {
+    return QStringList({w->Main_TF_QSO_Count->text(), w->Main_TF_Mbr_QSO_Count->text(),
+                        w->Main_TF_QSO_Points->text(), w->Main_TF_SPC_Count->text(),
+                        w->Main_TF_Raw_Score->text(), w->Main_TF_Sprint_Score->text()});
+  };
+  const auto logged = flags();
+  ASSERT_EQ(logged.size(), 5u);
+  EXPECT_EQ(logged.at("W2XYZ"), std::pair(QString(""), QString("NO")));
+  EXPECT_EQ(logged.at("N3QQQ"), std::pair(QString("NONE"), QString("NO")));
+  const QStringList before = score();
+  EXPECT_EQ(before[0], "5");  // three members (two from the file), two non-members
+  EXPECT_EQ(before[2], "8");
+
+  click(e->LogEntry_PushButton_SaveLog);
+  ASSERT_FALSE(Globals::G_Log_DB_Changed);
+  closeEntry();
+  Testing::desktop().answerOpenFile(logFile);
+  w->FileOpenLogFile_Action();
+  ASSERT_EQ(Globals::G_Log_File_Name, logFile);
+
+  const auto reopened = flags();
+  ASSERT_EQ(reopened.size(), logged.size());
+  for (const auto& [call, flag] : logged)
+    EXPECT_EQ(reopened.at(call).second, flag.second) << call.toStdString();
+  EXPECT_EQ(score(), before);
 }

@@ -89,7 +89,8 @@ TEST_F(AdifReader, FieldRulesStoreEachTagInItsColumn) {
       {"<RX_PWR:3>005<TX_PWR:2>5W", {{"Log_RX_PWR", "5"}, {"Log_TX_PWR", "5W"}}},
       {"<RX_PWR:3>5.0<TX_PWR:4>0.50", {{"Log_RX_PWR", "5"}, {"Log_TX_PWR", "0.5"}}},
       {"<RX_PWR:3>1e2", {{"Log_RX_PWR", "100"}}},
-      {"<CALL:1>X", {{"Log_ZORVA", null}, {"Log_Mbr_QSO", null}, {"Log_STATE", null}, {"Log_SPC", "UNK"}}},
+      // Without a member number a contact is a non-member contact.
+      {"<CALL:1>X", {{"Log_ZORVA", null}, {"Log_Mbr_QSO", "NO"}, {"Log_STATE", null}, {"Log_SPC", "UNK"}}},
       {"<ZORVA:0>", {{"Log_ZORVA", ""}, {"Log_Mbr_QSO", "NO"}}},
       {"<ZORVA:4>1234", {{"Log_ZORVA", "1234"}, {"Log_Mbr_QSO", "YES"}}},
       {"<ZORVA:3>12a", {{"Log_ZORVA", "12a"}, {"Log_Mbr_QSO", "NO"}}},
@@ -190,6 +191,71 @@ TEST_F(AdifReader, ValueNeverRunsAcrossTheEndOfItsRecord) {
                                {{"Log_CALL", "W2XY"}, {"Log_NAME", "Jürgen"}},
                                {{"Log_COMMENT", "a<b:2"}},
                                {{"Log_CALL", "W4ZZ"}}});
+}
+
+// Values that look like markup, "<EOR>" above all, come back exactly as they were stored, in a
+// field in the middle of a block and in the block's last field, and the records after them
+// stay records of their own.
+TEST_F(AdifReader, ValuesThatLookLikeMarkupSurviveSaveAndReopen) {
+  const char* const values[] = {
+      "QSL via <EOR> bureau",
+      "<EOR>",
+      "tnx <eor>",
+      "<EOR>\n<CALL:4>W1AW<EOR>",
+      "a<EOR>\n\nb",
+      "<CALL:4>W1AW<QSO_DATE:8>20240101",
+      "<COMMENT:99>long",
+      "<EOH>",
+      "a<b:3>c <EOR:0> x",
+      "<EOR",
+      "<>",
+      "ends in <",
+      "Malmö <EOR> 東京",
+      "<NAME:3>Bob<EOR>",
+  };
+  openLog();
+  QList<StoredRow> original;
+  int key = 0;
+  for (const char* value : values) {
+    const QString v = QString::fromUtf8(value);
+    const QString date = QStringLiteral("202403%1").arg(10 + key / 2);
+    // Stored in the comment, in the middle of the block, and in TX_PWR, the block's last field.
+    original.append({{"Log_DB_Key", QString::number(key)}, {"Log_CALL", "K1AB"}, {"Log_QSO_DATE", date},
+                     {"Log_TIME_ON", QStringLiteral("%1").arg(key, 6, 10, QChar('0'))},
+                     {"Log_BAND", "20M"}, {"Log_COMMENT", v}, {"Log_NAME", v}, {"Log_TX_PWR", v}});
+    ++key;
+  }
+  for (const StoredRow& r : original) insertRow(r);
+  const QString path = data + "/markup.adi";
+  Globals::G_Log_File = path;
+  Globals::G_Log_File_Name = path;
+  ASSERT_TRUE(Globals::SaveLogFile());
+
+  openLog();
+  ASSERT_TRUE(LoadLogFile(path, false));
+  const QList<StoredRow> back = storedRows();
+  ASSERT_EQ(back.size(), original.size());
+  for (int i = 0; i < original.size(); ++i) {
+    SCOPED_TRACE(values[i]);
+    for (const auto& [name, value] : original[i])
+      EXPECT_EQ(column(back[i], name), value) << name.toStdString();
+  }
+}
+
+// Declared lengths far beyond the file: each value takes what its record holds, and the reading
+// walks each byte of the file a few times at most instead of once per record.
+TEST_F(AdifReader, HugeLengthsAreReadInTimeProportionalToTheFile) {
+  constexpr int kRecords = 3000;
+  QByteArray records;
+  for (int i = 0; i < kRecords; ++i)
+    records += "<CALL:5>K1" + QByteArray::number(100 + i % 900) +
+               "<NAME:3>Bob<COMMENT:999999999>tnx fer QSO<EOR>\n";
+  ASSERT_TRUE(loadRecords(records));
+  const QList<StoredRow> rows = storedRows();
+  ASSERT_EQ(rows.size(), kRecords);
+  EXPECT_EQ(column(rows.last(), "Log_NAME"), "Bob");
+  EXPECT_EQ(column(rows.last(), "Log_COMMENT"), "tnx fer QSO");
+  EXPECT_LE(Globals::LastReadingValueWalk(), 4 * adif(records).size());
 }
 
 TEST_F(AdifReader, ExportOfAnotherLoggerReadsWhole) {
