@@ -359,3 +359,37 @@ TEST_F(LogIt, MemberFlagsAndScoreAreTheSameAfterSaveAndReopen) {
     EXPECT_EQ(reopened.at(call).second, flag.second) << call.toStdString();
   EXPECT_EQ(score(), before);
 }
+
+// The window's "Save Log" button, in a log exported by another logger: the first save keeps the
+// file as it was in "Backups/Originals" before writing over it.
+TEST_F(LogIt, SaveLogInALogOfAnotherLoggerKeepsItsOriginalFirst) {
+  const QByteArray original =
+      "Exported\n<PROGRAMID:5>Other<EOH>\n"
+      "<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:4>1200<BAND:3>40M<QSL_RCVD:1>R"
+      "<MY_GRIDSQUARE:4>FN31<EOR>\n";
+  const QString path = folder + "/other logger.adi";
+  CommandsTesting::writeFile(path, original);
+  closeEntry();
+  Testing::desktop().answerOpenFile(path);
+  w->FileOpenLogFile_Action();
+  ASSERT_EQ(Globals::G_Log_File_Name, path);
+  e = openEntry();
+  ASSERT_TRUE(e);
+
+  typeFrequency("7040");
+  type("k1abc");
+  press(Qt::Key_Tab);
+  type("1234");
+  press(Qt::Key_Tab);
+  press(Qt::Key_Return);
+  ASSERT_EQ(stored().size(), 2);
+  Testing::desktop().clear();
+  click(e->LogEntry_PushButton_SaveLog);
+
+  const QString copy = folder + "/Backups/Originals/other logger as opened 2026-12-16 12.00.00Z.adi";
+  EXPECT_EQ(CommandsTesting::readFile(copy), original);
+  ASSERT_EQ(Testing::desktop().messages().size(), 1);
+  EXPECT_TRUE(Testing::desktop().messages()[0].endsWith(copy));
+  EXPECT_TRUE(CommandsTesting::readFile(path).contains("<CALL:5>K1ABC"));
+  EXPECT_FALSE(e->LogEntry_PushButton_SaveLog->isEnabled());
+}
