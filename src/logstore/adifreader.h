@@ -23,9 +23,10 @@ namespace Globals {
 // record without "<EOR>" is dropped.
 //
 // Each stored record gets the key G_Log_DB_DB_Key (then raised by 1); Log_SPC, Log_Mbr_QSO and a
-// missing band are derived (a record without a member number is a non-member contact, "NO"). All rows of one reading go in one transaction. At the end a backup
-// copy is asked for, the main log list is refilled and "Start Logging" enabled; a file named
-// "Recovered-Log.adi" also gets a caution box.
+// missing band are derived (a record without a member number is a non-member contact, "NO").
+// All rows of one reading go in one transaction. At the end a backup copy is asked for, the main
+// log list is refilled and "Start Logging" enabled; a file named "Recovered-Log.adi" also gets a
+// caution box.
 //
 // Returns true when the whole file was read. Without an open log nothing happens and the result
 // is false. When a load (merge false) fails - the file cannot be opened, has no "<EOH>", or the

@@ -20,6 +20,12 @@ using Globals::LoadLogFile;
 
 namespace {
 
+std::optional<QString> column(const StoredRow& row, const QString& name) {
+  const auto it = row.find(name);
+  if (it == row.end()) return std::nullopt;
+  return it->second;
+}
+
 class AdifReader : public LogStoreTestBase {
  protected:
   // Opens a new log the way the File menu does and loads `records` into it.
@@ -29,6 +35,25 @@ class AdifReader : public LogStoreTestBase {
     Globals::G_Log_File_Name = QDir::toNativeSeparators(path);
     EXPECT_TRUE(Globals::InitializeLogDatabase());
     return LoadLogFile(path, false);
+  }
+  // Stores `original` in a new log, saves it with the log writer, opens the file again and
+  // expects every stored column back exactly.
+  void expectSavedLogReadsBack(const QList<StoredRow>& original) {
+    openLog();
+    for (const StoredRow& r : original) insertRow(r);
+    const QString path = data + "/round.adi";
+    Globals::G_Log_File = path;
+    Globals::G_Log_File_Name = path;
+    ASSERT_TRUE(Globals::SaveLogFile());
+
+    openLog();
+    ASSERT_TRUE(LoadLogFile(path, false));
+    const QList<StoredRow> back = storedRows();
+    ASSERT_EQ(back.size(), original.size());
+    for (int i = 0; i < original.size(); ++i) {
+      for (const auto& [name, value] : original[i])
+        EXPECT_EQ(column(back[i], name), value) << "row " << i << ", " << name.toStdString();
+    }
   }
   void expectNoLogOpen() {
     EXPECT_FALSE(G_Log_DB.isSet());
@@ -41,12 +66,6 @@ class AdifReader : public LogStoreTestBase {
 };
 
 using Expect = std::map<QString, std::optional<QString>>;  // nullopt: the column is NULL
-
-std::optional<QString> column(const StoredRow& row, const QString& name) {
-  const auto it = row.find(name);
-  if (it == row.end()) return std::nullopt;
-  return it->second;
-}
 
 // Checks the named columns of every stored row, one Expect per row.
 void expectColumns(const QList<StoredRow>& rows, const std::vector<Expect>& expect) {
@@ -213,7 +232,6 @@ TEST_F(AdifReader, ValuesThatLookLikeMarkupSurviveSaveAndReopen) {
       "Malmö <EOR> 東京",
       "<NAME:3>Bob<EOR>",
   };
-  openLog();
   QList<StoredRow> original;
   int key = 0;
   for (const char* value : values) {
@@ -225,21 +243,7 @@ TEST_F(AdifReader, ValuesThatLookLikeMarkupSurviveSaveAndReopen) {
                      {"Log_BAND", "20M"}, {"Log_COMMENT", v}, {"Log_NAME", v}, {"Log_TX_PWR", v}});
     ++key;
   }
-  for (const StoredRow& r : original) insertRow(r);
-  const QString path = data + "/markup.adi";
-  Globals::G_Log_File = path;
-  Globals::G_Log_File_Name = path;
-  ASSERT_TRUE(Globals::SaveLogFile());
-
-  openLog();
-  ASSERT_TRUE(LoadLogFile(path, false));
-  const QList<StoredRow> back = storedRows();
-  ASSERT_EQ(back.size(), original.size());
-  for (int i = 0; i < original.size(); ++i) {
-    SCOPED_TRACE(values[i]);
-    for (const auto& [name, value] : original[i])
-      EXPECT_EQ(column(back[i], name), value) << name.toStdString();
-  }
+  expectSavedLogReadsBack(original);
 }
 
 // Declared lengths far beyond the file: each value takes what its record holds, and the reading
@@ -519,7 +523,6 @@ TEST_F(AdifReader, RecoveredLogShowsTheCaution) {
 }
 
 TEST_F(AdifReader, SavedLogReadsBackExactly) {
-  openLog();
   const QList<StoredRow> original = {
       {{"Log_DB_Key", "0"}, {"Log_CALL", "SM5ABC"}, {"Log_QSO_DATE", "20240314"},
        {"Log_TIME_ON", "210509"}, {"Log_BAND", "20M"}, {"Log_FREQ", "14.060500"},
@@ -532,17 +535,5 @@ TEST_F(AdifReader, SavedLogReadsBackExactly) {
        {"Log_GRIDSQUARE", "PM95"}, {"Log_RST_SENT", "599"}, {"Log_RST_RCVD", "579"},
        {"Log_RX_PWR", "100"}, {"Log_STATION_CALLSIGN", "K1AB"}, {"Log_CONTEST_ID", "SPRINT"},
        {"Log_QSL_SENT", "Y"}}};
-  for (const StoredRow& r : original) insertRow(r);
-  const QString path = data + "/round.adi";
-  Globals::G_Log_File = path;
-  Globals::G_Log_File_Name = path;
-  ASSERT_TRUE(Globals::SaveLogFile());
-
-  openLog();
-  ASSERT_TRUE(LoadLogFile(path, false));
-  const QList<StoredRow> back = storedRows();
-  ASSERT_EQ(back.size(), original.size());
-  for (int i = 0; i < original.size(); ++i) {
-    for (const auto& [name, value] : original[i]) EXPECT_EQ(column(back[i], name), value) << name.toStdString();
-  }
+  expectSavedLogReadsBack(original);
 }
