@@ -663,16 +663,9 @@ RadioConfig RadioSetup::shownSettings() const {
 
 void RadioSetup::RadioSetup_PB_Close_Port() {
   CloseRadioPort();
-  Label_RadioPortStatus->setText(kPortNotOpened);
-  setSettingsEnabled(true);
-  // The CI-V field from the table row of the configuration's model (the model popup was locked
-  // while the port was open, so it shows the same model).
-  RadioConfig* c = RadioConfigAt(G_Radio_Current_Config_Nr);
-  const QString civ = c ? RadioInfoAt(c->Model_Number, RadioInfo_CIV) : QString();
-  RadioSetup_TextField_IcomCIV->setEnabled(civ != QLatin1String("N/A") && !civ.isEmpty());
-  RadioSetup_Refresh_Open_Port();
-  setTestBenchEnabled(false);
-  if (c) c->Connected = QStringLiteral("NO");
+  showPortClosed();
+  if (RadioConfig* c = RadioConfigAt(G_Radio_Current_Config_Nr))
+    c->Connected = QStringLiteral("NO");
 
   // The entry window's radio controls go back to hand entry.
   if (G_LogEntry_Window_Open) {
@@ -768,6 +761,18 @@ void RadioSetup::addRawDataRow(const QString& text) {
 
 void RadioSetup::setRadioFreqText(const QString& text) {
   RadioSetup_TextField_RadioFreq->setText(text);
+}
+
+void RadioSetup::showPortClosed() {
+  Label_RadioPortStatus->setText(kPortNotOpened);
+  setSettingsEnabled(true);
+  // The CI-V field from the table row of the configuration's model (the model popup was locked
+  // while the port was open, so it shows the same model).
+  const RadioConfig* c = RadioConfigAt(G_Radio_Current_Config_Nr);
+  const QString civ = c ? RadioInfoAt(c->Model_Number, RadioInfo_CIV) : QString();
+  RadioSetup_TextField_IcomCIV->setEnabled(civ != QLatin1String("N/A") && !civ.isEmpty());
+  RadioSetup_Refresh_Open_Port();
+  setTestBenchEnabled(false);
 }
 
 // ---- Configuration editor ---------------------------------------------------------------------

@@ -136,6 +136,9 @@ class RadioSetup : public QMainWindow, public Globals::RadioSetupView {
   // ---- Globals::RadioSetupView -----------------------------------------------------------------
   void addRawDataRow(const QString& text) override;
   void setRadioFreqText(const QString& text) override;
+  // Also the closed-port state Close Port leaves: status, unlocked settings, Open Port, test
+  // bench off.
+  void showPortClosed() override;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
