@@ -140,6 +140,39 @@ int main(int argc, char** argv) {
     record();
   }
   report("  floor, a bare insert of the same rows", "rows");
+
+  // A damaged length: contacts whose last field declares 999999999 characters, each value ending
+  // at its record's end. Floor: the same contacts with their true lengths.
+  {
+    const int damaged = std::min(contacts, 20000);
+    const QString plain = dir.filePath("plain.adi"), huge = dir.filePath("huge.adi");
+    if (!Bench::writeSyntheticLog(plain, damaged)) return 1;
+    QFile in(plain);
+    if (!in.open(QIODevice::ReadOnly)) return 1;
+    const QByteArray text = in.readAll();
+    in.close();
+    QByteArray plainText = text, hugeText = text;
+    plainText.replace("<EOR>\n", "<COMMENT:3>tnx<EOR>\n");
+    hugeText.replace("<EOR>\n", "<COMMENT:999999999>tnx<EOR>\n");
+    for (const auto& [path, bytes] : {std::pair{plain, plainText}, {huge, hugeText}}) {
+      QFile out(path);
+      if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return 1;
+    }
+    for (const QString& path : {huge, plain}) {
+      for (int r = 0; r < runs; ++r) {
+        Globals::WaitForBackup();
+        if (!Globals::InitializeLogDatabase()) return 2;
+        t.start();
+        if (!Globals::LoadLogFile(path, false)) return 2;
+        times.push_back(t.wallSeconds());
+      }
+      if (path == huge)
+        std::printf("load of %d contacts declaring a length of 999999999: %.3f s\n", damaged,
+                    median());
+      else
+        std::printf("  floor, the same contacts with their true lengths: %.3f s\n", median());
+    }
+  }
   if (!Globals::InitializeLogDatabase() || !Globals::LoadLogFile(source, false)) return 2;
 
   for (int r = 0; r < runs; ++r) {

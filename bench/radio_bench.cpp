@@ -29,6 +29,7 @@ class CollectingSetupView : public Globals::RadioSetupView {
  public:
   void addRawDataRow(const QString& text) override { rows.append(text); }
   void setRadioFreqText(const QString& text) override { freq = text; }
+  void showPortClosed() override {}
   QStringList rows;
   QString freq;
 };

@@ -96,7 +96,7 @@ void Main::releaseLocks() {
 void Main::Event_Open() {
   bool firstUse = false, noMembershipData = false, noCurrentLog = false, recover = false;
 
-  // 1. One copy per installation folder.
+  // One copy per installation folder.
   if (!takeInstanceLock()) {
     Platform::message(
         QStringLiteral("ZORVA Tallyrun has detected an active instance of the program running on "
@@ -111,10 +111,10 @@ void Main::Event_Open() {
     return;
   }
 
-  // 2. The window stays hidden until the start-up has finished.
+  // The window stays hidden until the start-up has finished.
   hide();
 
-  // 3. The data folder.
+  // The data folder.
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (documents.isEmpty()) {
     Platform::message(QStringLiteral("SpecialFolder.Documents.Child returned Nil") + kEol +
@@ -154,11 +154,11 @@ void Main::Event_Open() {
     return;
   }
 
-  // 4. Title.
+  // The title.
   setWindowTitle(u' ' + QDir::toNativeSeparators(G_App_Parent + u'/') +
                  QStringLiteral("ZORVA Tallyrun"));
 
-  // 5. Built-in tables and defaults, then 6. the settings file over them.
+  // Built-in tables and defaults, then the settings file over them.
   Globals::LoadGlobals();
   const QString iniFile = DataFilePath(G_Ini_File_Name);
   if (QFileInfo::exists(iniFile)) {
@@ -168,17 +168,17 @@ void Main::Event_Open() {
     firstUse = true;
   }
 
-  // 7. The preferred font.
+  // The preferred font.
   if (!Globals::G_Font_Installed(G_Font)) G_Font = QStringLiteral("System");
   applyPreferredFont();
 
-  // 8. The log list.
+  // The log list.
   Globals::InitializeLogWindow();
 
-  // 9. The member database.
+  // The member database.
   if (!Globals::ConnectToZORVADataDB()) noMembershipData = true;
 
-  // 10. A working database left behind means the previous run ended abnormally.
+  // A working database left behind means the previous run ended abnormally.
   G_Log_DB_File = DataFilePath(G_Log_DB_File_Name);
   if (QFileInfo::exists(G_Log_DB_File)) {
     Platform::Question q;
@@ -197,7 +197,7 @@ void Main::Event_Open() {
       G_Log_File_Name.clear();
   }
 
-  // 11. The last log.
+  // The last log.
   if (recover) {
     Globals::RecoverLastLog();
     if (G_Log_DB.isSet()) {
@@ -236,7 +236,7 @@ void Main::Event_Open() {
     }
   }
 
-  // 12. One combined notice.
+  // One combined notice.
   QString notice;
   auto addParagraph = [&notice](const QString& p) {
     if (!notice.isEmpty()) notice += kEol + kEol;
@@ -251,7 +251,7 @@ void Main::Event_Open() {
         "No Current Log File: You Must Open or Create a Log File Before Starting to Log"));
   if (!notice.isEmpty()) Platform::message(QStringLiteral("Main.Open - ") + notice);
 
-  // 13. The radio: the first configuration marked connected is reopened.
+  // The radio: the first configuration marked connected is reopened.
   for (qint64 k = 1; k <= G_Radio_Setups_Count; ++k) {
     RadioConfig* c = RadioConfigAt(k);
     if (!c || c->Connected.compare(QLatin1String("YES"), Qt::CaseInsensitive) != 0) continue;
@@ -266,19 +266,19 @@ void Main::Event_Open() {
     break;
   }
 
-  // 14. Radio label.
+  // The radio label.
   if (!G_Radio_PortOpen) Main_Label_RadioStatus->setText(QStringLiteral("No Radio Connected"));
 
-  // 15. Start Logging only with a log open.
+  // Start Logging only with a log open.
   Main_PushButton_Start_Logging->setEnabled(G_Log_DB.isSet() && G_Log_DB.db().isOpen());
 
-  // 16. The saved placement.
+  // The saved placement.
   if (G_RememberWindowPositions && G_Main_TLHW[2] >= 1) restorePlacement();
 
-  // 17. The saved key type (not on first use).
+  // The saved key type (not on first use).
   if (!firstUse) selectSavedKeyType();
 
-  // 18. Show the window.
+  // Show the window.
   Event_EnableMenuItems();
   show();
   raise();
@@ -338,20 +338,20 @@ void Main::Event_Close() {
     releaseLocks();
     return;
   }
-  // 2. Back to the normal state, so the normal placement is saved.
+  // Back to the normal state, so the normal placement is saved.
   if (isMinimized() || isMaximized()) showNormal();
 
-  // 3. The windows that depend on the main window.
+  // The windows that depend on the main window.
   AppShell::WindowHooks& hooks = AppShell::windowHooks();
   if (G_RadioSetup_Window_Open && hooks.closeRadioSetup) hooks.closeRadioSetup();
   if (G_LogEntry_Window_Open && hooks.closeLogEntry) hooks.closeLogEntry();
   if (G_Program_Options_Window_Open && hooks.closeProgramOptions) hooks.closeProgramOptions();
   if (G_SPCDetails_Window_Open && hooks.closeSPCDetails) hooks.closeSPCDetails();
 
-  // 4. The radio. Its configuration stays marked connected, so the next start reopens it.
+  // The radio. Its configuration stays marked connected, so the next start reopens it.
   if (auto& closePort = AppShell::radioHooks().closePortAtExit) closePort();
 
-  // 5. A changed log is written to its file. When that fails the working database is kept, so
+  // A changed log is written to its file. When that fails the working database is kept, so
   // the next start offers to recover it.
   bool keepWorkingDb = exitSaveFailed_;
   if (G_Log_DB_Changed && !exitSaveFailed_ && !Globals::SaveLogFile())
@@ -365,19 +365,19 @@ void Main::Event_Close() {
   // A backup copy still running finishes before its source is closed and deleted.
   Globals::WaitForBackup();
 
-  // 6. Both databases.
+  // Both databases.
   G_ZORVAData_DB.close();
   G_Log_DB.close();
 
-  // 7. The working database file: its absence marks a clean end.
+  // The working database file: its absence marks a clean end.
   if (!keepWorkingDb && !G_App_Parent.isEmpty() && !G_Log_DB_File.isEmpty() &&
       QFileInfo::exists(G_Log_DB_File))
     QFile::remove(G_Log_DB_File);
 
-  // 8. The main window's placement.
+  // The main window's placement.
   G_Main_TLHW = AppShell::placementOf(this);
 
-  // 9. All settings.
+  // All settings.
   if (!G_App_Parent.isEmpty()) Globals::SaveIniFile();
 
   // The locks go last, after everything that touches the data folder.

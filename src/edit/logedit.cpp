@@ -102,8 +102,8 @@ void LogEdit::resizeEvent(QResizeEvent* event) {
 // ---- Opening and closing ------------------------------------------------------------------------
 
 void LogEdit::Event_Open() {
-  // 1. Open (the slot set the flag) and reachable as the edit form; the contact and the log it
-  //    comes from are the window's for as long as it is open.
+  // Open (the slot set the flag) and reachable as the edit form; the contact and the log it
+  // comes from are the window's for as long as it is open.
   RegisterQsoForm(kFormName, this);
   key_ = G_Edit_Row_DB_Key;
   logConnection_ = G_Log_DB.connectionName();
@@ -133,11 +133,11 @@ void LogEdit::Event_Open() {
   }
   LogEdit_PushButton_Save_Changes->setEnabled(loaded_);
 
-  // 9. The date help names today.
+  // The date help names today.
   LogEdit_TextField_Date->setToolTip(QStringLiteral("Enter QSO Date, e.g.: ") +
                                      FieldRules::nowShortDate());
 
-  // 10. Centred over the window in front, then the saved place when positions are remembered.
+  // Centred over the window in front, then the saved place when positions are remembered.
   AppShell::centreOn(this, QApplication::activeWindow());
   AppShell::applySavedPlacement(this, G_LogEdit_TLHW, AppShell::SavedParts::TopLeftHeight, 500);
 }

@@ -162,13 +162,13 @@ ZORVA_ENTRY_MENU_ITEM(ShortcutsWipeAll)
 // ---- Opening and closing ------------------------------------------------------------------------
 
 void LogEntry::Event_Open() {
-  // 1. Open, and reachable as the entry form, the entry "Save Log" button and the radio's view.
+  // Open, and reachable as the entry form, the entry "Save Log" button and the radio's view.
   G_LogEntry_Window_Open = true;
   RegisterQsoForm(QStringLiteral("LogEntry"), this);
   RegisterEntrySaveLogButton(this);
   RegisterEntryRadioView(this);
 
-  // 2. Title.
+  // The title.
   QString title = QStringLiteral(" Add Log Entry");
   if (!G_My_Callsign.isEmpty()) {
     title += QStringLiteral(" - ") + G_My_Callsign;
@@ -176,7 +176,7 @@ void LogEntry::Event_Open() {
   }
   setWindowTitle(title);
 
-  // 3. Clock.
+  // Clock.
   LogEntry_CheckBox_TimeAuto->setChecked(G_Use_PC_Time);
   LogEntry_TextField_Date->setEnabled(!G_Use_PC_Time);
   LogEntry_TextField_Time->setEnabled(!G_Use_PC_Time);
@@ -189,11 +189,11 @@ void LogEntry::Event_Open() {
     Timer_Date_Time->stop();
   }
 
-  // 4. Auto-Fill is on at every opening.
+  // Auto-Fill is on at every opening.
   LogEntry_CheckBox_AutoFill->setEnabled(true);
   LogEntry_CheckBox_AutoFill->setChecked(true);
 
-  // 5. Radio.
+  // Radio.
   const bool radio = G_Radio_PortOpen;
   LogEntry_CheckBox_FreqAuto->setEnabled(radio);
   LogEntry_CheckBox_FreqAuto->setChecked(radio);
@@ -205,44 +205,44 @@ void LogEntry::Event_Open() {
     Timer_Radio->stop();
   }
 
-  // 6. The notes indicator.
+  // The notes indicator.
   Timer_Notes_Check->start(1000);
 
-  // 7. Options.
+  // Options.
   LogEntry_CheckBox_TimeEndWhenLogged->setChecked(G_TimeEndWhenLogged);
 
-  // 8. First focus.
+  // First focus.
   (LogEntry_TextField_Freq->isEnabled() ? LogEntry_TextField_Freq : LogEntry_TextField_Call)
       ->setFocus(Qt::OtherFocusReason);
 
-  // 9. "Save Log" exactly while the log has unsaved changes.
+  // "Save Log" exactly while the log has unsaved changes.
   LogEntry_PushButton_SaveLog->setEnabled(G_Log_DB_Changed);
 
-  // 10. "Log It" waits for the first passing check.
+  // "Log It" waits for the first passing check.
   setCommitDefault(false);
   LogEntry_PushButton_Log_It->setEnabled(false);
 
-  // 11. An example date.
+  // An example date.
   LogEntry_TextField_Date->setToolTip(QStringLiteral("Enter QSO Date, e.g.: ") +
                                       FieldRules::nowShortDate());
 
-  // 12. Placement: top, left and height; the width is fixed.
+  // Placement: top, left and height; the width is fixed.
   AppShell::applySavedPlacement(this, G_LogEntry_TLHW, AppShell::SavedParts::TopLeftHeight);
 
-  // 13.-15. The remaining options.
+  // The remaining options.
   LogEntry_CheckBox_AutoLog->setChecked(G_AutoLog_Option);
   LogEntry_CheckBox_QSYAutoClear->setChecked(G_QSY_Field_Auto_Clear);
   LogEntry_CheckBox_ShowPartialMatches->setChecked(G_List_Partial_Call_Matches);
 }
 
 bool LogEntry::Event_CancelClose() {
-  // 1. A notes window open from anywhere keeps this window open.
+  // A notes window open from anywhere keeps this window open.
   if (!G_Notes_Window_Open.isEmpty()) {
     Platform::message(QStringLiteral("Error: QSO Notes Window is Still Open"));
     if (auto& show = AppShell::windowHooks().showNotes) show();
     return true;
   }
-  // 2. The eleven contact fields, compared with the empty text as they stand.
+  // The eleven contact fields, compared with the empty text as they stand.
   bool empty = true;
   for (QLineEdit* f : {LogEntry_TextField_Call, LogEntry_TextField_ZORVA, LogEntry_TextField_Name,
                        LogEntry_TextField_City, LogEntry_TextField_State,
@@ -251,7 +251,7 @@ bool LogEntry::Event_CancelClose() {
                        LogEntry_TextField_RX_Pwr, LogEntry_TextField_GridSquare})
     if (!f->text().isEmpty()) empty = false;
   if (empty) return false;
-  // 3. A contact is half typed: the operator decides.
+  // A contact is half typed: the operator decides.
   Platform::CustomDialog d;
   d.title = QStringLiteral("Confirm Log Entry Close");
   d.icon = Platform::Icon::Warning;
@@ -264,19 +264,19 @@ bool LogEntry::Event_CancelClose() {
 }
 
 void LogEntry::Event_Close() {
-  // 1.-2. The placement of the normal window.
+  // The placement of the normal window.
   if (isMinimized() || isMaximized()) showNormal();
   G_LogEntry_TLHW = AppShell::placementOf(this);
-  // 3. The QSO timer opened from here goes too.
+  // The QSO timer opened from here goes too.
   if (QSOTimer_Window_Opened)
     if (auto& close = AppShell::windowHooks().closeQSOTimer) close();
-  // 4. Closed.
+  // Closed.
   G_LogEntry_Window_Open = false;
   if (RegisteredQsoForm(QStringLiteral("LogEntry")) == this)
     RegisterQsoForm(QStringLiteral("LogEntry"), nullptr);
   if (RegisteredEntrySaveLogButton() == this) RegisterEntrySaveLogButton(nullptr);
   if (RegisteredEntryRadioView() == this) RegisterEntryRadioView(nullptr);
-  // 5. The timers; the radio poll ends with the window.
+  // The timers; the radio poll ends with the window.
   Timer_Notes_Check->stop();
   Timer_Date_Time->stop();
   Timer_Radio->stop();

@@ -29,19 +29,19 @@ const QString kLogItError = QStringLiteral("LogEntry.LogEntry_PushButton_Log_It.
 }  // namespace
 
 void LogEntry::LogEntry_PushButton_Log_It_Action() {
-  // 1. The whole form is checked first; a failing form only shows its colours.
+  // The whole form is checked first; a failing form only shows its colours.
   if (!OkayToLog(QStringLiteral("LogEntry"))) return;
-  // 2. A log to store into.
+  // A log to store into.
   if (!G_Log_DB.isSet() || G_Log_File_Name.isEmpty()) {
     Platform::message(QStringLiteral("You MUST Create a Log File before you can log QSOs"));
     return;
   }
-  // 3. The end time, when asked for and blank.
+  // The end time, when asked for and blank.
   if (LogEntry_CheckBox_TimeEndWhenLogged->isChecked() &&
       LogEntry_TextField_Time_Off->text().trimmed().isEmpty())
     LogEntry_PushButton_TimeEndNow->click();
 
-  // 4.-5. The row, under the next key.
+  // The row, under the next key.
   const bool run = LogEntry_PushButton_Run->text() == QLatin1String("Run");
   const QString rst1 = given(LogEntry_TextField_RST_1);
   const QString rst2 = given(LogEntry_TextField_RST_2);
@@ -88,18 +88,17 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
   }
   ++G_Log_DB_DB_Key;
 
-  // 13. The contact fields; Date, Time, Freq, Band and the QSY field stay.
+  // The contact fields; Date, Time, Freq, Band and the QSY field stay.
   clearContactFields();
-  // 14. The earlier contacts.
+  // The earlier contacts.
   clearPreviousQsos();
   // Log It waits for the next contact; Qt redraws the main window's changed controls (the list,
   // the score, "Save Log") itself.
   setCommitDefault(false);
   LogEntry_PushButton_Log_It->setEnabled(false);
-  // 16. The next contact's start time follows the clock again.
+  // The next contact's start time follows the clock again.
   QSO_Start_Time_Set = false;
   setBold(LogEntry_PushButton_QSO_Notes, false);
-  // 17.
   LogEntry_TextField_Call->setFocus(Qt::OtherFocusReason);
 }
 

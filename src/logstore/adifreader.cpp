@@ -17,6 +17,7 @@
 #include "logstore/logannouncer.h"
 #include "logstore/logdb.h"
 #include "logstore/logwindow.h"
+#include "logstore/originals.h"
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
@@ -200,6 +201,10 @@ class Reader {
 
   bool stopped() const { return stopped_; }
   const QString& stopMessage() const { return stopMessage_; }
+  // Whether the text held a field or a QSL answer that the log's file does not keep.
+  bool heldMoreThanKept() const { return heldMoreThanKept_; }
+  // How many bytes the value-length checks walked over.
+  qint64 bytesWalked() const { return walked_; }
 
  private:
   struct Slot {
@@ -217,8 +222,9 @@ class Reader {
 
   Parse parseTag(qsizetype at, Match& m) const;
   bool atFieldBoundary(qsizetype at) const;
-  qsizetype endOfRecordBefore(qsizetype from, qsizetype to) const;
-  qsizetype valueEnd(qsizetype start, qint64 length) const;
+  qsizetype endOfRecordFrom(qsizetype from);
+  qsizetype valueEnd(qsizetype start, qint64 length);
+  void noteField(int tag, qsizetype begin, qsizetype end);
   void finishRecord();
   QByteArray spc(const QByteArray& state, const QByteArray& country);
   void stop(const QString& message) {
@@ -242,6 +248,10 @@ class Reader {
   QByteArray spcKey_;
   bool stopped_ = false;
   QString stopMessage_;
+  bool heldMoreThanKept_ = false;
+  // The last "<EOR>" found: the first one at or after every position in [searchedFrom_, eor_].
+  qsizetype searchedFrom_ = -1, eor_ = -1;
+  qint64 walked_ = 0;
 };
 
 bool Reader::prepare() {
@@ -325,38 +335,58 @@ bool Reader::atFieldBoundary(qsizetype at) const {
   return false;
 }
 
-// The position of the first "<EOR>" (any letter case) that begins in [from, to), or `to`.
-qsizetype Reader::endOfRecordBefore(qsizetype from, qsizetype to) const {
-  while (from < to) {
-    const void* lt = std::memchr(data_ + from, '<', std::size_t(to - from));
+// The position of the first "<EOR>" (any letter case) that begins at or after `from`, or the end
+// of the text. Values are read front to back, so one search serves every value of a record and
+// the file is searched once in all.
+qsizetype Reader::endOfRecordFrom(qsizetype from) {
+  if (from >= searchedFrom_ && from <= eor_) return eor_;
+  searchedFrom_ = from;
+  eor_ = end_;
+  while (from < end_) {
+    const void* lt = std::memchr(data_ + from, '<', std::size_t(end_ - from));
     if (!lt) break;
     const qsizetype at = static_cast<const char*>(lt) - data_;
-    if (at + 5 <= end_ && equalsIgnoringCase(data_ + at + 1, 3, "EOR") && data_[at + 4] == '>')
-      return at;
+    if (at + 5 <= end_ && equalsIgnoringCase(data_ + at + 1, 3, "EOR") && data_[at + 4] == '>') {
+      eor_ = at;
+      break;
+    }
     from = at + 1;
   }
-  return to;
+  walked_ += eor_ - searchedFrom_;
+  return eor_;
 }
 
-// Where a value of declared `length` that begins at `start` ends, never beyond the text and
-// never across an "<EOR>": a length that runs past the end of its record takes what the record
-// holds. A value that is not UTF-8 is Latin-1, one byte one character. A UTF-8 value's length
-// may count bytes (as other loggers and this program write it) or characters (as older files of
-// this program do): the byte count is taken when it ends right before the next field or the end
-// of the record, else the character count.
-qsizetype Reader::valueEnd(qsizetype start, qint64 length) const {
+// Where a value of declared `length` that begins at `start` ends, never beyond the text.
+//
+// A length that ends exactly where the next field, an "<EOR>" or the end of the text begins is
+// taken as it is, even when the value holds an "<EOR>" of its own (a comment may say anything).
+// Any other length that runs past the end of its record takes what the record holds, so that a
+// damaged length loses no record that follows; the record's end is found first and nothing past
+// it is walked, however large the length.
+//
+// A value that is not UTF-8 is Latin-1, one byte one character. A UTF-8 value's length may count
+// bytes (as other loggers and this program write it) or characters (as older files of this
+// program do): inside its record the byte count is taken when it ends right before the next
+// field or the end of the record, else the character count.
+qsizetype Reader::valueEnd(qsizetype start, qint64 length) {
+  const qsizetype recordEnd = endOfRecordFrom(start);
+  if (length > end_ - start) return recordEnd;
+  const qsizetype byteEnd = start + qsizetype(length);
+  auto byteEndOnBoundary = [&] {
+    return (byteEnd >= end_ || !isContinuation(data_[byteEnd])) && atFieldBoundary(byteEnd);
+  };
+  if (byteEnd > recordEnd) return byteEndOnBoundary() ? byteEnd : recordEnd;
+
+  // A character takes at most four bytes.
+  const qsizetype walkEnd = std::min(recordEnd, start + 4 * qsizetype(length));
   qsizetype charEnd = start;
-  for (qint64 left = length; left > 0 && charEnd < end_; --left) {
+  for (qint64 left = length; left > 0 && charEnd < walkEnd; --left) {
     ++charEnd;
-    while (charEnd < end_ && isContinuation(data_[charEnd])) ++charEnd;
+    while (charEnd < walkEnd && isContinuation(data_[charEnd])) ++charEnd;
   }
-  const qsizetype recordEnd = endOfRecordBefore(start, charEnd);
-  charEnd = std::min(charEnd, recordEnd);
-  const qsizetype byteEnd = length >= recordEnd - start ? recordEnd : start + qsizetype(length);
+  walked_ += charEnd - start;
   if (charEnd == byteEnd || !isUtf8(data_ + start, charEnd - start)) return byteEnd;
-  const bool byteEndOnCharacter = byteEnd >= end_ || !isContinuation(data_[byteEnd]);
-  if (byteEndOnCharacter && atFieldBoundary(byteEnd)) return byteEnd;
-  return charEnd;
+  return byteEndOnBoundary() ? byteEnd : charEnd;
 }
 
 void Reader::run() {
@@ -380,6 +410,7 @@ void Reader::run() {
         while (e > b && isSpace(data_[e - 1])) --e;
         ++tagsInRecord_;
         const int tag = lookupTag(data_ + m.nameBegin, m.nameEnd - m.nameBegin);
+        noteField(tag, b, e);
         if (tag >= 0) {
           Slot& s = slots_[tag];
           s.p = data_ + b;
@@ -393,6 +424,18 @@ void Reader::run() {
     }
   }
   // A last record without "<EOR>" is not stored.
+}
+
+// Notes a field whose (trimmed) value the log's file will not hold again: any field but the
+// program's own with a value, and a QSL answer other than "Y", "N" or none.
+void Reader::noteField(int tag, qsizetype begin, qsizetype end) {
+  if (heldMoreThanKept_ || begin == end) return;
+  if (tag < 0) {
+    heldMoreThanKept_ = true;
+  } else if (tag == T_QSL_RCVD || tag == T_QSL_SENT) {
+    const char answer = upperAscii(data_[begin]);
+    heldMoreThanKept_ = end - begin > 1 || (answer != 'Y' && answer != 'N');
+  }
 }
 
 void Reader::finishRecord() {
@@ -475,10 +518,13 @@ void Reader::finishRecord() {
     else
       columns_[column] = v;
   }
+  // A contact is a member contact or not, never neither: without a member number it is not.
   if (has(T_ZORVA)) {
     const QByteArray v = value(T_ZORVA);
     columns_[C_ZORVA] = v;
     columns_[C_MBR_QSO] = isMemberNumber(v) ? QByteArray("YES") : QByteArray("NO");
+  } else {
+    columns_[C_MBR_QSO] = QByteArray("NO");
   }
 
   // Derived columns.
@@ -548,6 +594,8 @@ qsizetype endOfHeader(const QByteArray& data) {
   return -1;
 }
 
+qint64 g_lastValueWalk = 0;
+
 bool failLoad(bool merge, const QString& message) {
   if (!message.isEmpty()) Platform::message(message);
   if (!merge) CloseFailedLog();
@@ -585,12 +633,15 @@ bool LoadLogFile(const QString& file, bool merge) {
 
   const qint64 firstKey = G_Log_DB_DB_Key;
   bool stopped = false;
+  bool heldMoreThanKept = false;
   QString stopMessage;
   {
     Reader reader(data, start, merge, db);
     if (reader.prepare()) reader.run();
     stopped = reader.stopped();
     stopMessage = reader.stopMessage();
+    heldMoreThanKept = reader.heldMoreThanKept();
+    g_lastValueWalk = reader.bytesWalked();
   }  // The reader's statements end here: a connection closed while one lives stays open.
 
   if (stopped && !merge) {
@@ -614,6 +665,7 @@ bool LoadLogFile(const QString& file, bool merge) {
     return false;
   }
 
+  NoteFileRead(file, heldMoreThanKept);
   BackupLogDB();
   LogAnnouncer::instance().announceReplaced();
   LogWindowCalls::setStartLoggingEnabled(true);
@@ -623,5 +675,7 @@ bool LoadLogFile(const QString& file, bool merge) {
                       QStringLiteral("Warning: Recovered Log File"));
   return !stopped;
 }
+
+qint64 LastReadingValueWalk() { return g_lastValueWalk; }
 
 }  // namespace Globals

@@ -9,6 +9,7 @@
 #include "logstore/adif_common.h"
 #include "logstore/backup.h"
 #include "logstore/logwindow.h"
+#include "logstore/originals.h"
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
@@ -219,6 +220,9 @@ bool SaveLogFile() {
     }
     count = countRows.columnInt(0);
   }
+  // A log from another logger is kept as it was before it is first written over.
+  if (!KeepOriginalBeforeWriting(path)) return false;
+
   const AdifFile file{path,
                       QStringLiteral("ADIF Log Created by ZORVA Tallyrun"),
                       count,

@@ -250,12 +250,12 @@ const std::array<int, 16>& ProgramOptions::columnBoxIndexes() {
 // ---- Opening and closing ----------------------------------------------------------------------
 
 void ProgramOptions::Event_Open() {
-  // 1. The font popup and the column boxes.
+  // The font popup and the column boxes.
   ProgramOptions_PopupMenu_Font_Open();
   for (int index : columnBoxIndexes())
     ProgramOptions_Checkbox_LogListColumn_Open(columnBoxes_.at(index));
 
-  // 2. Fields and boxes from their settings.
+  // Fields and boxes from their settings.
   ProgramOptions_TextField_RST_Rcvd->setText(G_Default_RST_Rcvd);
   ProgramOptions_TextField_RST_Sent->setText(G_Default_RST_Sent);
   ProgramOptions_TextField_TX_Pwr->setText(G_Default_TX_Pwr);
@@ -268,10 +268,10 @@ void ProgramOptions::Event_Open() {
   ProgramOptions_CheckBox_RefillLog->setChecked(G_RefillLogAfterWindowResize);
   ProgramOptions_CheckBox_RememberWindowPositions->setChecked(G_RememberWindowPositions);
 
-  // 3. The snapshot that "Cancel" puts back.
+  // The snapshot that "Cancel" puts back.
   takeSnapshot();
 
-  // 4. The saved top-left corner (the size is fixed).
+  // The saved top-left corner (the size is fixed).
   AppShell::applySavedPlacement(this, G_ProgramOptions_TLHW, AppShell::SavedParts::TopLeft);
 
   // From now on a change of a box or the popup is the user's.

@@ -26,6 +26,11 @@ namespace Globals {
 // the settings file is saved. Returns whether the port is open (G_Radio_PortOpen).
 bool OpenRadioPort(const RadioConfig& settings);
 
+// A port that fails while open (the device gone, a write refused) is closed as soon as its error
+// is reported: the configuration is marked "NO" and saved, the main window shows "No Radio
+// Connected", the entry window goes back to hand entry, the radio setup window shows the port
+// closed, and one message says why.
+
 // Stops the entry window's radio poll and disables its "Read VFO" box, sends a close-down
 // command when the model needs one, closes the port, marks the current configuration "NO",
 // saves the settings file and shows "No Radio Connected".
@@ -33,7 +38,8 @@ void CloseRadioPort();
 
 // Sends the current protocol's read command (the reply arrives later, through the port).
 void GetRadioFreq();
-// Sends the current protocol's set command for `hertz`.
+// Sends the current protocol's set command for `hertz`. A frequency the command cannot hold
+// (more digits than its field) is not sent: a message says it cannot be sent to this radio.
 void SetRadioFreq(qint64 hertz);
 
 // The radio poll period in milliseconds: G_Read_Radio_Freq_Period seconds, or 15 seconds when the
@@ -76,6 +82,9 @@ class RadioSetupView {
   virtual void addRawDataRow(const QString& text) = 0;
   // RadioSetup_TextField_RadioFreq.
   virtual void setRadioFreqText(const QString& text) = 0;
+  // The port has closed without the window's Close Port (the device went away): the window
+  // shows the closed port as after Close Port.
+  virtual void showPortClosed() = 0;
 };
 
 // Registration (not owned; nullptr removes it). A window registers itself while it is open and

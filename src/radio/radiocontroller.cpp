@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QSerialPortInfo>
 
 #include <memory>
 
 #include "app/mainwindow.h"
 #include "app/shellhooks.h"
+#include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "radio/radiocontrol.h"
 #include "radio/radioinfo.h"
@@ -96,6 +98,7 @@ RadioController::RadioController() {
   port_.setStopBits(QSerialPort::OneStop);
   port_.setFlowControl(QSerialPort::NoFlowControl);
   connect(&port_, &QSerialPort::readyRead, this, &RadioController::onReadyRead);
+  connect(&port_, &QSerialPort::errorOccurred, this, &RadioController::onPortError);
 }
 
 RadioController::~RadioController() {
@@ -104,6 +107,8 @@ RadioController::~RadioController() {
 
 bool RadioController::open(const Globals::RadioConfig& s) {
   using namespace Globals;
+  const QScopedValueRollback quiet(settingUp_, true);
+  ++session_;
   // Callers open only a closed port; one that is still open is closed first, so the port and
   // G_Radio_PortOpen cannot disagree.
   if (port_.isOpen()) port_.close();
@@ -165,6 +170,7 @@ bool RadioController::open(const Globals::RadioConfig& s) {
 
 void RadioController::close() {
   using namespace Globals;
+  const QScopedValueRollback quiet(settingUp_, true);
   if (EntryRadioView* entry = openEntryView()) {
     entry->stopRadioPoll();
     entry->resetReadVfo(false);
@@ -179,6 +185,7 @@ void RadioController::close() {
 
 void RadioController::closeAtExit() {
   if (!port_.isOpen()) return;
+  const QScopedValueRollback quiet(settingUp_, true);
   writeModelCommand(false);
   port_.close();
 }
@@ -197,6 +204,14 @@ void RadioController::requestFrequency() {
 }
 
 void RadioController::sendFrequency(qint64 hertz) {
+  if (FrequencyTooWide(currentProtocol(), hertz)) {
+    // No command of this radio holds the frequency: nothing is listed as sent.
+    const Globals::RadioConfig* c = currentConfig();
+    Platform::message(QStringLiteral("Frequency ") + TextForms::formatFreq(double(hertz) / 1e6) +
+                      QStringLiteral(" MHz Cannot Be Sent To This Radio: ") +
+                      (c ? c->Model_Name : QString()));
+    return;
+  }
   sendCommand(SetCommand(currentProtocol(), hertz, currentCiv()),
               QStringLiteral("Sending Write Command To Radio"), false);
 }
@@ -212,6 +227,52 @@ void RadioController::sendCommand(const QByteArray& command, const QString& mark
 }
 
 void RadioController::onReadyRead() { handleIncoming(port_.readAll()); }
+
+void RadioController::onPortError(QSerialPort::SerialPortError error) {
+  switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ReadError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::UnknownError: break;
+    default: return;  // a timed-out wait, a line the device cannot set: the port still works
+  }
+  if (settingUp_ || dropping_ || !port_.isOpen()) return;
+  // The port's own error handling is still running: the port is closed once it has returned,
+  // before the event loop can poll the dead device again.
+  dropping_ = true;
+  const quint64 session = session_;
+  QMetaObject::invokeMethod(
+      this, [this, session] { dropFailedPort(session); }, Qt::QueuedConnection);
+}
+
+void RadioController::dropFailedPort(quint64 session) {
+  using namespace Globals;
+  dropping_ = false;
+  if (session != session_ || !port_.isOpen()) return;
+  const QString reason = port_.errorString();
+  {
+    const QScopedValueRollback quiet(settingUp_, true);
+    // No close-down command: nothing is there to take it.
+    port_.close();
+  }
+  G_Radio_PortOpen = false;
+  RadioConfig* c = currentConfig();
+  if (c) c->Connected = QStringLiteral("NO");
+  showRadioStatus(QStringLiteral("No Radio Connected"));
+  // The operator goes on logging by hand.
+  if (EntryRadioView* entry = openEntryView()) {
+    entry->stopRadioPoll();
+    entry->resetReadVfo(false);
+    entry->setQsyEnabled(false);
+    entry->setFreqBandEnabled(true);
+  }
+  if (RadioSetupView* setup = openSetupView()) setup->showPortClosed();
+  SaveIniFile();
+  Platform::message(QStringLiteral("Main.RadioPort: Radio Connection Lost: ") +
+                    (c ? c->Model_Name : QString()) + QStringLiteral(" - ") + reason);
+}
 
 void RadioController::handleIncoming(const QByteArray& bytes) {
   // After an overflow nothing is decoded until the next command starts a fresh exchange, so the

@@ -43,6 +43,11 @@ class RadioController : public QObject {
 
  private:
   void onReadyRead();
+  // A port error while the port is open: one that means the device is gone or refuses the line
+  // drops the port (after the error's own handling has returned).
+  void onPortError(QSerialPort::SerialPortError error);
+  // The dead port closed and shown closed everywhere, as after a failed open, and reported once.
+  void dropFailedPort(quint64 session);
   // Marker row, buffer emptied, command written (and flushed after a read).
   void sendCommand(const QByteArray& command, const QString& marker, bool flush);
   // The model's port-open or port-close bytes, each write given a bounded wait to leave.
@@ -53,6 +58,9 @@ class RadioController : public QObject {
   QByteArray buffer_;
   bool awaiting_ = false;    // a protocol-12 command waits for its reply
   bool discarding_ = false;  // the buffer overflowed: input is dropped until the next command
+  bool settingUp_ = false;   // opening or closing: errors of the lines and the close are expected
+  bool dropping_ = false;    // a failed port is about to be dropped
+  quint64 session_ = 0;      // counts the opens, so a late drop never hits a newer port
 };
 
 // The controller, made on first use.

@@ -115,10 +115,14 @@ bool isHexDigit(QChar c) {
   return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
 
-// The CI-V address as one byte: exactly two hexadecimal digits, nothing around them.
+// The CI-V address as one byte: exactly two hexadecimal digits, nothing around them, and not
+// one of the two bytes that frame a message (FE opens it, FD ends it), which would break the
+// frame it stands in.
 std::optional<QByteArray> civByte(const QString& civ) {
   if (civ.size() != 2 || !isHexDigit(civ[0]) || !isHexDigit(civ[1])) return std::nullopt;
-  return QByteArray::fromHex(civ.toLatin1());
+  const QByteArray address = QByteArray::fromHex(civ.toLatin1());
+  if (address == "\xFE" || address == "\xFD") return std::nullopt;
+  return address;
 }
 
 QByteArray civFrame(const QByteArray& address, const char* commandHex, const QByteArray& data) {
@@ -221,6 +225,11 @@ QByteArray SetCommand(qint64 protocol, qint64 hertz, const QString& civ) {
     return QByteArray::fromHex(p->setPrefixHex) + *field + QByteArray::fromHex(p->setSuffixHex);
   const auto address = civByte(civ);
   return address ? civFrame(*address, "E005", *field) : QByteArray();
+}
+
+bool FrequencyTooWide(qint64 protocol, qint64 hertz) {
+  const Protocol* p = protocolRow(protocol);
+  return p && !encodeField(*p, hertz);
 }
 
 bool CommandAwaitsReply(qint64 protocol) {

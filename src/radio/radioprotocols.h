@@ -13,13 +13,19 @@ namespace Radio {
 
 // The read command of `protocol` (1 to 16). `civ` is the configuration's CI-V address, used by
 // the Icom-framed protocols only. Empty for a protocol outside 1 to 16 and, for the Icom-framed
-// protocols, for an address that is not exactly two hexadecimal digits.
+// protocols, for an address that is not exactly two hexadecimal digits or that is one of the
+// frame's own bytes FE and FD.
 QByteArray ReadCommand(qint64 protocol, const QString& civ);
 
 // The set command of `protocol` for `hertz`. Empty as for ReadCommand, and also for a frequency
 // that does not fit its field (a negative one, or one with more digits than the field holds).
 // Tens of hertz are rounded to the nearest unit, halves up.
 QByteArray SetCommand(qint64 protocol, qint64 hertz, const QString& civ);
+
+// True when `protocol` (1 to 16) has a set command whose frequency field cannot hold `hertz`
+// (more digits than the field, or below zero): no command can tune the radio there. False for a
+// protocol outside 1 to 16, which has no field at all.
+bool FrequencyTooWide(qint64 protocol, qint64 hertz);
 
 // True for the protocol whose commands raise the awaiting-reply flag (the Yaesu FT-1000's).
 bool CommandAwaitsReply(qint64 protocol);

@@ -282,7 +282,7 @@ void RadioSetup::bindEvents() {
 
   connect(menu_->EditMenu(), &QMenu::aboutToShow, this, &RadioSetup::Event_EnableMenuItems);
   connect(menu_->EditConfigurations(), &QAction::triggered, this,
-          &RadioSetup::_EditConfigurations_Action);
+          &RadioSetup::EditConfigurations_Action);
 }
 
 bool RadioSetup::eventFilter(QObject* watched, QEvent* e) {
@@ -342,15 +342,15 @@ void RadioSetup::runOpenHandlers() {
 }
 
 void RadioSetup::Event_Open() {
-  // 1. The boxes and 3. the CI-V field from the current configuration (element 0 for none).
+  // The boxes and the CI-V field from the current configuration (element 0 for none).
   const RadioConfig current = currentConfig();
   setBoxes(current);
-  // 2. The read period.
+  // The read period.
   RadioSetup_TextField_Read_Radio_Period->setText(QString::number(G_Read_Radio_Freq_Period));
   RadioSetup_TextField_IcomCIV->setText(current.CIVPort);
-  // 4. The saved top-left corner, when it lies on a screen (the size is fixed).
+  // The saved top-left corner, when it lies on a screen (the size is fixed).
   AppShell::applySavedPlacement(this, G_RadioSetup_TLHW, AppShell::SavedParts::TopLeft);
-  // 5. The port state.
+  // The port state.
   if (G_Radio_PortOpen) {
     Label_RadioPortStatus->setText(kPortOpened);
     RadioSetup_PushButton_OpenRadioPort->setText(kClosePort);
@@ -663,16 +663,9 @@ RadioConfig RadioSetup::shownSettings() const {
 
 void RadioSetup::RadioSetup_PB_Close_Port() {
   CloseRadioPort();
-  Label_RadioPortStatus->setText(kPortNotOpened);
-  setSettingsEnabled(true);
-  // The CI-V field from the table row of the configuration's model (the model popup was locked
-  // while the port was open, so it shows the same model).
-  RadioConfig* c = RadioConfigAt(G_Radio_Current_Config_Nr);
-  const QString civ = c ? RadioInfoAt(c->Model_Number, RadioInfo_CIV) : QString();
-  RadioSetup_TextField_IcomCIV->setEnabled(civ != QLatin1String("N/A") && !civ.isEmpty());
-  RadioSetup_Refresh_Open_Port();
-  setTestBenchEnabled(false);
-  if (c) c->Connected = QStringLiteral("NO");
+  showPortClosed();
+  if (RadioConfig* c = RadioConfigAt(G_Radio_Current_Config_Nr))
+    c->Connected = QStringLiteral("NO");
 
   // The entry window's radio controls go back to hand entry.
   if (G_LogEntry_Window_Open) {
@@ -770,13 +763,25 @@ void RadioSetup::setRadioFreqText(const QString& text) {
   RadioSetup_TextField_RadioFreq->setText(text);
 }
 
+void RadioSetup::showPortClosed() {
+  Label_RadioPortStatus->setText(kPortNotOpened);
+  setSettingsEnabled(true);
+  // The CI-V field from the table row of the configuration's model (the model popup was locked
+  // while the port was open, so it shows the same model).
+  const RadioConfig* c = RadioConfigAt(G_Radio_Current_Config_Nr);
+  const QString civ = c ? RadioInfoAt(c->Model_Number, RadioInfo_CIV) : QString();
+  RadioSetup_TextField_IcomCIV->setEnabled(civ != QLatin1String("N/A") && !civ.isEmpty());
+  RadioSetup_Refresh_Open_Port();
+  setTestBenchEnabled(false);
+}
+
 // ---- Configuration editor ---------------------------------------------------------------------
 
 void RadioSetup::Event_EnableMenuItems() {
   EditConfigurations()->setEnabled(!G_Radio_PortOpen && G_Radio_Setups_Count != 0);
 }
 
-bool RadioSetup::_EditConfigurations_Action() {
+bool RadioSetup::EditConfigurations_Action() {
   RadioSetupDialogs::runModal(new EditRadioConfigs(this));
   return true;
 }

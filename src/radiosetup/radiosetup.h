@@ -116,7 +116,7 @@ class RadioSetup : public QMainWindow, public Globals::RadioSetupView {
   // Enables "Edit Radio Configurations" exactly while the port is closed and a configuration
   // exists; runs before the menu shows and after every change of the port or the configurations.
   void Event_EnableMenuItems();
-  bool _EditConfigurations_Action();
+  bool EditConfigurations_Action();
 
   // ---- Methods ---------------------------------------------------------------------------------
   // Every setting is filled: the six popups have a selection and the CI-V field a text.
@@ -136,6 +136,9 @@ class RadioSetup : public QMainWindow, public Globals::RadioSetupView {
   // ---- Globals::RadioSetupView -----------------------------------------------------------------
   void addRawDataRow(const QString& text) override;
   void setRadioFreqText(const QString& text) override;
+  // Also the closed-port state Close Port leaves: status, unlocked settings, Open Port, test
+  // bench off.
+  void showPortClosed() override;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

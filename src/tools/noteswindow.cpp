@@ -1,5 +1,6 @@
 #include "tools/noteswindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -80,6 +81,10 @@ NotesWindow* NotesWindow::make() {
 
 NotesWindow::NotesWindow() : QWidget(nullptr), anchors_(QSize(kDesignWidth, kDesignHeight)) {
   Tools::prepareToolWindow(this, "NotesWindow", QStringLiteral("QSO Notes"));
+  // Opened from a modal window (the edit window walking the selected rows), a plain window would
+  // be blocked by it and take no input, while that window waits for it to close: it is modal
+  // itself then, in front of its opener, until it closes.
+  if (QApplication::activeModalWidget()) setWindowModality(Qt::ApplicationModal);
   setMinimumSize(kDesignWidth, kMinHeight);
   setMaximumSize(32000, 32000);
   resize(kDesignWidth, kDesignHeight);
@@ -141,11 +146,11 @@ void NotesWindow::resizeEvent(QResizeEvent* e) {
 // ---- Opening ------------------------------------------------------------------------------------
 
 bool NotesWindow::Event_Open() {
-  // 1. The notes folder; something else of that name closes the window without a word.
+  // The notes folder; something else of that name closes the window without a word.
   const QString folder = Tools::NotesFolderPath();
   if (!notesFolderReady(folder)) return false;
 
-  // 2-4. The call as handed over, and the member number only when the roster lists it for
+  // The call as handed over, and the member number only when the roster lists it for
   // that call.
   Notes_Callsign = G_Notes_Callsign;
   const qint64 number = TextForms::leadingInteger(G_Notes_ZORVA);
@@ -154,12 +159,12 @@ bool NotesWindow::Event_Open() {
   // The roster may hold other text where a number belongs; only digits name a file.
   if (!Tools::IsNotesNumber(Notes_ZORVA)) Notes_ZORVA.clear();
 
-  // 5-6. The notes of a member live under the number, the others under the call's longest
+  // The notes of a member live under the number, the others under the call's longest
   // piece.
   if (!Notes_ZORVA.isEmpty()) moveCallNotesToNumber();
   else Notes_Callsign = ParseCall(Notes_Callsign);
 
-  // 7. The file.
+  // The file.
   const QString name = Tools::NotesFileName(Notes_Callsign, Notes_ZORVA);
   if (name.isEmpty()) {
     Platform::message(QStringLiteral("Failed to obtain Notes File"));
@@ -167,10 +172,10 @@ bool NotesWindow::Event_Open() {
   }
   Notes_File = QDir(folder).filePath(name);
 
-  // 8. The text.
+  // The text.
   LoadText();
 
-  // 9. The header, with the member number as the roster stores it.
+  // The header, with the member number as the roster stores it.
   QString header = QStringLiteral("Notes for:  ") + Notes_Callsign;
   if (Notes_ZORVA.isEmpty()) {
     header += QStringLiteral(" - No ZORVA Number");
@@ -183,7 +188,7 @@ bool NotesWindow::Event_Open() {
   }
   Label1->setText(header);
 
-  // 10. Font and placement; the width is always the design width.
+  // Font and placement; the width is always the design width.
   NotesTextArea->setFont(AppShell::preferredFont(G_Font));
   resize(kDesignWidth, height());
   AppShell::applySavedPlacement(this, G_NotesWindow_TLHW, AppShell::SavedParts::TopLeftHeight,
@@ -200,6 +205,12 @@ void NotesWindow::moveCallNotesToNumber() {
   const QString fromPath = folder.filePath(from);
   const QString toPath = folder.filePath(Tools::NotesFileName(QString(), Notes_ZORVA));
   if (!somethingAt(fromPath)) return;
+  // A call that is its member's own number (or a link) makes both names one file: nothing
+  // moves, and the file is never joined with itself, written and then deleted.
+  if (fromPath == toPath) return;
+  if (somethingAt(toPath) &&
+      QFileInfo(fromPath).canonicalFilePath() == QFileInfo(toPath).canonicalFilePath())
+    return;
   // Nothing moves unless both texts can be read: no word may be lost.
   QByteArray text;
   if (!readWhole(fromPath, text)) return;

@@ -1,9 +1,15 @@
 // The ways into the edit window from the main log list: "Edit Row" of the context menu and the
 // "Edit Row(s)" button's walk over the selected rows.
 
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include "edit_fixture.h"
+#include "support/window_helpers.h"
+#include "tools/notesfile.h"
+#include "tools/noteswindow.h"
+#include "tools/toolsregistration.h"
 
 using namespace Globals;
 using EditTesting::settle;
@@ -47,6 +53,30 @@ class WalkDesktop : public Testing::FakeDesktop {
  private:
   Main* main_;
 };
+
+// Whether the desktop holds input back from `widget`'s window: a modal window other than that
+// window or one of its ancestors is active.
+bool blockedByModal(const QWidget* widget) {
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return false;
+  for (const QWidget* w = widget->window(); w; w = w->parentWidget())
+    if (w == modal) return false;
+  return true;
+}
+
+// A click and keys as the desktop delivers them, through the widget's window, so that a window
+// blocked by a modal one never sees them.
+void clickOnScreen(QWidget* widget) {
+  QWidget* window = widget->window();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                    widget->mapTo(window, widget->rect().center()));
+  EditTesting::settle();
+}
+
+void typeOnScreen(QWidget* window, const QByteArray& text) {
+  for (const char c : text) QTest::keyClick(window->windowHandle(), c);
+  EditTesting::settle();
+}
 
 }  // namespace
 
@@ -169,4 +199,73 @@ TEST_F(EditTest, EditRowFromTheContextMenuOpensTheClickedRow) {
   EXPECT_EQ(G_Edit_Row_DB_Key, 7);
   EXPECT_EQ(e->LogEdit_TextField_Call->text(), "VE3XY");
   EXPECT_FALSE(e->isModal());
+}
+
+TEST_F(WalkTest, NotesOpenedFromTheModalEditWindowTakeKeysAndClicksAndClose) {
+  Tools::RegisterToolWindows();
+  // Beside an edit window that is not modal, the notes window is a plain window too: both take
+  // input.
+  LogEdit* beside = openByDoubleClick(3);
+  ASSERT_TRUE(beside);
+  clickOnScreen(beside->LogEdit_PushButton_QSO_Notes);
+  QPointer<NotesWindow> plain = NotesWindow::ifOpen();
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->isModal());
+  EXPECT_FALSE(blockedByModal(plain));
+  EXPECT_FALSE(blockedByModal(beside));
+  clickOnScreen(plain->PB_Close);
+  EXPECT_FALSE(plain);
+  clickOnScreen(beside->LogEdit_PushButton_Cancel);
+  ASSERT_FALSE(LogEdit::instance());
+
+  select({0, 1});
+  desktop->answerCustom(0);  // W9XYZ: Edit
+  desktop->answerCustom(1);  // W9XYZ/M: Skip
+  QString notesFile;
+  bool notesWereBlocked = false;
+  desktop->inEditWindow = [&](LogEdit* e) {
+    activate(e);
+    EXPECT_FALSE(blockedByModal(e));
+    clickOnScreen(e->LogEdit_PushButton_QSO_Notes);
+    QPointer<NotesWindow> notes = NotesWindow::ifOpen();
+    if (notes) {
+      notesFile = notes->Notes_File;
+      notesWereBlocked = blockedByModal(notes);
+      EXPECT_TRUE(notes->isModal());
+      // The edit window waits behind the notes window: its close is still refused.
+      EXPECT_TRUE(blockedByModal(e));
+      clickOnScreen(notes->NotesTextArea);
+      typeOnScreen(notes, "met at the hamfest");
+      clickOnScreen(notes->PB_Save_Close);
+    }
+    EXPECT_FALSE(notes) << "the notes window did not close";
+    if (notes) {
+      // Ends what the user could not, so the walk goes on and the test reports the fault.
+      notes->TextChanged = false;
+      notes->close();
+      EditTesting::settle();
+    }
+    EXPECT_FALSE(blockedByModal(e));
+    clickOnScreen(e->LogEdit_PushButton_Cancel);
+    if (LogEdit::instance() == e) {
+      ADD_FAILURE() << "the edit window did not close";
+      G_Notes_Window_Open.clear();
+      e->close();
+    }
+  };
+  pressEditRows();
+
+  EXPECT_FALSE(notesWereBlocked);
+  ASSERT_FALSE(notesFile.isEmpty());
+  EXPECT_EQ(QFileInfo(notesFile).absolutePath(),
+            QFileInfo(Tools::NotesFolderPath()).absoluteFilePath());
+  EXPECT_EQ(Testing::readFile(notesFile), "met at the hamfest");
+  // The walk went on to the next contact and ended; nothing is left open or refused.
+  EXPECT_EQ(desktop->asked.size(), 2);
+  EXPECT_TRUE(desktop->allAnswersUsed());
+  EXPECT_TRUE(desktop->messages().isEmpty());
+  EXPECT_FALSE(NotesWindow::ifOpen());
+  EXPECT_FALSE(LogEdit::instance());
+  EXPECT_TRUE(G_Notes_Window_Open.isEmpty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

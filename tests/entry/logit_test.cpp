@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <map>
+
 #include "entry_fixture.h"
 #include "logstore/backup.h"
 #include "support/disk_full.h"
@@ -307,4 +309,87 @@ TEST_F(LogIt, ASortedListPlacesTheNewRowWhereItsSortPutsIt) {
   EXPECT_EQ(CommandsTesting::column(w, 5), QStringList({"W1AW", "N1MM", "K2BB", "AA1A"}));
   // The row number stays with its contact.
   EXPECT_EQ(w->logModel->cell(3, 1), "00004");
+}
+
+// Members, non-members with an empty member field and non-members marked "NONE", logged in the
+// window and saved with its "Save Log" button: the log opened again holds the same member flags
+// and shows the same score.
+TEST_F(LogIt, MemberFlagsAndScoreAreTheSameAfterSaveAndReopen) {
+  typeFrequency("7040");
+  for (const auto& [call, member] : {std::pair{"k1abc", "1234"}, {"w2xyz", ""}, {"n3qqq", "none"}}) {
+    type(call);
+    press(Qt::Key_Tab);
+    if (*member) type(member);
+    press(Qt::Key_Tab);
+    type("599");
+    press(Qt::Key_Tab);
+    type("599");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return);
+  }
+  auto flags = [] {
+    std::map<QString, std::pair<QString, QString>> byCall;
+    for (const LogDbGateway::Contact& c : stored())
+      byCall[c[Col::CALL]] = {c[Col::ZORVA], c[Col::Mbr_QSO]};
+    return byCall;
+  };
+  auto score = [this] {
+    return QStringList({w->Main_TF_QSO_Count->text(), w->Main_TF_Mbr_QSO_Count->text(),
+                        w->Main_TF_QSO_Points->text(), w->Main_TF_SPC_Count->text(),
+                        w->Main_TF_Raw_Score->text(), w->Main_TF_Sprint_Score->text()});
+  };
+  const auto logged = flags();
+  ASSERT_EQ(logged.size(), 5u);
+  EXPECT_EQ(logged.at("W2XYZ"), std::pair(QString(""), QString("NO")));
+  EXPECT_EQ(logged.at("N3QQQ"), std::pair(QString("NONE"), QString("NO")));
+  const QStringList before = score();
+  EXPECT_EQ(before[0], "5");  // three members (two from the file), two non-members
+  EXPECT_EQ(before[2], "8");
+
+  click(e->LogEntry_PushButton_SaveLog);
+  ASSERT_FALSE(Globals::G_Log_DB_Changed);
+  closeEntry();
+  Testing::desktop().answerOpenFile(logFile);
+  w->FileOpenLogFile_Action();
+  ASSERT_EQ(Globals::G_Log_File_Name, logFile);
+
+  const auto reopened = flags();
+  ASSERT_EQ(reopened.size(), logged.size());
+  for (const auto& [call, flag] : logged)
+    EXPECT_EQ(reopened.at(call).second, flag.second) << call.toStdString();
+  EXPECT_EQ(score(), before);
+}
+
+// The window's "Save Log" button, in a log exported by another logger: the first save keeps the
+// file as it was in "Backups/Originals" before writing over it.
+TEST_F(LogIt, SaveLogInALogOfAnotherLoggerKeepsItsOriginalFirst) {
+  const QByteArray original =
+      "Exported\n<PROGRAMID:5>Other<EOH>\n"
+      "<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:4>1200<BAND:3>40M<QSL_RCVD:1>R"
+      "<MY_GRIDSQUARE:4>FN31<EOR>\n";
+  const QString path = folder + "/other logger.adi";
+  CommandsTesting::writeFile(path, original);
+  closeEntry();
+  Testing::desktop().answerOpenFile(path);
+  w->FileOpenLogFile_Action();
+  ASSERT_EQ(Globals::G_Log_File_Name, path);
+  e = openEntry();
+  ASSERT_TRUE(e);
+
+  typeFrequency("7040");
+  type("k1abc");
+  press(Qt::Key_Tab);
+  type("1234");
+  press(Qt::Key_Tab);
+  press(Qt::Key_Return);
+  ASSERT_EQ(stored().size(), 2);
+  Testing::desktop().clear();
+  click(e->LogEntry_PushButton_SaveLog);
+
+  const QString copy = folder + "/Backups/Originals/other logger as opened 2026-12-16 12.00.00Z.adi";
+  EXPECT_EQ(CommandsTesting::readFile(copy), original);
+  ASSERT_EQ(Testing::desktop().messages().size(), 1);
+  EXPECT_TRUE(Testing::desktop().messages()[0].endsWith(copy));
+  EXPECT_TRUE(CommandsTesting::readFile(path).contains("<CALL:5>K1ABC"));
+  EXPECT_FALSE(e->LogEntry_PushButton_SaveLog->isEnabled());
 }

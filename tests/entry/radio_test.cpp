@@ -4,17 +4,28 @@
 // field, its keys, its wheel and "Auto Clear"; the radio reopened at start-up. The radio is a
 // Kenwood TS-590S: it is asked with "FA;" and answers "FA" + eleven digits of hertz + ";".
 
+#include <QEventLoop>
 #include <QWheelEvent>
+
+#include <time.h>
 
 #include "app/registration.h"
 #include "entry_fixture.h"
 #include "radio/radiocontrol.h"
+#include "radio/radiocontroller.h"
 #include "radiosetup/radiosetup.h"
 #include "support/pseudo_terminal.h"
 
 namespace {
 
 const QByteArray kAsk = "FA;";
+
+// The CPU time the whole process has used, in seconds.
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 // The keys that end a field's text: Return, keypad Enter, Tab.
 struct EndKey {
@@ -412,6 +423,28 @@ TEST_F(EntryRadio, QsyRefusesAFrequencyOutsideTheRuleAndDoesNothingWhenEmpty) {
   EXPECT_TRUE(lineQuiet());
 }
 
+TEST_F(EntryRadio, QsySaysAFrequencyTheRadiosCommandCannotHoldCannotBeSent) {
+  // A Yaesu FT-450 takes eight digits of hertz: up to 99.999999 MHz.
+  Globals::CloseRadioPort();
+  Globals::RadioConfig yaesu = *Globals::RadioConfigAt(1);
+  yaesu.Model_Name = "Yaesu FT-450";
+  ASSERT_TRUE(Globals::OpenRadioPort(yaesu));
+  ASSERT_EQ(Globals::RadioConfigAt(1)->Protocol, 3);
+  Testing::desktop().clear();
+  click(e->LogEntry_TextField_QSYFreq);
+  type("144.2");
+  press(Qt::Key_Return);
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList{"Frequency 144.200000 MHz Cannot Be Sent To This Radio: Yaesu FT-450"});
+  EXPECT_TRUE(lineQuiet());
+  Testing::desktop().clear();
+  click(e->LogEntry_TextField_QSYFreq);
+  type("50.125");
+  press(Qt::Key_Return);
+  EXPECT_EQ(radio.received(11), QByteArray("FA50125000;"));
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
 TEST_F(EntryRadio, AutoClearIsSavedAndEmptiesTheQsyFieldWhenItIsEntered) {
   const QString ini = folder + "/ZORVA Tallyrun.ini";
   e->LogEntry_TextField_QSYFreq->setText("7.030000");
@@ -477,6 +510,54 @@ TEST_F(EntryRadio, EachWheelNotchOverTheQsyFieldMovesTheRadio100Hz) {
   EXPECT_EQ(qsy->text(), "7.030000");
   EXPECT_TRUE(lineQuiet());
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
+// ---- A radio that goes away ---------------------------------------------------------------------
+
+TEST_F(EntryRadio, ARadioUnpluggedWhileFollowedClosesThePortOnceAndHandsTheFormBackToTyping) {
+  followRadio();
+  radio.send("FA00014060000;");
+  ASSERT_TRUE(freqBecomes("14.060000"));
+  Testing::desktop().clear();
+
+  // The adapter is pulled; the poll goes on asking, and the program runs on for a while.
+  radio.hangUp();
+  tick();
+  tick();
+  tick();
+  const double cpuBefore = processCpuSeconds();
+  QEventLoop loop;
+  QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+  loop.exec();
+  const double cpuUsed = processCpuSeconds() - cpuBefore;
+  EXPECT_LT(cpuUsed, 0.3) << "the program kept busy with the dead port";
+
+  // The port is closed and the configuration no longer marked connected, as after a failed open.
+  EXPECT_FALSE(Radio::Controller().port().isOpen());
+  EXPECT_FALSE(Globals::G_Radio_PortOpen);
+  EXPECT_EQ(Globals::RadioConfigAt(1)->Connected, "NO");
+  EXPECT_TRUE(CommandsTesting::readFile(folder + "/ZORVA Tallyrun.ini")
+                  .contains("Radio Connected: NO"));
+  EXPECT_EQ(w->Main_Label_RadioStatus->text(), "No Radio Connected");
+  // Said once, with the reason.
+  const QStringList said = Testing::desktop().messages();
+  ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+  EXPECT_TRUE(said[0].startsWith("Main.RadioPort: Radio Connection Lost: Kenwood TS-590S - "))
+      << said[0].toStdString();
+
+  // The operator logs on by hand: the poll has stopped, "Read VFO" and QSY are off, Freq takes
+  // what is typed.
+  EXPECT_FALSE(e->Timer_Radio->isActive());
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+  EXPECT_FALSE(e->LogEntry_TextField_QSYFreq->isEnabled());
+  EXPECT_FALSE(e->LogEntry_PushButton_QSY->isEnabled());
+  EXPECT_TRUE(freqAndBandEnabled());
+  enter(e->LogEntry_TextField_Freq, "7030");
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "7.030000");
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "40M");
+  tick();
+  EXPECT_EQ(Testing::desktop().messages().size(), 1);
 }
 
 // ---- Start-up -------------------------------------------------------------------------------------

@@ -20,6 +20,12 @@ using Globals::LoadLogFile;
 
 namespace {
 
+std::optional<QString> column(const StoredRow& row, const QString& name) {
+  const auto it = row.find(name);
+  if (it == row.end()) return std::nullopt;
+  return it->second;
+}
+
 class AdifReader : public LogStoreTestBase {
  protected:
   // Opens a new log the way the File menu does and loads `records` into it.
@@ -29,6 +35,25 @@ class AdifReader : public LogStoreTestBase {
     Globals::G_Log_File_Name = QDir::toNativeSeparators(path);
     EXPECT_TRUE(Globals::InitializeLogDatabase());
     return LoadLogFile(path, false);
+  }
+  // Stores `original` in a new log, saves it with the log writer, opens the file again and
+  // expects every stored column back exactly.
+  void expectSavedLogReadsBack(const QList<StoredRow>& original) {
+    openLog();
+    for (const StoredRow& r : original) insertRow(r);
+    const QString path = data + "/round.adi";
+    Globals::G_Log_File = path;
+    Globals::G_Log_File_Name = path;
+    ASSERT_TRUE(Globals::SaveLogFile());
+
+    openLog();
+    ASSERT_TRUE(LoadLogFile(path, false));
+    const QList<StoredRow> back = storedRows();
+    ASSERT_EQ(back.size(), original.size());
+    for (int i = 0; i < original.size(); ++i) {
+      for (const auto& [name, value] : original[i])
+        EXPECT_EQ(column(back[i], name), value) << "row " << i << ", " << name.toStdString();
+    }
   }
   void expectNoLogOpen() {
     EXPECT_FALSE(G_Log_DB.isSet());
@@ -41,12 +66,6 @@ class AdifReader : public LogStoreTestBase {
 };
 
 using Expect = std::map<QString, std::optional<QString>>;  // nullopt: the column is NULL
-
-std::optional<QString> column(const StoredRow& row, const QString& name) {
-  const auto it = row.find(name);
-  if (it == row.end()) return std::nullopt;
-  return it->second;
-}
 
 // Checks the named columns of every stored row, one Expect per row.
 void expectColumns(const QList<StoredRow>& rows, const std::vector<Expect>& expect) {
@@ -89,7 +108,8 @@ TEST_F(AdifReader, FieldRulesStoreEachTagInItsColumn) {
       {"<RX_PWR:3>005<TX_PWR:2>5W", {{"Log_RX_PWR", "5"}, {"Log_TX_PWR", "5W"}}},
       {"<RX_PWR:3>5.0<TX_PWR:4>0.50", {{"Log_RX_PWR", "5"}, {"Log_TX_PWR", "0.5"}}},
       {"<RX_PWR:3>1e2", {{"Log_RX_PWR", "100"}}},
-      {"<CALL:1>X", {{"Log_ZORVA", null}, {"Log_Mbr_QSO", null}, {"Log_STATE", null}, {"Log_SPC", "UNK"}}},
+      // Without a member number a contact is a non-member contact.
+      {"<CALL:1>X", {{"Log_ZORVA", null}, {"Log_Mbr_QSO", "NO"}, {"Log_STATE", null}, {"Log_SPC", "UNK"}}},
       {"<ZORVA:0>", {{"Log_ZORVA", ""}, {"Log_Mbr_QSO", "NO"}}},
       {"<ZORVA:4>1234", {{"Log_ZORVA", "1234"}, {"Log_Mbr_QSO", "YES"}}},
       {"<ZORVA:3>12a", {{"Log_ZORVA", "12a"}, {"Log_Mbr_QSO", "NO"}}},
@@ -190,6 +210,56 @@ TEST_F(AdifReader, ValueNeverRunsAcrossTheEndOfItsRecord) {
                                {{"Log_CALL", "W2XY"}, {"Log_NAME", "Jürgen"}},
                                {{"Log_COMMENT", "a<b:2"}},
                                {{"Log_CALL", "W4ZZ"}}});
+}
+
+// Values that look like markup, "<EOR>" above all, come back exactly as they were stored, in a
+// field in the middle of a block and in the block's last field, and the records after them
+// stay records of their own.
+TEST_F(AdifReader, ValuesThatLookLikeMarkupSurviveSaveAndReopen) {
+  const char* const values[] = {
+      "QSL via <EOR> bureau",
+      "<EOR>",
+      "tnx <eor>",
+      "<EOR>\n<CALL:4>W1AW<EOR>",
+      "a<EOR>\n\nb",
+      "<CALL:4>W1AW<QSO_DATE:8>20240101",
+      "<COMMENT:99>long",
+      "<EOH>",
+      "a<b:3>c <EOR:0> x",
+      "<EOR",
+      "<>",
+      "ends in <",
+      "Malmö <EOR> 東京",
+      "<NAME:3>Bob<EOR>",
+  };
+  QList<StoredRow> original;
+  int key = 0;
+  for (const char* value : values) {
+    const QString v = QString::fromUtf8(value);
+    const QString date = QStringLiteral("202403%1").arg(10 + key / 2);
+    // Stored in the comment, in the middle of the block, and in TX_PWR, the block's last field.
+    original.append({{"Log_DB_Key", QString::number(key)}, {"Log_CALL", "K1AB"}, {"Log_QSO_DATE", date},
+                     {"Log_TIME_ON", QStringLiteral("%1").arg(key, 6, 10, QChar('0'))},
+                     {"Log_BAND", "20M"}, {"Log_COMMENT", v}, {"Log_NAME", v}, {"Log_TX_PWR", v}});
+    ++key;
+  }
+  expectSavedLogReadsBack(original);
+}
+
+// Declared lengths far beyond the file: each value takes what its record holds, and the reading
+// walks each byte of the file a few times at most instead of once per record.
+TEST_F(AdifReader, HugeLengthsAreReadInTimeProportionalToTheFile) {
+  constexpr int kRecords = 3000;
+  QByteArray records;
+  for (int i = 0; i < kRecords; ++i)
+    records += "<CALL:5>K1" + QByteArray::number(100 + i % 900) +
+               "<NAME:3>Bob<COMMENT:999999999>tnx fer QSO<EOR>\n";
+  ASSERT_TRUE(loadRecords(records));
+  const QList<StoredRow> rows = storedRows();
+  ASSERT_EQ(rows.size(), kRecords);
+  EXPECT_EQ(column(rows.last(), "Log_NAME"), "Bob");
+  EXPECT_EQ(column(rows.last(), "Log_COMMENT"), "tnx fer QSO");
+  EXPECT_LE(Globals::LastReadingValueWalk(), 4 * adif(records).size());
 }
 
 TEST_F(AdifReader, ExportOfAnotherLoggerReadsWhole) {
@@ -453,7 +523,6 @@ TEST_F(AdifReader, RecoveredLogShowsTheCaution) {
 }
 
 TEST_F(AdifReader, SavedLogReadsBackExactly) {
-  openLog();
   const QList<StoredRow> original = {
       {{"Log_DB_Key", "0"}, {"Log_CALL", "SM5ABC"}, {"Log_QSO_DATE", "20240314"},
        {"Log_TIME_ON", "210509"}, {"Log_BAND", "20M"}, {"Log_FREQ", "14.060500"},
@@ -466,17 +535,5 @@ TEST_F(AdifReader, SavedLogReadsBackExactly) {
        {"Log_GRIDSQUARE", "PM95"}, {"Log_RST_SENT", "599"}, {"Log_RST_RCVD", "579"},
        {"Log_RX_PWR", "100"}, {"Log_STATION_CALLSIGN", "K1AB"}, {"Log_CONTEST_ID", "SPRINT"},
        {"Log_QSL_SENT", "Y"}}};
-  for (const StoredRow& r : original) insertRow(r);
-  const QString path = data + "/round.adi";
-  Globals::G_Log_File = path;
-  Globals::G_Log_File_Name = path;
-  ASSERT_TRUE(Globals::SaveLogFile());
-
-  openLog();
-  ASSERT_TRUE(LoadLogFile(path, false));
-  const QList<StoredRow> back = storedRows();
-  ASSERT_EQ(back.size(), original.size());
-  for (int i = 0; i < original.size(); ++i) {
-    for (const auto& [name, value] : original[i]) EXPECT_EQ(column(back[i], name), value) << name.toStdString();
-  }
+  expectSavedLogReadsBack(original);
 }

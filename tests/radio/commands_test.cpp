@@ -80,7 +80,8 @@ TEST(RadioCommands, TensOfHertzAreRoundedHalvesUpAndFieldsMustFit) {
 }
 
 TEST(RadioCommands, TheIcomAddressMustBeExactlyTwoHexDigits) {
-  for (const char* civ : {"5", "5G", "5EE0", " 5E", "5E ", "", "N/A"}) {
+  // FE and FD open and end the frame: as an address they would break it.
+  for (const char* civ : {"5", "5G", "5EE0", " 5E", "5E ", "", "N/A", "FD", "FE", "fd", "Fe"}) {
     for (qint64 p : {2, 13}) {
       EXPECT_TRUE(ReadCommand(p, civ).isEmpty()) << "protocol " << p << " CI-V '" << civ << "'";
       EXPECT_TRUE(SetCommand(p, 14025000, civ).isEmpty()) << "protocol " << p << " CI-V '" << civ << "'";

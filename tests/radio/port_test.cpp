@@ -205,9 +205,14 @@ TEST_F(RadioPortTest, AnIcomWithABadAddressIsSentNothing) {
   Globals::RadioConfig s = settings("Icom IC-718", "ttyRADIO", "9600");
   s.CIVPort = "5EE0";
   ASSERT_TRUE(Globals::OpenRadioPort(s));
-  Globals::GetRadioFreq();
-  Globals::SetRadioFreq(7030000);
-  EXPECT_TRUE(radio.received(1, 200).isEmpty());
+  // Not two hex digits, or the bytes that open and end a frame.
+  for (const char* civ : {"5EE0", "FD", "FE"}) {
+    SCOPED_TRACE(civ);
+    config().CIVPort = civ;
+    Globals::GetRadioFreq();
+    Globals::SetRadioFreq(7030000);
+    EXPECT_TRUE(radio.received(1, 200).isEmpty());
+  }
   config().CIVPort = "5E";
   Globals::GetRadioFreq();
   EXPECT_EQ(radio.received(6).toHex().toUpper(), "FEFE5EE003FD");

@@ -54,8 +54,10 @@ class FakeSetupView : public Globals::RadioSetupView {
  public:
   void addRawDataRow(const QString& text) override { rows << text; }
   void setRadioFreqText(const QString& text) override { freq = text; }
+  void showPortClosed() override { ++closedShown; }
   QStringList rows;
   QString freq;
+  int closedShown = 0;
 };
 
 }  // namespace Testing

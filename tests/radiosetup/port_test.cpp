@@ -255,16 +255,84 @@ TEST_F(RadioSetupTest, ClosePortUnlocksTheSettingsAndHandsTheEntryWindowBackToTy
 }
 
 TEST_F(RadioSetupTest, AfterClosingAFailingGateKeepsOpenPortDisabled) {
-  AddRadioConfig(config("Rig", "Icom IC-7300", "ttyRADIO"));
-  RadioSetup* w = openSetup();
+  RadioSetup* w = openSetupOnPort("Icom IC-7300");
   ASSERT_TRUE(w);
-  pressOpenPort(w);
-  ASSERT_TRUE(G_Radio_PortOpen);
   w->RadioSetup_TextField_IcomCIV->setText("");  // only code can reach the locked field
   pressOpenPort(w);
   EXPECT_FALSE(G_Radio_PortOpen);
   EXPECT_EQ(w->RadioSetup_PushButton_OpenRadioPort->text(), "Open Port");
   EXPECT_FALSE(w->RadioSetup_PushButton_OpenRadioPort->isEnabled());
+}
+
+TEST_F(RadioSetupTest, ARadioUnpluggedWhileThePortIsOpenShowsThePortClosedAndSaysSoOnce) {
+  Testing::FakeEntryView entry;
+  RegisterEntryRadioView(&entry);
+  G_LogEntry_Window_Open = true;
+  RadioSetup* w = openSetupOnPort("Icom IC-7300");
+  ASSERT_TRUE(w);
+  Testing::desktop().clear();
+
+  radio.hangUp();
+  QTest::mouseClick(w->RadioSetup_PushButton_ReadFreq, Qt::LeftButton);
+  ASSERT_TRUE(Testing::WaitUntil([] { return !Radio::Controller().port().isOpen(); }));
+  settle();
+
+  EXPECT_FALSE(G_Radio_PortOpen);
+  EXPECT_EQ(RadioConfigAt(1)->Connected, "NO");
+  EXPECT_TRUE(iniText().contains("Radio Connected: NO"));
+  EXPECT_EQ(main->Main_Label_RadioStatus->text(), "No Radio Connected");
+  ASSERT_EQ(Testing::desktop().messages().size(), 1);
+  EXPECT_TRUE(Testing::desktop().messages()[0].startsWith(
+      "Main.RadioPort: Radio Connection Lost: Icom IC-7300 - "));
+  // The window shows the closed port, as after Close Port, and may open it again.
+  EXPECT_EQ(w->Label_RadioPortStatus->text(), "Port Not Opened");
+  EXPECT_EQ(w->RadioSetup_PushButton_OpenRadioPort->text(), "Open Port");
+  EXPECT_TRUE(w->RadioSetup_PushButton_OpenRadioPort->isEnabled());
+  EXPECT_EQ(enabledStates({w->RadioSetup_PopupMenu_ConfigName, w->RadioSetup_PopupMenu_RadioModel,
+                           w->RadioSetup_PopupMenu_CommPort, w->RadioSetup_TextField_IcomCIV,
+                           w->RadioSetup_CheckBox_RTS_On}),
+            QList<bool>(5, true));
+  EXPECT_EQ(enabledStates({w->RadioSetup_TextField_RadioFreq, w->RadioSetup_PushButton_SetFreq,
+                           w->RadioSetup_PushButton_ReadFreq}),
+            QList<bool>(3, false));
+  EXPECT_TRUE(menuOffersEditing(w));
+  // The entry window is handed back to typing.
+  EXPECT_FALSE(entry.readVfoEnabled);
+  EXPECT_FALSE(entry.qsyEnabled);
+  EXPECT_TRUE(entry.freqBandEnabled);
+  EXPECT_FALSE(entry.polling);
+  settle();
+  EXPECT_EQ(Testing::desktop().messages().size(), 1);
+  RegisterEntryRadioView(nullptr);
+}
+
+TEST_F(RadioSetupTest, SetVfoSaysAFrequencyTheRadiosCommandCannotHoldCannotBeSent) {
+  // The IC-735's set command holds eight digits of hertz: up to 99.999999 MHz.
+  RadioSetup* w = openSetupOnPort("Icom IC-735");
+  ASSERT_TRUE(w);
+  Testing::desktop().clear();
+  struct Case {
+    const char* typed;
+    QStringList said, rows;
+    QByteArray sent;
+  };
+  const Case cases[] = {
+      {"144.2", {"Frequency 144.200000 MHz Cannot Be Sent To This Radio: Icom IC-735"}, {}, ""},
+      {"99.999999", {}, {"Sending Write Command To Radio"}, "FEFE04E00599999999FD"},
+      {"432100000", {"Frequency 432.100000 MHz Cannot Be Sent To This Radio: Icom IC-735"}, {},
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Testing::desktop().clear();
+    typeInto(w->RadioSetup_TextField_RadioFreq, c.typed);
+    QTest::mouseClick(w->RadioSetup_PushButton_SetFreq, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(Testing::desktop().messages(), c.said);
+    EXPECT_EQ(rowsOf(w->RadioSetup_ListBox_RawData), c.rows);
+    const int bytes = int(c.sent.size() / 2);
+    EXPECT_EQ(radio.received(std::max(bytes, 1), bytes ? 2000 : 200).toHex().toUpper(), c.sent);
+  }
 }
 
 // ---- The test bench on the radio ------------------------------------------------------------

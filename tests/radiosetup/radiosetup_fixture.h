@@ -154,6 +154,17 @@ class RadioSetupTest : public AppTest {
     return w;
   }
 
+  // A configuration "Rig" of `model` on the radio's port, the window opened on it and Open Port
+  // pressed; null unless the port is open.
+  RadioSetup* openSetupOnPort(const QString& model) {
+    Globals::AddRadioConfig(SetupTesting::config("Rig", model, "ttyRADIO"));
+    RadioSetup* w = openSetup();
+    if (!w) return nullptr;
+    QTest::mouseClick(w->RadioSetup_PushButton_OpenRadioPort, Qt::LeftButton);
+    SetupTesting::settle();
+    return Globals::G_Radio_PortOpen ? w : nullptr;
+  }
+
   // Whether the menu "Configuration Editor", opened by the user, offers "Edit Radio
   // Configurations"; a second click on its title closes it again.
   static bool menuOffersEditing(RadioSetup* w) {

@@ -37,6 +37,12 @@ PseudoTerminal::~PseudoTerminal() {
   if (master_ >= 0) ::close(master_);
 }
 
+void PseudoTerminal::hangUp() {
+  if (slave_ >= 0) ::close(slave_);
+  if (master_ >= 0) ::close(master_);
+  slave_ = master_ = -1;
+}
+
 void PseudoTerminal::send(const QByteArray& bytes) {
   qsizetype done = 0;
   while (master_ >= 0 && done < bytes.size()) {

@@ -30,6 +30,9 @@ class PseudoTerminal {
   // The bytes the program has written since the last call, waiting with the event loop running
   // until at least `atLeast` have come or `timeoutMs` has passed.
   QByteArray received(int atLeast = 1, int timeoutMs = 2000);
+  // The radio's side goes away, as when its adapter is pulled: from now on every read and
+  // write on the program's end of the line fails.
+  void hangUp();
 
  private:
   QByteArray readNow();

@@ -27,7 +27,8 @@ const QByteArray kRoster =
     "57 Ann QQ1AA OH\n"
     "12 Bob QQ2BB CT\n"
     "7 Cy QQ3CC TX\n"
-    "../x Dee QQ4DD NY\n";
+    "../x Dee QQ4DD NY\n"
+    "88 Eve 88 ME\n";  // a member whose call is her own number
 
 class NotesTest : public ToolsTest {
  protected:
@@ -133,7 +134,7 @@ TEST_F(NotesTest, ACallsNotesMoveToItsMemberNumberWithoutLosingAWord) {
     const char* name;
     QString call;
     QByteArray callFile;    // "" none, "<dir>" a folder in its place
-    QByteArray numberFile;  // the same for 57.txt
+    QByteArray numberFile;  // the same for 57.txt; "<link>" a link to QQ1AA.txt
     QByteArray shown;       // text in the window
     QByteArray numberAfter, callAfter;  // "<missing>" when gone
   };
@@ -145,6 +146,9 @@ TEST_F(NotesTest, ACallsNotesMoveToItsMemberNumberWithoutLosingAWord) {
        "<dir>"},
       {"number file unreadable", "QQ1AA", "call notes", "<dir>", "", "<dir>", "call notes"},
       {"portable call", "QQ1AA/P", "call notes", "", "", "<missing>", "call notes"},
+      // Both names reach one file: it is neither doubled nor deleted.
+      {"number file a link to the call file", "QQ1AA", "call notes", "<link>", "call notes",
+       "call notes", "call notes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +156,8 @@ TEST_F(NotesTest, ACallsNotesMoveToItsMemberNumberWithoutLosingAWord) {
     QDir().mkpath(notes);
     auto place = [](const QString& path, const QByteArray& content) {
       if (content == "<dir>") QDir().mkpath(path);
+      else if (content == "<link>")
+        ASSERT_TRUE(QFile::link(QFileInfo(path).dir().filePath("QQ1AA.txt"), path));
       else if (!content.isEmpty()) writeFile(path, content);
     };
     place(notes + "/QQ1AA.txt", c.callFile);
@@ -171,6 +177,38 @@ TEST_F(NotesTest, ACallsNotesMoveToItsMemberNumberWithoutLosingAWord) {
     flushDeletes();
     EXPECT_FALSE(NotesWindow::ifOpen());
   }
+}
+
+TEST_F(NotesTest, AMemberWhoseCallIsHerOwnNumberKeepsHerNotesAcrossOpenings) {
+  // The call's file and the number's file are one file: nothing moves, nothing is doubled and
+  // nothing is deleted, however often the window opens.
+  RosterTest::buildRoster(kRoster);
+  writeFile(notes + "/88.txt", "first line\nsecond line");
+  for (const QString member : {"", "88", "NONE"}) {
+    SCOPED_TRACE(member.toStdString());
+    NotesWindow* w = openFor("88", member);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Notes_File, notes + "/88.txt");
+    EXPECT_EQ(w->Label1->text(), "Notes for:  88 - ZORVA #88");
+    EXPECT_EQ(w->NotesTextArea->toPlainText(), "first line\nsecond line");
+    EXPECT_EQ(readFile(notes + "/88.txt"), "first line\nsecond line");
+    QTest::mouseClick(w->PB_Close, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_FALSE(NotesWindow::ifOpen());
+  }
+  // What is typed is saved to that file and read back whole at the next opening.
+  NotesWindow* w = openFor("88", "");
+  ASSERT_TRUE(w);
+  QTest::keyClick(w->NotesTextArea, Qt::Key_Return);
+  QTest::keyClicks(w->NotesTextArea, "third");
+  QTest::mouseClick(w->PB_Save_Close, Qt::LeftButton);
+  flushDeletes();
+  w = openFor("88", "");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->NotesTextArea->toPlainText(), "first line\nsecond line\nthird");
+  EXPECT_EQ(readFile(notes + "/88.txt"), "first line\nsecond line\nthird");
+  EXPECT_EQ(QDir(notes).entryList(QDir::Files | QDir::Hidden), QStringList{"88.txt"});
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
 TEST_F(NotesTest, AnEmptyNoteIsAZeroByteFileAndAFileThatCannotBeReadIsNeverOverwritten) {

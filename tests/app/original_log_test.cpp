@@ -1,0 +1,199 @@
+// A log from another logger holds fields and QSL answers that this program does not write back:
+// before the first save over its file, the file is kept, byte for byte, in "Backups/Originals".
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+#include "commands_fixture.h"
+#include "support/disk_full.h"
+
+using namespace CommandsTesting;
+
+namespace {
+
+// An export of another logger: header fields, lower-case tags, fields this program does not
+// keep and a QSL answer "R" (requested).
+const QByteArray kForeign =
+    "QRZ Logbook export\n<ADIF_VER:5>3.1.4 <PROGRAMID:6>QRZLog <EOH>\n"
+    "<call:4>W1AW<qso_date:8>20261215<time_on:4>1200<band:3>40m<mode:2>CW<freq:5>7.041"
+    "<my_gridsquare:6>FN31pr<qsl_rcvd:1>R<app_qrzlog_logid:9>123456789<eor>\n"
+    "<call:4>K2BB<qso_date:8>20261215<time_on:4>1300<band:3>40m<mode:2>CW<freq:5>7.040"
+    "<lotw_qsl_rcvd:1>V<eor>\n";
+
+class OriginalLog : public CommandsTest {
+ protected:
+  QString originals() const { return folder + "/Backups/Originals"; }
+  QStringList kept() const {
+    return QDir(originals()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+  QStringList messagesNaming(const QString& text) const {
+    QStringList out;
+    for (const QString& m : Testing::desktop().messages())
+      if (m.contains(text)) out << m;
+    return out;
+  }
+  // Opens `path` with the File menu's Open command and changes a contact.
+  void openAndChange(const QString& path) {
+    Testing::desktop().answerOpenFile(path);
+    w->FileOpenLogFile_Action();
+    ASSERT_EQ(Globals::G_Log_File_Name, path);
+    changeLog();
+    w->Main_PushButton_Save_Log->setEnabled(true);  // as after an edit
+    Testing::desktop().clear();
+  }
+  void clickSaveLog() {
+    ASSERT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
+    QTest::mouseClick(w->Main_PushButton_Save_Log, Qt::LeftButton);
+  }
+};
+
+}  // namespace
+
+TEST_F(OriginalLog, TheFirstSaveKeepsTheOriginalAndSaysWhereOnce) {
+  const QString path = folder + "/qrz export.adi";
+  writeFile(path, kForeign);
+  openAndChange(path);
+  clickSaveLog();
+
+  const QString copy = originals() + "/qrz export as opened 2026-12-16 12.00.00Z.adi";
+  ASSERT_EQ(kept(), QStringList({QFileInfo(copy).fileName()}));
+  EXPECT_EQ(readFile(copy), kForeign);
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList({"The log file " + path +
+                         " holds fields or QSL answers that ZORVA Tallyrun does not keep; saving "
+                         "the log writes only the fields it keeps.\n\nThe file as it was opened is "
+                         "kept, unchanged, as:\n\n" + copy}));
+  EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORVA Tallyrun"));
+  EXPECT_FALSE(Globals::G_Log_DB_Changed);
+
+  // Later saves of the same log are silent and make no further copy.
+  Testing::desktop().clear();
+  changeLog();
+  w->Main_PushButton_Save_Log->setEnabled(true);
+  clickSaveLog();
+  w->FileSaveLog_Action();
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+  EXPECT_EQ(kept().size(), 1);
+  EXPECT_EQ(readFile(copy), kForeign);
+
+  // The trimming of the backups leaves the folder alone.
+  for (int i = 0; i < 60; ++i)
+    writeFile(folder + QStringLiteral("/Backups/old %1.rsd").arg(i), "x");
+  Globals::Backup::TrimFolder(folder + "/Backups");
+  EXPECT_EQ(readFile(copy), kForeign);
+}
+
+// Every command that saves the open log keeps the original first.
+TEST_F(OriginalLog, EverySaveOfTheOpenLogKeepsTheOriginalFirst) {
+  const QString other = folder + "/other.adi";
+  writeFile(other, kMerge);
+  struct Case {
+    const char* name;
+    std::function<void()> save;
+  };
+  const QList<Case> cases = {
+      {"the Save Log button", [this] { clickSaveLog(); }},
+      {"File, Save Log", [this] { w->FileSaveLog_Action(); }},
+      {"Open while the log has changes",
+       [&] {
+         Testing::desktop().answerOpenFile(other);
+         w->FileOpenLogFile_Action();
+       }},
+      {"Start New ADIF Log File while the log has changes",
+       [this] {
+         Testing::desktop().answerSaveFile(QString());  // the new log's name: Cancel
+         w->FileNewLogFile_Action();
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(originals()).removeRecursively();
+    const QString path = folder + QStringLiteral("/export %1.adi").arg(++n);
+    writeFile(path, kForeign);
+    openAndChange(path);
+    c.save();
+    EXPECT_EQ(kept(), QStringList({QStringLiteral("export %1 as opened 2026-12-16 12.00.00Z.adi").arg(n)}));
+    EXPECT_EQ(messagesNaming("Originals").size(), 1);
+    EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORVA Tallyrun"));
+  }
+}
+
+// What makes a file worth keeping: a field outside the program's columns with a value, or a QSL
+// answer other than "Y", "N" or none. A merged file is only read; the open log's own file is
+// what a save writes over.
+TEST_F(OriginalLog, OnlyAFileHoldingMoreThanIsKeptIsCopied) {
+  const QByteArray contact = "<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:6>120000<BAND:3>40M";
+  struct Case {
+    const char* name;
+    QByteArray records;
+    bool copied;
+  };
+  const QList<Case> cases = {
+      {"a field of another logger", contact + "<MY_GRIDSQUARE:6>FN31pr<EOR>\n", true},
+      {"a QSL answer \"R\"", contact + "<QSL_RCVD:1>R<EOR>\n", true},
+      {"a QSL answer \"Q\" sent", contact + "<QSL_SENT:1>q<EOR>\n", true},
+      {"a QSL answer of two letters", contact + "<QSL_RCVD:2>YY<EOR>\n", true},
+      {"QSL answers Y and N in any letter case", contact + "<QSL_RCVD:1>y<QSL_SENT:1>N<EOR>\n", false},
+      {"an empty field of another logger", contact + "<APP_X_NOTE:0><QSL_SENT:0><EOR>\n", false},
+      {"only the program's own fields", kLog.mid(kLog.indexOf("<EOH>") + 6), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(originals()).removeRecursively();
+    writeFile(logFile, "Header\n<EOH>\n" + c.records);
+    openAndChange(logFile);
+    clickSaveLog();
+    EXPECT_EQ(kept().size(), c.copied ? 1 : 0);
+    EXPECT_EQ(messagesNaming("Originals").size(), c.copied ? 1 : 0);
+  }
+
+  // A merged file from another logger: the open log's file still holds only what is kept.
+  QDir(originals()).removeRecursively();
+  writeFile(logFile, kLog);
+  openAndChange(logFile);
+  const QString extra = folder + "/qrz.adi";
+  const QByteArray merged = QByteArray(kForeign).replace("<time_on:4>1200", "<time_on:4>1400");
+  writeFile(extra, merged);
+  Testing::desktop().answerOpenFile(extra);
+  w->FileImportMergeIntoCurrentLog_Action();
+  ASSERT_EQ(storedRows(), 3);
+  clickSaveLog();
+  EXPECT_TRUE(kept().isEmpty());
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+  EXPECT_EQ(readFile(extra), merged);
+}
+
+// A copy that cannot be made stops the save: the user's file stays as it was, the log keeps its
+// unsaved changes, and the next save that can copy makes the copy.
+TEST_F(OriginalLog, ACopyThatFailsStopsTheSave) {
+  // Larger than the disk allows, while the program's own rewrite of the log is smaller.
+  const QByteArray original = kForeign + "<call:4>N3QQ<notes:12000>" + QByteArray(12000, 'x') +
+                              "<eor>\n";
+  const QString path = folder + "/big.adi";
+  writeFile(path, original);
+  openAndChange(path);
+  {
+    Testing::DiskFull full(8192);
+    clickSaveLog();
+  }
+  EXPECT_EQ(readFile(path), original);
+  EXPECT_TRUE(kept().isEmpty());
+  const QStringList shown = Testing::desktop().messages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith("Globals.SaveLogFile: Unable to keep a copy of the original log "
+                                  "file " + path + " in " + originals() + ": "))
+      << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].endsWith("\n\nThe log has not been saved; its file is unchanged."));
+  EXPECT_TRUE(Globals::G_Log_DB_Changed);
+  EXPECT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
+
+  Testing::desktop().clear();
+  clickSaveLog();
+  ASSERT_EQ(kept().size(), 1);
+  EXPECT_EQ(readFile(originals() + "/" + kept()[0]), original);
+  EXPECT_FALSE(Globals::G_Log_DB_Changed);
+}
