@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <unistd.h>
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -160,7 +162,10 @@ int main(int argc, char** argv) {
       for (int i = 0; i < kContacts + 2; ++i) {
         prepareContact(e, n++);
         const double ms = logOne(e, marks);
+        // The backup copy this contact asked for finishes, and reaches the disk, before the
+        // next contact: each contact starts from a quiet disk, whatever the size of the copy.
         Globals::WaitForBackup();
+        ::sync();
         if (i < 2) continue;  // warm-up
         contact.push_back(ms);
         stored.push_back(marks.rowAt);
