@@ -19,6 +19,7 @@
 #include "platform/desktop.h"
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
+#include "logstore/logannouncer.h"
 #include "logstore/backupworker.h"
 #include "logstore/logdb.h"
 #include "logstore/recovery.h"
@@ -204,7 +205,7 @@ void Main::Event_Open() {
   if (recover) {
     Globals::RecoverLastLog();
     if (G_Log_DB.isSet()) {
-      Globals::LoadListBoxFromLogDB();
+      LogAnnouncer::instance().announceReplaced();
       if (!G_Log_File.isEmpty()) Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
       Globals::SaveIniFile();
       Main_PushButton_Start_Logging->setEnabled(true);

@@ -24,6 +24,7 @@
 #include "app/shellhooks.h"
 #include "app/windowslot.h"
 #include "logstore/adifwriter.h"
+#include "logstore/logannouncer.h"
 #include "roster/updatemembershipdata.h"
 #include "rules/score.h"
 #include "settings/globals.h"
@@ -80,6 +81,11 @@ Main::Main() : QMainWindow(nullptr) {
   buildControls();
   AddMenuHandlers();
   connectListCommands();
+  // The log list follows what the log store announces; the score follows it after the list.
+  LogAnnouncer& log = LogAnnouncer::instance();
+  connect(&log, &LogAnnouncer::contactsAdded, this, &Globals::AddContactsToListBox);
+  connect(&log, &LogAnnouncer::contactsChanged, this, &Globals::LoadListBoxFromLogDB);
+  connect(&log, &LogAnnouncer::logReplaced, this, &Globals::LoadListBoxFromLogDB);
   // The popup gets its rows before the start-up selects the saved key type.
   qApp->installEventFilter(this);
   // The score and the member roster write into this window from now on.
@@ -112,8 +118,6 @@ void Main::setFieldText(Globals::ScoreView::Field field, const QString& text) {
 void Main::setMemberCountText(const QString& text) { Main_Label_MemberCount->setText(text); }
 
 void Main::repaintNow() { repaint(); }
-
-void Main::refillLogList() { Globals::LoadListBoxFromLogDB(); }
 
 void Main::clearLogList() {
   logModel->clear();

@@ -13,12 +13,10 @@
 #include <QStyle>
 #include <QTableWidget>
 
-#include "app/loglist.h"
 #include "app/shellhooks.h"
 #include "app/windowslot.h"
 #include "edit/membercheck.h"
 #include "edit/previousqsos.h"
-#include "logstore/backup.h"
 #include "logstore/logdbgateway.h"
 #include "logstore/logwindow.h"
 #include "platform/desktop.h"
@@ -220,14 +218,12 @@ void LogEdit::LogEdit_PushButton_Save_Changes_Action() {
     Platform::message(kSavePrefix + what + result.error);
     return;
   }
-  BackupLogDB();
+  // The log store announced the change: the backup copy, the main list, the score and both
+  // "Save Log" buttons have followed it.
   G_Log_DB_DB_Key = newKey + 1;
   // The window now holds the stored contact: a save after a refused close replaces it again.
   key_ = newKey;
   G_Edit_Row_DB_Key = newKey;
-  G_Log_DB_Changed = true;
-  LoadListBoxFromLogDB();
-  LogWindowCalls::setSaveLogButtonsEnabled(true);
   close();
 }
 

@@ -324,10 +324,9 @@ bool writeEventLog(const QString& path, const QString& caller, const SpecialEven
     qint64 k = 0;
     if (keyOf(text, &k)) wanted.insert(k);
   }
-  LogRows rows("SELECT Log_DB_Key, Log_CALL, Log_QSO_DATE, Log_TIME_ON, Log_BAND, Log_RST_SENT "
-               "FROM Log_DB",
-               {"Log_DB_Key", "Log_CALL", "Log_QSO_DATE", "Log_TIME_ON", "Log_BAND",
-                "Log_RST_SENT"});
+  LogRows rows({"Log_DB_Key", "Log_CALL", "Log_QSO_DATE", "Log_TIME_ON", "Log_BAND",
+                "Log_RST_SENT"},
+               RowOrder::Storage);
   QHash<qint64, QString> lines;
   lines.reserve(wanted.size());
   while (rows.next()) {
@@ -353,8 +352,7 @@ bool writeEventLog(const QString& path, const QString& caller, const SpecialEven
 }
 
 bool writeSummary(const QString& path, const QString& caller, const SpecialEvent::StationInfo& info) {
-  LogRows rows("SELECT Log_BAND, Log_STATE, Log_COUNTRY FROM Log_DB ORDER BY ROWID",
-               {"Log_BAND", "Log_STATE", "Log_COUNTRY"});
+  LogRows rows({"Log_BAND", "Log_STATE", "Log_COUNTRY"}, RowOrder::Storage);
   SpecialEvent::SummaryTally tally;
   while (rows.next()) tally.add(rows.text(0), rows.text(1), rows.text(2));
   if (!rows.isValid() || rows.failed()) {

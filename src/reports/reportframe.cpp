@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 #include "app/filetypes.h"
 #include "app/mainwindow.h"
 #include "logstore/adifwriter.h"
@@ -71,45 +69,6 @@ QString chooseReportFile(const QString& title, const QString& buttonCaption, con
 bool requireOpenLog(const QString& caller) {
   if (Globals::G_Log_DB.isSet()) return true;
   Platform::message(caller + QStringLiteral(": There is No Log File Currently Open"));
-  return false;
-}
-
-// ---- LogRows ------------------------------------------------------------------------------------
-
-QByteArray orderedLogQuery(const QStringList& columns) {
-  return "SELECT " + columns.join(QStringLiteral(", ")).toUtf8() +
-         " FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON, ROWID";
-}
-
-LogRows::LogRows(const QByteArray& sql, const QStringList& columns)
-    : db_(LogStoreSql::handle(Globals::G_Log_DB.db())), statement_(db_, sql) {
-  if (!statement_.isValid()) {
-    error_ = LogStoreSql::errorMessage(db_);
-    return;
-  }
-  const int n = statement_.columnCount();
-  for (const QString& wanted : columns) {
-    int found = -1;
-    for (int c = 0; c < n && found < 0; ++c)
-      if (QString::fromUtf8(statement_.columnName(c)).compare(wanted, Qt::CaseInsensitive) == 0)
-        found = c;
-    if (found < 0) {
-      error_ = QStringLiteral("no such column: ") + wanted;
-      return;
-    }
-    index_.push_back(found);
-  }
-  valid_ = true;
-}
-
-bool LogRows::next() {
-  if (!valid_ || failed_) return false;
-  const int rc = statement_.step();
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) {
-    failed_ = true;
-    error_ = LogStoreSql::errorMessage(db_);
-  }
   return false;
 }
 
