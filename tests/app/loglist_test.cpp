@@ -106,6 +106,25 @@ TEST_F(AppTest, ListSetUpGivesColumnsHeadingsWidthsAndLabels) {
   EXPECT_EQ(w->Main_Label_MemberCount->text(), "NO MEMBERSHIP DATA");
 }
 
+// The preferred font read from the settings file reaches the headings as it does the cells.
+TEST_F(AppTest, TheHeadingsTakeThePreferredFontAtStartUp) {
+  const QString folder = Testing::makeDataFolder();
+  {
+    QFile ini(folder + "/ZORVA Tallyrun.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("Preferred Font: DejaVu Serif\n");
+  }
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  ASSERT_EQ(Globals::G_Font, "DejaVu Serif");
+  w->show();
+  QCoreApplication::processEvents();
+  QTableView* list = w->Main_ListBox_LogBook;
+  EXPECT_EQ(list->fontInfo().family(), "DejaVu Serif");
+  EXPECT_EQ(list->horizontalHeader()->fontInfo().family(), "DejaVu Serif");
+  EXPECT_EQ(list->horizontalHeader()->font().pointSizeF(), list->font().pointSizeF());
+}
+
 TEST_F(AppTest, SavedWidthsApplyEntryByEntry) {
   Main* w = startRun();
   ASSERT_TRUE(w);
