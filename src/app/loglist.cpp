@@ -223,7 +223,7 @@ void InitializeLogWindow() {
   QHeaderView* header = list->horizontalHeader();
   // Columns, heading row and font.
   header->show();
-  list->setFont(AppShell::preferredFont(G_Font));
+  w->setLogListFont(AppShell::preferredFont(G_Font));
   // Headings come from the model; the user may resize columns.
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setMinimumSectionSize(40);

@@ -97,7 +97,7 @@ QString Main::logDialogFolder() {
 
 void Main::showNoLogIfClosed() {
   if (G_Log_DB.isSet()) return;
-  Main_PushButton_Start_Logging->setEnabled(false);
+  setStartLoggingEnabled(false);
   Main_PushButton_Save_Log->setEnabled(false);
   Main_Label_LogFile->setText(QStringLiteral("NO LOG FILE"));
   UpdateSprintStats();
@@ -162,7 +162,7 @@ bool Main::FileNewLogFile_Action() {
   AddToRecentLogList(G_Log_File_Name);
   SaveIniFile();
   Main_Label_LogFile->setText(QStringLiteral("Log File: ") + G_Log_File_Name);
-  Main_PushButton_Start_Logging->setEnabled(true);
+  setStartLoggingEnabled(true);
   LogAnnouncer::instance().announceReplaced();
   return true;
 }

@@ -208,7 +208,7 @@ void Main::Event_Open() {
       LogAnnouncer::instance().announceReplaced();
       if (!G_Log_File.isEmpty()) Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
       Globals::SaveIniFile();
-      Main_PushButton_Start_Logging->setEnabled(true);
+      setStartLoggingEnabled(true);
     } else if (QFileInfo::exists(G_Log_DB_File)) {
       // Its contacts may be in no log file: it goes where neither the next working database nor
       // the end of this run deletes it.
@@ -274,7 +274,7 @@ void Main::Event_Open() {
   if (!G_Radio_PortOpen) Main_Label_RadioStatus->setText(QStringLiteral("No Radio Connected"));
 
   // Start Logging only with a log open.
-  Main_PushButton_Start_Logging->setEnabled(G_Log_DB.isSet() && G_Log_DB.db().isOpen());
+  setStartLoggingEnabled(G_Log_DB.isSet() && G_Log_DB.db().isOpen());
 
   // The saved placement.
   if (G_RememberWindowPositions && G_Main_TLHW[2] >= 1) restorePlacement();

@@ -199,7 +199,12 @@ void Main::selectLogListRows(const QList<qint64>& rows) {
 }
 
 void Main::setStartLoggingEnabled(bool enabled) {
-  Main_PushButton_Start_Logging->setEnabled(enabled);
+  QPushButton* start = Main_PushButton_Start_Logging;
+  const bool logOpened = enabled && !start->isEnabled();
+  start->setEnabled(enabled);
+  // While it was disabled the focus moved on to a later button, which Return would press: a log
+  // just opened or made hands the focus back to the default button.
+  if (logOpened) start->setFocus(Qt::OtherFocusReason);
 }
 
 void Main::setSaveLogEnabled(bool enabled) { Main_PushButton_Save_Log->setEnabled(enabled); }
@@ -475,12 +480,19 @@ Qt::SortOrder Main::listSortOrder() const {
 
 void Main::applyPreferredFont() {
   const QFont f = AppShell::preferredFont(Globals::G_Font);
+  setLogListFont(f);
   for (QWidget* w : std::initializer_list<QWidget*>{
-           Main_ListBox_LogBook, Main_TF_QSO_Count, Main_TF_Mbr_QSO_Count, Main_TF_QSO_Points,
-           Main_TF_Raw_Score, Main_TF_SPC_Count, Main_TF_Sprint_Score, Main_PopupMenu_KeyType})
+           Main_TF_QSO_Count, Main_TF_Mbr_QSO_Count, Main_TF_QSO_Points, Main_TF_Raw_Score,
+           Main_TF_SPC_Count, Main_TF_Sprint_Score, Main_PopupMenu_KeyType})
     w->setFont(f);
-  const int rowHeight = QFontMetrics(f).height() + 6;
-  Main_ListBox_LogBook->verticalHeader()->setDefaultSectionSize(rowHeight);
+}
+
+void Main::setLogListFont(const QFont& font) {
+  Main_ListBox_LogBook->setFont(font);
+  // The headings are given the font themselves: given to the list alone, it does not reach them
+  // at start-up.
+  Main_ListBox_LogBook->horizontalHeader()->setFont(font);
+  Main_ListBox_LogBook->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
 }
 
 // ---- Menu bar -----------------------------------------------------------------------------------

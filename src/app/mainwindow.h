@@ -204,6 +204,8 @@ class Main : public QMainWindow,
 
   // Applies G_Font to the list, the score fields and the key-type popup.
   void applyPreferredFont();
+  // Gives the log list's cells and headings `font`, with rows as high as it needs.
+  void setLogListFont(const QFont& font);
 
   // The folder the log-file dialogs, the exports and the reports open in: the open log file's
   // folder, else the data folder.

@@ -315,6 +315,9 @@ void ProgramOptions::putSnapshotBack() {
 
 void ProgramOptions::closeEvent(QCloseEvent* e) {
   if (!closing_) {
+    // The close box leaves the field that holds the focus, as "Save" and "Cancel" do, so that
+    // what was typed there takes effect.
+    if (!fieldLeft_) leaveFocusedField();
     closing_ = true;
     Event_Close();
   }
@@ -508,8 +511,14 @@ void ProgramOptions::ProgramOptions_PushButton_GetMemberFile_Action() {
   UpdateMembershipData::instance();
 }
 
+void ProgramOptions::closeFromOutside() {
+  fieldLeft_ = true;
+  close();
+}
+
 void ProgramOptions::ProgramOptions_PushButton_Save_Action() {
   leaveFocusedField();
+  fieldLeft_ = true;
   // A font is applied only when a row is chosen and it names another font than the one in use;
   // with no row chosen (the preferred font is not listed, e.g. "System") the fonts stay.
   QComboBox* popup = ProgramOptions_PopupMenu_Font;
@@ -524,6 +533,7 @@ void ProgramOptions::ProgramOptions_PushButton_Save_Action() {
 
 void ProgramOptions::ProgramOptions_PushButton_Cancel_Action() {
   leaveFocusedField();
+  fieldLeft_ = true;
   putSnapshotBack();
   close();
 }

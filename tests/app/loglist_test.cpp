@@ -48,6 +48,15 @@ void openLog(const std::function<void(QSqlQuery&)>& fill) {
   Globals::G_Log_File_Name = "/logs/sprint.adi";
 }
 
+// Makes the data folder with a settings file holding `ini`; returns the folder.
+QString writeSettings(const QByteArray& ini) {
+  const QString folder = Testing::makeDataFolder();
+  QFile f(folder + "/ZORVA Tallyrun.ini");
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(ini);
+  return folder;
+}
+
 // The same holding `contacts`.
 void openLogWith(const std::vector<Contact>& contacts) {
   openLog([&](QSqlQuery& q) {
@@ -106,6 +115,20 @@ TEST_F(AppTest, ListSetUpGivesColumnsHeadingsWidthsAndLabels) {
   EXPECT_FALSE(w->Main_PushButton_Save_Log->isEnabled());
   EXPECT_EQ(w->Main_Label_LogFile->text(), "NO LOG FILE");
   EXPECT_EQ(w->Main_Label_MemberCount->text(), "NO MEMBERSHIP DATA");
+}
+
+// The preferred font read from the settings file reaches the headings as it does the cells.
+TEST_F(AppTest, TheHeadingsTakeThePreferredFontAtStartUp) {
+  writeSettings("Preferred Font: DejaVu Serif\n");
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  ASSERT_EQ(Globals::G_Font, "DejaVu Serif");
+  w->show();
+  QCoreApplication::processEvents();
+  QTableView* list = w->Main_ListBox_LogBook;
+  EXPECT_EQ(list->fontInfo().family(), "DejaVu Serif");
+  EXPECT_EQ(list->horizontalHeader()->fontInfo().family(), "DejaVu Serif");
+  EXPECT_EQ(list->horizontalHeader()->font().pointSizeF(), list->font().pointSizeF());
 }
 
 TEST_F(AppTest, SavedWidthsApplyEntryByEntry) {
@@ -346,12 +369,7 @@ TEST_F(AppTest, ResizeBringsTheLastRowIntoViewOnlyWithTheOption) {
 }
 
 TEST_F(AppTest, WidthsTheUserLeftAreWrittenBackAtTheEnd) {
-  const QString folder = Testing::makeDataFolder();
-  {
-    QFile f(folder + "/ZORVA Tallyrun.ini");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Log List Column Widths: DBKey:0; RowNr:50; Time_Off:0; Call:90\n");
-  }
+  const QString folder = writeSettings("Log List Column Widths: DBKey:0; RowNr:50; Time_Off:0; Call:90\n");
   Main* w = startRun();
   ASSERT_TRUE(w);
   EXPECT_EQ(w->listColumnWidth(4), 0);

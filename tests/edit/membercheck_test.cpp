@@ -194,6 +194,19 @@ TEST_F(EditTest, WithoutARosterTheChecksOnlyTidyTheirField) {
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
 }
 
+TEST_F(EditTest, ALookUpAddressStoredWithBlanksAroundItStillOpensTheCallsPage) {
+  LogEdit* e = openByDoubleClick(0);
+  ASSERT_TRUE(e);
+  // The address editor stores an address as typed, blanks included.
+  G_QRZ_DB_URL = " https://lookup.example.org/db/  ";
+  e->LogEdit_TextField_Call->setText("k1abc");
+  QTest::mouseClick(e->LogEdit_PushButton_QRZ, Qt::LeftButton);
+  const QList<Testing::Shown> opened = Testing::desktop().ofKind(Testing::Shown::Url);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].text, "https://lookup.example.org/db/K1ABC");
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
 TEST_F(EditTest, TheLookUpOpensTheCallsPageAndTheNotesButtonHandsTheContactOver) {
   LogEdit* e = openByDoubleClick(0);
   ASSERT_TRUE(e);

@@ -534,6 +534,18 @@ TEST_F(Lookups, TheLookUpPageOpensTheCallEncodedAndGivesTheFocusBack) {
                                  "https://lookup.example.org/db/W1AW%3FX"}));
 }
 
+TEST_F(Lookups, ALookUpAddressStoredWithBlanksAroundItStillOpensTheCallsPage) {
+  // The address editor stores an address as typed, blanks included.
+  G_QRZ_DB_URL = "  https://lookup.example.org/db/ \t";
+  click(e->LogEntry_TextField_Call);
+  type("w1aw");
+  click(e->LogEntry_PushButton_QRZ);
+  QStringList opened;
+  for (const Testing::Shown& s : Testing::desktop().ofKind(Testing::Shown::Url)) opened << s.text;
+  EXPECT_EQ(opened, QStringList({"https://lookup.example.org/db/W1AW"}));
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
 TEST_F(Lookups, TheNotesButtonHandsTheContactOverOnlyToANotesWindowThatExists) {
   // No notes window to open: nothing handed over, nothing that would block the close.
   e->LogEntry_TextField_Call->setText("W1AW");
