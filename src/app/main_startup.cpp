@@ -153,6 +153,10 @@ void Main::Event_Open() {
     return;
   }
 
+  // Copies cut short when an earlier run was killed would count against the backups' limit.
+  // Only this run, which now holds the data folder, makes copies in it.
+  Backup::RemoveUnfinishedCopies(DataFilePath(QString::fromLatin1(Backup::kFolderName)));
+
   // The title.
   setWindowTitle(u' ' + QDir::toNativeSeparators(G_App_Parent + u'/') +
                  QStringLiteral("ZORVA Tallyrun"));

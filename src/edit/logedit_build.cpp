@@ -10,7 +10,7 @@
 #include "app/formbuilder.h"
 #include "app/mainwindow.h"
 #include "app/previousqsoslist.h"
-#include "app/uppercasevalidator.h"
+#include "app/uppercasefield.h"
 #include "edit/logedit.h"
 #include "settings/globals.h"
 
@@ -146,7 +146,7 @@ void LogEdit::buildControls() {
   // Letters typed into the state and the two station calls appear and stay in upper case.
   for (QLineEdit* upper :
        {LogEdit_TextField_State, LogEdit_TextField_Station_Call, LogEdit_TextField_Operator_Call})
-    upper->setValidator(new AppShell::UpperCaseValidator(upper));
+    AppShell::upperCaseAsTyped(upper);
 
   // Tab goes through the 20 fields in their order and then to "Save Changes"; every other
   // control takes the focus by a click only.

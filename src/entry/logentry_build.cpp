@@ -11,7 +11,7 @@
 #include "app/formbuilder.h"
 #include "app/previousqsoslist.h"
 #include "app/mainwindow.h"
-#include "app/uppercasevalidator.h"
+#include "app/uppercasefield.h"
 #include "entry/logentry.h"
 #include "entry/logentrymenu.h"
 #include "rules/rules.h"
@@ -51,6 +51,10 @@ void LogEntry::buildControls() {
   content_->setMinimumSize(kDesignWidth, kDesignHeight);
   content_->setMaximumSize(kDesignWidth, kMaxHeight);
   setCentralWidget(content_);
+  // The window itself is as wide as its content: the limits of the inner area alone leave the
+  // frame free to grow sideways around it.
+  setMinimumWidth(kDesignWidth);
+  setMaximumWidth(kDesignWidth);
   content_->installEventFilter(this);
 
   const QFont fieldFont = AppShell::preferredFont(Globals::G_Font);
@@ -190,9 +194,8 @@ void LogEntry::buildControls() {
   LogEntry_Label_GridSquare = form.label("LogEntry_Label_GridSquare", "GridSquare:", 200, 201, 80);
 
   // The call and the state are upper case as typed.
-  LogEntry_TextField_Call->setValidator(new AppShell::UpperCaseValidator(LogEntry_TextField_Call));
-  LogEntry_TextField_State->setValidator(
-      new AppShell::UpperCaseValidator(LogEntry_TextField_State));
+  AppShell::upperCaseAsTyped(LogEntry_TextField_Call);
+  AppShell::upperCaseAsTyped(LogEntry_TextField_State);
 
   // The Tab key goes through these 17 controls in this order; everything else takes the focus
   // by a click only.

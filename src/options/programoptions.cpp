@@ -17,7 +17,7 @@
 #include "app/windowslot.h"
 #include "options/formparts.h"
 #include "options/optionrules.h"
-#include "app/uppercasevalidator.h"
+#include "app/uppercasefield.h"
 #include "platform/desktop.h"
 #include "roster/roster.h"
 #include "roster/updatemembershipdata.h"
@@ -112,9 +112,8 @@ void ProgramOptions::buildControls() {
   ProgramOptions_TextField_Op_Callsign =
       addField(this, "ProgramOptions_TextField_Op_Callsign", {196, 185, 100, 22}, right);
   // Letters become upper case as they are typed, in both callsign fields.
-  auto* upper = new AppShell::UpperCaseValidator(this);
-  ProgramOptions_TextField_My_Callsign->setValidator(upper);
-  ProgramOptions_TextField_Op_Callsign->setValidator(upper);
+  AppShell::upperCaseAsTyped(ProgramOptions_TextField_My_Callsign);
+  AppShell::upperCaseAsTyped(ProgramOptions_TextField_Op_Callsign);
 
   // General program options.
   Label21 = addLabel(this, "Label21", "General Program Options:", {14, 215, 152, 20});

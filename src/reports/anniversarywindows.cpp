@@ -17,7 +17,7 @@
 #include "app/mainwindow.h"
 #include "app/shellhooks.h"
 #include "app/windowslot.h"
-#include "app/uppercasevalidator.h"
+#include "app/uppercasefield.h"
 #include "logstore/logwindow.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
@@ -103,7 +103,7 @@ AnniversaryWindow::AnniversaryWindow(const Texts& t) : QWidget(nullptr), classNa
                          {245, 60, t.label5Width, 25}, false);
   labels_[2] = makeLabel(this, "Label2", "Operator Call:", {20, 95, 125, 25}, true);
   opCall_ = makeField(this, "TF_Op_Call", {145, 95, 80, 25});
-  opCall_->setValidator(new AppShell::UpperCaseValidator(opCall_));
+  AppShell::upperCaseAsTyped(opCall_);
   labels_[6] = makeLabel(this, "Label6", "Your Callsign", {245, 94, 125, 25}, false);
   labels_[3] = makeLabel(this, "Label3", "Operator Name:", {20, 130, 125, 25}, true);
   opName_ = makeField(this, "TF_Op_Name", {145, 130, 150, 25});

@@ -8,6 +8,7 @@
 #include "app/filetypes.h"
 #include "app/mainwindow.h"
 #include "logstore/adifwriter.h"
+#include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
 
@@ -147,14 +148,14 @@ void ReportFile::line(const QByteArray& utf8) {
 
 void ReportFile::flushIfFull() {
   if (buffer_.size() < kFlushSize) return;
-  if (!writeFailed_ && file_.write(buffer_) != buffer_.size()) writeFailed_ = true;
+  if (!writeFailed_ && !Platform::writeAll(file_, buffer_)) writeFailed_ = true;
   buffer_.resize(0);  // keeps the capacity
 }
 
 bool ReportFile::commit() {
   if (!open_) return false;
   bool ok = !writeFailed_;
-  if (ok && !buffer_.isEmpty()) ok = file_.write(buffer_) == buffer_.size();
+  if (ok) ok = Platform::writeAll(file_, buffer_);
   buffer_.clear();
   if (ok) ok = file_.commit();
   open_ = false;

@@ -109,6 +109,32 @@ TEST_F(EditTest, StateAndStationCallsAreUpperCaseAsTyped) {
   EXPECT_EQ(e->LogEdit_TextField_State->text(), "SSX");
 }
 
+TEST_F(EditTest, StoredLowerCaseLettersAreShownAndSavedAsStored) {
+  // Only typed letters become capitals: a change of the name alone rewrites nothing else.
+  QSqlQuery q(G_Log_DB.db());
+  ASSERT_TRUE(q.prepare("UPDATE Log_DB SET Log_STATE = ?, Log_STATION_CALLSIGN = ?, "
+                        "Log_OPERATOR = ? WHERE Log_DB_Key = 0"));
+  for (const char* v : {"ma", "k0op", "k0op/p"}) q.addBindValue(QString::fromLatin1(v));
+  ASSERT_TRUE(q.exec());
+  LogEdit* e = openByDoubleClick(0);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->LogEdit_TextField_State->text(), "ma");
+  EXPECT_EQ(e->LogEdit_TextField_Station_Call->text(), "k0op");
+  EXPECT_EQ(e->LogEdit_TextField_Operator_Call->text(), "k0op/p");
+  typeAndReturn(e->LogEdit_TextField_Name, "Annie");
+  QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+  settle();
+  ASSERT_FALSE(LogEdit::instance());
+  const QList<LogDbGateway::Contact> rows = stored(G_Edit_Row_DB_Key);
+  ASSERT_EQ(rows.size(), 1);
+  using LogDbGateway::Col;
+  EXPECT_EQ(rows[0][Col::NAME], "Annie");
+  EXPECT_EQ(rows[0][Col::STATE], "ma");
+  EXPECT_EQ(rows[0][Col::SPC], "ma");
+  EXPECT_EQ(rows[0][Col::STATION_CALLSIGN], "k0op");
+  EXPECT_EQ(rows[0][Col::OPERATOR], "k0op/p");
+}
+
 TEST_F(EditTest, ReturnAndEscapePressNoButtonAndCloseNothing) {
   LogEdit* e = openByDoubleClick(0);
   ASSERT_TRUE(e);

@@ -184,10 +184,15 @@ TEST_F(Layout, OnlyTheHeightChangesAndTheListAndBottomRowFollowIt) {
   EXPECT_EQ(e->LogEntry_PushButton_Close->geometry(), QRect(460, 542, 80, 22));
   EXPECT_EQ(e->LogEntry_PushButton_Log_It->geometry(), QRect(460, 313, 80, 22));
   EXPECT_EQ(e->LogEntry_TextField_Comment->geometry(), QRect(15, 282, 525, 22));
-  // Narrower or wider is not possible.
-  e->resize(e->width() + 200, e->height());
-  settle();
-  EXPECT_EQ(content->width(), 555);
+  // Narrower or wider is not possible: the window itself, not only its inner area, keeps 555.
+  EXPECT_EQ(e->minimumWidth(), 555);
+  EXPECT_EQ(e->maximumWidth(), 555);
+  for (int width : {e->width() + 200, e->width() - 100}) {
+    e->resize(width, e->height());
+    settle();
+    EXPECT_EQ(e->width(), 555);
+    EXPECT_EQ(content->width(), 555);
+  }
 }
 
 TEST_F(Layout, TheFieldsAndTheListTakeThePreferredFontAndTheRestTheSystemFont) {

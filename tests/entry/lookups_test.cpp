@@ -518,7 +518,7 @@ TEST_F(Lookups, TheLookUpPageOpensTheCallEncodedAndGivesTheFocusBack) {
   // After a press on Run in the name field, Alt+Z sends the focus back to the name.
   click(e->LogEntry_TextField_Name);
   click(e->LogEntry_PushButton_Run);
-  e->LogEntry_TextField_Call->setText(" w1aw?x ");
+  e->LogEntry_TextField_Call->setText(" W1AW?X ");
   click(e->LogEntry_TextField_Comment);
   press(Qt::Key_Z, Qt::AltModifier);
   EXPECT_EQ(focused(), e->LogEntry_TextField_Name);
