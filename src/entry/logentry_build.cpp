@@ -3,19 +3,17 @@
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QTimer>
 
 #include "app/formbuilder.h"
+#include "app/previousqsoslist.h"
 #include "app/mainwindow.h"
 #include "app/uppercasefield.h"
 #include "entry/logentry.h"
 #include "entry/logentrymenu.h"
-#include "entry/previousqsosmodel.h"
 #include "rules/rules.h"
 #include "settings/globals.h"
 #include "tools/anchors.h"
@@ -121,35 +119,7 @@ void LogEntry::buildControls() {
   LogEntry_Label_RST_2 = form.label("LogEntry_Label_RST_2", "RST Rx:", 190, 141, 50);
   LogEntry_Label_TX_Pwr = form.label("LogEntry_Label_TX_Pwr", "TX Pwr:", 5, 231, 50);
 
-  LogEntry_ListBox = new QTableView(content_);
-  previousQsos_ = new PreviousQsosModel(LogEntry_ListBox);
-  LogEntry_ListBox->setModel(previousQsos_);
-  LogEntry_ListBox->setFont(fieldFont);
-  LogEntry_ListBox->setFocusPolicy(Qt::ClickFocus);
-  LogEntry_ListBox->horizontalHeader()->hide();
-  LogEntry_ListBox->verticalHeader()->hide();
-  LogEntry_ListBox->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  LogEntry_ListBox->verticalHeader()->setDefaultSectionSize(
-      LogEntry_ListBox->fontMetrics().height() + 6);
-  LogEntry_ListBox->horizontalHeader()->setHighlightSections(false);
-  LogEntry_ListBox->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  LogEntry_ListBox->horizontalHeader()->setStretchLastSection(true);
-  LogEntry_ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-  LogEntry_ListBox->setSelectionBehavior(QAbstractItemView::SelectRows);
-  LogEntry_ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  LogEntry_ListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  LogEntry_ListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  LogEntry_ListBox->setShowGrid(false);
-  {
-    // Selected rows are light red with black text, whether or not the list has the focus.
-    QPalette p = LogEntry_ListBox->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-      p.setColor(g, QPalette::Highlight, Globals::FieldBadColour);
-      p.setColor(g, QPalette::HighlightedText, Qt::black);
-    }
-    LogEntry_ListBox->setPalette(p);
-  }
-  LogEntry_ListBox->viewport()->installEventFilter(this);
+  LogEntry_ListBox = new PreviousQsosList(content_, fieldFont);
   place(LogEntry_ListBox, "LogEntry_ListBox", 15, 341, 525, 89, false, true);
 
   LogEntry_TextField_Comment = field("LogEntry_TextField_Comment", 15, 282, 525, "QSO Comments");

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
 
 #include "edit_fixture.h"
 
@@ -197,8 +196,9 @@ TEST_F(EditTest, ADoubleClickedContactOpensWithEveryColumnInItsField) {
   EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Date);
   EXPECT_EQ(e->LogEdit_TextField_Date->toolTip(), "Enter QSO Date, e.g.: 3/31/2026");
   // The list of earlier contacts was built: K1ABC has none.
-  ASSERT_EQ(e->LogEdit_ListBox->rowCount(), 1);
-  EXPECT_EQ(e->LogEdit_ListBox->item(0, 0)->text(), "No Additional Log entries for K1ABC");
+  ASSERT_EQ(e->LogEdit_ListBox->model()->rowCount(), 1);
+  EXPECT_EQ(e->LogEdit_ListBox->model()->index(0, 0).data().toString(),
+            "No Additional Log entries for K1ABC");
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
 
   // A second way in while the window is open changes nothing.
@@ -241,7 +241,7 @@ TEST_F(EditTest, AContactThatCannotBeLoadedWholeOpensEmptyAndCannotBeSaved) {
     activate(e);
     EXPECT_EQ(Testing::desktop().messages(), QStringList{c.message});
     for (QLineEdit* f : e->findChildren<QLineEdit*>()) EXPECT_EQ(f->text(), "");
-    EXPECT_EQ(e->LogEdit_ListBox->rowCount(), 0);
+    EXPECT_EQ(e->LogEdit_ListBox->model()->rowCount(), 0);
     EXPECT_TRUE(e->LogEdit_TextField_Date->toolTip().startsWith("Enter QSO Date, e.g.: "));
     EXPECT_FALSE(e->LogEdit_PushButton_Save_Changes->isEnabled());
     // Filling every checked field validly still stores nothing: nothing was loaded whole.

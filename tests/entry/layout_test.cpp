@@ -48,7 +48,7 @@ const Control kControls[] = {
     {"LogEntry_Label_RST_1", "QLabel", "RST Tx:", 5, 141, 50, 20, ""},
     {"LogEntry_Label_RST_2", "QLabel", "RST Rx:", 190, 141, 50, 20, ""},
     {"LogEntry_Label_TX_Pwr", "QLabel", "TX Pwr:", 5, 231, 50, 20, ""},
-    {"LogEntry_ListBox", "QTableView", "", 15, 341, 525, 89, ""},
+    {"LogEntry_ListBox", "PreviousQsosList", "", 15, 341, 525, 89, ""},
     {"LogEntry_TextField_Comment", "QLineEdit", "", 15, 282, 525, 22, "QSO Comments"},
     {"LogEntry_Label_Comment", "QLabel", "Comment:", 15, 261, 70, 18, ""},
     {"LogEntry_PushButton_Log_It", "QPushButton", "Log It", 460, 313, 80, 22, ""},

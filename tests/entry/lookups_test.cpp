@@ -9,7 +9,7 @@
 #include <QSqlQuery>
 
 #include "app/shellhooks.h"
-#include "entry/previousqsosmodel.h"
+#include "app/previousqsosmodel.h"
 #include "entry_fixture.h"
 #include "roster/roster.h"
 #include "support/fake_desktop.h"
