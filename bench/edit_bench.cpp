@@ -25,7 +25,7 @@
 #include "bench_support.h"
 #include "edit/editrows.h"
 #include "edit/logedit.h"
-#include "edit/showncontact.h"
+#include "rules/showncontact.h"
 #include "logstore/backupworker.h"
 #include "logstore/logdbgateway.h"
 #include "logstore/logwindow.h"
@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
     // The save's write through the gateway, on a copy of the contact.
     Globals::G_Edit_Row_DB_Key = key;
     LogEdit* e = LogEdit::open();
-    const LogDbGateway::Contact row = Edit::storedContact(
-        Edit::showContact([&] {
+    const LogDbGateway::Contact row = ContactForm::storedContact(
+        ContactForm::showContact([&] {
           QList<LogDbGateway::Contact> c;
           LogDbGateway::readContacts(key, &c);
           return c.value(0);

@@ -123,7 +123,7 @@ void LogEdit::Event_Open() {
                         QString::number(rows.size()) +
                         QStringLiteral(" Records with DB_Key = ") + QString::number(key_));
     } else {
-      showContact(Edit::showContact(rows.first()));
+      showContact(ContactForm::showContact(rows.first()));
       loaded_ = true;
       ListMatchingLogEntries(LogEdit_TextField_Call->text(), LogEdit_TextField_Band->text());
     }
@@ -174,16 +174,16 @@ void LogEdit::LogEdit_PushButton_Cancel_Action() { close(); }
 
 // ---- The contact in the fields ------------------------------------------------------------------
 
-Edit::ShownContact LogEdit::shownContact() const {
-  Edit::ShownContact shown;
-  for (int i = 0; i < Edit::kFieldCount; ++i) shown.texts[i] = fields_[i]->text();
+ContactForm::ShownContact LogEdit::shownContact() const {
+  ContactForm::ShownContact shown;
+  for (int i = 0; i < ContactForm::kFieldCount; ++i) shown.texts[i] = fields_[i]->text();
   shown.qslSent = LogEdit_CheckBox_QSL_Sent->isChecked();
   shown.qslRcvd = LogEdit_CheckBox_QSL_Rcvd->isChecked();
   return shown;
 }
 
-void LogEdit::showContact(const Edit::ShownContact& shown) {
-  for (int i = 0; i < Edit::kFieldCount; ++i) fields_[i]->setText(shown.texts[i]);
+void LogEdit::showContact(const ContactForm::ShownContact& shown) {
+  for (int i = 0; i < ContactForm::kFieldCount; ++i) fields_[i]->setText(shown.texts[i]);
   LogEdit_CheckBox_QSL_Sent->setChecked(shown.qslSent);
   LogEdit_CheckBox_QSL_Rcvd->setChecked(shown.qslRcvd);
 }
@@ -204,7 +204,7 @@ void LogEdit::LogEdit_PushButton_Save_Changes_Action() {
 
   const qint64 newKey = G_Log_DB_DB_Key;
   const LogDbGateway::WriteResult result =
-      LogDbGateway::replaceContact(key_, Edit::storedContact(shownContact(), newKey));
+      LogDbGateway::replaceContact(key_, ContactForm::storedContact(shownContact(), newKey));
   if (!result.ok()) {
     // Nothing was stored: the window stays open with the edits, the log as it was.
     QString what = QStringLiteral("Log DB Insert Error: ");

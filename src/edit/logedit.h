@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "edit/membercheck.h"
-#include "edit/showncontact.h"
+#include "rules/showncontact.h"
 #include "rules/rules.h"
 
 class QCheckBox;
@@ -100,7 +100,7 @@ class LogEdit : public QWidget, public Globals::QsoForm {
   QLineEdit* LogEdit_TextField_ContestID = nullptr;
 
   // The text field of `field`.
-  QLineEdit* field(Edit::Field field) const { return fields_[static_cast<int>(field)]; }
+  QLineEdit* field(ContactForm::Field field) const { return fields_[static_cast<int>(field)]; }
 
   // ---- Window events -------------------------------------------------------------------------
   void Event_Open();
@@ -123,9 +123,9 @@ class LogEdit : public QWidget, public Globals::QsoForm {
   // ---- Fields --------------------------------------------------------------------------------
   // Return (13), keypad Enter (3) and, in Comment, Tab (9) move the focus along the chain and
   // are consumed; any other key is left to the field.
-  bool fieldKeyDown(Edit::Field field, char16_t key);
+  bool fieldKeyDown(ContactForm::Field field, char16_t key);
   // The user left the field: its text is brought to its form, then the form is checked.
-  void fieldLostFocus(Edit::Field field);
+  void fieldLostFocus(ContactForm::Field field);
 
   // The key of the contact the window holds (the new one once a save has stored it).
   qint64 contactKey() const { return key_; }
@@ -152,8 +152,8 @@ class LogEdit : public QWidget, public Globals::QsoForm {
   void addFieldHandlers();
   void placeControls();
   QLineEdit* fieldOf(Field field) const;
-  Edit::ShownContact shownContact() const;
-  void showContact(const Edit::ShownContact& shown);
+  ContactForm::ShownContact shownContact() const;
+  void showContact(const ContactForm::ShownContact& shown);
   // The Freq field's rule: the band from the frequency, then the focus to Call or Band.
   void leaveFreq();
   // A "Check" button: the member fields through `check`, a failed roster query reported with the
@@ -167,7 +167,7 @@ class LogEdit : public QWidget, public Globals::QsoForm {
     bool stretchesDown;   // grows with the window's height
   };
   std::vector<Placement> placements_;
-  std::array<QLineEdit*, Edit::kFieldCount> fields_{};
+  std::array<QLineEdit*, ContactForm::kFieldCount> fields_{};
   AppShell::FormFields* formFields_ = nullptr;
   // The contact on show and the log it was loaded from (G_Log_DB's connection name).
   qint64 key_ = 0;

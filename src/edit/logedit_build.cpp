@@ -50,7 +50,7 @@ void LogEdit::buildControls() {
                        bool anchoredBottom = false, bool stretchesDown = false) {
     form.place(w, name, x, y, width, height, anchoredBottom, stretchesDown);
   };
-  auto field = [&](Edit::Field f, const char* name, int x, int y, int width,
+  auto field = [&](ContactForm::Field f, const char* name, int x, int y, int width,
                    const QString& help = {}) {
     QLineEdit* e = form.field(name, fieldFont, x, y, width, help);
     fields_[static_cast<int>(f)] = e;
@@ -67,7 +67,7 @@ void LogEdit::buildControls() {
     place(s, name, 0, y, kDesignWidth, 4);
     return s;
   };
-  using F = Edit::Field;
+  using F = ContactForm::Field;
 
   LogEdit_TextField_Date = field(F::Date, "LogEdit_TextField_Date", 62, 10, 95);
   LogEdit_TextField_Time = field(F::Time, "LogEdit_TextField_Time", 62, 39, 95, kTimeHelp);

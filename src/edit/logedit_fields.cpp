@@ -8,7 +8,7 @@
 #include "rules/fieldrules.h"
 
 
-using EF = Edit::Field;
+using EF = ContactForm::Field;
 
 namespace {
 
@@ -22,7 +22,7 @@ struct FieldRule {
 
 // Every field in tab order; Return moves to the next one, except that Freq hands straight to
 // Call and Contest ID to "Save Changes".
-constexpr FieldRule kRules[Edit::kFieldCount] = {
+constexpr FieldRule kRules[ContactForm::kFieldCount] = {
     {EF::Date, Leave::Date},           {EF::Time, Leave::Time},
     {EF::Freq, Leave::Freq},           {EF::Band, Leave::Band},
     {EF::Call, Leave::Call},           {EF::ZORVA, Leave::TrimUpper},

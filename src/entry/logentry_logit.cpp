@@ -8,21 +8,12 @@
 #include "entry/logentry.h"
 #include "logstore/logdbgateway.h"
 #include "platform/desktop.h"
-#include "rules/fieldrules.h"
+#include "rules/showncontact.h"
 #include "settings/globals.h"
 
 using namespace Globals;
-using LogDbGateway::Col;
 
 namespace {
-
-// A field's text as stored: never NULL, the empty text included.
-QString given(const QLineEdit* field) {
-  const QString t = field->text();
-  return t.isNull() ? QStringLiteral("") : t;
-}
-
-QString given(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
 const QString kLogItError = QStringLiteral("LogEntry.LogEntry_PushButton_Log_It.Action: Log DB ");
 
@@ -41,37 +32,28 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
       LogEntry_TextField_Time_Off->text().trimmed().isEmpty())
     LogEntry_PushButton_TimeEndNow->click();
 
-  // The row, under the next key.
+  // The contact as the form shows it, stored under the next key; a new contact has no QSL state.
+  using ContactForm::Field;
   const bool run = LogEntry_PushButton_Run->text() == QLatin1String("Run");
-  const QString rst1 = given(LogEntry_TextField_RST_1);
-  const QString rst2 = given(LogEntry_TextField_RST_2);
-  const QString state = given(LogEntry_TextField_State);
-  const QString timeOff = given(LogEntry_TextField_Time_Off);
-  LogDbGateway::Contact row;
-  row.key = G_Log_DB_DB_Key;
-  row[Col::BAND] = given(LogEntry_TextField_Band);
-  row[Col::CALL] = given(LogEntry_TextField_Call);
-  row[Col::COMMENT] = given(LogEntry_TextField_Comment);
-  row[Col::CONTEST_ID] = given(G_Contest_ID);
-  row[Col::COUNTRY] = given(LogEntry_TextField_Country);
-  row[Col::FREQ] = given(LogEntry_TextField_Freq);
-  row[Col::GRIDSQUARE] = given(LogEntry_TextField_GridSquare);
-  row[Col::MODE] = QStringLiteral("CW");
-  row[Col::NAME] = given(LogEntry_TextField_Name);
-  row[Col::OPERATOR] = given(G_Op_Callsign);
-  row[Col::QSO_DATE] = FieldRules::storedDate(LogEntry_TextField_Date->text());
-  row[Col::QTH] = given(LogEntry_TextField_City);
-  row[Col::RST_RCVD] = run ? rst2 : rst1;
-  row[Col::RST_SENT] = run ? rst1 : rst2;
-  row[Col::RX_PWR] = given(LogEntry_TextField_RX_Pwr);
-  row[Col::ZORVA] = given(LogEntry_TextField_ZORVA);
-  row[Col::SPC] = given(ComputeSPC(state, row[Col::COUNTRY]));
-  row[Col::STATION_CALLSIGN] = given(G_My_Callsign);
-  row[Col::STATE] = state.isEmpty() ? QString() : state;  // no state: NULL
-  row[Col::TIME_OFF] = timeOff.isEmpty() ? timeOff : FieldRules::storedTime(timeOff);
-  row[Col::TIME_ON] = FieldRules::storedTime(LogEntry_TextField_Time->text());
-  row[Col::TX_PWR] = given(LogEntry_TextField_TX_Pwr);
-  row[Col::Mbr_QSO] = FieldRules::memberFlag(row[Col::ZORVA]);
+  ContactForm::ShownContact shown;
+  shown.qslKnown = false;
+  const std::pair<Field, QLineEdit*> fields[] = {
+      {Field::Date, LogEntry_TextField_Date},        {Field::Time, LogEntry_TextField_Time},
+      {Field::Freq, LogEntry_TextField_Freq},        {Field::Band, LogEntry_TextField_Band},
+      {Field::Call, LogEntry_TextField_Call},        {Field::ZORVA, LogEntry_TextField_ZORVA},
+      {Field::RST_Sent, run ? LogEntry_TextField_RST_1 : LogEntry_TextField_RST_2},
+      {Field::RST_Rcvd, run ? LogEntry_TextField_RST_2 : LogEntry_TextField_RST_1},
+      {Field::City, LogEntry_TextField_City},        {Field::State, LogEntry_TextField_State},
+      {Field::Country, LogEntry_TextField_Country},  {Field::Name, LogEntry_TextField_Name},
+      {Field::GridSquare, LogEntry_TextField_GridSquare},
+      {Field::TX_Pwr, LogEntry_TextField_TX_Pwr},    {Field::RX_Pwr, LogEntry_TextField_RX_Pwr},
+      {Field::Time_Off, LogEntry_TextField_Time_Off}, {Field::Comment, LogEntry_TextField_Comment},
+  };
+  for (const auto& [field, edit] : fields) shown[field] = edit->text();
+  shown[Field::Station_Call] = G_My_Callsign;
+  shown[Field::Operator_Call] = G_Op_Callsign;
+  shown[Field::ContestID] = G_Contest_ID;
+  const LogDbGateway::Contact row = ContactForm::storedContact(shown, G_Log_DB_DB_Key);
 
   // One transaction; any failure is rolled back and nothing else changes, so the operator can
   // log the same contact again under the same key. A stored contact is announced by the log

@@ -1,7 +1,8 @@
 #pragma once
-// A logged contact as the edit window shows it: the texts of its 20 fields and the states of its
-// two QSL boxes. The window's opening makes one from the stored Log_DB row; "Save Changes" turns
-// one back into a complete row. Plain values only.
+// A contact as the entry and edit windows show it: the texts of its 20 fields and the states of
+// its two QSL boxes. The edit window's opening makes one from the stored Log_DB row; Log It and
+// "Save Changes" turn one into a complete row, so the rules of the stored row live here once.
+// Plain values only.
 
 #include <QString>
 
@@ -10,9 +11,10 @@
 #include "logstore/logdbgateway.h"
 #include "rules/fieldrules.h"
 
-namespace Edit {
+namespace ContactForm {
 
-// The edit window's text fields, in tab order.
+// A contact's shown fields, in the edit window's tab order. The entry window shows the two reports
+// by role (first and second report) and fills them in as sent and received.
 enum class Field {
   Date, Time, Freq, Band, Call, ZORVA, RST_Sent, RST_Rcvd, City, State, Country, Name,
   GridSquare, TX_Pwr, RX_Pwr, Time_Off, Comment, Station_Call, Operator_Call, ContestID
@@ -23,6 +25,9 @@ struct ShownContact {
   std::array<QString, kFieldCount> texts;  // every one a non-null text
   bool qslSent = false;
   bool qslRcvd = false;
+  // False for a contact that has no QSL state yet (one logged from the entry window): both QSL
+  // columns are then not given (NULL) instead of "Y" / "N".
+  bool qslKnown = true;
 
   ShownContact();
   QString& operator[](Field f) { return texts[static_cast<int>(f)]; }
@@ -42,11 +47,12 @@ using FieldRules::shownTimeOfStored;
 // - every other field as stored.
 ShownContact showContact(const LogDbGateway::Contact& stored);
 
-// The row "Save Changes" stores under `key`: every field's text as it stands (not trimmed), the
-// date as "YYYYMMDD" read back from its shown form ("20010911" when it does not read), the times
-// from characters 1-2, 4-5 and 7-8 (an empty end time stays empty), mode "CW", the QSL boxes as
-// "Y" and "N", the member flag from the numeric test of the member number, the SPC from state and
-// country, and an empty State as NULL (as Log It and the log reader leave it).
+// The row Log It and "Save Changes" store under `key`: every field's text as it stands (not
+// trimmed; a null text as the empty text), the date as "YYYYMMDD" read back from its shown form
+// ("20010911" when it does not read), the times from characters 1-2, 4-5 and 7-8 (an empty end
+// time stays empty), mode "CW", the QSL boxes as "Y" and "N" (NULL while not known), the member
+// flag from the numeric test of the member number, the SPC from state and country, and an empty
+// State as NULL (as the log reader leaves it).
 LogDbGateway::Contact storedContact(const ShownContact& shown, qint64 key);
 
-}  // namespace Edit
+}  // namespace ContactForm

@@ -1,10 +1,10 @@
-#include "edit/showncontact.h"
+#include "rules/showncontact.h"
 
 #include "platform/textforms.h"
 #include "rules/fieldrules.h"
 #include "rules/rules.h"
 
-namespace Edit {
+namespace ContactForm {
 
 namespace {
 
@@ -38,6 +38,9 @@ QString shownPower(const QString& stored) {
   return value > 0 ? TextForms::formatPlainNumber(value) : QStringLiteral("");
 }
 
+// A field's text as stored: a null text (a field never written) is the empty text, never NULL.
+QString textOf(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
 bool isYes(const QString& text) { return text.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
@@ -61,12 +64,14 @@ ShownContact showContact(const LogDbGateway::Contact& stored) {
 LogDbGateway::Contact storedContact(const ShownContact& shown, qint64 key) {
   LogDbGateway::Contact row;
   row.key = key;
-  for (const Plain& p : kPlainFields) row[p.column] = shown[p.field];
-  row[Col::TX_PWR] = shown[Field::TX_Pwr];
-  row[Col::RX_PWR] = shown[Field::RX_Pwr];
+  for (const Plain& p : kPlainFields) row[p.column] = textOf(shown[p.field]);
+  row[Col::TX_PWR] = textOf(shown[Field::TX_Pwr]);
+  row[Col::RX_PWR] = textOf(shown[Field::RX_Pwr]);
   row[Col::MODE] = QStringLiteral("CW");
-  row[Col::QSL_SENT] = shown.qslSent ? QStringLiteral("Y") : QStringLiteral("N");
-  row[Col::QSL_RCVD] = shown.qslRcvd ? QStringLiteral("Y") : QStringLiteral("N");
+  if (shown.qslKnown) {
+    row[Col::QSL_SENT] = shown.qslSent ? QStringLiteral("Y") : QStringLiteral("N");
+    row[Col::QSL_RCVD] = shown.qslRcvd ? QStringLiteral("Y") : QStringLiteral("N");
+  }
   row[Col::QSO_DATE] = FieldRules::storedDate(shown[Field::Date]);
   row[Col::TIME_ON] = FieldRules::storedTime(shown[Field::Time]);
   row[Col::TIME_OFF] = shown[Field::Time_Off].isEmpty()
@@ -75,8 +80,8 @@ LogDbGateway::Contact storedContact(const ShownContact& shown, qint64 key) {
   row[Col::Mbr_QSO] = FieldRules::memberFlag(shown[Field::ZORVA]);
   // No state is stored as no value, as the other writers of the log store it.
   if (shown[Field::State].isEmpty()) row[Col::STATE] = QString();
-  row[Col::SPC] = Globals::ComputeSPC(shown[Field::State], shown[Field::Country]);
+  row[Col::SPC] = textOf(Globals::ComputeSPC(shown[Field::State], shown[Field::Country]));
   return row;
 }
 
-}  // namespace Edit
+}  // namespace ContactForm

@@ -1,14 +1,14 @@
-// The contact as the edit window shows it and as its save stores it, on plain values.
+// The contact as the windows show it and as Log It and "Save Changes" store it, on plain values.
 
 #include <gtest/gtest.h>
 
-#include "edit/showncontact.h"
+#include "rules/showncontact.h"
 #include "logstore/logdb.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
 
-using Edit::Field;
-using Edit::ShownContact;
+using ContactForm::Field;
+using ContactForm::ShownContact;
 using LogDbGateway::Col;
 using LogDbGateway::Contact;
 
@@ -100,7 +100,7 @@ TEST_F(ShownContactTest, SaveBuildsTheWholeRowFromTheFields) {
     SCOPED_TRACE(c.what);
     ShownContact s = typical();
     c.edit(s);
-    const Contact row = Edit::storedContact(s, 42);
+    const Contact row = ContactForm::storedContact(s, 42);
     EXPECT_EQ(row.key, 42);
     for (const auto& [column, value] : c.expected) {
       EXPECT_EQ(row[column], value) << Globals::LogDbColumns[static_cast<int>(column)];
@@ -126,7 +126,7 @@ TEST_F(ShownContactTest, OpeningShowsTheStoredContact) {
   stored[Col::RX_PWR] = "0.50";
   stored[Col::QSL_SENT] = "y";
   // QSL_RCVD, STATE and the others are NULL.
-  const ShownContact s = Edit::showContact(stored);
+  const ShownContact s = ContactForm::showContact(stored);
   EXPECT_EQ(s[Field::Date], "2/5/2024");
   EXPECT_EQ(s[Field::Time], "09:05:30Z");
   EXPECT_EQ(s[Field::Time_Off], "");
@@ -147,13 +147,13 @@ TEST_F(ShownContactTest, OpeningShowsTheStoredContact) {
                          Power{"-3", ""}, Power{"100", "100"}}) {
     Contact c;
     c[Col::TX_PWR] = p.stored;
-    EXPECT_EQ(Edit::showContact(c)[Field::TX_Pwr], p.shown) << p.stored;
+    EXPECT_EQ(ContactForm::showContact(c)[Field::TX_Pwr], p.shown) << p.stored;
   }
   // Times: an empty start time still takes the shown shape; an end time only when stored.
   Contact empty;
-  EXPECT_EQ(Edit::showContact(empty)[Field::Time], "::Z");
+  EXPECT_EQ(ContactForm::showContact(empty)[Field::Time], "::Z");
   empty[Col::TIME_OFF] = "123700";
-  EXPECT_EQ(Edit::showContact(empty)[Field::Time_Off], "12:37:00Z");
+  EXPECT_EQ(ContactForm::showContact(empty)[Field::Time_Off], "12:37:00Z");
 }
 
 TEST_F(ShownContactTest, AContactShownAndStoredAgainKeepsItsColumns) {
@@ -169,7 +169,23 @@ TEST_F(ShownContactTest, AContactShownAndStoredAgainKeepsItsColumns) {
       {Col::TIME_OFF, "123700"},    {Col::TIME_ON, "123456"},   {Col::TX_PWR, "5"},
       {Col::Mbr_QSO, "YES"}};
   for (const auto& [c, v] : columns) stored[c] = v;
-  const Contact again = Edit::storedContact(Edit::showContact(stored), 9);
+  const Contact again = ContactForm::storedContact(ContactForm::showContact(stored), 9);
   for (const auto& [c, v] : columns)
     EXPECT_EQ(again[c], v) << Globals::LogDbColumns[static_cast<int>(c)];
+}
+
+TEST_F(ShownContactTest, ANewContactHasNoQslStateAndNoNullTexts) {
+  // Log It's contact: QSL boxes unknown, fields that were never written hold null texts.
+  ShownContact s = typical();
+  s.qslKnown = false;
+  s.qslSent = true;
+  s[Field::Comment] = QString();
+  s[Field::Operator_Call] = QString();
+  const Contact row = ContactForm::storedContact(s, 7);
+  EXPECT_TRUE(row[Col::QSL_SENT].isNull());
+  EXPECT_TRUE(row[Col::QSL_RCVD].isNull());
+  for (Col c : {Col::COMMENT, Col::OPERATOR}) {
+    EXPECT_FALSE(row[c].isNull());
+    EXPECT_EQ(row[c], "");
+  }
 }
