@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "rules/fieldrules.h"
+
 namespace AppShell {
 
 namespace {
@@ -108,6 +110,19 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return QObject::eventFilter(watched, event);
+}
+
+void setTextIfChanged(QLineEdit* field, const QString& text) {
+  if (field->text() != text) field->setText(text);
+}
+
+void leaveFreqField(QLineEdit* freq, QLineEdit* band, QWidget* call) {
+  const FieldRules::FreqEntry left = FieldRules::leaveFreq(freq->text(), band->text());
+  setTextIfChanged(band, left.band);
+  setTextIfChanged(freq, left.freq);
+  band->setEnabled(!left.inPlan);
+  if (left.focus == FieldRules::FreqEntry::ToCall) call->setFocus(Qt::OtherFocusReason);
+  else if (left.focus == FieldRules::FreqEntry::ToBand) band->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace AppShell

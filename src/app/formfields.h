@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 
@@ -27,6 +28,15 @@ namespace AppShell {
 inline constexpr char16_t kKeyEnter = 3;    // keypad Enter
 inline constexpr char16_t kKeyTab = 9;
 inline constexpr char16_t kKeyReturn = 13;
+
+// Writes `text` into `field` only when it differs: a write resets the cursor and the selection
+// of the field the user may be in.
+void setTextIfChanged(QLineEdit* field, const QString& text);
+
+// Leaving a form's frequency field, the same in both windows (FieldRules::leaveFreq): the two
+// fields take their new texts, the band field is enabled only while the band is the operator's to
+// type, and the focus goes on to `call` or to the band, or stays where the user put it.
+void leaveFreqField(QLineEdit* freq, QLineEdit* band, QWidget* call);
 
 class FormFields : public QObject {
   Q_OBJECT

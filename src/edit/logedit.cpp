@@ -62,9 +62,7 @@ LogEdit* LogEdit::instance() { return slot().ifOpenNotClosing(isClosing); }
 
 bool LogEdit::isClosing(const LogEdit* w) { return w->closing_; }
 
-LogEdit::~LogEdit() {
-  if (RegisteredQsoForm(kFormName) == this) RegisterQsoForm(kFormName, nullptr);
-}
+LogEdit::~LogEdit() = default;
 
 void LogEdit::showModal() {
   if (closing_) return;
@@ -99,9 +97,8 @@ void LogEdit::resizeEvent(QResizeEvent* event) {
 // ---- Opening and closing ------------------------------------------------------------------------
 
 void LogEdit::Event_Open() {
-  // Open (the slot set the flag) and reachable as the edit form; the contact and the log it
-  // comes from are the window's for as long as it is open.
-  RegisterQsoForm(kFormName, this);
+  // Open (the slot set the flag); the contact and the log it comes from are the window's for as
+  // long as it is open.
   key_ = G_Edit_Row_DB_Key;
   logConnection_ = G_Log_DB.connectionName();
   loaded_ = false;
@@ -152,7 +149,6 @@ void LogEdit::Event_Close() {
   G_LogEdit_TLHW = AppShell::placementOf(this);
   LogWindowCalls::deselectAll();
   G_LogEdit_Window_Open = false;
-  if (RegisteredQsoForm(kFormName) == this) RegisterQsoForm(kFormName, nullptr);
   closing_ = true;
   emit closed();
 }
@@ -200,7 +196,7 @@ void LogEdit::LogEdit_PushButton_Save_Changes_Action() {
     return;
   }
   // Nothing the checks refuse reaches the log.
-  if (!OkayToLog(kFormName)) return;
+  if (!OkayToLog(*this)) return;
 
   const qint64 newKey = G_Log_DB_DB_Key;
   const LogDbGateway::WriteResult result =

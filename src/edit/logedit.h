@@ -3,8 +3,7 @@
 // of the old row. One window at a time; it is made by its accessor, loads the contact named by
 // G_Edit_Row_DB_Key as it opens, and is deleted when it closes.
 //
-// The window implements the contact form the gatekeeper checks (Globals::QsoForm, registered as
-// "LogEdit" while the window is open). Its field rules are FieldRules' (src/rules); the window
+// The window implements the contact form the gatekeeper checks (Globals::QsoForm). Its field rules are FieldRules' (src/rules); the window
 // keeps the table from field to rule, the focus chain and the layout.
 
 #include <QPointer>
@@ -131,6 +130,7 @@ class LogEdit : public QWidget, public Globals::QsoForm {
   qint64 contactKey() const { return key_; }
 
   // ---- Globals::QsoForm ----------------------------------------------------------------------
+  Kind kind() const override { return Kind::Edit; }
   QString text(Field field) const override;
   void setText(Field field, const QString& text) override;
   void setBackgroundColour(Field field, const QColor& colour) override;

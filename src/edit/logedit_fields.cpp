@@ -20,8 +20,8 @@ struct FieldRule {
   Leave leave;
 };
 
-// Every field in tab order; Return moves to the next one, except that Freq hands straight to
-// Call and Contest ID to "Save Changes".
+// Every field in tab order; Return moves to the next one, except that Freq hands to Call while
+// the band follows from the frequency, and Contest ID to "Save Changes".
 constexpr FieldRule kRules[ContactForm::kFieldCount] = {
     {EF::Date, Leave::Date},           {EF::Time, Leave::Time},
     {EF::Freq, Leave::Freq},           {EF::Band, Leave::Band},
@@ -42,7 +42,8 @@ bool LogEdit::fieldKeyDown(EF f, char16_t key) {
                      (key == AppShell::kKeyTab && f == EF::Comment);
   if (!moves) return false;
   QWidget* next = nullptr;
-  if (f == EF::Freq) next = field(EF::Call);
+  // Freq passes over a band that follows from the frequency, as in the entry window.
+  if (f == EF::Freq) next = field(LogEdit_TextField_Band->isEnabled() ? EF::Band : EF::Call);
   else if (f == EF::ContestID) next = LogEdit_PushButton_Save_Changes;
   else next = field(static_cast<EF>(static_cast<int>(f) + 1));
   // Moved on by key as by Tab: the field reached has its whole text selected.
@@ -77,21 +78,12 @@ void LogEdit::fieldLostFocus(EF f) {
       break;
     }
   }
-  Globals::OkayToLog(QStringLiteral("LogEdit"));
+  Globals::OkayToLog(*this);
 }
 
 void LogEdit::leaveFreq() {
-  const QString text = LogEdit_TextField_Freq->text();
-  bool inPlan = false;
-  if (!text.isEmpty()) {
-    // Above 1300 the number is kHz; the band plan then names the band and the field takes the
-    // frequency in MHz.
-    inPlan = Globals::Valid_Freq(QStringLiteral("LogEdit"), FieldRules::typedFreqMHz(text));
-  }
-  Globals::OkayToLog(QStringLiteral("LogEdit"));
-  // The band follows from a frequency in the plan; otherwise it is typed.
-  LogEdit_TextField_Band->setEnabled(!inPlan);
-  (inPlan ? LogEdit_TextField_Call : LogEdit_TextField_Band)->setFocus(Qt::OtherFocusReason);
+  AppShell::leaveFreqField(LogEdit_TextField_Freq, LogEdit_TextField_Band, LogEdit_TextField_Call);
+  Globals::OkayToLog(*this);
 }
 
 void LogEdit::addFieldHandlers() {

@@ -421,7 +421,7 @@ void LogEntry::LogEntry_CheckBox_TimeAuto_Action() {
     Timer_Date_Time->stop();
     LogEntry_TextField_Date->setFocus(Qt::OtherFocusReason);
     G_Use_PC_Time = false;
-    OkayToLog(QStringLiteral("LogEntry"));
+    OkayToLog(*this);
   }
   SaveIniFile();
 }

@@ -206,6 +206,7 @@ class LogEntry : public QMainWindow,
   bool LogEntry_TextField_QSYFreq_MouseWheel(int x, int y, int deltaX, int deltaY);
 
   // ---- Globals::QsoForm ----------------------------------------------------------------------
+  Kind kind() const override { return Kind::Entry; }
   QString text(Field field) const override;
   void setText(Field field, const QString& text) override;
   void setBackgroundColour(Field field, const QColor& colour) override;

@@ -23,8 +23,6 @@ namespace {
 
 bool isEnter(char16_t key) { return key == kKeyReturn || key == kKeyEnter; }
 
-bool check() { return OkayToLog(QStringLiteral("LogEntry")); }
-
 QString power(const QString& text) {
   return FieldRules::leavePower(text, FieldRules::LetterCase::Upper);
 }
@@ -32,7 +30,7 @@ QString power(const QString& text) {
 }  // namespace
 
 void LogEntry::logOrMoveOn(QWidget* next) {
-  if (check() && G_AutoLog_Option) LogEntry_PushButton_Log_It->click();
+  if (OkayToLog(*this) && G_AutoLog_Option) LogEntry_PushButton_Log_It->click();
   else next->setFocus(Qt::OtherFocusReason);
 }
 
@@ -48,10 +46,10 @@ void LogEntry::addFieldHandlers() {
       return true;
     };
   };
-  auto leave = [](QLineEdit* f, QString (*rule)(const QString&)) {
-    return [f, rule] {
+  auto leave = [this](QLineEdit* f, QString (*rule)(const QString&)) {
+    return [this, f, rule] {
       f->setText(rule(f->text()));
-      check();
+      OkayToLog(*this);
     };
   };
 
@@ -78,7 +76,7 @@ void LogEntry::addFieldHandlers() {
                 [this] {
                   LogEntry_TextField_Time_Off->setText(
                       FieldRules::leaveTimeEnd(LogEntry_TextField_Time_Off->text()));
-                  check();
+                  OkayToLog(*this);
                   LogEntry_PushButton_Log_It->setFocus(Qt::OtherFocusReason);
                 },
                 {}});
@@ -138,11 +136,11 @@ void LogEntry::addFieldHandlers() {
       }
       // Tab in the member number rests in the first report.
       if (c.field == LogEntry_TextField_ZORVA) {
-        check();
+        OkayToLog(*this);
         LogEntry_TextField_RST_1->setFocus(Qt::TabFocusReason);
         return true;
       }
-      check();
+      OkayToLog(*this);
       return false;
     };
     if (c.leaveForm) {
@@ -157,18 +155,9 @@ void LogEntry::addFieldHandlers() {
 // ---- Fields with rules of their own ------------------------------------------------------------
 
 void LogEntry::LogEntry_TextField_Freq_LostFocus() {
-  QLineEdit* freq = LogEntry_TextField_Freq;
-  QLineEdit* band = LogEntry_TextField_Band;
-  if (freq->text().isEmpty()) {
-    check();
-    band->setEnabled(true);
-    return;
-  }
-  const bool inPlan = Valid_Freq(QStringLiteral("LogEntry"), FieldRules::typedFreqMHz(freq->text()));
-  // A valid frequency owns the band; otherwise the operator types it.
-  band->setEnabled(!inPlan);
-  (inPlan ? LogEntry_TextField_Call : band)->setFocus(Qt::OtherFocusReason);
-  check();
+  AppShell::leaveFreqField(LogEntry_TextField_Freq, LogEntry_TextField_Band,
+                           LogEntry_TextField_Call);
+  OkayToLog(*this);
 }
 
 void LogEntry::LogEntry_TextField_GridSquare_LostFocus() {
@@ -179,7 +168,7 @@ void LogEntry::LogEntry_TextField_GridSquare_LostFocus() {
     case FieldRules::GridEntry::Empty:
       break;
     case FieldRules::GridEntry::Valid:
-      check();
+      OkayToLog(*this);
       break;
     case FieldRules::GridEntry::Invalid:
       // Back into the field first, so the message hands the focus back to it.
@@ -208,7 +197,7 @@ bool LogEntry::LogEntry_TextField_Call_KeyDown(char16_t key) {
     return true;
   }
   // Tab rests in the member number.
-  check();
+  OkayToLog(*this);
   LogEntry_TextField_ZORVA->setFocus(Qt::TabFocusReason);
   return true;
 }
@@ -217,12 +206,12 @@ void LogEntry::LogEntry_TextField_Call_LostFocus() {
   QLineEdit* callField = LogEntry_TextField_Call;
   callField->setText(FieldRules::trimmedUpper(callField->text()));
   ListMatchingLogEntries(callField->text(), LogEntry_TextField_Band->text(), false);
-  check();
+  OkayToLog(*this);
   if (!callField->text().isEmpty() && !QSO_Start_Time_Set) QSO_Start_Time_Set = true;
 }
 
 void LogEntry::LogEntry_TextField_Call_TextChange() {
-  check();
+  OkayToLog(*this);
   if (!LogEntry_CheckBox_ShowPartialMatches->isChecked()) return;
   const QString text = LogEntry_TextField_Call->text();
   if (text.compare(Last_Call, Qt::CaseInsensitive) == 0) return;

@@ -21,7 +21,7 @@ const QString kLogItError = QStringLiteral("LogEntry.LogEntry_PushButton_Log_It.
 
 void LogEntry::LogEntry_PushButton_Log_It_Action() {
   // The whole form is checked first; a failing form only shows its colours.
-  if (!OkayToLog(QStringLiteral("LogEntry"))) return;
+  if (!OkayToLog(*this)) return;
   // A log to store into.
   if (!G_Log_DB.isSet() || G_Log_File_Name.isEmpty()) {
     Platform::message(QStringLiteral("You MUST Create a Log File before you can log QSOs"));
@@ -109,7 +109,7 @@ void LogEntry::LogEntry_PushButton_Clear_All_Action() {
   clearPreviousQsos();
   QSO_Start_Time_Set = false;
   if (LogEntry_CheckBox_TimeAuto->isChecked()) SetDateTimeTextField();
-  OkayToLog(QStringLiteral("LogEntry"));
+  OkayToLog(*this);
   setBold(LogEntry_PushButton_QSO_Notes, false);
   LogEntry_TextField_Call->setFocus(Qt::OtherFocusReason);
 }

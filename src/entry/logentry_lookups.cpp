@@ -125,7 +125,7 @@ void LogEntry::LogEntry_PushButton_Check_Call_Action() {
   callField->setText(whole);
   AutoFillFromCall(matched);
   ListMatchingLogEntries(call, LogEntry_TextField_Band->text(), false);
-  OkayToLog(QStringLiteral("LogEntry"));
+  OkayToLog(*this);
 }
 
 void LogEntry::LogEntry_PushButton_Check_ZORVA_Action() {
@@ -153,7 +153,7 @@ void LogEntry::LogEntry_PushButton_Check_ZORVA_Action() {
     callField->setText(members.first().call.toUpper());
     AutoFillFromCall(callField->text());
     ListMatchingLogEntries(callField->text(), LogEntry_TextField_Band->text(), false);
-    OkayToLog(QStringLiteral("LogEntry"));
+    OkayToLog(*this);
   } else {
     Platform::message(QStringLiteral("Multiple Callsigns Found - Pick one"));
     QStringList calls;

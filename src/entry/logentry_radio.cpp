@@ -78,14 +78,14 @@ void LogEntry::Timer_Radio_Action() {
       setFreqBandEnabled(true);
       LogEntry_TextField_Freq->setText(QString());
       LogEntry_TextField_Band->setText(QString());
-      OkayToLog(QStringLiteral("LogEntry"));
+      OkayToLog(*this);
     }
   } else {
     // The radio has answered since the fields were handed back: they are the radio's again.
     if (radio_read_failed) {
       radio_read_failed = false;
       setFreqBandEnabled(false);
-      OkayToLog(QStringLiteral("LogEntry"));
+      OkayToLog(*this);
     }
     Radio_Read_Request_Count = unanswered + 1;
   }

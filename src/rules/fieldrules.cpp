@@ -44,6 +44,13 @@ QString typedFreqMHz(const QString& text) {
   return TextForms::formatPlainNumber(value);
 }
 
+FreqEntry leaveFreq(const QString& freqText, const QString& bandText) {
+  if (freqText.isEmpty()) return {false, freqText, bandText, FreqEntry::Stay};
+  const Globals::FreqCheck found = Globals::Valid_Freq(typedFreqMHz(freqText), bandText);
+  if (!found.ok) return {false, freqText, found.band, FreqEntry::ToBand};
+  return {true, found.freq, found.band, FreqEntry::ToCall};
+}
+
 QString leaveBand(const QString& text) {
   QString band = trimmedUpper(text);
   if (band.isEmpty() || band.endsWith(u'M')) return band;

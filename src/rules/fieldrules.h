@@ -35,10 +35,24 @@ QString leaveTimeEnd(const QString& text);
 
 // ---- Frequency and band ------------------------------------------------------------------------
 
-// A typed frequency as the plain decimal MHz text handed to Globals::Valid_Freq: the number the
+// A typed frequency as the plain decimal MHz text handed to the frequency check: the number the
 // text begins with ("," may be the decimal mark; 0 when there is none), divided by 1000 when it is
 // above 1300 (typed in kHz). A value typed in Hz is not converted and fails the band plan.
 QString typedFreqMHz(const QString& text);
+
+// Leaving the frequency field, the same in both windows. An empty frequency changes nothing and
+// moves no focus, and the band becomes the operator's to type. Any other text is read as typed
+// (typedFreqMHz) and checked against the band plan: inside it the field takes the frequency in
+// MHz ("##0.000000"), the band follows and the focus goes on to the call; outside it the text
+// stays as typed, the band is emptied and the focus goes to the band.
+struct FreqEntry {
+  enum Focus { Stay, ToCall, ToBand };
+  bool inPlan;   // the band follows from the frequency (the band field is not typed into)
+  QString freq;  // the texts the two fields hold afterwards
+  QString band;
+  Focus focus;
+};
+FreqEntry leaveFreq(const QString& freqText, const QString& bandText);
 
 // Leaving a band field: trimmed and in upper case; a non-empty band that does not end in "M" is
 // completed ("70" becomes "70CM", anything else gets "M").

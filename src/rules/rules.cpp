@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "platform/desktop.h"
 #include "platform/textforms.h"
+#include "rules/fieldrules.h"
 #include "settings/globals.h"
 
 namespace Globals {
@@ -177,17 +177,10 @@ QHash<QString, QsoForm*>& forms() {
   return registry;
 }
 
-bool isEntryWindow(const QString& windowName) {
-  return windowName.compare(QLatin1String("LogEntry"), Qt::CaseInsensitive) == 0;
-}
-bool isEditWindow(const QString& windowName) {
-  return windowName.compare(QLatin1String("LogEdit"), Qt::CaseInsensitive) == 0;
-}
-
 // Writing a field the user may be in resets its cursor and selection, so a text that stays the
 // same is not written again.
-void writeIfChanged(QsoForm* form, QsoForm::Field field, const QString& text) {
-  if (form->text(field) != text) form->setText(field, text);
+void writeIfChanged(QsoForm& form, QsoForm::Field field, const QString& text) {
+  if (form.text(field) != text) form.setText(field, text);
 }
 
 }  // namespace
@@ -202,64 +195,50 @@ QsoForm* RegisteredQsoForm(const QString& windowName) {
   return forms().value(windowName.toLower(), nullptr);
 }
 
-bool Valid_Freq(const QString& windowName, const QString& freqText) {
-  using F = QsoForm::Field;
-  QsoForm* form = RegisteredQsoForm(isEntryWindow(windowName) ? QStringLiteral("LogEntry")
-                                                              : QStringLiteral("LogEdit"));
-  if (!form) return false;
-  if (freqText.isEmpty()) return !form->text(F::Band).isEmpty();
+FreqCheck Valid_Freq(const QString& freqText, const QString& bandText) {
+  if (freqText.isEmpty()) return {!bandText.isEmpty(), freqText, bandText};
   const double mhz = TextForms::localeNumber(freqText);
   const Band* band = BandForMHz(mhz);
-  if (!band) {
-    writeIfChanged(form, F::Band, QStringLiteral(""));
-    return false;
-  }
-  writeIfChanged(form, F::Band, QString::fromLatin1(band->name));
-  writeIfChanged(form, F::Freq, TextForms::formatFreq(mhz));
-  return true;
+  if (!band) return {false, freqText, QStringLiteral("")};
+  return {true, TextForms::formatFreq(mhz), QString::fromLatin1(band->name)};
 }
 
-bool OkayToLog(const QString& windowName) {
+bool OkayToLog(QsoForm& form) {
   using F = QsoForm::Field;
-  const bool entry = isEntryWindow(windowName);
-  if (!entry && !isEditWindow(windowName)) {
-    // An unknown window must never let a contact through unchecked.
-    Platform::message(QStringLiteral("Globals.OkayToLog - Called with invalid Argument Passed: ") +
-                      windowName);
-    return false;
-  }
-  QsoForm* form = RegisteredQsoForm(entry ? QStringLiteral("LogEntry") : QStringLiteral("LogEdit"));
-  if (!form) return false;
+  const bool entry = form.kind() == QsoForm::Kind::Entry;
 
   bool result = true;
   auto mark = [&](F field, bool passed) {
-    form->setBackgroundColour(field, passed ? FieldGoodColour : FieldBadColour);
+    form.setBackgroundColour(field, passed ? FieldGoodColour : FieldBadColour);
     if (!passed) result = false;
   };
 
-  mark(F::Call, !form->text(F::Call).isEmpty());
-  mark(F::Date, Valid_Date(form->text(F::Date)));
+  mark(F::Call, !form.text(F::Call).isEmpty());
+  mark(F::Date, Valid_Date(form.text(F::Date)));
   {
-    const QString off = form->text(F::TimeOff);
+    const QString off = form.text(F::TimeOff);
     mark(F::TimeOff, off.isEmpty() || Valid_Time(off));
   }
-  mark(F::Time, Valid_Time(form->text(F::Time)));
-  mark(F::Freq, Valid_Freq(windowName, form->text(F::Freq)));
-  mark(F::Band, Valid_Band(form->text(F::Band)));
-  mark(F::TxPwr, Valid_TX_Pwr(form->text(F::TxPwr)));
-  if (entry) {
-    QString grid = form->text(F::GridSquare).trimmed();
-    if (Valid_Grid(grid)) {
-      mark(F::GridSquare, true);
-      writeIfChanged(form, F::GridSquare, grid);
-    } else {
-      mark(F::GridSquare, false);
-    }
+  mark(F::Time, Valid_Time(form.text(F::Time)));
+  {
+    const FreqCheck freq = Valid_Freq(form.text(F::Freq), form.text(F::Band));
+    writeIfChanged(form, F::Band, freq.band);
+    writeIfChanged(form, F::Freq, freq.freq);
+    mark(F::Freq, freq.ok);
   }
-  mark(F::RxPwr, Valid_RX_Pwr(form->text(F::RxPwr)));
+  mark(F::Band, Valid_Band(form.text(F::Band)));
+  mark(F::TxPwr, Valid_TX_Pwr(form.text(F::TxPwr)));
+  if (entry) {
+    // An invalid grid square stays as typed here; leaving the field trims it.
+    const FieldRules::GridEntry grid = FieldRules::leaveGrid(form.text(F::GridSquare));
+    const bool passed = grid.outcome != FieldRules::GridEntry::Invalid;
+    if (passed) writeIfChanged(form, F::GridSquare, grid.text);
+    mark(F::GridSquare, passed);
+  }
+  mark(F::RxPwr, Valid_RX_Pwr(form.text(F::RxPwr)));
 
-  form->setCommitEnabled(result);
-  if (entry) form->setCommitDefault(result && G_AutoLog_Option);
+  form.setCommitEnabled(result);
+  if (entry) form.setCommitDefault(result && G_AutoLog_Option);
   return result;
 }
 

@@ -3,8 +3,8 @@
 // the entry or edit window may commit its contact, and the small text helpers that turn a
 // contact's raw fields into the forms the program stores, counts and shows.
 //
-// Everything here runs on the GUI thread. Apart from OkayToLog and Valid_Freq (which reach a
-// window through the QsoForm registered for it) the routines work on plain values only.
+// Everything here runs on the GUI thread. Apart from OkayToLog (which reaches the window through
+// the form it is given) the routines work on plain values only.
 
 #include <QColor>
 #include <QString>
@@ -74,14 +74,17 @@ bool Valid_Grid(QString& grid);
 
 // ---- Contact forms (entry and edit windows) --------------------------------------------------
 
-// The contact fields and commit button of the entry window ("LogEntry") or the edit window
-// ("LogEdit"), as the gatekeeper and Valid_Freq see them. The windows implement it and register
-// it with RegisterQsoForm while they are open.
+// The contact fields and commit button of the entry window or the edit window, as the gatekeeper
+// sees them. The windows implement it and hand themselves to OkayToLog.
 class QsoForm {
  public:
   enum class Field { Call, Date, Time, TimeOff, Freq, Band, TxPwr, RxPwr, GridSquare };
+  // The entry window's form checks its grid square and may make its commit button the default
+  // button; the edit window's does neither.
+  enum class Kind { Entry, Edit };
 
   virtual ~QsoForm() = default;
+  virtual Kind kind() const = 0;
   virtual QString text(Field field) const = 0;
   virtual void setText(Field field, const QString& text) = 0;
   // Sets only the field's background colour (FieldGoodColour / FieldBadColour).
@@ -98,32 +101,34 @@ class QsoForm {
 inline const QColor FieldGoodColour{255, 255, 255};
 inline const QColor FieldBadColour{255, 159, 159};
 
-// Registers `form` under a window name, compared ignoring case ("LogEntry", "LogEdit"); nullptr
-// removes the registration. The form is not owned; a window unregisters itself when it closes.
+// Registers the entry window's form under a window name, compared ignoring case ("LogEntry"),
+// for the windows that read the contact being typed (the QSO timer); nullptr removes the
+// registration. The form is not owned; the window unregisters itself when it closes.
 void RegisterQsoForm(const QString& windowName, QsoForm* form);
 // The form registered under `windowName` (case ignored), or nullptr.
 QsoForm* RegisteredQsoForm(const QString& windowName);
 
-// Checks a typed frequency for the window `windowName`: "LogEntry" (case ignored) means the
-// entry window's form, any other name the edit window's.
-// - Empty text: True exactly when that form's band field is not empty; nothing is written.
-// - A frequency inside the band plan: the band's name goes into the band field and the
-//   frequency, "##0.000000" with ".", into the frequency field; True.
-// - Anything else: the band field is emptied, the frequency field left as typed; False.
-// A field is written only when its text changes. Without a registered form: False, nothing
-// written.
-bool Valid_Freq(const QString& windowName, const QString& freqText);
+// What the frequency check found: whether it passed and the texts the frequency and band fields
+// hold after it.
+struct FreqCheck {
+  bool ok = false;
+  QString freq;
+  QString band;
+};
 
-// The gatekeeper. For "LogEntry" checks call, date, end time, start time, frequency, band, own
-// power, grid square and other station's power of the entry form; for "LogEdit" the same
-// without the grid square on the edit form. Paints every checked field good or bad, then enables
-// the commit button exactly when all passed (the entry window's also becomes the default button
-// when G_AutoLog_Option is on, and never is when anything failed). Returns whether all passed.
-// The frequency, band and grid square are written only when their text changes: the field the
-// user is in keeps its text and its selection.
-// Any other window name shows "Globals.OkayToLog - Called with invalid Argument Passed: " + name
-// and returns False; a window name without a registered form returns False. Neither touches a
-// field.
-bool OkayToLog(const QString& windowName);
+// Checks a frequency in MHz against the form's band text; touches no window.
+// - Empty text: passes exactly when `bandText` is not empty; both texts stay as they are.
+// - A frequency inside the band plan: the frequency as "##0.000000" with ".", and its band; passes.
+// - Anything else: the frequency as passed and no band; fails.
+FreqCheck Valid_Freq(const QString& freqText, const QString& bandText);
+
+// The gatekeeper. Checks call, date, end time, start time, frequency, band, own power, grid
+// square (entry form only) and other station's power of `form`. Paints every checked field good
+// or bad, then enables the commit button exactly when all passed (the entry form's also becomes
+// the default button when G_AutoLog_Option is on, and never is when anything failed). Returns
+// whether all passed. The frequency, band and grid square are written back in the forms the
+// checks found, each only when its text changes: the field the user is in keeps its text and its
+// selection.
+bool OkayToLog(QsoForm& form);
 
 }  // namespace Globals

@@ -84,6 +84,16 @@ TEST_F(EditTest, TheFrequencyGivesTheBandAndDecidesWhereTheFocusGoes) {
   focusByClick(e->LogEdit_TextField_Name);
   EXPECT_EQ(e->LogEdit_TextField_Band->text(), "80M");
   EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Call);
+  // An empty frequency hands the band to the operator and moves nothing, as in the entry
+  // window: Return passes over the band that followed the last frequency, a click stays put.
+  ASSERT_FALSE(e->LogEdit_TextField_Band->isEnabled());
+  typeAndReturn(e->LogEdit_TextField_Freq, "");
+  EXPECT_TRUE(e->LogEdit_TextField_Band->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Call);
+  EXPECT_EQ(e->LogEdit_TextField_Band->text(), "80M");
+  focusByClick(e->LogEdit_TextField_Freq);
+  focusByClick(e->LogEdit_TextField_Name);
+  EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Name);
 }
 
 TEST_F(EditTest, LeavingAFieldBringsItsTextToItsForm) {

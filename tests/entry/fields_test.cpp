@@ -158,6 +158,14 @@ TEST_F(Fields, TheFrequencyDecidesTheBandItsOwnershipAndWhereTheFocusGoes) {
   EXPECT_TRUE(e->LogEntry_TextField_Band->isEnabled());
   EXPECT_EQ(e->LogEntry_TextField_Band->text(), "80M");
   EXPECT_FALSE(isRed(e->LogEntry_TextField_Band));
+  // Return passes over a band that followed the last frequency; a click stays put.
+  e->LogEntry_TextField_Band->setEnabled(false);
+  enter(e->LogEntry_TextField_Freq, "", Qt::Key_Return);
+  EXPECT_TRUE(e->LogEntry_TextField_Band->isEnabled());
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+  click(e->LogEntry_TextField_Freq);
+  click(e->LogEntry_TextField_Comment);
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Comment);
 }
 
 TEST_F(Fields, ReturnInTheClockFrequencyBandAndEndTimeFieldsOnlyMovesTheFocus) {

@@ -16,9 +16,10 @@ namespace {
 // A form that keeps its field texts and colours and logs every call in order.
 class FakeForm : public QsoForm {
  public:
-  FakeForm() {
+  explicit FakeForm(Kind k = Kind::Entry) : formKind(k) {
     for (F f : kAll) colour[f] = FieldGoodColour;
   }
+  Kind kind() const override { return formKind; }
   QString text(F f) const override {
     log << QStringLiteral("read %1").arg(int(f));
     return texts.value(f);
@@ -40,6 +41,7 @@ class FakeForm : public QsoForm {
 
   static constexpr F kAll[] = {F::Call, F::Date, F::Time, F::TimeOff, F::Freq,
                                F::Band, F::TxPwr, F::RxPwr, F::GridSquare};
+  Kind formKind;
   QHash<F, QString> texts;
   QHash<F, QColor> colour;
   QHash<F, bool> painted;
@@ -59,17 +61,13 @@ void fillValid(FakeForm& form) {
 class Gatekeeper : public ::testing::Test {
  protected:
   void SetUp() override {
-    entry = FakeForm();
-    edit = FakeForm();
-    RegisterQsoForm("LogEntry", &entry);
-    RegisterQsoForm("LogEdit", &edit);
+    entry = FakeForm(QsoForm::Kind::Entry);
+    edit = FakeForm(QsoForm::Kind::Edit);
     fillValid(entry);
     fillValid(edit);
   }
-  void TearDown() override {
-    RegisterQsoForm("LogEntry", nullptr);
-    RegisterQsoForm("LogEdit", nullptr);
-  }
+  // The form of the window named.
+  FakeForm& form(const char* window) { return QString(window) == "LogEntry" ? entry : edit; }
   FakeForm entry, edit;
 };
 
@@ -78,17 +76,16 @@ class Gatekeeper : public ::testing::Test {
 TEST_F(Gatekeeper, AValidContactEnablesCommitAndAutoLogDecidesTheDefaultButton) {
   struct Case { const char* window; bool autoLog; bool isDefault; };
   const Case cases[] = {{"LogEntry", true, true}, {"LogEntry", false, false},
-                        {"logentry", true, true}, {"LogEdit", true, false},
-                        {"LOGEDIT", false, false}};
+                        {"LogEdit", true, false}, {"LogEdit", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
     SetUp();
     G_AutoLog_Option = c.autoLog;
-    const bool isEntry = QString(c.window).compare("LogEntry", Qt::CaseInsensitive) == 0;
+    const bool isEntry = QString(c.window) == "LogEntry";
     FakeForm& form = isEntry ? entry : edit;
     FakeForm& other = isEntry ? edit : entry;
     form.enabled = false;
-    EXPECT_TRUE(OkayToLog(c.window));
+    EXPECT_TRUE(OkayToLog(form));
     EXPECT_TRUE(form.enabled);
     EXPECT_EQ(form.isDefault, c.isDefault);
     for (F f : FakeForm::kAll) EXPECT_TRUE(form.good(f)) << int(f);
@@ -103,7 +100,6 @@ TEST_F(Gatekeeper, AValidContactEnablesCommitAndAutoLogDecidesTheDefaultButton) 
     EXPECT_TRUE(other.log.isEmpty());
     EXPECT_EQ(other.enabledSets, 0);
     EXPECT_TRUE(Testing::desktop().shown().isEmpty());
-    TearDown();
   }
 }
 
@@ -138,10 +134,10 @@ TEST_F(Gatekeeper, EachFieldIsPaintedByItsOwnOutcomeAndAnyFailureDisablesCommit)
                          .arg(window).arg(int(c.field)).arg(c.text).arg(autoLog).toStdString());
         SetUp();
         G_AutoLog_Option = autoLog;
-        FakeForm& form = QString(window) == "LogEntry" ? entry : edit;
+        FakeForm& form = this->form(window);
         form.texts[c.field] = QString::fromLatin1(c.text);
         form.isDefault = true;
-        EXPECT_EQ(OkayToLog(window), c.ok);
+        EXPECT_EQ(OkayToLog(form), c.ok);
         EXPECT_EQ(form.enabled, c.ok);
         if (QString(window) == "LogEntry") EXPECT_EQ(form.isDefault, c.ok && autoLog);
         else EXPECT_EQ(form.defaultSets, 0);
@@ -155,7 +151,6 @@ TEST_F(Gatekeeper, EachFieldIsPaintedByItsOwnOutcomeAndAnyFailureDisablesCommit)
           EXPECT_EQ(form.texts[F::Freq], QString::fromLatin1(c.text));  // left as typed
           EXPECT_EQ(form.texts[F::Band], "");
         }
-        TearDown();
       }
     }
   }
@@ -165,34 +160,33 @@ TEST_F(Gatekeeper, EmptyFrequencyPassesExactlyWhenTheBandFieldHoldsABand) {
   for (const char* window : {"LogEntry", "LogEdit"}) {
     SCOPED_TRACE(window);
     SetUp();
-    FakeForm& form = QString(window) == "LogEntry" ? entry : edit;
+    FakeForm& form = this->form(window);
     form.texts[F::Freq] = "";
     form.texts[F::Band] = "40M";
-    EXPECT_TRUE(OkayToLog(window));
+    EXPECT_TRUE(OkayToLog(form));
     EXPECT_TRUE(form.good(F::Freq));
     EXPECT_TRUE(form.good(F::Band));
     EXPECT_EQ(form.texts[F::Freq], "");
     EXPECT_EQ(form.texts[F::Band], "40M");
 
     form.texts[F::Band] = "";
-    EXPECT_FALSE(OkayToLog(window));
+    EXPECT_FALSE(OkayToLog(form));
     EXPECT_TRUE(form.bad(F::Freq));
     EXPECT_TRUE(form.bad(F::Band));
     EXPECT_FALSE(form.enabled);
 
     // A band typed by hand that is no band name fails on its own.
     form.texts[F::Band] = "11M";
-    EXPECT_FALSE(OkayToLog(window));
+    EXPECT_FALSE(OkayToLog(form));
     EXPECT_TRUE(form.good(F::Freq));
     EXPECT_TRUE(form.bad(F::Band));
-    TearDown();
   }
 }
 
 TEST_F(Gatekeeper, TheBandCheckJudgesTheBandTheFrequencyCheckJustWrote) {
   entry.texts[F::Band] = "80M";
   entry.texts[F::Freq] = "7.030";
-  EXPECT_TRUE(OkayToLog("LogEntry"));
+  EXPECT_TRUE(OkayToLog(entry));
   EXPECT_EQ(entry.texts[F::Band], "40M");
   EXPECT_EQ(entry.texts[F::Freq], "7.030000");
   // Every field is read and painted before the next is read; the band is read after the
@@ -228,12 +222,11 @@ TEST_F(Gatekeeper, AFieldIsWrittenOnlyWhenItsTextChanges) {
       form.texts[F::Freq] = QString::fromLatin1(c.freq);
       form.texts[F::Band] = QString::fromLatin1(c.band);
       form.texts[F::GridSquare] = QString::fromLatin1(c.grid);
-      OkayToLog(window);
+      OkayToLog(form);
       QStringList expected;
       for (F f : c.written)
         if (isEntry || f != F::GridSquare) expected << QStringLiteral("write %1").arg(int(f));
       EXPECT_EQ(form.log.filter("write"), expected);
-      TearDown();
     }
   }
 }
@@ -248,72 +241,58 @@ TEST_F(Gatekeeper, EntryGridSquareIsTrimmedNormalisedOrLeftAsTyped) {
     SCOPED_TRACE(c.typed);
     SetUp();
     entry.texts[F::GridSquare] = QString::fromLatin1(c.typed);
-    EXPECT_EQ(OkayToLog("LogEntry"), c.ok);
+    EXPECT_EQ(OkayToLog(entry), c.ok);
     EXPECT_EQ(entry.texts[F::GridSquare], QString::fromLatin1(c.after));
     EXPECT_EQ(entry.bad(F::GridSquare), !c.ok);
     EXPECT_EQ(entry.enabled, c.ok);
-    TearDown();
   }
   // A malformed grid square in the edit window changes nothing.
   SetUp();
   edit.texts[F::GridSquare] = "SN31xx99z";
-  EXPECT_TRUE(OkayToLog("LogEdit"));
+  EXPECT_TRUE(OkayToLog(edit));
   EXPECT_FALSE(edit.painted.value(F::GridSquare));
   EXPECT_EQ(edit.texts[F::GridSquare], "SN31xx99z");
 }
 
-TEST_F(Gatekeeper, AnUnknownWindowIsRefusedWithAMessageAndTouchesNoForm) {
-  EXPECT_FALSE(OkayToLog("Main"));
-  EXPECT_EQ(Testing::desktop().messages(),
-            QStringList{"Globals.OkayToLog - Called with invalid Argument Passed: Main"});
-  EXPECT_FALSE(OkayToLog(""));
-  EXPECT_EQ(Testing::desktop().lastMessage(),
-            "Globals.OkayToLog - Called with invalid Argument Passed: ");
+TEST_F(Gatekeeper, OnlyTheFormItIsGivenIsReadOrTouched) {
+  EXPECT_TRUE(OkayToLog(edit));
   EXPECT_TRUE(entry.log.isEmpty());
-  EXPECT_TRUE(edit.log.isEmpty());
-  EXPECT_EQ(entry.enabledSets + edit.enabledSets + entry.defaultSets, 0);
-}
-
-TEST_F(Gatekeeper, AWindowWithoutARegisteredFormIsRefusedQuietly) {
-  TearDown();
-  EXPECT_FALSE(OkayToLog("LogEntry"));
-  EXPECT_FALSE(OkayToLog("LogEdit"));
-  EXPECT_FALSE(Valid_Freq("LogEntry", "14.06"));
-  EXPECT_FALSE(Valid_Freq("LogEdit", ""));
+  EXPECT_EQ(entry.enabledSets + entry.defaultSets, 0);
+  EXPECT_TRUE(OkayToLog(entry));
+  EXPECT_EQ(edit.log.filter("write"), QStringList({QStringLiteral("write %1").arg(int(F::Band)),
+                                                   QStringLiteral("write %1").arg(int(F::Freq))}));
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
-  EXPECT_EQ(RegisteredQsoForm("LogEntry"), nullptr);
 }
 
-TEST_F(Gatekeeper, ValidFreqWritesTheNamedWindowsFields) {
-  struct Case { const char* window; const char* freq; bool ok; const char* band; const char* after; };
+TEST(ValidFreq, ReturnsTheFrequencyAndBandItFound) {
+  struct Case {
+    const char *freq, *band;
+    bool ok;
+    const char *freqAfter, *bandAfter;
+  };
   const Case cases[] = {
-      {"LogEntry", "14.06", true, "20M", "14.060000"},
-      {"logentry", "420", true, "70CM", "420.000000"},
-      {"LogEntry", "450.0", true, "70CM", "450.000000"},
-      {"LogEntry", "1.8", true, "160M", "1.800000"},
-      {"LogEntry", "2.0", true, "160M", "2.000000"},
-      {"LogEntry", "7.3", true, "40M", "7.300000"},
-      {"LogEntry", "7.3000001", false, "", "7.3000001"},
-      {"LogEntry", "14.0600004", true, "20M", "14.060000"},
-      {"LogEntry", "14.060000", true, "20M", "14.060000"},
-      {"LogEntry", "  ", false, "", "  "},
-      {"LogEntry", "abc", false, "", "abc"},
-      {"LogEdit", "3,5", true, "80M", "3.500000"},
-      {"Other", "21.1", true, "15M", "21.100000"},  // any other name means the edit window
+      {"14.06", "6M", true, "14.060000", "20M"},
+      {"420", "6M", true, "420.000000", "70CM"},
+      {"450.0", "", true, "450.000000", "70CM"},
+      {"1.8", "6M", true, "1.800000", "160M"},
+      {"2.0", "6M", true, "2.000000", "160M"},
+      {"7.3", "6M", true, "7.300000", "40M"},
+      {"7.3000001", "6M", false, "7.3000001", ""},
+      {"14.0600004", "6M", true, "14.060000", "20M"},
+      {"14.060000", "20M", true, "14.060000", "20M"},
+      {"  ", "6M", false, "  ", ""},
+      {"abc", "6M", false, "abc", ""},
+      {"3,5", "6M", true, "3.500000", "80M"},
+      {"", "6M", true, "", "6M"},     // no frequency: the band decides, nothing changes
+      {"", "", false, "", ""},
+      {"", "11M", true, "", "11M"},   // any band text; the band check judges it
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.window, c.freq).toStdString());
-    SetUp();
-    const bool isEntry = QString(c.window).compare("LogEntry", Qt::CaseInsensitive) == 0;
-    FakeForm& form = isEntry ? entry : edit;
-    FakeForm& other = isEntry ? edit : entry;
-    form.texts[F::Band] = "6M";
-    form.texts[F::Freq] = QString::fromLatin1(c.freq);
-    EXPECT_EQ(Valid_Freq(c.window, QString::fromLatin1(c.freq)), c.ok);
-    EXPECT_EQ(form.texts[F::Band], QString::fromLatin1(c.band));
-    EXPECT_EQ(form.texts[F::Freq], QString::fromLatin1(c.after));
-    EXPECT_TRUE(other.log.isEmpty());
-    TearDown();
+    SCOPED_TRACE(QStringLiteral("'%1' '%2'").arg(c.freq, c.band).toStdString());
+    const FreqCheck found = Valid_Freq(QString::fromLatin1(c.freq), QString::fromLatin1(c.band));
+    EXPECT_EQ(found.ok, c.ok);
+    EXPECT_EQ(found.freq, QString::fromLatin1(c.freqAfter));
+    EXPECT_EQ(found.band, QString::fromLatin1(c.bandAfter));
   }
 }
 
@@ -321,10 +300,10 @@ TEST_F(Gatekeeper, FrequenciesAreWrittenWithAPointInACommaLocale) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   entry.texts[F::Freq] = "14,06";
   entry.texts[F::Date] = "16.12.2026";
-  EXPECT_TRUE(OkayToLog("LogEntry"));
+  EXPECT_TRUE(OkayToLog(entry));
   EXPECT_EQ(entry.texts[F::Freq], "14.060000");
   EXPECT_EQ(entry.texts[F::Band], "20M");
   // The stored form read back again still passes.
-  EXPECT_TRUE(OkayToLog("LogEntry"));
+  EXPECT_TRUE(OkayToLog(entry));
   EXPECT_EQ(entry.texts[F::Freq], "14.060000");
 }

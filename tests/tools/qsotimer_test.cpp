@@ -17,6 +17,7 @@ namespace {
 class FakeEntryForm : public Globals::QsoForm {
  public:
   QHash<F, QString> texts;
+  Kind kind() const override { return Kind::Entry; }
   QString text(F f) const override { return texts.value(f); }
   void setText(F f, const QString& t) override { texts[f] = t; }
   void setBackgroundColour(F, const QColor&) override {}
