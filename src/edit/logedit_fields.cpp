@@ -7,32 +7,44 @@
 #include "edit/logedit.h"
 #include "rules/fieldrules.h"
 
-
 using EF = ContactForm::Field;
 
 namespace {
 
-// What leaving a field does to its text (the frequency, call and state have rules of their own).
-enum class Leave { Trim, TrimUpper, Date, Time, TimeEnd, Band, Power, Freq, Call, State };
+using FieldRules::Leave;
+
+// What leaving a field does beyond its text rule.
+enum class Then { Nothing, Freq, ListEarlierContacts, FillCountry };
 
 struct FieldRule {
   EF field;
   Leave leave;
+  Then then;
 };
 
 // Every field in tab order; Return moves to the next one, except that Freq hands to Call while
 // the band follows from the frequency, and Contest ID to "Save Changes".
 constexpr FieldRule kRules[ContactForm::kFieldCount] = {
-    {EF::Date, Leave::Date},           {EF::Time, Leave::Time},
-    {EF::Freq, Leave::Freq},           {EF::Band, Leave::Band},
-    {EF::Call, Leave::Call},           {EF::ZORVA, Leave::TrimUpper},
-    {EF::RST_Sent, Leave::TrimUpper},  {EF::RST_Rcvd, Leave::TrimUpper},
-    {EF::City, Leave::Trim},           {EF::State, Leave::State},
-    {EF::Country, Leave::Trim},        {EF::Name, Leave::Trim},
-    {EF::GridSquare, Leave::Trim},     {EF::TX_Pwr, Leave::Power},
-    {EF::RX_Pwr, Leave::Power},        {EF::Time_Off, Leave::TimeEnd},
-    {EF::Comment, Leave::Trim},        {EF::Station_Call, Leave::Trim},
-    {EF::Operator_Call, Leave::Trim},  {EF::ContestID, Leave::Trim},
+    {EF::Date, Leave::Date, Then::Nothing},
+    {EF::Time, Leave::Time, Then::Nothing},
+    {EF::Freq, Leave::Own, Then::Freq},
+    {EF::Band, Leave::Band, Then::Nothing},
+    {EF::Call, Leave::TrimUpper, Then::ListEarlierContacts},
+    {EF::ZORVA, Leave::TrimUpper, Then::Nothing},
+    {EF::RST_Sent, Leave::TrimUpper, Then::Nothing},
+    {EF::RST_Rcvd, Leave::TrimUpper, Then::Nothing},
+    {EF::City, Leave::Trim, Then::Nothing},
+    {EF::State, Leave::TrimUpper, Then::FillCountry},
+    {EF::Country, Leave::Trim, Then::Nothing},
+    {EF::Name, Leave::Trim, Then::Nothing},
+    {EF::GridSquare, Leave::Trim, Then::Nothing},
+    {EF::TX_Pwr, Leave::Power, Then::Nothing},
+    {EF::RX_Pwr, Leave::Power, Then::Nothing},
+    {EF::Time_Off, Leave::TimeEnd, Then::Nothing},
+    {EF::Comment, Leave::Trim, Then::Nothing},
+    {EF::Station_Call, Leave::Trim, Then::Nothing},
+    {EF::Operator_Call, Leave::Trim, Then::Nothing},
+    {EF::ContestID, Leave::Trim, Then::Nothing},
 };
 
 }  // namespace
@@ -52,31 +64,20 @@ bool LogEdit::fieldKeyDown(EF f, char16_t key) {
 }
 
 void LogEdit::fieldLostFocus(EF f) {
+  const FieldRule& rule = kRules[static_cast<int>(f)];
   QLineEdit* e = field(f);
-  const QString text = e->text();
-  switch (kRules[static_cast<int>(f)].leave) {
-    case Leave::Trim: e->setText(FieldRules::trimmed(text)); break;
-    case Leave::TrimUpper: e->setText(FieldRules::trimmedUpper(text)); break;
-    case Leave::Date: e->setText(FieldRules::leaveDate(text)); break;
-    case Leave::Time: e->setText(FieldRules::leaveTime(text)); break;
-    case Leave::TimeEnd: e->setText(FieldRules::leaveTimeEnd(text)); break;
-    case Leave::Band: e->setText(FieldRules::leaveBand(text)); break;
-    case Leave::Power:
-      e->setText(FieldRules::leavePower(text, FieldRules::LetterCase::AsTyped));
-      break;
-    case Leave::Freq: leaveFreq(); return;  // checks the form itself
-    case Leave::Call:
-      e->setText(FieldRules::trimmedUpper(text));
+  if (rule.leave != Leave::Own) e->setText(FieldRules::leaveText(rule.leave, e->text()));
+  switch (rule.then) {
+    case Then::Nothing: break;
+    case Then::Freq: leaveFreq(); return;  // checks the form itself
+    case Then::ListEarlierContacts:
       ListMatchingLogEntries(e->text(), LogEdit_TextField_Band->text());
       break;
-    case Leave::State: {
-      const QString state = FieldRules::trimmedUpper(text);
-      e->setText(state);
+    case Then::FillCountry:
       // However the field is left, a US or Canadian code names the country when none is there.
       LogEdit_TextField_Country->setText(
-          FieldRules::fillCountry(state, LogEdit_TextField_Country->text()));
+          FieldRules::fillCountry(e->text(), LogEdit_TextField_Country->text()));
       break;
-    }
   }
   Globals::OkayToLog(*this);
 }

@@ -23,10 +23,6 @@ namespace {
 
 bool isEnter(char16_t key) { return key == kKeyReturn || key == kKeyEnter; }
 
-QString power(const QString& text) {
-  return FieldRules::leavePower(text, FieldRules::LetterCase::Upper);
-}
-
 }  // namespace
 
 void LogEntry::logOrMoveOn(QWidget* next) {
@@ -46,22 +42,23 @@ void LogEntry::addFieldHandlers() {
       return true;
     };
   };
-  auto leave = [this](QLineEdit* f, QString (*rule)(const QString&)) {
+  using FieldRules::Leave;
+  auto leave = [this](QLineEdit* f, Leave rule) {
     return [this, f, rule] {
-      f->setText(rule(f->text()));
+      f->setText(FieldRules::leaveText(rule, f->text()));
       OkayToLog(*this);
     };
   };
 
   fields_->add(LogEntry_TextField_Date,
                {moveOn([this] { return LogEntry_TextField_Time; }),
-                leave(LogEntry_TextField_Date, FieldRules::leaveDate), {}});
+                leave(LogEntry_TextField_Date, Leave::Date), {}});
   fields_->add(LogEntry_TextField_Time,
                {moveOn([this] {
                   return LogEntry_TextField_Freq->isEnabled() ? LogEntry_TextField_Freq
                                                               : LogEntry_TextField_Call;
                 }),
-                leave(LogEntry_TextField_Time, FieldRules::leaveTime), {}});
+                leave(LogEntry_TextField_Time, Leave::Time), {}});
   fields_->add(LogEntry_TextField_Freq,
                {moveOn([this] {
                   return LogEntry_TextField_Band->isEnabled() ? LogEntry_TextField_Band
@@ -70,12 +67,12 @@ void LogEntry::addFieldHandlers() {
                 [this] { LogEntry_TextField_Freq_LostFocus(); }, {}});
   fields_->add(LogEntry_TextField_Band,
                {moveOn([this] { return LogEntry_TextField_Call; }),
-                leave(LogEntry_TextField_Band, FieldRules::leaveBand), {}});
+                leave(LogEntry_TextField_Band, Leave::Band), {}});
   fields_->add(LogEntry_TextField_Time_Off,
                {moveOn([this] { return LogEntry_PushButton_Log_It; }),
                 [this] {
                   LogEntry_TextField_Time_Off->setText(
-                      FieldRules::leaveTimeEnd(LogEntry_TextField_Time_Off->text()));
+                      FieldRules::leaveText(Leave::TimeEnd, LogEntry_TextField_Time_Off->text()));
                   OkayToLog(*this);
                   LogEntry_PushButton_Log_It->setFocus(Qt::OtherFocusReason);
                 },
@@ -92,39 +89,29 @@ void LogEntry::addFieldHandlers() {
   // or moves on along the chain.
   struct ContactField {
     QLineEdit* field;
-    QString (*keyForm)(const QString&);
-    QString (*leaveForm)(const QString&);
+    Leave leave;
     bool fillsComment;
     QWidget* next;
   };
   const ContactField table[] = {
-      {LogEntry_TextField_ZORVA, FieldRules::trimmedUpper, FieldRules::trimmedUpper, true,
-       LogEntry_TextField_RST_1},
-      {LogEntry_TextField_RST_1, FieldRules::trimmedUpper, FieldRules::trimmedUpper, false,
-       LogEntry_TextField_RST_2},
-      {LogEntry_TextField_RST_2, FieldRules::trimmedUpper, FieldRules::trimmedUpper, false,
-       LogEntry_TextField_City},
-      {LogEntry_TextField_City, FieldRules::trimmed, FieldRules::trimmed, false,
-       LogEntry_TextField_State},
-      {LogEntry_TextField_State, FieldRules::trimmedUpper, FieldRules::trimmedUpper, true,
-       LogEntry_TextField_Country},
-      {LogEntry_TextField_Country, FieldRules::trimmed, FieldRules::trimmed, true,
-       LogEntry_TextField_Name},
-      {LogEntry_TextField_Name, FieldRules::trimmed, FieldRules::trimmed, true,
-       LogEntry_TextField_GridSquare},
-      {LogEntry_TextField_GridSquare, FieldRules::trimmed, nullptr, false,
-       LogEntry_TextField_TX_Pwr},
-      {LogEntry_TextField_TX_Pwr, FieldRules::trimmedUpper, power, false,
-       LogEntry_TextField_RX_Pwr},
-      {LogEntry_TextField_RX_Pwr, FieldRules::trimmedUpper, power, false,
-       LogEntry_TextField_Comment},
-      {LogEntry_TextField_Comment, FieldRules::trimmed, FieldRules::trimmed, false,
-       LogEntry_PushButton_Log_It},
+      {LogEntry_TextField_ZORVA, Leave::TrimUpper, true, LogEntry_TextField_RST_1},
+      {LogEntry_TextField_RST_1, Leave::TrimUpper, false, LogEntry_TextField_RST_2},
+      {LogEntry_TextField_RST_2, Leave::TrimUpper, false, LogEntry_TextField_City},
+      {LogEntry_TextField_City, Leave::Trim, false, LogEntry_TextField_State},
+      {LogEntry_TextField_State, Leave::TrimUpper, true, LogEntry_TextField_Country},
+      {LogEntry_TextField_Country, Leave::Trim, true, LogEntry_TextField_Name},
+      {LogEntry_TextField_Name, Leave::Trim, true, LogEntry_TextField_GridSquare},
+      {LogEntry_TextField_GridSquare, Leave::Own, false, LogEntry_TextField_TX_Pwr},
+      {LogEntry_TextField_TX_Pwr, Leave::Power, false, LogEntry_TextField_RX_Pwr},
+      {LogEntry_TextField_RX_Pwr, Leave::Power, false, LogEntry_TextField_Comment},
+      {LogEntry_TextField_Comment, Leave::Trim, false, LogEntry_PushButton_Log_It},
   };
   for (const ContactField& c : table) {
     Handlers h;
     h.keyDown = [this, c](char16_t key) {
-      c.field->setText(c.keyForm(c.field->text()));
+      // The grid square is only trimmed here; leaving it checks it.
+      c.field->setText(c.leave == Leave::Own ? FieldRules::trimmed(c.field->text())
+                                             : FieldRules::keyText(c.leave, c.field->text()));
       // The country of a US or Canadian state, on keys only.
       if (c.field == LogEntry_TextField_State)
         LogEntry_TextField_Country->setText(FieldRules::fillCountry(
@@ -143,8 +130,8 @@ void LogEntry::addFieldHandlers() {
       OkayToLog(*this);
       return false;
     };
-    if (c.leaveForm) {
-      h.lostFocus = leave(c.field, c.leaveForm);
+    if (c.leave != Leave::Own) {
+      h.lostFocus = leave(c.field, c.leave);
     } else {
       h.lostFocus = [this] { LogEntry_TextField_GridSquare_LostFocus(); };
     }

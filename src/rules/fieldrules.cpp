@@ -91,6 +91,24 @@ QString fillCountry(const QString& state, const QString& country) {
   return countryOfState(state);
 }
 
+QString leaveText(Leave rule, const QString& text) {
+  switch (rule) {
+    case Leave::Own: break;
+    case Leave::Trim: return trimmed(text);
+    case Leave::TrimUpper: return trimmedUpper(text);
+    case Leave::Date: return leaveDate(text);
+    case Leave::Time: return leaveTime(text);
+    case Leave::TimeEnd: return leaveTimeEnd(text);
+    case Leave::Band: return leaveBand(text);
+    case Leave::Power: return leavePower(text, LetterCase::Upper);
+  }
+  return text;
+}
+
+QString keyText(Leave rule, const QString& text) {
+  return leaveText(rule == Leave::Power ? Leave::TrimUpper : rule, text);
+}
+
 QString storedDate(const QString& shownDate) {
   const QDate date = TextForms::parseUserDate(shownDate);
   if (!date.isValid()) return QStringLiteral("20010911");

@@ -101,6 +101,18 @@ MemberPlace memberPlace(const QString& spc);
 // an empty one is filled from the state's code when it has one.
 QString fillCountry(const QString& state, const QString& country);
 
+// ---- Leaving a field ---------------------------------------------------------------------------
+
+// What leaving a contact field does to its text, one rule per kind of field and the same in the
+// entry and the edit window; each window's table of fields names the rule of each field. Own: the
+// field's rule is the window's (the frequency, the grid square, the call), the text is kept.
+enum class Leave { Own, Trim, TrimUpper, Date, Time, TimeEnd, Band, Power };
+QString leaveText(Leave rule, const QString& text);
+
+// What Return, Enter or Tab in the entry window's contact fields does to the text before the form
+// is checked: the trim and letter case of the leave rule, without a power's numeric form.
+QString keyText(Leave rule, const QString& text);
+
 // ---- Stored forms of a contact -----------------------------------------------------------------
 
 // A shown date (short form, as the date check accepts it) as stored: "YYYYMMDD"; "20010911" when

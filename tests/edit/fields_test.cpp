@@ -122,7 +122,7 @@ TEST_F(EditTest, LeavingAFieldBringsItsTextToItsForm) {
       {"tx power 005", &LogEdit::LogEdit_TextField_TX_Pwr, " 005 ", "5", false},
       {"tx power 5W", &LogEdit::LogEdit_TextField_TX_Pwr, "5W", "5", false},
       {"tx power 0", &LogEdit::LogEdit_TextField_TX_Pwr, "0", "0", false},
-      {"tx power word", &LogEdit::LogEdit_TextField_TX_Pwr, "qrp", "qrp", true},
+      {"tx power word upper-cased", &LogEdit::LogEdit_TextField_TX_Pwr, "qrp", "QRP", true},
       {"rx power fraction", &LogEdit::LogEdit_TextField_RX_Pwr, "0.50", "0.5", false},
       {"rx power negative", &LogEdit::LogEdit_TextField_RX_Pwr, "-3", "-3", false},
       {"call", &LogEdit::LogEdit_TextField_Call, " k1abc/p ", "K1ABC/P", false},

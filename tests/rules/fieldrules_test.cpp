@@ -166,3 +166,27 @@ TEST(FieldRules, TrimmedTextsAreNeverNull) {
   EXPECT_EQ(trimmedUpper(" w1aw/p "), "W1AW/P");
   EXPECT_EQ(trimmed(" john "), "john");
 }
+
+TEST(FieldRules, LeavingAFieldAppliesItsRuleAndKeysOnlyTrim) {
+  struct Case {
+    Leave rule;
+    const char* typed;
+    const char* left;
+    const char* keyed;
+  };
+  const Case cases[] = {
+      {Leave::Own, " fn31 ", " fn31 ", " fn31 "},
+      {Leave::Trim, " Ann Lee ", "Ann Lee", "Ann Lee"},
+      {Leave::TrimUpper, " 5nn ", "5NN", "5NN"},
+      {Leave::Band, " 20m ", "20M", "20M"},
+      {Leave::TimeEnd, "1234z", "12:34:00Z", "12:34:00Z"},
+      {Leave::Power, " 5w ", "5", "5W"},   // the numeric form on leaving only
+      {Leave::Power, "qrp", "QRP", "QRP"},  // upper case in both windows
+      {Leave::Power, "0.50", "0.5", "0.50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(leaveText(c.rule, c.typed), QString(c.left));
+    EXPECT_EQ(keyText(c.rule, c.typed), QString(c.keyed));
+  }
+}
