@@ -15,6 +15,7 @@
 
 #include "app/loglistmodel.h"
 #include "app/mainwindow.h"
+#include "app/preferredfont.h"
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"

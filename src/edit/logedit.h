@@ -14,6 +14,7 @@
 #include <array>
 #include <vector>
 
+#include "app/closingwindow.h"
 #include "edit/membercheck.h"
 #include "edit/showncontact.h"
 #include "rules/rules.h"
@@ -29,7 +30,7 @@ namespace AppShell {
 class FormFields;
 }
 
-class LogEdit : public QWidget, public Globals::QsoForm {
+class LogEdit : public AppShell::ClosingWindow<QWidget>, public Globals::QsoForm {
   Q_OBJECT
  public:
   // The open window, or a new one: made, its opening run (the contact loaded, the list filled,
@@ -105,8 +106,8 @@ class LogEdit : public QWidget, public Globals::QsoForm {
   // ---- Window events -------------------------------------------------------------------------
   void Event_Open();
   // True refuses the close: the notes window opened from this window is still open.
-  bool Event_CancelClose();
-  void Event_Close();
+  bool Event_CancelClose() override;
+  void Event_Close() override;
 
   // Rebuilds the "Previous QSOs:" list for the call's stem, marking the contacts on `band`.
   void ListMatchingLogEntries(const QString& call, const QString& band);
@@ -141,7 +142,6 @@ class LogEdit : public QWidget, public Globals::QsoForm {
   void closed();
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -173,7 +173,4 @@ class LogEdit : public QWidget, public Globals::QsoForm {
   QString logConnection_;
   // Only a contact loaded whole can be saved.
   bool loaded_ = false;
-  bool closing_ = false;
-  // Whether `w`'s close has run (it only waits to be deleted).
-  static bool isClosing(const LogEdit* w);
 };

@@ -10,7 +10,7 @@
 #include <QTableWidget>
 
 #include "app/formbuilder.h"
-#include "app/mainwindow.h"
+#include "app/preferredfont.h"
 #include "app/uppercasevalidator.h"
 #include "edit/logedit.h"
 #include "settings/globals.h"
@@ -25,7 +25,7 @@ const QString kTimeHelp = QStringLiteral("QSO Time Format is \"hh:mm:ssZ\"");
 
 }  // namespace
 
-LogEdit::LogEdit() : QWidget(nullptr) {
+LogEdit::LogEdit() : ClosingWindow(nullptr) {
   setObjectName(QStringLiteral("LogEdit"));
   setAttribute(Qt::WA_DeleteOnClose);
   // An ordinary window with a title bar and a close box, and no minimise or maximise button.

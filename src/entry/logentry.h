@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "app/closingwindow.h"
 #include "logstore/logwindow.h"
 #include "radio/radiocontrol.h"
 #include "rules/rules.h"
@@ -36,7 +37,7 @@ namespace Tools {
 class Anchors;
 }
 
-class LogEntry : public QMainWindow,
+class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
                  public Globals::QsoForm,
                  public Globals::EntrySaveLogButton,
                  public Globals::EntryRadioView {
@@ -125,7 +126,7 @@ class LogEntry : public QMainWindow,
   QLineEdit* LogEntry_TextField_GridSquare = nullptr;
   QLabel* LogEntry_Label_GridSquare = nullptr;
 
-  // ---- Shortcuts menu items, found by name in the window's menu bar ----------------------------
+  // ---- Shortcuts menu items of the window's menu bar (nullptr without one) ---------------------
   QAction* ShortcutsMenu() const;
   QAction* ShortcutsClearAll1() const;
   QAction* ShortcutsClearAll() const;
@@ -142,8 +143,8 @@ class LogEntry : public QMainWindow,
   // ---- Window events -------------------------------------------------------------------------
   void Event_Open();
   // True refuses the close: a notes window is open, or the operator keeps a half-typed contact.
-  bool Event_CancelClose();
-  void Event_Close();
+  bool Event_CancelClose() override;
+  void Event_Close() override;
 
   // ---- The clock -----------------------------------------------------------------------------
   void SetDateTimeTextField();
@@ -230,7 +231,6 @@ class LogEntry : public QMainWindow,
   void resetReadRequestCount() override;
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -260,9 +260,6 @@ class LogEntry : public QMainWindow,
   AppShell::FormFields* fields_ = nullptr;
   PreviousQsosModel* previousQsos_ = nullptr;
   bool logItDefault_ = false;
-  bool closing_ = false;
-  // Whether `w`'s close has run (it only waits to be deleted).
-  static bool isClosing(const LogEntry* w);
   // Focus history, for the focus rule: the control focused before the current one.
   QPointer<QWidget> focusBefore_;
   QPointer<QWidget> focusNow_;

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/mainwindow.h"
+#include "app/preferredfont.h"
 #include "app/windowslot.h"
 #include "options/formparts.h"
 #include "options/optionrules.h"
@@ -314,24 +315,14 @@ void ProgramOptions::putSnapshotBack() {
   forEachSnapshot([](const auto& snapshot, auto& setting) { setting = snapshot; });
 }
 
-void ProgramOptions::closeEvent(QCloseEvent* e) {
-  if (!closing_) {
-    closing_ = true;
-    Event_Close();
-  }
-  QWidget::closeEvent(e);
-}
-
 void ProgramOptions::Event_Close() {
-  if (isMinimized() || isMaximized()) showNormal();
-  G_ProgramOptions_TLHW = AppShell::placementOf(this);
-  G_Program_Options_Window_Open = false;
+  G_ProgramOptions_TLHW = AppShell::closingPlacementOf(this);
 }
 
 // ---- Leaving a field ----------------------------------------------------------------------------
 
 bool ProgramOptions::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::FocusOut && !closing_) {
+  if (e->type() == QEvent::FocusOut && !closeRan()) {
     const auto rule = leaveRules_.find(watched);
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
     // A message box, a popup or another window taking the focus is no leaving of the field.
@@ -348,7 +339,7 @@ bool ProgramOptions::eventFilter(QObject* watched, QEvent* e) {
 
 void ProgramOptions::runPendingRule() {
   const auto rule = std::exchange(pendingRule_, nullptr);
-  if (rule && !closing_) (this->*rule)();
+  if (rule && !closeRan()) (this->*rule)();
 }
 
 void ProgramOptions::leaveFocusedField() {

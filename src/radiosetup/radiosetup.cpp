@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "app/mainwindow.h"
+#include "app/preferredfont.h"
 #include "app/windowslot.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
@@ -286,7 +287,7 @@ void RadioSetup::bindEvents() {
 }
 
 bool RadioSetup::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::FocusOut && !closing_) {
+  if (e->type() == QEvent::FocusOut && !closeRan()) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
     // A popup list, a message box or another window taking the focus is no leaving.
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
@@ -296,7 +297,7 @@ bool RadioSetup::eventFilter(QObject* watched, QEvent* e) {
         // The rule saves the settings, which may show a message: it runs once the focus has
         // settled on the next control.
         QTimer::singleShot(0, this, [this] {
-          if (!closing_) RadioSetup_TextField_Read_Radio_Period_LostFocus();
+          if (!closeRan()) RadioSetup_TextField_Read_Radio_Period_LostFocus();
         });
       } else {
         RadioSetup_Refresh_Open_Port();
@@ -364,21 +365,11 @@ void RadioSetup::Event_Open() {
   Event_EnableMenuItems();
 }
 
-void RadioSetup::closeEvent(QCloseEvent* e) {
-  if (!closing_) {
-    // A period still being typed is taken as if the field had been left.
-    if (focusWidget() == RadioSetup_TextField_Read_Radio_Period)
-      RadioSetup_TextField_Read_Radio_Period_LostFocus();
-    closing_ = true;
-    Event_Close();
-  }
-  QMainWindow::closeEvent(e);
-}
-
 void RadioSetup::Event_Close() {
-  if (isMinimized() || isMaximized()) showNormal();
-  G_RadioSetup_TLHW = AppShell::placementOf(this);
-  G_RadioSetup_Window_Open = false;
+  // A period still being typed is taken as if the field had been left.
+  if (focusWidget() == RadioSetup_TextField_Read_Radio_Period)
+    RadioSetup_TextField_Read_Radio_Period_LostFocus();
+  G_RadioSetup_TLHW = AppShell::closingPlacementOf(this);
   if (RegisteredRadioSetupView() == this) RegisterRadioSetupView(nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/closingwindow.h"
 #include "radio/radiocontrol.h"
 
 class QCheckBox;
@@ -24,7 +25,7 @@ class QPushButton;
 class QTextEdit;
 class RadioSetupMenu;
 
-class RadioSetup : public QMainWindow, public Globals::RadioSetupView {
+class RadioSetup : public AppShell::ClosingWindow<QMainWindow>, public Globals::RadioSetupView {
   Q_OBJECT
  public:
   // The open window, or a new one (built and opened, not yet shown).
@@ -112,7 +113,8 @@ class RadioSetup : public QMainWindow, public Globals::RadioSetupView {
   void RadioSetup_PopupMenu_ConfigName_Open();
   void RadioSetup_PopupMenu_ConfigName_Change();
   void Event_Open();
-  void Event_Close();
+  // Takes a period still being typed, stores the placement.
+  void Event_Close() override;
   // Enables "Edit Radio Configurations" exactly while the port is closed and a configuration
   // exists; runs before the menu shows and after every change of the port or the configurations.
   void Event_EnableMenuItems();
@@ -141,7 +143,6 @@ class RadioSetup : public QMainWindow, public Globals::RadioSetupView {
   void showPortClosed() override;
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -163,5 +164,4 @@ class RadioSetup : public QMainWindow, public Globals::RadioSetupView {
 
   QWidget* content_ = nullptr;
   RadioSetupMenu* menu_ = nullptr;
-  bool closing_ = false;
 };
