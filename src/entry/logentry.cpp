@@ -24,6 +24,7 @@
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "radio/radiocontrol.h"
+#include "radio/radiocontroller.h"
 #include "roster/roster.h"
 #include "rules/fieldrules.h"
 #include "settings/globals.h"
@@ -61,7 +62,6 @@ LogEntry::~LogEntry() {
   if (RegisteredQsoForm(QStringLiteral("LogEntry")) == this)
     RegisterQsoForm(QStringLiteral("LogEntry"), nullptr);
   if (RegisteredEntrySaveLogButton() == this) RegisterEntrySaveLogButton(nullptr);
-  if (RegisteredEntryRadioView() == this) RegisterEntryRadioView(nullptr);
 }
 
 // ---- Wiring -------------------------------------------------------------------------------------
@@ -162,11 +162,16 @@ ZORVA_ENTRY_MENU_ITEM(ShortcutsWipeAll)
 // ---- Opening and closing ------------------------------------------------------------------------
 
 void LogEntry::Event_Open() {
-  // Open, and reachable as the entry form, the entry "Save Log" button and the radio's view.
+  // Open, reachable as the entry form and the entry "Save Log" button, and listening to the
+  // radio.
   G_LogEntry_Window_Open = true;
   RegisterQsoForm(QStringLiteral("LogEntry"), this);
   RegisterEntrySaveLogButton(this);
-  RegisterEntryRadioView(this);
+  const Radio::RadioController* controller = &Radio::Controller();
+  connect(controller, &Radio::RadioController::frequencyRead, this,
+          &LogEntry::Radio_FrequencyRead);
+  connect(controller, &Radio::RadioController::portStateChanged, this,
+          &LogEntry::Radio_PortStateChanged);
 
   // The title.
   QString title = QStringLiteral(" Add Log Entry");
@@ -275,7 +280,7 @@ void LogEntry::Event_Close() {
   if (RegisteredQsoForm(QStringLiteral("LogEntry")) == this)
     RegisterQsoForm(QStringLiteral("LogEntry"), nullptr);
   if (RegisteredEntrySaveLogButton() == this) RegisterEntrySaveLogButton(nullptr);
-  if (RegisteredEntryRadioView() == this) RegisterEntryRadioView(nullptr);
+  disconnect(&Radio::Controller(), nullptr, this, nullptr);
   // The timers; the radio poll ends with the window.
   Timer_Notes_Check->stop();
   Timer_Date_Time->stop();
