@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 
 #include "app/filetypes.h"
+#include "logstore/logannouncer.h"
 #include "app/loglist.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"
@@ -151,9 +153,14 @@ int main(int argc, char** argv) {
           return c.value(0);
         }()),
         Globals::G_Log_DB_DB_Key);
-    t.restart();
-    LogDbGateway::replaceContact(key, row);
-    write.push_back(ms(t));
+    // Only the write: the followers of the change (the list and the score) are held back; the
+    // whole save below has them.
+    {
+      const QSignalBlocker quiet(&LogAnnouncer::instance());
+      t.restart();
+      LogDbGateway::replaceContact(key, row);
+      write.push_back(ms(t));
+    }
     key = Globals::G_Log_DB_DB_Key++;
     e->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -25,6 +25,7 @@
 #include "app/loglist.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"
+#include "logstore/logrows.h"
 #include "logstore/sqlite_util.h"
 #include "reports/anniversarywindows.h"
 #include "reports/exports.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
            bareRead("SELECT ROWID, * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON");
          }, kRuns), 0);
   report("floor: six columns in date order", measure([] {
-           bareRead(Reports::orderedLogQuery({"Log_TIME_ON", "Log_BAND", "Log_CALL", "Log_STATE",
+           bareRead(LogDbGateway::logRowsQuery({"Log_TIME_ON", "Log_BAND", "Log_CALL", "Log_STATE",
                                               "Log_COUNTRY", "Log_ZORVA"}));
          }, kRuns), 0);
   report("floor: every column in table order", measure([] {

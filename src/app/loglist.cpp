@@ -4,18 +4,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlError>
 #include <QTableView>
 #include <QVarLengthArray>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
 
 #include "app/loglistmodel.h"
 #include "app/mainwindow.h"
-#include "logstore/sqlite_util.h"
+#include "logstore/logdbgateway.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "roster/roster.h"
@@ -47,23 +44,14 @@ enum Field {
   Country, Grid, QslSent, QslRcvd, TxPwr, RxPwr, Comment, kFields
 };
 
-struct FieldSource {
-  QString Main::*staging;  // the main window's staging record
-  const char* column;      // the Log_DB column
-};
-
-const FieldSource kFieldSources[kFields] = {
-    {&Main::Log_DB_Key, "Log_DB_Key"},         {&Main::Log_QSO_DATE, "Log_QSO_DATE"},
-    {&Main::Log_TIME_ON, "Log_TIME_ON"},       {&Main::Log_TIME_OFF, "Log_TIME_OFF"},
-    {&Main::Log_CALL, "Log_CALL"},             {&Main::Log_NAME, "Log_NAME"},
-    {&Main::Log_FREQ, "Log_FREQ"},             {&Main::Log_BAND, "Log_BAND"},
-    {&Main::Log_MODE, "Log_MODE"},             {&Main::Log_RST_SENT, "Log_RST_SENT"},
-    {&Main::Log_RST_RCVD, "Log_RST_RCVD"},     {&Main::Log_ZORVA, "Log_ZORVA"},
-    {&Main::Log_QTH, "Log_QTH"},               {&Main::Log_STATE, "Log_STATE"},
-    {&Main::Log_COUNTRY, "Log_COUNTRY"},       {&Main::Log_GRIDSQUARE, "Log_GRIDSQUARE"},
-    {&Main::Log_QSL_SENT, "Log_QSL_SENT"},     {&Main::Log_QSL_RCVD, "Log_QSL_RCVD"},
-    {&Main::Log_TX_PWR, "Log_TX_PWR"},         {&Main::Log_RX_PWR, "Log_RX_PWR"},
-    {&Main::Log_COMMENT, "Log_COMMENT"}};
+// The Log_DB column of each field (Globals::LogDbColumns numbering).
+using C = LogDbGateway::Col;
+const int kFieldColumns[kFields] = {
+    0,
+    int(C::QSO_DATE), int(C::TIME_ON),   int(C::TIME_OFF), int(C::CALL),       int(C::NAME),
+    int(C::FREQ),     int(C::BAND),      int(C::MODE),     int(C::RST_SENT),   int(C::RST_RCVD),
+    int(C::ZORVA),    int(C::QTH),       int(C::STATE),    int(C::COUNTRY),    int(C::GRIDSQUARE),
+    int(C::QSL_SENT), int(C::QSL_RCVD),  int(C::TX_PWR),   int(C::RX_PWR),     int(C::COMMENT)};
 
 // Room for one formatted cell.
 using CellBuffer = std::array<char16_t, 24>;
@@ -133,29 +121,38 @@ void writeRow(LogListModel& model, Source& source, qint64 number) {
   row.finish();
 }
 
-// The main window's staging record as a row source.
-struct StagingSource {
-  const Main& w;
-  QStringView text(Field f) const { return w.*kFieldSources[f].staging; }
+// A contact the log store handed over as it was stored, as a row source.
+class ContactSource {
+ public:
+  explicit ContactSource(const LogDbGateway::Contact& c) : c_(c) {
+    key_ = QString::number(c.key);
+  }
+  QStringView text(Field f) const {
+    return f == Key ? QStringView(key_) : QStringView(c_.columns[kFieldColumns[f]]);
+  }
   void copy(LogListModel::RowWriter& row, Field f) const { row.cell(text(f)); }
-  QStringView shownDate() const { return w.Log_QSO_DATE; }
+  QStringView shownDate() {
+    date_ = Globals::ConvertLogDateToShortDate(c_.columns[kFieldColumns[Date]]);
+    return date_;
+  }
+
+ private:
+  const LogDbGateway::Contact& c_;
+  QString key_, date_;
 };
 
-// The current row of the loader's query as a row source: values go from SQLite's UTF-8 straight
+// A row of the log store's list read as a row source: values go from SQLite's UTF-8 straight
 // into the list; only the few fields that are reformatted are decoded on the side.
-class QuerySource {
+class StoredRowSource {
  public:
-  explicit QuerySource(sqlite3_stmt* st) : st_(st) {
-    for (int f = 0; f < kFields; ++f) index_[f] = columnIndex(kFieldSources[f].column);
-    spcIndex_ = columnIndex("Log_SPC");
-    memberIndex_ = columnIndex("Log_Mbr_QSO");
-  }
+  void setRow(const LogDbGateway::RowView& row) { row_ = &row; }
   // A column the table lacks, and NULL, give the empty text.
-  QByteArrayView bytes(Field f) const { return bytesAt(index_[f]); }
+  QByteArrayView bytes(Field f) const { return (*row_)[kFieldColumns[f]]; }
   void copy(LogListModel::RowWriter& row, Field f) const { row.cellUtf8(bytes(f)); }
   // The row's values that the score counts.
   void countInto(Globals::ScoreTally& tally) const {
-    tally.addRow(bytesAt(spcIndex_), bytes(Band), bytesAt(memberIndex_), bytes(Call));
+    const LogDbGateway::RowView& r = *row_;
+    tally.addRow(r[C::SPC], r[C::BAND], r[C::Mbr_QSO], r[C::CALL]);
   }
   QStringView text(Field f) {
     const QByteArrayView b = bytes(f);
@@ -177,23 +174,7 @@ class QuerySource {
   }
 
  private:
-  int columnIndex(const char* name) const {
-    const int n = sqlite3_column_count(st_);
-    for (int i = 0; i < n; ++i)
-      if (qstricmp(sqlite3_column_name(st_, i), name) == 0) return i;
-    return -1;
-  }
-  // A null view for NULL.
-  QByteArrayView bytesAt(int i) const {
-    if (i < 0) return {};
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-    return p ? QByteArrayView(p, sqlite3_column_bytes(st_, i)) : QByteArrayView();
-  }
-
-  sqlite3_stmt* st_;
-  int index_[kFields];
-  int spcIndex_ = -1;
-  int memberIndex_ = -1;
+  const LogDbGateway::RowView* row_ = nullptr;
   QVarLengthArray<char16_t, 64> scratch_;
   QByteArray lastDate_;
   QString lastShown_;
@@ -242,7 +223,7 @@ void InitializeLogWindow() {
   QHeaderView* header = list->horizontalHeader();
   // Columns, heading row and font.
   header->show();
-  list->setFont(AppShell::preferredFont(G_Font));
+  w->setLogListFont(AppShell::preferredFont(G_Font));
   // Headings come from the model; the user may resize columns.
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setMinimumSectionSize(40);
@@ -276,11 +257,21 @@ void InitializeLogWindow() {
   SetLogListColumnWidthSource(w);
 }
 
-void AddRecordToListBox() {
+void AddContactsToListBox(const QList<LogDbGateway::Contact>& contacts) {
   Main* w = Main::instance();
-  if (!w) return;
-  StagingSource source{*w};
-  writeRow(*w->logModel, source, G_Row_Count + 1);
+  if (!w || contacts.isEmpty()) return;
+  LogListModel* model = w->logModel;
+  const int sortColumn = w->listSortColumn();
+  for (const LogDbGateway::Contact& contact : contacts) {
+    ContactSource source(contact);
+    writeRow(*model, source, G_Row_Count + 1);
+    ++G_Row_Count;
+    // A sorted list stays sorted: the new row goes where sorting again would put it.
+    if (sortColumn > 0) model->placeLastRowSorted(sortColumn, w->listSortOrder());
+  }
+  // The list's end in view, no row selected.
+  w->Main_ListBox_LogBook->clearSelection();
+  w->Main_ListBox_LogBook->scrollToBottom();
 }
 
 void LoadListBoxFromLogDB() {
@@ -289,43 +280,33 @@ void LoadListBoxFromLogDB() {
   QTableView* list = w->Main_ListBox_LogBook;
   LogListModel* model = w->logModel;
 
-  // The rows are read straight from SQLite into the list's storage: at 100,000 contacts any
-  // value made on the way would cost more than the query itself.
+  // The rows go straight from SQLite into the list's storage: at 100,000 contacts any value
+  // made on the way would cost more than the read itself. The score is counted in the same pass.
   QString error;
-  sqlite3* handle = LogStoreSql::handle(G_Log_DB.db());
-  LogStoreSql::Statement st(
-      handle, QByteArrayLiteral("SELECT ROWID, * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON"));
-  if (!handle)
-    error = G_Log_DB.db().lastError().text();
-  else if (!st.isValid())
-    error = LogStoreSql::errorMessage(handle);
-
-  if (st.isValid()) {
-    QuerySource source(st.get());
-    // The score is counted in the same pass.
-    Globals::ScoreTally tally;
-    model->beginBulk();
-    model->clear();
-    const qint64 rowsBefore = G_Row_Count;
-    G_Row_Count = 0;
-    int rc;
-    while ((rc = st.step()) == SQLITE_ROW) {
-      writeRow(*model, source, G_Row_Count + 1);
-      source.countInto(tally);
-      ++G_Row_Count;
-    }
-    if (rc != SQLITE_DONE) error = LogStoreSql::errorMessage(handle);
-    if (!error.isEmpty()) {
-      // A read that broke off leaves the list as it was.
-      model->abortBulk();
-      G_Row_Count = rowsBefore;
-    } else {
-      model->endBulk();
-      // The list ends scrolled to its last row, with no row selected.
-      list->clearSelection();
-      if (G_Row_Count > 0) list->scrollToBottom();
-      Globals::ShowSprintStats(tally);
-    }
+  StoredRowSource source;
+  Globals::ScoreTally tally;
+  model->beginBulk();
+  model->clear();
+  const qint64 rowsBefore = G_Row_Count;
+  G_Row_Count = 0;
+  const bool read = LogDbGateway::walkListRows(
+      [&](const LogDbGateway::RowView& row) {
+        source.setRow(row);
+        writeRow(*model, source, G_Row_Count + 1);
+        source.countInto(tally);
+        ++G_Row_Count;
+      },
+      &error);
+  if (!read) {
+    // A read that broke off leaves the list as it was.
+    model->abortBulk();
+    G_Row_Count = rowsBefore;
+  } else {
+    model->endBulk();
+    // The list ends scrolled to its last row, with no row selected.
+    list->clearSelection();
+    if (G_Row_Count > 0) list->scrollToBottom();
+    Globals::ShowSprintStats(std::move(tally));
   }
   if (!error.isEmpty())
     Platform::message(QStringLiteral("Globals.LoadListBoxFromLogDB: Nil RecordSet Returned") + error);

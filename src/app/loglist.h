@@ -2,7 +2,10 @@
 // The main log list: its one-time set-up, the row builder and the loader that rebuilds it from
 // the working database.
 
+#include <QList>
 #include <QString>
+
+#include "logstore/logdbgateway.h"
 
 namespace Globals {
 
@@ -11,9 +14,10 @@ namespace Globals {
 // column widths in G_LogListColumnWidths. Runs once per run, inside the start-up.
 void InitializeLogWindow();
 
-// Appends one row to the main log list at index G_Row_Count from the main window's staging
-// record. Does not change G_Row_Count: the caller adds 1 afterwards.
-void AddRecordToListBox();
+// Appends the rows of contacts just stored, as the log store announced them: each numbered from
+// G_Row_Count, which rises by one per row, and placed where sorting again would put it when the
+// list is sorted; then the list's end is brought into view with no row selected.
+void AddContactsToListBox(const QList<LogDbGateway::Contact>& contacts);
 
 // Rebuilds the main log list from Log_DB in date and start-time order, scrolls to the last row,
 // refreshes the score, sets the log-file label and sorts again by the user's sort column.

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QUrl>
 
+#include "app/deleterows.h"
 #include "app/filetypes.h"
 #include "app/loglist.h"
 #include "app/mainwindow.h"
@@ -18,10 +19,11 @@
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
 #include "logstore/backup.h"
+#include "logstore/logannouncer.h"
 #include "logstore/logdb.h"
 #include "logstore/logwindow.h"
 #include "logstore/recovery.h"
-#include "logstore/sqlite_util.h"
+#include "logstore/logdbgateway.h"
 #include "platform/desktop.h"
 #include "reports/exports.h"
 #include "reports/printout.h"
@@ -29,8 +31,6 @@
 #include "settings/globals.h"
 #include "settings/recentlogs.h"
 #include "settings/settingsfile.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -97,7 +97,7 @@ QString Main::logDialogFolder() {
 
 void Main::showNoLogIfClosed() {
   if (G_Log_DB.isSet()) return;
-  Main_PushButton_Start_Logging->setEnabled(false);
+  setStartLoggingEnabled(false);
   Main_PushButton_Save_Log->setEnabled(false);
   Main_Label_LogFile->setText(QStringLiteral("NO LOG FILE"));
   UpdateSprintStats();
@@ -162,8 +162,8 @@ bool Main::FileNewLogFile_Action() {
   AddToRecentLogList(G_Log_File_Name);
   SaveIniFile();
   Main_Label_LogFile->setText(QStringLiteral("Log File: ") + G_Log_File_Name);
-  Main_PushButton_Start_Logging->setEnabled(true);
-  UpdateSprintStats();
+  setStartLoggingEnabled(true);
+  LogAnnouncer::instance().announceReplaced();
   return true;
 }
 
@@ -234,8 +234,8 @@ bool Main::FileImportMergeIntoCurrentLog_Action() {
   const QString chosen = Platform::desktop().openFile(d);
   if (chosen.isEmpty()) return true;
 
+  // The merged log is announced by the loader: the list and the score follow it.
   LoadLogFile(QFileInfo(chosen).absoluteFilePath(), true);
-  UpdateSprintStats();
   G_Log_DB_Changed = true;
   Main_PushButton_Save_Log->setEnabled(true);
   return true;
@@ -513,59 +513,20 @@ void Main::Main_PushButton_Delete_Row_Action() {
   }
   if (!G_Log_DB.isSet()) return;
 
-  // All rows go in one transaction, or none: any error rolls the whole deletion back.
-  sqlite3* h = LogStoreSql::handle(G_Log_DB.db());
-  QString error;
-  bool committed = false;
-  {
-    LogStoreSql::Transaction tx(h);
-    if (!tx.begin(&error)) {
-      Platform::message(QStringLiteral("Main.Main_PushButton_Delete_Row.Action: Log Database Error: ") +
-                        error);
-    } else {
-      // The keys go into a scratch table, bound one by one; one statement then deletes every
-      // row under those keys, in one pass over the log however many rows were chosen.
-      bool ok = LogStoreSql::exec(h, "CREATE TEMP TABLE IF NOT EXISTS Deleted_Keys ( Key integer )",
-                                  &error) &&
-                LogStoreSql::exec(h, "DELETE FROM temp.Deleted_Keys", &error);
-      if (ok) {
-        LogStoreSql::Statement add(h,
-                                   QByteArrayLiteral("INSERT INTO temp.Deleted_Keys ( Key ) VALUES ( ? )"));
-        ok = add.isValid();
-        if (!ok) error = LogStoreSql::errorMessage(h);
-        for (qint64 r : rows) {
-          if (!ok) break;
-          add.reset();
-          add.bindInt(1, logListRowKey(r - 1));
-          if (add.step() != SQLITE_DONE) {
-            ok = false;
-            error = LogStoreSql::errorMessage(h);
-          }
-        }
-      }
-      ok = ok &&
-           LogStoreSql::exec(h,
-                             "DELETE FROM Log_DB WHERE Log_DB_Key IN ( SELECT Key FROM "
-                             "temp.Deleted_Keys )",
-                             &error) &&
-           LogStoreSql::exec(h, "DELETE FROM temp.Deleted_Keys", &error);
-      if (!ok) {
-        tx.rollback();
-        Platform::message(
-            QStringLiteral("Main.Main_PushButton_Delete_Row.Action: Log Database Error: ") + error);
-      } else if (!tx.commit(&error)) {
-        tx.rollback();
-        Platform::message(
-            QStringLiteral("Main.Main_PushButton_Delete_Row.Action: Log DB Commit Error: ") + error);
-      } else {
-        committed = true;
-      }
-    }
+  // All rows go in one transaction, or none: any error rolls the whole deletion back. The
+  // backup copy, the changed flag, the "Save Log" buttons, the list and the score follow the log
+  // store's announcement of the deletion.
+  QList<qint64> keys;
+  keys.reserve(rows.size());
+  for (qint64 r : rows) keys << logListRowKey(r - 1);
+  const LogDbGateway::WriteResult deleted = LogDbGateway::deleteKeys(keys);
+  if (!deleted.ok()) {
+    Platform::message(deleted.failed == LogDbGateway::Step::Commit
+                          ? QStringLiteral("Main.Main_PushButton_Delete_Row.Action: Log DB Commit Error: ") +
+                                deleted.error
+                          : QStringLiteral("Main.Main_PushButton_Delete_Row.Action: Log Database Error: ") +
+                                deleted.error);
+    // Nothing was deleted: the list is read again as the log now stands.
+    LoadListBoxFromLogDB();
   }
-  if (committed) {
-    BackupLogDB();
-    G_Log_DB_Changed = true;
-    LogWindowCalls::setSaveLogButtonsEnabled(true);
-  }
-  LoadListBoxFromLogDB();
 }

@@ -19,6 +19,7 @@
 #include "platform/desktop.h"
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
+#include "logstore/logannouncer.h"
 #include "logstore/backupworker.h"
 #include "logstore/logdb.h"
 #include "logstore/recovery.h"
@@ -153,6 +154,10 @@ void Main::Event_Open() {
     return;
   }
 
+  // Copies cut short when an earlier run was killed would count against the backups' limit.
+  // Only this run, which now holds the data folder, makes copies in it.
+  Backup::RemoveUnfinishedCopies(DataFilePath(QString::fromLatin1(Backup::kFolderName)));
+
   // The title.
   setWindowTitle(u' ' + QDir::toNativeSeparators(G_App_Parent + u'/') +
                  QStringLiteral("ZORVA Tallyrun"));
@@ -200,10 +205,10 @@ void Main::Event_Open() {
   if (recover) {
     Globals::RecoverLastLog();
     if (G_Log_DB.isSet()) {
-      Globals::LoadListBoxFromLogDB();
+      LogAnnouncer::instance().announceReplaced();
       if (!G_Log_File.isEmpty()) Globals::AddToRecentLogList(QDir::toNativeSeparators(G_Log_File));
       Globals::SaveIniFile();
-      Main_PushButton_Start_Logging->setEnabled(true);
+      setStartLoggingEnabled(true);
     } else if (QFileInfo::exists(G_Log_DB_File)) {
       // Its contacts may be in no log file: it goes where neither the next working database nor
       // the end of this run deletes it.
@@ -269,7 +274,7 @@ void Main::Event_Open() {
   if (!G_Radio_PortOpen) Main_Label_RadioStatus->setText(QStringLiteral("No Radio Connected"));
 
   // Start Logging only with a log open.
-  Main_PushButton_Start_Logging->setEnabled(G_Log_DB.isSet() && G_Log_DB.db().isOpen());
+  setStartLoggingEnabled(G_Log_DB.isSet() && G_Log_DB.db().isOpen());
 
   // The saved placement.
   if (G_RememberWindowPositions && G_Main_TLHW[2] >= 1) restorePlacement();

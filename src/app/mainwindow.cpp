@@ -24,6 +24,7 @@
 #include "app/shellhooks.h"
 #include "app/windowslot.h"
 #include "logstore/adifwriter.h"
+#include "logstore/logannouncer.h"
 #include "radio/radiocontroller.h"
 #include "roster/updatemembershipdata.h"
 #include "rules/score.h"
@@ -81,6 +82,11 @@ Main::Main() : QMainWindow(nullptr) {
   buildControls();
   AddMenuHandlers();
   connectListCommands();
+  // The log list follows what the log store announces; the score follows it after the list.
+  LogAnnouncer& log = LogAnnouncer::instance();
+  connect(&log, &LogAnnouncer::contactsAdded, this, &Globals::AddContactsToListBox);
+  connect(&log, &LogAnnouncer::contactsChanged, this, &Globals::LoadListBoxFromLogDB);
+  connect(&log, &LogAnnouncer::logReplaced, this, &Globals::LoadListBoxFromLogDB);
   // The popup gets its rows before the start-up selects the saved key type.
   qApp->installEventFilter(this);
   // The score and the member roster write into this window from now on.
@@ -122,8 +128,6 @@ void Main::setFieldText(Globals::ScoreView::Field field, const QString& text) {
 void Main::setMemberCountText(const QString& text) { Main_Label_MemberCount->setText(text); }
 
 void Main::repaintNow() { repaint(); }
-
-void Main::refillLogList() { Globals::LoadListBoxFromLogDB(); }
 
 void Main::clearLogList() {
   logModel->clear();
@@ -205,7 +209,12 @@ void Main::selectLogListRows(const QList<qint64>& rows) {
 }
 
 void Main::setStartLoggingEnabled(bool enabled) {
-  Main_PushButton_Start_Logging->setEnabled(enabled);
+  QPushButton* start = Main_PushButton_Start_Logging;
+  const bool logOpened = enabled && !start->isEnabled();
+  start->setEnabled(enabled);
+  // While it was disabled the focus moved on to a later button, which Return would press: a log
+  // just opened or made hands the focus back to the default button.
+  if (logOpened) start->setFocus(Qt::OtherFocusReason);
 }
 
 void Main::setSaveLogEnabled(bool enabled) { Main_PushButton_Save_Log->setEnabled(enabled); }
@@ -481,12 +490,19 @@ Qt::SortOrder Main::listSortOrder() const {
 
 void Main::applyPreferredFont() {
   const QFont f = AppShell::preferredFont(Globals::G_Font);
+  setLogListFont(f);
   for (QWidget* w : std::initializer_list<QWidget*>{
-           Main_ListBox_LogBook, Main_TF_QSO_Count, Main_TF_Mbr_QSO_Count, Main_TF_QSO_Points,
-           Main_TF_Raw_Score, Main_TF_SPC_Count, Main_TF_Sprint_Score, Main_PopupMenu_KeyType})
+           Main_TF_QSO_Count, Main_TF_Mbr_QSO_Count, Main_TF_QSO_Points, Main_TF_Raw_Score,
+           Main_TF_SPC_Count, Main_TF_Sprint_Score, Main_PopupMenu_KeyType})
     w->setFont(f);
-  const int rowHeight = QFontMetrics(f).height() + 6;
-  Main_ListBox_LogBook->verticalHeader()->setDefaultSectionSize(rowHeight);
+}
+
+void Main::setLogListFont(const QFont& font) {
+  Main_ListBox_LogBook->setFont(font);
+  // The headings are given the font themselves: given to the list alone, it does not reach them
+  // at start-up.
+  Main_ListBox_LogBook->horizontalHeader()->setFont(font);
+  Main_ListBox_LogBook->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
 }
 
 // ---- Menu bar -----------------------------------------------------------------------------------

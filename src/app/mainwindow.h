@@ -114,12 +114,6 @@ class Main : public QMainWindow,
   QLineEdit* Main_TF_Sprint_Score = nullptr;
   QComboBox* Main_PopupMenu_KeyType = nullptr;
 
-  // ---- Staging record of one list row (filled by a writer, read by AddRecordToListBox) -------
-  QString Log_DB_Key, Log_QSO_DATE, Log_TIME_ON, Log_TIME_OFF, Log_CALL, Log_NAME, Log_FREQ,
-      Log_BAND, Log_MODE, Log_RST_SENT, Log_RST_RCVD, Log_ZORVA, Log_QTH, Log_STATE, Log_COUNTRY,
-      Log_GRIDSQUARE, Log_QSL_SENT, Log_QSL_RCVD, Log_TX_PWR, Log_RX_PWR, Log_COMMENT,
-      Log_OPERATOR, Log_STATION_CALLSIGN;
-
   // The single-instance lock, held from the start-up until the shut-down.
   std::unique_ptr<QLockFile> pMutex;
 
@@ -140,7 +134,6 @@ class Main : public QMainWindow,
   void repaintNow() override;
 
   // ---- What the log store reads and writes in the window -------------------------------------
-  void refillLogList() override;
   void clearLogList() override;
   qint64 logListRowCount() const override;
   QString logListCell(qint64 row, int column) const override;
@@ -217,6 +210,8 @@ class Main : public QMainWindow,
 
   // Applies G_Font to the list, the score fields and the key-type popup.
   void applyPreferredFont();
+  // Gives the log list's cells and headings `font`, with rows as high as it needs.
+  void setLogListFont(const QFont& font);
 
   // The folder the log-file dialogs, the exports and the reports open in: the open log file's
   // folder, else the data folder.

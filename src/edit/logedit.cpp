@@ -7,18 +7,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QTableWidget>
 
-#include "app/loglist.h"
+#include "app/previousqsoslist.h"
 #include "app/shellhooks.h"
 #include "app/windowslot.h"
 #include "edit/membercheck.h"
-#include "edit/previousqsos.h"
-#include "logstore/backup.h"
 #include "logstore/logdbgateway.h"
 #include "logstore/logwindow.h"
 #include "platform/desktop.h"
@@ -220,66 +215,20 @@ void LogEdit::LogEdit_PushButton_Save_Changes_Action() {
     Platform::message(kSavePrefix + what + result.error);
     return;
   }
-  BackupLogDB();
+  // The log store announced the change: the backup copy, the main list, the score and both
+  // "Save Log" buttons have followed it.
   G_Log_DB_DB_Key = newKey + 1;
   // The window now holds the stored contact: a save after a refused close replaces it again.
   key_ = newKey;
   G_Edit_Row_DB_Key = newKey;
-  G_Log_DB_Changed = true;
-  LoadListBoxFromLogDB();
-  LogWindowCalls::setSaveLogButtonsEnabled(true);
   close();
 }
 
 // ---- Previous contacts --------------------------------------------------------------------------
 
 void LogEdit::ListMatchingLogEntries(const QString& call, const QString& band) {
-  using Shape = Edit::PreviousQsos::Shape;
-  const Edit::PreviousQsos found = Edit::findPreviousQsos(call, band, key_);
-  if (found.shape == Shape::Unchanged) return;
-
-  QTableWidget* list = LogEdit_ListBox;
-  QHeaderView* header = list->horizontalHeader();
-  list->setRowCount(0);
-  if (found.shape != Shape::Contacts) {
-    list->setColumnCount(1);
-    header->hide();
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setStretchLastSection(true);  // the message reads across the whole list
-    list->setShowGrid(false);
-    if (found.shape == Shape::Message) {
-      list->setRowCount(1);
-      list->setItem(0, 0, new QTableWidgetItem(found.message));
-    }
-    return;
-  }
-
-  const auto& headings = Edit::previousQsoHeadings();
-  list->setColumnCount(static_cast<int>(headings.size()));
-  for (int c = 0; c < static_cast<int>(headings.size()); ++c)
-    list->setHorizontalHeaderItem(c, new QTableWidgetItem(headings[c]));
-  header->setSectionResizeMode(QHeaderView::Interactive);
-  header->setStretchLastSection(false);
-  // The columns start equally wide, all six in view beside a vertical scroll bar (the list has no
-  // horizontal one); the user may resize them.
-  const int width = (list->width() - 2 * list->frameWidth() -
-                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent)) /
-                    static_cast<int>(headings.size());
-  for (int c = 0; c < static_cast<int>(headings.size()); ++c) header->resizeSection(c, width);
-  header->show();
-  list->setShowGrid(true);
-  list->setRowCount(static_cast<int>(found.rows.size()));
-  QFont bold = list->font();
-  bold.setBold(true);
-  for (int r = 0; r < found.rows.size(); ++r) {
-    const Edit::PreviousQsos::Row& row = found.rows[r];
-    for (int c = 0; c < static_cast<int>(row.cells.size()); ++c) {
-      auto* item = new QTableWidgetItem(row.cells[c]);
-      item->setTextAlignment(Qt::AlignCenter);
-      if (row.dupe) item->setFont(bold);
-      list->setItem(r, c, item);
-    }
-  }
+  LogEdit_ListBox->showEarlierContacts(call, band, PreviousQsosList::Mode::Exact, key_,
+                                       QStringLiteral("LogEdit.ListMatchingLogEntries"));
 }
 
 // ---- Member checks, look-up and notes -----------------------------------------------------------

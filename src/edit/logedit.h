@@ -23,7 +23,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class PreviousQsosList;
 
 namespace AppShell {
 class FormFields;
@@ -68,7 +68,7 @@ class LogEdit : public QWidget, public Globals::QsoForm {
   QLabel* LogEdit_Label_RST_Sent = nullptr;
   QLabel* LogEdit_Label_RST_Rcvd = nullptr;
   QLabel* LogEdit_Label_TX_Pwr = nullptr;
-  QTableWidget* LogEdit_ListBox = nullptr;  // "Previous QSOs:"
+  PreviousQsosList* LogEdit_ListBox = nullptr;  // "Previous QSOs:"
   QLineEdit* LogEdit_TextField_Comment = nullptr;
   QLabel* LogEdit_Label_Comment = nullptr;
   QPushButton* LogEdit_PushButton_Save_Changes = nullptr;
@@ -108,7 +108,8 @@ class LogEdit : public QWidget, public Globals::QsoForm {
   bool Event_CancelClose();
   void Event_Close();
 
-  // Rebuilds the "Previous QSOs:" list for the call's stem, marking the contacts on `band`.
+  // Rebuilds the "Previous QSOs:" list as the entry window builds its own in exact mode, leaving
+  // out the contact on show.
   void ListMatchingLogEntries(const QString& call, const QString& band);
 
   // ---- Buttons -------------------------------------------------------------------------------

@@ -3,15 +3,14 @@
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include "app/formbuilder.h"
 #include "app/mainwindow.h"
-#include "app/uppercasevalidator.h"
+#include "app/previousqsoslist.h"
+#include "app/uppercasefield.h"
 #include "edit/logedit.h"
 #include "settings/globals.h"
 
@@ -95,20 +94,7 @@ void LogEdit::buildControls() {
   LogEdit_Label_RST_Rcvd = form.label("LogEdit_Label_RST_Rcvd", "RST Rx:", 190, 115, 50);
   LogEdit_Label_TX_Pwr = form.label("LogEdit_Label_TX_Pwr", "TX Pwr:", 5, 205, 50);
 
-  LogEdit_ListBox = new QTableWidget(0, 1, this);
-  LogEdit_ListBox->setFont(fieldFont);
-  LogEdit_ListBox->setFocusPolicy(Qt::ClickFocus);
-  LogEdit_ListBox->horizontalHeader()->hide();
-  LogEdit_ListBox->verticalHeader()->hide();
-  LogEdit_ListBox->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  LogEdit_ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-  LogEdit_ListBox->setSelectionBehavior(QAbstractItemView::SelectRows);
-  LogEdit_ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  LogEdit_ListBox->setDragEnabled(false);
-  LogEdit_ListBox->setWordWrap(false);
-  LogEdit_ListBox->verticalHeader()->setDefaultSectionSize(QFontMetrics(fieldFont).height() + 6);
-  LogEdit_ListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  LogEdit_ListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  LogEdit_ListBox = new PreviousQsosList(this, fieldFont);
   place(LogEdit_ListBox, "LogEdit_ListBox", 15, 380, 525, 70, false, true);
 
   LogEdit_TextField_Comment = field(F::Comment, "LogEdit_TextField_Comment", 15, 255, 525);
@@ -160,7 +146,7 @@ void LogEdit::buildControls() {
   // Letters typed into the state and the two station calls appear and stay in upper case.
   for (QLineEdit* upper :
        {LogEdit_TextField_State, LogEdit_TextField_Station_Call, LogEdit_TextField_Operator_Call})
-    upper->setValidator(new AppShell::UpperCaseValidator(upper));
+    AppShell::upperCaseAsTyped(upper);
 
   // Tab goes through the 20 fields in their order and then to "Save Changes"; every other
   // control takes the focus by a click only.

@@ -45,7 +45,8 @@ bool LogEdit::fieldKeyDown(EF f, char16_t key) {
   if (f == EF::Freq) next = field(EF::Call);
   else if (f == EF::ContestID) next = LogEdit_PushButton_Save_Changes;
   else next = field(static_cast<EF>(static_cast<int>(f) + 1));
-  next->setFocus(Qt::OtherFocusReason);
+  // Moved on by key as by Tab: the field reached has its whole text selected.
+  next->setFocus(Qt::TabFocusReason);
   return true;
 }
 

@@ -6,12 +6,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -322,18 +320,6 @@ void LogEntry::keyPressEvent(QKeyEvent* event) {
 
 bool LogEntry::eventFilter(QObject* watched, QEvent* event) {
   if (watched == content_ && event->type() == QEvent::Resize) placeControls();
-  if (LogEntry_ListBox && watched == LogEntry_ListBox->viewport()) {
-    // The list takes part in no focus rule; a double-click opens the selected contact once Qt
-    // has selected the row under the pointer.
-    if (event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-      const bool handled = QMainWindow::eventFilter(watched, event);
-      QMetaObject::invokeMethod(this, [this] { LogEntry_ListBox_DoubleClick(); },
-                                Qt::QueuedConnection);
-      return handled;
-    }
-    return QMainWindow::eventFilter(watched, event);
-  }
   if (event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     auto* w = static_cast<QWidget*>(watched);

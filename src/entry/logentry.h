@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "app/previousqsoslist.h"
 #include "logstore/logwindow.h"
 #include "rules/rules.h"
 
@@ -23,8 +24,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
-class PreviousQsosModel;
 class QTimer;
 class LogEntryMenu;
 
@@ -88,7 +87,7 @@ class LogEntry : public QMainWindow,
   QLabel* LogEntry_Label_RST_1 = nullptr;
   QLabel* LogEntry_Label_RST_2 = nullptr;
   QLabel* LogEntry_Label_TX_Pwr = nullptr;
-  QTableView* LogEntry_ListBox = nullptr;  // "Previous QSOs"
+  PreviousQsosList* LogEntry_ListBox = nullptr;  // "Previous QSOs"
   QLineEdit* LogEntry_TextField_Comment = nullptr;
   QLabel* LogEntry_Label_Comment = nullptr;
   QPushButton* LogEntry_PushButton_Log_It = nullptr;
@@ -185,10 +184,8 @@ class LogEntry : public QMainWindow,
   // call begins with it, exact only those whose base call is it; contacts on `band` are
   // duplicates (bold; selected in exact mode). Neither argument is trimmed or upper-cased.
   void ListMatchingLogEntries(const QString& call, const QString& band, bool partial);
-  // A double-click in "Previous QSOs": one selected contact goes to the edit window.
-  void LogEntry_ListBox_DoubleClick();
   // The rows behind "Previous QSOs".
-  PreviousQsosModel* previousQsos() const { return previousQsos_; }
+  PreviousQsosModel* previousQsos() const { return LogEntry_ListBox->rows(); }
   void AutoFillFromCall(const QString& call);
   void AutoFillComment();
   void LogEntry_PushButton_Check_Call_Action();
@@ -260,7 +257,6 @@ class LogEntry : public QMainWindow,
   std::unique_ptr<Tools::Anchors> layout_;
   QWidget* content_ = nullptr;
   AppShell::FormFields* fields_ = nullptr;
-  PreviousQsosModel* previousQsos_ = nullptr;
   bool logItDefault_ = false;
   bool closing_ = false;
   // Whether `w`'s close has run (it only waits to be deleted).

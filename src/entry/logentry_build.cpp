@@ -3,19 +3,17 @@
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QTimer>
 
 #include "app/formbuilder.h"
+#include "app/previousqsoslist.h"
 #include "app/mainwindow.h"
-#include "app/uppercasevalidator.h"
+#include "app/uppercasefield.h"
 #include "entry/logentry.h"
 #include "entry/logentrymenu.h"
-#include "entry/previousqsosmodel.h"
 #include "rules/rules.h"
 #include "settings/globals.h"
 #include "tools/anchors.h"
@@ -53,6 +51,10 @@ void LogEntry::buildControls() {
   content_->setMinimumSize(kDesignWidth, kDesignHeight);
   content_->setMaximumSize(kDesignWidth, kMaxHeight);
   setCentralWidget(content_);
+  // The window itself is as wide as its content: the limits of the inner area alone leave the
+  // frame free to grow sideways around it.
+  setMinimumWidth(kDesignWidth);
+  setMaximumWidth(kDesignWidth);
   content_->installEventFilter(this);
 
   const QFont fieldFont = AppShell::preferredFont(Globals::G_Font);
@@ -117,35 +119,7 @@ void LogEntry::buildControls() {
   LogEntry_Label_RST_2 = form.label("LogEntry_Label_RST_2", "RST Rx:", 190, 141, 50);
   LogEntry_Label_TX_Pwr = form.label("LogEntry_Label_TX_Pwr", "TX Pwr:", 5, 231, 50);
 
-  LogEntry_ListBox = new QTableView(content_);
-  previousQsos_ = new PreviousQsosModel(LogEntry_ListBox);
-  LogEntry_ListBox->setModel(previousQsos_);
-  LogEntry_ListBox->setFont(fieldFont);
-  LogEntry_ListBox->setFocusPolicy(Qt::ClickFocus);
-  LogEntry_ListBox->horizontalHeader()->hide();
-  LogEntry_ListBox->verticalHeader()->hide();
-  LogEntry_ListBox->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  LogEntry_ListBox->verticalHeader()->setDefaultSectionSize(
-      LogEntry_ListBox->fontMetrics().height() + 6);
-  LogEntry_ListBox->horizontalHeader()->setHighlightSections(false);
-  LogEntry_ListBox->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  LogEntry_ListBox->horizontalHeader()->setStretchLastSection(true);
-  LogEntry_ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-  LogEntry_ListBox->setSelectionBehavior(QAbstractItemView::SelectRows);
-  LogEntry_ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  LogEntry_ListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  LogEntry_ListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  LogEntry_ListBox->setShowGrid(false);
-  {
-    // Selected rows are light red with black text, whether or not the list has the focus.
-    QPalette p = LogEntry_ListBox->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-      p.setColor(g, QPalette::Highlight, Globals::FieldBadColour);
-      p.setColor(g, QPalette::HighlightedText, Qt::black);
-    }
-    LogEntry_ListBox->setPalette(p);
-  }
-  LogEntry_ListBox->viewport()->installEventFilter(this);
+  LogEntry_ListBox = new PreviousQsosList(content_, fieldFont);
   place(LogEntry_ListBox, "LogEntry_ListBox", 15, 341, 525, 89, false, true);
 
   LogEntry_TextField_Comment = field("LogEntry_TextField_Comment", 15, 282, 525, "QSO Comments");
@@ -220,9 +194,8 @@ void LogEntry::buildControls() {
   LogEntry_Label_GridSquare = form.label("LogEntry_Label_GridSquare", "GridSquare:", 200, 201, 80);
 
   // The call and the state are upper case as typed.
-  LogEntry_TextField_Call->setValidator(new AppShell::UpperCaseValidator(LogEntry_TextField_Call));
-  LogEntry_TextField_State->setValidator(
-      new AppShell::UpperCaseValidator(LogEntry_TextField_State));
+  AppShell::upperCaseAsTyped(LogEntry_TextField_Call);
+  AppShell::upperCaseAsTyped(LogEntry_TextField_State);
 
   // The Tab key goes through these 17 controls in this order; everything else takes the focus
   // by a click only.

@@ -4,17 +4,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 
-#include "app/loglist.h"
-#include "app/mainwindow.h"
 #include "entry/logentry.h"
-#include "logstore/backup.h"
 #include "logstore/logdbgateway.h"
-#include "logstore/logwindow.h"
 #include "platform/desktop.h"
 #include "rules/fieldrules.h"
-#include "rules/score.h"
 #include "settings/globals.h"
 
 using namespace Globals;
@@ -79,8 +73,10 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
   row[Col::TX_PWR] = given(LogEntry_TextField_TX_Pwr);
   row[Col::Mbr_QSO] = FieldRules::memberFlag(row[Col::ZORVA]);
 
-  // One transaction; any failure is rolled back and nothing else changes, so the operator
-  // can log the same contact again under the same key.
+  // One transaction; any failure is rolled back and nothing else changes, so the operator can
+  // log the same contact again under the same key. A stored contact is announced by the log
+  // store: the backup copy, the main list's new row, the score and both "Save Log" buttons
+  // follow from there.
   const LogDbGateway::WriteResult stored = LogDbGateway::insertContact(row);
   if (!stored.ok()) {
     const char* step = stored.failed == LogDbGateway::Step::Begin    ? "Begin"
@@ -90,58 +86,14 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
                       stored.error);
     return;
   }
-  BackupLogDB();
-
-  // The main log list's new row.
-  Main* main = Main::instance();
-  if (main) {
-    main->Log_DB_Key = QString::number(row.key);
-    main->Log_BAND = row[Col::BAND];
-    main->Log_CALL = row[Col::CALL];
-    main->Log_COMMENT = row[Col::COMMENT];
-    main->Log_COUNTRY = row[Col::COUNTRY];
-    main->Log_FREQ = row[Col::FREQ];
-    main->Log_GRIDSQUARE = row[Col::GRIDSQUARE];
-    main->Log_NAME = row[Col::NAME];
-    main->Log_ZORVA = row[Col::ZORVA];
-    main->Log_QTH = row[Col::QTH];
-    main->Log_RX_PWR = row[Col::RX_PWR];
-    main->Log_TX_PWR = row[Col::TX_PWR];
-    main->Log_MODE = row[Col::MODE];
-    main->Log_OPERATOR = QStringLiteral("");
-    main->Log_QSL_RCVD = QStringLiteral("");
-    main->Log_QSL_SENT = QStringLiteral("");
-    main->Log_QSO_DATE = given(LogEntry_TextField_Date);
-    main->Log_RST_RCVD = row[Col::RST_RCVD];
-    main->Log_RST_SENT = row[Col::RST_SENT];
-    main->Log_STATE = state;
-    main->Log_TIME_ON = row[Col::TIME_ON];
-    main->Log_TIME_OFF = row[Col::TIME_OFF];
-    AddRecordToListBox();
-  }
-  // Both counters after the append: the row count numbered the new row.
   ++G_Log_DB_DB_Key;
-  ++G_Row_Count;
-  if (main) {
-    // A sorted list stays sorted: the new row goes where sorting again would put it.
-    const int sortColumn = main->listSortColumn();
-    if (sortColumn > 0) main->logModel->placeLastRowSorted(sortColumn, main->listSortOrder());
-    // The list's end in view, no row selected.
-    main->Main_ListBox_LogBook->clearSelection();
-    main->Main_ListBox_LogBook->scrollToBottom();
-  }
-  // The score.
-  UpdateSprintStats();
 
   // The contact fields; Date, Time, Freq, Band and the QSY field stay.
   clearContactFields();
   // The earlier contacts.
   clearPreviousQsos();
-  // The log has changed.
-  G_Log_DB_Changed = true;
-  LogWindowCalls::setSaveLogButtonsEnabled(true);
-  LogEntry_PushButton_SaveLog->setEnabled(true);
-  // Qt redraws the main window's changed controls (the list, the score, "Save Log") itself.
+  // Log It waits for the next contact; Qt redraws the main window's changed controls (the list,
+  // the score, "Save Log") itself.
   setCommitDefault(false);
   LogEntry_PushButton_Log_It->setEnabled(false);
   // The next contact's start time follows the clock again.

@@ -4,20 +4,15 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFontMetrics>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QItemSelection>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 
 #include <algorithm>
 
+#include "app/previousqsoslist.h"
 #include "app/shellhooks.h"
 #include "entry/logentry.h"
-#include "entry/previousqsosmodel.h"
-#include "logstore/logdbgateway.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "roster/fillinquestion.h"
@@ -28,113 +23,14 @@
 
 using namespace Globals;
 
-namespace {
-
-// The listing's column widths; the last column takes what is left of the list's width.
-constexpr int kListingWidths[] = {0, 70, 90, 90, 90, 90};
-constexpr int kMinimumColumnWidth = 20;
-// What a cell needs beside its text, and how many rows are measured for it.
-constexpr int kCellMargins = 14;
-constexpr int kWidthSampleRows = 20;
-
-}  // namespace
-
 // ---- Earlier contacts ---------------------------------------------------------------------------
 
-void LogEntry::clearPreviousQsos() {
-  previousQsos_->showEmpty();
-  LogEntry_ListBox->horizontalHeader()->hide();
-}
+void LogEntry::clearPreviousQsos() { LogEntry_ListBox->showEmpty(); }
 
 void LogEntry::ListMatchingLogEntries(const QString& call, const QString& band, bool partial) {
-  const QString searchCall = ParseCall(call);
-  clearPreviousQsos();
-  if (searchCall.isEmpty() || !G_Log_DB.isSet()) return;
-
-  PreviousQsosModel::Listing listing;
-  const QByteArray bandUtf8 = band.toUtf8();
-  QString error;
-  const bool read = LogDbGateway::findCallsBeginningWith(
-      searchCall,
-      [&](const LogDbGateway::CallMatch& m) {
-        if (partial || m.sameBaseCall) listing.add(m, LogDbGateway::sameTextIgnoringCase(m.band, bandUtf8, band));
-      },
-      &error);
-  if (!read) {
-    Platform::message(QStringLiteral("LogEntry.ListMatchingLogEntries: ") + error,
-                      Platform::Icon::Critical);
-    return;
-  }
-
-  QTableView* list = LogEntry_ListBox;
-  QHeaderView* header = list->horizontalHeader();
-  if (listing.isEmpty()) {
-    // One centred column across the list, no heading.
-    previousQsos_->showMessage(QStringLiteral("No Log entries for ") + searchCall);
-    list->setColumnHidden(0, false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    list->setShowGrid(false);
-    return;
-  }
-
-  previousQsos_->showListing(std::move(listing));
-  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list->setShowGrid(true);
-  header->setMinimumSectionSize(kMinimumColumnWidth);
-  // The key column is there for the double-click only: hidden, and the user cannot widen it.
-  header->setSectionResizeMode(0, QHeaderView::Fixed);
-  list->setColumnHidden(0, true);
-  for (int c = 1; c < PreviousQsosModel::kListingColumns; ++c)
-    header->setSectionResizeMode(c, QHeaderView::Interactive);
-  // The given widths, widened where a bold duplicate's text would not fit (a short date in
-  // the user's form can be wider than its column); the widest of the first rows decides.
-  QFont bold = list->font();
-  bold.setBold(true);
-  const QFontMetrics metrics(bold);
-  const int sampleRows = std::min(previousQsos_->rowCount(), kWidthSampleRows);
-  for (int c = 1; c < PreviousQsosModel::kListingColumns - 1; ++c) {
-    int width = kListingWidths[c];
-    for (int r = 0; r < sampleRows; ++r)
-      width = std::max(width, metrics.horizontalAdvance(
-                                  previousQsos_->index(r, c).data().toString()) + kCellMargins);
-    header->resizeSection(c, width);
-  }
-  header->setStretchLastSection(true);
-  header->show();
-
-  // In exact mode the duplicates start selected.
-  if (!partial) {
-    QItemSelection dupes;
-    const int rows = previousQsos_->rowCount();
-    const int lastColumn = PreviousQsosModel::kListingColumns - 1;
-    for (int r = 0; r < rows; ++r) {
-      if (!previousQsos_->isDupe(r)) continue;
-      int end = r;
-      while (end + 1 < rows && previousQsos_->isDupe(end + 1)) ++end;
-      dupes.select(previousQsos_->index(r, 0), previousQsos_->index(end, lastColumn));
-      r = end;
-    }
-    if (!dupes.isEmpty()) list->selectionModel()->select(dupes, QItemSelectionModel::Select);
-  }
-}
-
-void LogEntry::LogEntry_ListBox_DoubleClick() {
-  if (G_LogEdit_Window_Open) return;
-  QModelIndexList selected = LogEntry_ListBox->selectionModel()->selectedRows();
-  std::sort(selected.begin(), selected.end(),
-            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-  QList<qint64> keys;
-  for (const QModelIndex& index : selected)
-    if (const std::optional<qint64> key = previousQsos_->key(index.row())) keys << *key;
-  if (keys.isEmpty()) {
-    Platform::message(QStringLiteral("Error: No Rows Selected"));
-  } else if (keys.size() == 1) {
-    G_Edit_Row_DB_Key = keys.first();
-    if (auto& show = AppShell::windowHooks().showLogEdit) show();
-  } else {
-    Platform::message(QStringLiteral(
-        "Multiple Rows Selected: Use \"Edit Row(s)\" Button to Edit Multiple Rows as a Batch."));
-  }
+  LogEntry_ListBox->showEarlierContacts(
+      call, band, partial ? PreviousQsosList::Mode::Partial : PreviousQsosList::Mode::Exact,
+      std::nullopt, QStringLiteral("LogEntry.ListMatchingLogEntries"));
 }
 
 // ---- The fill from the roster and the defaults --------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "logstore/adif_common.h"
 #include "logstore/backup.h"
+#include "logstore/logannouncer.h"
 #include "logstore/logdb.h"
 #include "logstore/logwindow.h"
 #include "logstore/originals.h"
@@ -659,14 +660,14 @@ bool LoadLogFile(const QString& file, bool merge) {
     G_Log_DB_DB_Key = firstKey;
     if (!merge) return failLoad(merge, kDbError + error);
     Platform::message(kDbError + error);
-    LogWindowCalls::refillLogList();
+    LogAnnouncer::instance().announceReplaced();
     LogWindowCalls::setStartLoggingEnabled(true);
     return false;
   }
 
   NoteFileRead(file, heldMoreThanKept);
   BackupLogDB();
-  LogWindowCalls::refillLogList();
+  LogAnnouncer::instance().announceReplaced();
   LogWindowCalls::setStartLoggingEnabled(true);
   if (stopped) Platform::message(stopMessage);
   if (QFileInfo(file).fileName().compare(QStringLiteral("Recovered-Log.adi"), Qt::CaseInsensitive) == 0)

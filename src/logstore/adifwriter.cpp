@@ -11,6 +11,7 @@
 #include "logstore/logwindow.h"
 #include "logstore/originals.h"
 #include "logstore/sqlite_util.h"
+#include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
 
@@ -28,9 +29,8 @@ QString normalPath(const QString& path) {
   return (dir.isEmpty() ? QDir::cleanPath(fi.absolutePath()) : dir) + u'/' + fi.fileName();
 }
 
-bool writeAll(QSaveFile& out, QByteArray& buffer) {
-  if (buffer.isEmpty()) return true;
-  const bool ok = out.write(buffer) == buffer.size();
+bool writeBuffer(QSaveFile& out, QByteArray& buffer) {
+  const bool ok = Platform::writeAll(out, buffer);
   buffer.resize(0);  // keeps the capacity
   return ok;
 }
@@ -76,7 +76,7 @@ bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file) {
   while ((rc = rows.step()) == SQLITE_ROW) {
     writer.append(rows, buffer);
     ++written;
-    if (buffer.size() >= kFlushSize && !writeAll(out, buffer)) {
+    if (buffer.size() >= kFlushSize && !writeBuffer(out, buffer)) {
       ok = false;
       break;
     }
@@ -91,7 +91,7 @@ bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file) {
     Platform::message(file.dbError + QStringLiteral("the log changed while it was being written"));
     return false;
   }
-  if (!ok || !writeAll(out, buffer) || !out.commit()) {
+  if (!ok || !writeBuffer(out, buffer) || !out.commit()) {
     Platform::message(file.writeError + out.errorString());
     return false;
   }

@@ -57,6 +57,24 @@ void runJob(const BackupJob& job) {
   Backup::TrimFolder(job.backupDir, Backup::kMaxItems);
 }
 
+const QString kUnfinishedPrefix = QStringLiteral(".backup-");
+const QString kUnfinishedSuffix = QStringLiteral(".part");
+
+// The name of a copy being written (six random characters between the prefix and the suffix),
+// or of one of SQLite's own files beside it.
+bool isUnfinishedCopyName(const QString& name) {
+  if (!name.startsWith(kUnfinishedPrefix)) return false;
+  QString rest = name;
+  for (const char* companion : {"-journal", "-wal", "-shm"}) {
+    if (rest.endsWith(QLatin1String(companion))) {
+      rest.chop(qstrlen(companion));
+      break;
+    }
+  }
+  return rest.size() > kUnfinishedPrefix.size() + kUnfinishedSuffix.size() &&
+         rest.endsWith(kUnfinishedSuffix);
+}
+
 QString sqliteError(sqlite3* db, const char* what) {
   QString text = QString::fromLatin1(what);
   if (db) text += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db));
@@ -133,7 +151,8 @@ bool CopyDatabase(const QString& source, const QString& target, QString* error) 
   const QFileInfo targetInfo(target);
   QString partial;
   {
-    QTemporaryFile tmp(targetInfo.absolutePath() + QStringLiteral("/.backup-XXXXXX.part"));
+    QTemporaryFile tmp(targetInfo.absolutePath() + u'/' + kUnfinishedPrefix +
+                       QStringLiteral("XXXXXX") + kUnfinishedSuffix);
     tmp.setAutoRemove(false);
     if (!tmp.open()) return fail(QStringLiteral("cannot create ") + targetInfo.absolutePath());
     partial = tmp.fileName();
@@ -193,6 +212,17 @@ bool CopyDatabase(const QString& source, const QString& target, QString* error) 
     return fail(why);
   }
   return true;
+}
+
+int RemoveUnfinishedCopies(const QString& dir) {
+  int removed = 0;
+  for (const FolderItem& item : ListFolder(dir)) {
+    // Never a folder or a link, whatever its name.
+    if (item.removable && isUnfinishedCopyName(QFileInfo(item.path).fileName()) &&
+        QFile::remove(item.path))
+      ++removed;
+  }
+  return removed;
 }
 
 QList<FolderItem> ListFolder(const QString& dir) {

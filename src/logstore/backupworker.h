@@ -61,6 +61,12 @@ QString CopyName(const QString& logFileName, const QDateTime& stamp);
 // created. False (with the reason in *error) when no copy was made.
 bool CopyDatabase(const QString& source, const QString& target, QString* error = nullptr);
 
+// Deletes what copies cut short (the process killed while it copied) left in `dir`: every regular
+// file bearing the name of a copy being written, ".backup-XXXXXX.part", or of SQLite's own files
+// beside one (that name and "-journal", "-wal" or "-shm"). Run at start-up, before any copy of
+// the run starts, so that no copy being written is taken. Returns the number of files deleted.
+int RemoveUnfinishedCopies(const QString& dir);
+
 // One item of the backup folder as the trimming sees it.
 struct FolderItem {
   QString path;

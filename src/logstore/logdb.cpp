@@ -36,12 +36,6 @@ bool failCreation(const QString& text) {
   return false;
 }
 
-int columnIndex(const LogStoreSql::Statement& st, const char* name) {
-  for (int i = 0; i < st.columnCount(); ++i)
-    if (st.columnName(i).compare(name, Qt::CaseInsensitive) == 0) return i;
-  return -1;
-}
-
 }  // namespace
 
 QString LogDbCreateTableStatement() {
@@ -135,96 +129,6 @@ void CloseFailedLog() {
   G_Log_File_Name.clear();
   LogWindowCalls::clearLogList();
   LogWindowCalls::setStartLoggingEnabled(false);
-}
-
-void DeleteRow(qint64 row) {
-  if (!G_Log_DB.isSet()) return;
-  sqlite3* h = LogStoreSql::handle(G_Log_DB.db());
-
-  const qint64 key = TextForms::leadingInteger(LogWindowCalls::cell(row - 1, 0));
-  const QString keyText = QString::number(key);
-
-  LogStoreSql::Statement select(
-      h, QByteArrayLiteral("SELECT ROWID, * FROM Log_DB WHERE ( Log_DB_Key ) = ?"));
-  if (!select.isValid()) {
-    Platform::message(QStringLiteral("Globals.DeleteRow: Record not found in Database.  Log_DB_Key = ") +
-                      keyText);
-    return;
-  }
-  select.bindInt(1, key);
-  qint64 count = 0;
-  QString date, time, call, freq, band;
-  int rc;
-  while ((rc = select.step()) == SQLITE_ROW) {
-    if (count++ == 0) {
-      auto text = [&](const char* column) {
-        const int i = columnIndex(select, column);
-        return i < 0 ? QString() : select.columnText(i);
-      };
-      date = text("Log_QSO_DATE");
-      time = text("Log_TIME_ON");
-      call = text("Log_CALL");
-      freq = text("Log_FREQ");
-      band = text("Log_BAND");
-    }
-  }
-  if (rc != SQLITE_DONE) {
-    Platform::message(QStringLiteral("Globals.DeleteRow: Record not found in Database.  Log_DB_Key = ") +
-                      keyText);
-    return;
-  }
-  if (count != 1) {
-    Platform::message(QStringLiteral("Globals.DeleteRow: ") + QString::number(count) +
-                      QStringLiteral(" Records found with Log_DB_Key = ") + keyText);
-    return;
-  }
-
-  const QString shownTime = time.mid(0, 2) + u':' + time.mid(2, 2) + u':' + time.mid(4, 2) + u'Z';
-  const QString place = freq.isEmpty() ? band : freq + QStringLiteral(" MHz ?");
-  Platform::CustomDialog dialog;
-  dialog.title = QStringLiteral("Delete Log Entry");
-  dialog.icon = Platform::Icon::Question;
-  dialog.message = QStringLiteral("Delete: ") + ConvertLogDateToShortDate(date) +
-                   QStringLiteral(" at ") + shownTime + QStringLiteral(" with ") + call +
-                   QStringLiteral(" on ") + place;
-  dialog.explanation = QStringLiteral("Press \"Delete\" to Delete or \"Cancel\" to Cancel");
-  dialog.buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")};
-  dialog.defaultButton = 0;
-  dialog.cancelButton = 1;
-  if (Platform::desktop().custom(dialog) != 0) {
-    Platform::message(QStringLiteral("Log Entry Deletion Cancelled"));
-    LogWindowCalls::deselectAll();
-    return;
-  }
-
-  QString error;
-  {
-    LogStoreSql::Transaction tx(h);
-    bool ok = tx.begin(&error);
-    if (ok) {
-      LogStoreSql::Statement del(h, QByteArrayLiteral("DELETE FROM Log_DB WHERE ( Log_DB_Key ) = ?"));
-      if (!del.isValid()) {
-        ok = false;
-        error = LogStoreSql::errorMessage(h);
-      } else {
-        del.bindInt(1, key);
-        if (del.step() != SQLITE_DONE) {
-          ok = false;
-          error = LogStoreSql::errorMessage(h);
-        }
-      }
-    }
-    if (ok) ok = tx.commit(&error);
-    if (!ok) {
-      Platform::message(QStringLiteral("Globals.DeleteRow: Log Database Error: ") + error);
-      return;
-    }
-  }
-
-  BackupLogDB();
-  G_Log_DB_Changed = true;
-  LogWindowCalls::setSaveLogButtonsEnabled(true);
-  LogWindowCalls::refillLogList();
 }
 
 }  // namespace Globals

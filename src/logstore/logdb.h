@@ -1,6 +1,6 @@
 #pragma once
 // The working log database "LogFileDB.rsd": the table Log_DB with its index Log_Index, its
-// creation and the deletion of one contact.
+// creation.
 //
 // Log_DB has 26 columns and no key or constraint: Log_DB_Key (integer, handed out from
 // G_Log_DB_DB_Key), then 25 text columns. A text column holds NULL where the writer of the row
@@ -40,11 +40,6 @@ QString LogDbDropCallIndexStatement();
 // no log is open afterwards (G_Log_DB unset, "Start Logging" disabled, the log list emptied)
 // and the result is false.
 bool InitializeLogDatabase();
-
-// Deletes the contact of main-log-list row `row` (1-based; column 0 holds its key) after the
-// user confirms. On success: a backup copy is asked for, G_Log_DB_Changed is set, the "Save
-// Log" buttons are enabled and the log list is refilled. Does nothing without an open log.
-void DeleteRow(qint64 row);
 
 // Closes the working database after a log could not be opened: no log is open afterwards, the
 // working database file is removed, the log list is emptied and "Start Logging" disabled.

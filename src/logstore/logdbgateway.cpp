@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include "logstore/backup.h"
+#include "logstore/logannouncer.h"
 #include "logstore/logdb.h"
 #include "logstore/sqlite_util.h"
 #include "settings/globals.h"
@@ -142,10 +144,79 @@ bool hasBaseCall(QByteArrayView storedCall, QByteArrayView baseUtf8, const QStri
 
 }  // namespace
 
+// Fills a RowView from the current row of a statement.
+struct RowReader {
+  static void attach(RowView& view, LogStoreSql::Statement& st) {
+    view.statement_ = st.get();
+    view.at_.fill(-1);
+    for (int i = 0; i < st.columnCount(); ++i) {
+      const QByteArray name = st.columnName(i);
+      for (int c = 0; c <= kTextColumns; ++c)
+        if (qstricmp(name.constData(), Globals::LogDbColumns[c]) == 0) view.at_[c] = i;
+    }
+  }
+};
+
+QByteArrayView RowView::operator[](int column) const {
+  if (column < 0 || column > kTextColumns) return {};
+  const int i = at_[column];
+  if (i < 0) return {};
+  auto* st = static_cast<sqlite3_stmt*>(statement_);
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+  return p ? QByteArrayView(p, sqlite3_column_bytes(st, i)) : QByteArrayView();
+}
+
+namespace {
+
+bool walkRows(const QByteArray& sql, const std::function<void(const RowView&)>& visit,
+              QString* error) {
+  sqlite3* h = logHandle();
+  if (!h) {
+    if (error) *error = kNoLog;
+    return false;
+  }
+  LogStoreSql::Statement st(h, sql);
+  if (!st.isValid()) {
+    if (error) *error = LogStoreSql::errorMessage(h);
+    return false;
+  }
+  RowView view;
+  RowReader::attach(view, st);
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) visit(view);
+  if (rc != SQLITE_DONE) {
+    if (error) *error = LogStoreSql::errorMessage(h);
+    return false;
+  }
+  return true;
+}
+
+// After a committed write: the backup copy, then the followers.
+WriteResult announced(WriteResult result, const std::function<void()>& announce) {
+  if (result.ok()) {
+    Globals::BackupLogDB();
+    announce();
+  }
+  return result;
+}
+
+}  // namespace
+
+bool walkListRows(const std::function<void(const RowView&)>& visit, QString* error) {
+  return walkRows(QByteArrayLiteral("SELECT ROWID, * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON"),
+                  visit, error);
+}
+
+bool walkScoreRows(const std::function<void(const RowView&)>& visit, QString* error) {
+  return walkRows(QByteArrayLiteral("SELECT Log_SPC, Log_BAND, Log_Mbr_QSO, Log_CALL FROM Log_DB"),
+                  visit, error);
+}
+
 WriteResult insertContact(const Contact& contact) {
-  return named(Statement::Insert, inTransaction([&](sqlite3* h, QString* error) {
-                 return insertRow(h, contact, error);
-               }));
+  return announced(named(Statement::Insert, inTransaction([&](sqlite3* h, QString* error) {
+                           return insertRow(h, contact, error);
+                         })),
+                   [&] { LogAnnouncer::instance().announceAdded({contact}); });
 }
 
 WriteResult replaceContact(qint64 oldKey, const Contact& contact) {
@@ -156,11 +227,12 @@ WriteResult replaceContact(qint64 oldKey, const Contact& contact) {
     running = Statement::Insert;
     return insertRow(h, contact, error);
   });
-  return named(running, result);
+  return announced(named(running, result), [] { LogAnnouncer::instance().announceChanged(); });
 }
 
 WriteResult deleteKeys(const QList<qint64>& keys) {
-  return named(Statement::Delete, inTransaction([&](sqlite3* h, QString* error) {
+  if (keys.isEmpty()) return logHandle() ? WriteResult{} : failure(Step::Begin, kNoLog);
+  const WriteResult result = named(Statement::Delete, inTransaction([&](sqlite3* h, QString* error) {
     // The keys go into a scratch table; one statement then deletes every row under them, in one
     // pass over the log however many keys there are.
     if (!LogStoreSql::exec(h, "CREATE TEMP TABLE IF NOT EXISTS Gateway_Keys ( Key integer )", error) ||
@@ -186,6 +258,7 @@ WriteResult deleteKeys(const QList<qint64>& keys) {
                error) &&
            LogStoreSql::exec(h, "DELETE FROM temp.Gateway_Keys", error);
   }));
+  return announced(result, [] { LogAnnouncer::instance().announceChanged(); });
 }
 
 bool readContacts(qint64 key, QList<Contact>* contacts, QString* error) {

@@ -4,7 +4,9 @@
 // walk every contact in date and start-time order. The columns are Globals::LogDbColumns; every
 // value is a bound parameter; every write is one transaction (LogStoreSql::Transaction) that is
 // rolled back on any error, so a failed write leaves Log_DB as it was and no transaction open.
-// The key counter G_Log_DB_DB_Key is the caller's business.
+// The key counter G_Log_DB_DB_Key is the caller's business. After each committed write a backup
+// copy is asked for and the change is announced (LogAnnouncer): the windows that show the log
+// follow from there.
 
 #include <QByteArrayView>
 #include <QList>
@@ -48,13 +50,17 @@ struct WriteResult {
 
 // Without an open log every write fails at Begin with the message "No Log Database".
 
-// Inserts `contact` under contact.key, naming exactly the columns that are given.
+// Inserts `contact` under contact.key, naming exactly the columns that are given. Announced as
+// contacts added.
 WriteResult insertContact(const Contact& contact);
 
 // Stores `contact` (under its own key) and deletes every row under `oldKey`, in one transaction.
+// Announced as contacts changed.
 WriteResult replaceContact(qint64 oldKey, const Contact& contact);
 
 // Deletes every row whose key is among `keys`, in one transaction and one pass over the table.
+// The one way contacts are deleted. Announced as contacts changed (an empty list changes nothing
+// and announces nothing).
 WriteResult deleteKeys(const QList<qint64>& keys);
 
 // Every contact stored under `key`, in storage order (normally exactly one). False, with the
@@ -64,6 +70,28 @@ bool readContacts(qint64 key, QList<Contact>* contacts, QString* error = nullptr
 // Calls `visit` for every contact, by date, then start time, then storage order; `visit` returns
 // false to stop early. False, with the database's message, when the read failed.
 bool walkContacts(const std::function<bool(const Contact&)>& visit, QString* error = nullptr);
+
+// One stored row as SQLite hands it out: each column's UTF-8 bytes, a null view for NULL and for
+// a column the table lacks. Valid only while the visit runs.
+class RowView {
+ public:
+  // `column` numbers the columns as Globals::LogDbColumns does (0 is the key).
+  QByteArrayView operator[](int column) const;
+  QByteArrayView operator[](Col column) const { return (*this)[static_cast<int>(column)]; }
+
+ private:
+  friend struct RowReader;
+  void* statement_ = nullptr;
+  std::array<int, kTextColumns + 1> at_{};
+};
+
+// The main log list's read: every row, by date and start time (ties in the order SQLite meets
+// them), handed over without making a value of it. False, with the database's message, when no
+// log is open or the read failed; `visit` may already have seen some rows then.
+bool walkListRows(const std::function<void(const RowView&)>& visit, QString* error = nullptr);
+
+// The score's read: Log_SPC, Log_BAND, Log_Mbr_QSO and Log_CALL of every row, in storage order.
+bool walkScoreRows(const std::function<void(const RowView&)>& visit, QString* error = nullptr);
 
 // A contact found by the beginning of its call: the columns the lists of earlier contacts show,
 // as stored (UTF-8, empty for NULL), valid only while the visit runs.

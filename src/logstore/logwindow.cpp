@@ -34,10 +34,6 @@ qint64 LogWindow::logListRowKey(qint64 row) const {
 
 namespace LogWindowCalls {
 
-void refillLogList() {
-  if (g_window) g_window->refillLogList();
-}
-
 void clearLogList() {
   if (g_window) g_window->clearLogList();
 }

@@ -11,16 +11,14 @@
 
 namespace Globals {
 
-// The main window as the log store sees it: its log list (21 columns, column 0 hidden and
+// The main window as the log store sees it (what it shows of the log follows LogAnnouncer): its
+// log list (21 columns, column 0 hidden and
 // holding the row's Log_DB_Key as text, rows numbered from 0 in the order they stand in the
 // list), its "Start Logging" button and its "Save Log" button.
 class LogWindow {
  public:
   virtual ~LogWindow() = default;
 
-  // Empties the log list and refills it from Log_DB (Globals::LoadListBoxFromLogDB: ordered by
-  // date and start time, G_Row_Count set, score recomputed, log-file label updated).
-  virtual void refillLogList() = 0;
   // Removes every row of the log list (and nothing else).
   virtual void clearLogList() = 0;
 
@@ -70,7 +68,6 @@ EntrySaveLogButton* RegisteredEntrySaveLogButton();
 
 // Conveniences used by the log store; each is a no-op without a registered window.
 namespace LogWindowCalls {
-void refillLogList();
 void clearLogList();
 void setStartLoggingEnabled(bool enabled);
 // The main window's "Save Log" button, and the entry window's while G_LogEntry_Window_Open.

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <functional>
 #include <limits>
 
 #include "logstore/adifreader.h"
@@ -122,7 +123,26 @@ void addCallIndex(const QSqlDatabase& db) {
     tx.commit(nullptr);
 }
 
-QString recoveredLogPath() { return DataFilePath(QString::fromLatin1(kRecoveredLogName)); }
+// `path` when nothing of that name exists (not even a link that leads nowhere), else the first
+// of numbered(2), numbered(3) ... that does not exist.
+QString firstFreePath(const QString& path, const std::function<QString(int)>& numbered) {
+  const auto taken = [](const QString& p) {
+    return QFileInfo::exists(p) || QFileInfo(p).isSymLink();
+  };
+  QString free = path;
+  for (int n = 2; taken(free); ++n) free = numbered(n);
+  return free;
+}
+
+// Where a recovered log is written: "Recovered-Log.adi" in the data folder, or the first free one
+// of "Recovered-Log 2.adi", "Recovered-Log 3.adi" ... when a file of that name is there already
+// (a user's log, an earlier recovery). A file the user has is never replaced.
+QString recoveredLogPath() {
+  const QString name = QString::fromLatin1(kRecoveredLogName);
+  return firstFreePath(DataFilePath(name), [&name](int n) {
+    return DataFilePath(name.chopped(4) + QStringLiteral(" %1.adi").arg(n));
+  });
+}
 
 }  // namespace
 
@@ -191,10 +211,10 @@ QString MoveAsideUnrecovered(const QString& file) {
   const QString backups = DataFilePath(QString::fromLatin1(Backup::kFolderName));
   for (const QString& folder : {backups + QStringLiteral("/Not Recovered"), G_App_Parent}) {
     if (!QDir().mkpath(folder)) continue;
-    QString target = QDir(folder).filePath(name);
     // Two in one second keep both: the later one gets a number.
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-      target = QDir(folder).filePath(name.chopped(4) + QStringLiteral(" (%1).rsd").arg(n));
+    const QString target = firstFreePath(QDir(folder).filePath(name), [&](int n) {
+      return QDir(folder).filePath(name.chopped(4) + QStringLiteral(" (%1).rsd").arg(n));
+    });
     if (QFile::rename(file, target)) return target;
   }
   return {};
@@ -235,10 +255,11 @@ bool RecoverFromBackup() {
   const SqlConnection previousDb = G_Log_DB;
   const QString previousFile = G_Log_File;
   const QString previousFileName = G_Log_File_Name;
+  const QString recovered = recoveredLogPath();
   G_Log_DB = SqlConnection();
   G_Log_DB.attach(connection.release());
-  G_Log_File = recoveredLogPath();
-  G_Log_File_Name = QDir::toNativeSeparators(G_Log_File);
+  G_Log_File = recovered;
+  G_Log_File_Name = QDir::toNativeSeparators(recovered);
   if (!SaveLogFile()) {
     G_Log_DB.close();
     G_Log_DB = previousDb;
@@ -246,7 +267,7 @@ bool RecoverFromBackup() {
     G_Log_File_Name = previousFileName;
     Platform::message(QStringLiteral("Main.ToolsRecoverFromBackup: The Recovered Log File could not "
                                      "be written: ") +
-                      QDir::toNativeSeparators(recoveredLogPath()) +
+                      QDir::toNativeSeparators(recovered) +
                       QStringLiteral("\n\nThe open log has not been changed."));
     return false;
   }
@@ -255,7 +276,15 @@ bool RecoverFromBackup() {
   // connection give way to a new working database filled from that file.
   SqlConnection(previousDb).close();
   if (!InitializeLogDatabase()) return false;
-  return LoadLogFile(G_Log_File, false);
+  if (!LoadLogFile(recovered, false)) return false;
+  // Under the reserved name the reader's caution follows; under a numbered name the user learns
+  // which file holds the recovered log, and that the file of the reserved name was kept.
+  if (QFileInfo(recovered).fileName() != QString::fromLatin1(kRecoveredLogName))
+    Platform::message(QString::fromLatin1(kRecoveredLogName) +
+                      QStringLiteral(" already exists and has been kept.\n\n The Recovered Log "
+                                     "File is: \n\n") +
+                      QDir::toNativeSeparators(recovered));
+  return true;
 }
 
 }  // namespace Globals

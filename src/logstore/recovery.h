@@ -2,8 +2,9 @@
 // Rebuilding a log from a working database: after an abnormal end (the working database
 // "LogFileDB.rsd" left behind is taken over as it is) or from a backup copy (Tools, "Recover
 // From Backup"). Both write the database out as "Recovered-Log.adi" in the data folder, which
-// then becomes the open log. "Recovered-Log.adi" is a reserved name and is replaced without
-// asking.
+// then becomes the open log. A file the user already has is never replaced: when a file of that
+// name exists, the log goes to the first free one of "Recovered-Log 2.adi", "Recovered-Log
+// 3.adi" ... instead, and the user is told which.
 //
 // Both run on the GUI thread.
 
@@ -19,12 +20,12 @@ inline constexpr const char* kRecoveredLogName = "Recovered-Log.adi";
 // sets G_Log_DB_File and asks the user first). The file is neither deleted nor created: it must
 // hold a Log_DB table with the columns of a log. It becomes the open log's database (G_Log_DB),
 // the key counter continues one above its largest key (0 for an empty table), and the whole log
-// is written to "Recovered-Log.adi", which becomes G_Log_File / G_Log_File_Name; a message then
-// names the recovered file.
+// is written to "Recovered-Log.adi" (or the next free numbered name), which becomes G_Log_File /
+// G_Log_File_Name; a message then names the recovered file.
 //
 // Returns true when the log was taken over and written. False in two cases:
 // - the database could not be opened or is not a log: a message, nothing changed, no log open;
-// - the log was taken over but "Recovered-Log.adi" could not be written: the save's failure is
+// - the log was taken over but the recovered log could not be written: the save's failure is
 //   reported, the database stays open as the open log (G_Log_DB set) and is marked as holding
 //   unsaved changes (G_Log_DB_Changed, "Save Log" enabled), so that the contacts are never
 //   discarded and reach a file with the next successful save.
@@ -47,12 +48,13 @@ QString MoveAsideUnrecovered(const QString& file);
 //    Cancel ends the command;
 // 3. the chosen file is opened read-only on a connection of its own and must hold a Log_DB
 //    table with the columns of a log; otherwise it is reported and the open log stays as it was;
-// 4. its contacts are written to "Recovered-Log.adi"; when that fails it is reported and the
-//    open log stays as it was (its working database is not replaced, and no older
-//    "Recovered-Log.adi" is ever loaded);
+// 4. its contacts are written to "Recovered-Log.adi" (or the next free numbered name); when that
+//    fails it is reported and the open log stays as it was (its working database is not
+//    replaced, and no older recovered log is ever loaded);
 // 5. a new, empty working database is made and the recovered file is loaded into it, keys
 //    handed out from 0 in date and time order (the reader asks for a backup copy, refills the
-//    log list, enables "Start Logging" and shows its caution about the reserved name).
+//    log list, enables "Start Logging" and shows its caution about the reserved name); a log
+//    written under a numbered name is named in a message instead.
 // Returns true when the recovered log was loaded.
 bool RecoverFromBackup();
 

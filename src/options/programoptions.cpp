@@ -17,7 +17,7 @@
 #include "app/windowslot.h"
 #include "options/formparts.h"
 #include "options/optionrules.h"
-#include "app/uppercasevalidator.h"
+#include "app/uppercasefield.h"
 #include "platform/desktop.h"
 #include "roster/roster.h"
 #include "roster/updatemembershipdata.h"
@@ -112,9 +112,8 @@ void ProgramOptions::buildControls() {
   ProgramOptions_TextField_Op_Callsign =
       addField(this, "ProgramOptions_TextField_Op_Callsign", {196, 185, 100, 22}, right);
   // Letters become upper case as they are typed, in both callsign fields.
-  auto* upper = new AppShell::UpperCaseValidator(this);
-  ProgramOptions_TextField_My_Callsign->setValidator(upper);
-  ProgramOptions_TextField_Op_Callsign->setValidator(upper);
+  AppShell::upperCaseAsTyped(ProgramOptions_TextField_My_Callsign);
+  AppShell::upperCaseAsTyped(ProgramOptions_TextField_Op_Callsign);
 
   // General program options.
   Label21 = addLabel(this, "Label21", "General Program Options:", {14, 215, 152, 20});
@@ -316,6 +315,9 @@ void ProgramOptions::putSnapshotBack() {
 
 void ProgramOptions::closeEvent(QCloseEvent* e) {
   if (!closing_) {
+    // The close box leaves the field that holds the focus, as "Save" and "Cancel" do, so that
+    // what was typed there takes effect.
+    if (!fieldLeft_) leaveFocusedField();
     closing_ = true;
     Event_Close();
   }
@@ -509,8 +511,14 @@ void ProgramOptions::ProgramOptions_PushButton_GetMemberFile_Action() {
   UpdateMembershipData::instance();
 }
 
+void ProgramOptions::closeFromOutside() {
+  fieldLeft_ = true;
+  close();
+}
+
 void ProgramOptions::ProgramOptions_PushButton_Save_Action() {
   leaveFocusedField();
+  fieldLeft_ = true;
   // A font is applied only when a row is chosen and it names another font than the one in use;
   // with no row chosen (the preferred font is not listed, e.g. "System") the fonts stay.
   QComboBox* popup = ProgramOptions_PopupMenu_Font;
@@ -525,6 +533,7 @@ void ProgramOptions::ProgramOptions_PushButton_Save_Action() {
 
 void ProgramOptions::ProgramOptions_PushButton_Cancel_Action() {
   leaveFocusedField();
+  fieldLeft_ = true;
   putSnapshotBack();
   close();
 }

@@ -36,6 +36,9 @@ class ProgramOptions : public QWidget {
   static ProgramOptions* open();
   // The open window, or nullptr; never makes one.
   static ProgramOptions* ifOpen();
+  // Closes the window with its closing steps only, as the main window's closing does; every
+  // other close first leaves the field that holds the focus.
+  void closeFromOutside();
 
   // The installed font families in the platform's order; tests replace the source (an empty
   // function goes back to the desktop's list).
@@ -137,4 +140,6 @@ class ProgramOptions : public QWidget {
   void (ProgramOptions::*pendingRule_)() = nullptr;
   std::map<int, LogListColumnCheckBox*> columnBoxes_;
   bool closing_ = false;
+  // The field that holds the focus has been left (or must not be) before the window closes.
+  bool fieldLeft_ = false;
 };

@@ -15,7 +15,7 @@ void registerWindows() {
   hooks.showProgramOptions = [] { AppShell::showInFront(ProgramOptions::open()); };
   // The main window's shut-down: only the window's own closing steps run.
   hooks.closeProgramOptions = [] {
-    if (ProgramOptions* w = ProgramOptions::ifOpen()) w->close();
+    if (ProgramOptions* w = ProgramOptions::ifOpen()) w->closeFromOutside();
   };
   hooks.showGMTCorrection = [] { AppShell::showInFront(SetGMTCorrectionFactor::open()); };
   hooks.showURLEditor = [] { AppShell::showInFront(URL_Editor::open()); };

@@ -17,7 +17,7 @@
 #include "app/mainwindow.h"
 #include "app/shellhooks.h"
 #include "app/windowslot.h"
-#include "app/uppercasevalidator.h"
+#include "app/uppercasefield.h"
 #include "logstore/logwindow.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
@@ -103,7 +103,7 @@ AnniversaryWindow::AnniversaryWindow(const Texts& t) : QWidget(nullptr), classNa
                          {245, 60, t.label5Width, 25}, false);
   labels_[2] = makeLabel(this, "Label2", "Operator Call:", {20, 95, 125, 25}, true);
   opCall_ = makeField(this, "TF_Op_Call", {145, 95, 80, 25});
-  opCall_->setValidator(new AppShell::UpperCaseValidator(opCall_));
+  AppShell::upperCaseAsTyped(opCall_);
   labels_[6] = makeLabel(this, "Label6", "Your Callsign", {245, 94, 125, 25}, false);
   labels_[3] = makeLabel(this, "Label3", "Operator Name:", {20, 130, 125, 25}, true);
   opName_ = makeField(this, "TF_Op_Name", {145, 130, 150, 25});
@@ -324,10 +324,9 @@ bool writeEventLog(const QString& path, const QString& caller, const SpecialEven
     qint64 k = 0;
     if (keyOf(text, &k)) wanted.insert(k);
   }
-  LogRows rows("SELECT Log_DB_Key, Log_CALL, Log_QSO_DATE, Log_TIME_ON, Log_BAND, Log_RST_SENT "
-               "FROM Log_DB",
-               {"Log_DB_Key", "Log_CALL", "Log_QSO_DATE", "Log_TIME_ON", "Log_BAND",
-                "Log_RST_SENT"});
+  LogRows rows({"Log_DB_Key", "Log_CALL", "Log_QSO_DATE", "Log_TIME_ON", "Log_BAND",
+                "Log_RST_SENT"},
+               RowOrder::Storage);
   QHash<qint64, QString> lines;
   lines.reserve(wanted.size());
   while (rows.next()) {
@@ -353,8 +352,7 @@ bool writeEventLog(const QString& path, const QString& caller, const SpecialEven
 }
 
 bool writeSummary(const QString& path, const QString& caller, const SpecialEvent::StationInfo& info) {
-  LogRows rows("SELECT Log_BAND, Log_STATE, Log_COUNTRY FROM Log_DB ORDER BY ROWID",
-               {"Log_BAND", "Log_STATE", "Log_COUNTRY"});
+  LogRows rows({"Log_BAND", "Log_STATE", "Log_COUNTRY"}, RowOrder::Storage);
   SpecialEvent::SummaryTally tally;
   while (rows.next()) tally.add(rows.text(0), rows.text(1), rows.text(2));
   if (!rows.isValid() || rows.failed()) {

@@ -1,12 +1,15 @@
 #include "reports/printout.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
 #include <algorithm>
 
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "reports/reportframe.h"
@@ -107,6 +110,78 @@ bool readContactLines(QStringList& lines, QString& error) {
   return false;
 }
 
+namespace {
+
+// Paints the header and contact lines of every page on `device`. False when painting could not
+// start.
+bool paintPages(QPagedPaintDevice& device, const QStringList& lines) {
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
+  painter.setFont(printFont());
+  const QFontMetrics metrics = painter.fontMetrics();
+  const int pageHeight =
+      device.pageLayout().fullRectPixels(device.logicalDpiY()).height();
+  const Geometry g = geometry(device.logicalDpiX(), device.logicalDpiY(), pageHeight,
+                              device.width(), device.height(), metrics.height());
+
+  // The computer's own local date: the clock correction is not applied.
+  const QDate printDate = Platform::currentUtc().toLocalTime().date();
+  const QList<Page> pages = paginate(lines.size(), g.linesPerPage);
+  int y = g.topMargin;
+  const auto draw = [&](const QString& text) {
+    painter.drawText(QPoint(g.leftMargin, y),
+                     metrics.elidedText(text, Qt::ElideRight, g.wrapWidth));
+    y += g.lineHeight;
+  };
+  for (qsizetype p = 0; p < pages.size(); ++p) {
+    if (p > 0) device.newPage();
+    y = g.topMargin;
+    draw(headerLine(Globals::G_Log_File_Name, printDate, p + 1, pages.size()));
+    draw(QStringLiteral(" "));
+    draw(labelLine());
+    draw(ruleLine());
+    const Page& page = pages[p];
+    for (qint64 r = page.firstRow; r < page.firstRow + page.rowCount; ++r) draw(lines[r]);
+  }
+  return painter.end();
+}
+
+// Prints `lines` on the chosen printer. A printout into a PDF file is made in memory and written
+// whole, so that a file that cannot be written (a full disk) is reported with the system's reason
+// and leaves no cut-off file; the printer's own PDF output reports no failed write.
+bool print(QPrinter& printer, const QStringList& lines, QString& error) {
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+      QPdfWriter writer(&pdf);
+      writer.setResolution(printer.resolution());
+      writer.setPageLayout(printer.pageLayout());
+      writer.setPdfVersion(printer.pdfVersion());
+      writer.setTitle(printer.docName());
+      writer.setCreator(printer.creator());
+      if (!paintPages(writer, lines)) {
+        error = QStringLiteral("The print job could not be started.");
+        return false;
+      }
+    }
+    return Platform::writeFileAtomically(printer.outputFileName(), pdf.data(), &error);
+  }
+  if (!paintPages(printer, lines)) {
+    error = printer.printerState() == QPrinter::Error
+                ? QStringLiteral("The print job failed.")
+                : QStringLiteral("The print job could not be started.");
+    return false;
+  }
+  if (printer.printerState() == QPrinter::Error) {
+    error = QStringLiteral("The print job failed.");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void printLog() {
   if (!Globals::G_Log_DB.isSet()) return;
   QStringList lines;
@@ -122,38 +197,8 @@ void printLog() {
 
   QPrinter printer(QPrinter::HighResolution);
   if (!Platform::desktop().choosePrinter(printer, QStringLiteral("Print Log Data"))) return;
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    Platform::message(QStringLiteral("Main.FilePrintLog - Print Error: The print job could not be "
-                                     "started."));
-    return;
-  }
-  painter.setFont(printFont());
-  const QFontMetrics metrics = painter.fontMetrics();
-  const int pageHeight = printer.pageLayout().fullRectPixels(printer.resolution()).height();
-  const Geometry g = geometry(printer.logicalDpiX(), printer.logicalDpiY(), pageHeight,
-                              printer.width(), printer.height(), metrics.height());
-
-  // The computer's own local date: the clock correction is not applied.
-  const QDate printDate = Platform::currentUtc().toLocalTime().date();
-  const QList<Page> pages = paginate(lines.size(), g.linesPerPage);
-  int y = g.topMargin;
-  const auto draw = [&](const QString& text) {
-    painter.drawText(QPoint(g.leftMargin, y),
-                     metrics.elidedText(text, Qt::ElideRight, g.wrapWidth));
-    y += g.lineHeight;
-  };
-  for (qsizetype p = 0; p < pages.size(); ++p) {
-    if (p > 0) printer.newPage();
-    y = g.topMargin;
-    draw(headerLine(Globals::G_Log_File_Name, printDate, p + 1, pages.size()));
-    draw(QStringLiteral(" "));
-    draw(labelLine());
-    draw(ruleLine());
-    const Page& page = pages[p];
-    for (qint64 r = page.firstRow; r < page.firstRow + page.rowCount; ++r) draw(lines[r]);
-  }
-  painter.end();
+  if (!print(printer, lines, error))
+    Platform::message(QStringLiteral("Main.FilePrintLog - Print Error: ") + error);
 }
 
 }  // namespace LogPrintout

@@ -66,7 +66,8 @@ bool readContactLines(QStringList& lines, QString& error);
 // "Print Log Data": ends silently without an open log; reports a failed query ("Main.FilePrintLog
 // - Database Retrieval Error: ...") and an empty log before any dialog; then asks for the printer
 // (Platform::desktop().choosePrinter) and prints every page. The print date is the computer's
-// local date.
+// local date. A print job that fails, a PDF file that cannot be written among them, is reported
+// as "Main.FilePrintLog - Print Error: " and the reason.
 void printLog();
 
 }  // namespace LogPrintout

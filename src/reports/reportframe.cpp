@@ -3,11 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 #include "app/filetypes.h"
 #include "app/mainwindow.h"
 #include "logstore/adifwriter.h"
+#include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
 
@@ -73,45 +72,6 @@ bool requireOpenLog(const QString& caller) {
   return false;
 }
 
-// ---- LogRows ------------------------------------------------------------------------------------
-
-QByteArray orderedLogQuery(const QStringList& columns) {
-  return "SELECT " + columns.join(QStringLiteral(", ")).toUtf8() +
-         " FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON, ROWID";
-}
-
-LogRows::LogRows(const QByteArray& sql, const QStringList& columns)
-    : db_(LogStoreSql::handle(Globals::G_Log_DB.db())), statement_(db_, sql) {
-  if (!statement_.isValid()) {
-    error_ = LogStoreSql::errorMessage(db_);
-    return;
-  }
-  const int n = statement_.columnCount();
-  for (const QString& wanted : columns) {
-    int found = -1;
-    for (int c = 0; c < n && found < 0; ++c)
-      if (QString::fromUtf8(statement_.columnName(c)).compare(wanted, Qt::CaseInsensitive) == 0)
-        found = c;
-    if (found < 0) {
-      error_ = QStringLiteral("no such column: ") + wanted;
-      return;
-    }
-    index_.push_back(found);
-  }
-  valid_ = true;
-}
-
-bool LogRows::next() {
-  if (!valid_ || failed_) return false;
-  const int rc = statement_.step();
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) {
-    failed_ = true;
-    error_ = LogStoreSql::errorMessage(db_);
-  }
-  return false;
-}
-
 void showRetrievalError(const QString& caller, const QString& error) {
   Platform::message(caller + QStringLiteral(": Database Retrieval Error: ") + error);
 }
@@ -147,14 +107,14 @@ void ReportFile::line(const QByteArray& utf8) {
 
 void ReportFile::flushIfFull() {
   if (buffer_.size() < kFlushSize) return;
-  if (!writeFailed_ && file_.write(buffer_) != buffer_.size()) writeFailed_ = true;
+  if (!writeFailed_ && !Platform::writeAll(file_, buffer_)) writeFailed_ = true;
   buffer_.resize(0);  // keeps the capacity
 }
 
 bool ReportFile::commit() {
   if (!open_) return false;
   bool ok = !writeFailed_;
-  if (ok && !buffer_.isEmpty()) ok = file_.write(buffer_) == buffer_.size();
+  if (ok) ok = Platform::writeAll(file_, buffer_);
   buffer_.clear();
   if (ok) ok = file_.commit();
   open_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 // What the exports and reports share: the suggested file names, the save dialog in the log's
-// folder, the checks on the chosen file, the ordered read of Log_DB, the atomic report file and
+// folder, the checks on the chosen file, the atomic report file and
 // the launch of a finished text file.
 //
 // Every report file is UTF-8 with "\n" after every line, written through a temporary file that
@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "logstore/sqlite_util.h"
+#include "logstore/logrows.h"
 
 class FileType;
 
@@ -23,13 +23,6 @@ namespace Reports {
 // "File Creation Error - File may be already open - Export Cancelled": the chosen file cannot be
 // made; nothing has been written.
 QString fileCreationErrorText();
-
-// The read of the exports and the printout: the whole log in date and start-time order (both
-// stored as fixed-width digit texts, so text order is time order), contacts at the same moment
-// in the order they were stored, with only the columns the report uses, so the sort carries no
-// more than it needs. The columns are the program's own
-// names; nothing from outside reaches the query.
-QByteArray orderedLogQuery(const QStringList& columns);
 
 // The suggested name of a file export: the name of the log file `logFile` (a path, may be empty)
 // up to its first ".adi" (any letter case) followed by `suffix`; `fallback` when the log file
@@ -57,34 +50,10 @@ QString chooseReportFile(const QString& title, const QString& buttonCaption, con
 // Returns whether a log is open.
 bool requireOpenLog(const QString& caller);
 
-// One read of Log_DB through the open log's connection, its columns fetched by name.
-class LogRows {
- public:
-  // Prepares `sql` and finds `columns` among its result columns (matched ignoring case).
-  LogRows(const QByteArray& sql, const QStringList& columns);
-  // The whole log in date and start-time order (orderedLogQuery).
-  explicit LogRows(const QStringList& columns) : LogRows(orderedLogQuery(columns), columns) {}
-  // False when the query could not be prepared or a column is missing; error() tells why.
-  bool isValid() const { return valid_; }
-  // The next row; false at the end or on a database error (see failed()).
-  bool next();
-  bool failed() const { return failed_; }
-  // The database's own error text.
-  QString error() const { return error_; }
-  // The text of the i-th requested column of the current row; NULL reads as the empty text.
-  QString text(int i) const { return statement_.columnText(index_[i]); }
-  QByteArray utf8(int i) const { return statement_.columnUtf8(index_[i]); }
-  qint64 integer(int i) const { return statement_.columnInt(index_[i]); }
-  bool isNull(int i) const { return statement_.isNull(index_[i]); }
-
- private:
-  sqlite3* db_;
-  LogStoreSql::Statement statement_;
-  std::vector<int> index_;
-  bool valid_ = false;
-  bool failed_ = false;
-  QString error_;
-};
+// The reports' read of the log, which the log store owns: by default the whole log in date and
+// start-time order.
+using LogRows = LogDbGateway::LogRows;
+using LogDbGateway::RowOrder;
 
 // "<caller>: Database Retrieval Error: " + the database's text.
 void showRetrievalError(const QString& caller, const QString& error);

@@ -232,8 +232,9 @@ bool OpenWebAddress(const QString& url) {
 
 bool OpenCallLookup(const QString& call) {
   // A portable call keeps its "/", as the look-up page expects; everything else that could end
-  // the path or start a query ("?", "#", blanks, "%") is encoded.
-  return OpenWebAddress(Globals::G_QRZ_DB_URL +
+  // the path or start a query ("?", "#", blanks, "%") is encoded. Blanks around the stored
+  // address would otherwise stand between it and the call.
+  return OpenWebAddress(Globals::G_QRZ_DB_URL.trimmed() +
                         QString::fromLatin1(QUrl::toPercentEncoding(call, "/")));
 }
 

@@ -13,6 +13,12 @@
 
 namespace Globals {
 
+namespace {
+
+bool isAsciiDigit(QChar ch) { return ch.unicode() >= u'0' && ch.unicode() <= u'9'; }
+
+}  // namespace
+
 // ---- Band plan -------------------------------------------------------------------------------
 
 const std::array<Band, 14> BandPlan = {{
@@ -110,17 +116,16 @@ bool Valid_Date(const QString& text) {
 bool Valid_Time(const QString& text) {
   if (text.size() != 9) return false;
   if (text.back() != u'Z' && text.back() != u'z') return false;
+  // Hour, minute and second, each exactly two digits: no sign, point, blank or exponent.
   const QStringList pieces = text.left(8).split(u':');
-  qint64 values[3] = {0, 0, 0};
-  int count = 0;
-  for (const QString& piece : pieces) {
-    if (!TextForms::isNumeric(piece)) return false;
-    if (count == 3) return false;  // a fourth piece
-    values[count++] = TextForms::truncateToInteger(TextForms::localeNumber(piece));
+  if (pieces.size() != 3) return false;
+  int values[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    const QString& piece = pieces[i];
+    if (piece.size() != 2 || !isAsciiDigit(piece[0]) || !isAsciiDigit(piece[1])) return false;
+    values[i] = (piece[0].unicode() - u'0') * 10 + (piece[1].unicode() - u'0');
   }
-  if (count < 3) return false;
-  return values[0] >= 0 && values[0] <= 23 && values[1] >= 0 && values[1] <= 59 &&
-         values[2] >= 0 && values[2] <= 59;
+  return values[0] <= 23 && values[1] <= 59 && values[2] <= 59;
 }
 
 bool Valid_Band(const QString& text) {
@@ -145,7 +150,6 @@ bool Valid_Grid(QString& grid) {
     const char16_t u = ch.unicode();
     return (u >= u'A' && u <= char16_t(last)) || (u >= u'a' && u <= char16_t(last - 'A' + 'a'));
   };
-  auto digit = [](QChar ch) { return ch.unicode() >= u'0' && ch.unicode() <= u'9'; };
   QString out = grid;
   bool ok = true;
   for (int i = 0; i < n; ++i) {
@@ -160,7 +164,7 @@ bool Valid_Grid(QString& grid) {
         else ok = false;
         break;
       default:
-        if (!digit(ch)) ok = false;
+        if (!isAsciiDigit(ch)) ok = false;
         break;
     }
   }
@@ -184,6 +188,12 @@ bool isEditWindow(const QString& windowName) {
   return windowName.compare(QLatin1String("LogEdit"), Qt::CaseInsensitive) == 0;
 }
 
+// Writing a field the user may be in resets its cursor and selection, so a text that stays the
+// same is not written again.
+void writeIfChanged(QsoForm* form, QsoForm::Field field, const QString& text) {
+  if (form->text(field) != text) form->setText(field, text);
+}
+
 }  // namespace
 
 void RegisterQsoForm(const QString& windowName, QsoForm* form) {
@@ -205,11 +215,11 @@ bool Valid_Freq(const QString& windowName, const QString& freqText) {
   const double mhz = TextForms::localeNumber(freqText);
   const Band* band = BandForMHz(mhz);
   if (!band) {
-    form->setText(F::Band, QStringLiteral(""));
+    writeIfChanged(form, F::Band, QStringLiteral(""));
     return false;
   }
-  form->setText(F::Band, QString::fromLatin1(band->name));
-  form->setText(F::Freq, TextForms::formatFreq(mhz));
+  writeIfChanged(form, F::Band, QString::fromLatin1(band->name));
+  writeIfChanged(form, F::Freq, TextForms::formatFreq(mhz));
   return true;
 }
 
@@ -245,7 +255,7 @@ bool OkayToLog(const QString& windowName) {
     QString grid = form->text(F::GridSquare).trimmed();
     if (Valid_Grid(grid)) {
       mark(F::GridSquare, true);
-      form->setText(F::GridSquare, grid);
+      writeIfChanged(form, F::GridSquare, grid);
     } else {
       mark(F::GridSquare, false);
     }

@@ -61,7 +61,8 @@ QString ConvertLogDateToShortDate(const QString& storedDate);
 // A date that the date parser reads and that is not later than the corrected "now" plus one day
 // (today and tomorrow pass, past dates pass).
 bool Valid_Date(const QString& text);
-// "HH:MM:SSZ" (nine characters, final "Z" or "z"), hour 0-23, minute and second 0-59.
+// "HH:MM:SSZ" (nine characters, final "Z" or "z"): hour, minute and second each exactly two
+// ASCII digits, hour 0-23, minute and second 0-59.
 bool Valid_Time(const QString& text);
 // One of the 14 band names, case ignored, not trimmed.
 bool Valid_Band(const QString& text);
@@ -111,7 +112,8 @@ QsoForm* RegisteredQsoForm(const QString& windowName);
 // - A frequency inside the band plan: the band's name goes into the band field and the
 //   frequency, "##0.000000" with ".", into the frequency field; True.
 // - Anything else: the band field is emptied, the frequency field left as typed; False.
-// Without a registered form: False, nothing written.
+// A field is written only when its text changes. Without a registered form: False, nothing
+// written.
 bool Valid_Freq(const QString& windowName, const QString& freqText);
 
 // The gatekeeper. For "LogEntry" checks call, date, end time, start time, frequency, band, own
@@ -119,6 +121,8 @@ bool Valid_Freq(const QString& windowName, const QString& freqText);
 // without the grid square on the edit form. Paints every checked field good or bad, then enables
 // the commit button exactly when all passed (the entry window's also becomes the default button
 // when G_AutoLog_Option is on, and never is when anything failed). Returns whether all passed.
+// The frequency, band and grid square are written only when their text changes: the field the
+// user is in keeps its text and its selection.
 // Any other window name shows "Globals.OkayToLog - Called with invalid Argument Passed: " + name
 // and returns False; a window name without a registered form returns False. Neither touches a
 // field.

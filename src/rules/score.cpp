@@ -2,14 +2,13 @@
 
 #include <QSet>
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "logstore/sqlite_util.h"
+#include "logstore/logannouncer.h"
+#include "logstore/logdbgateway.h"
 #include "platform/textforms.h"
 #include "rules/rules.h"
 #include "settings/globals.h"
@@ -33,8 +32,16 @@ QString ScoreFieldName(ScoreView::Field field) {
   return {};
 }
 
-void RegisterScoreView(ScoreView* view) { scoreView = view; }
-void RegisterSpcDetailsView(SpcDetailsView* view) { spcDetailsView = view; }
+void FollowLogForScore();
+
+void RegisterScoreView(ScoreView* view) {
+  scoreView = view;
+  FollowLogForScore();
+}
+void RegisterSpcDetailsView(SpcDetailsView* view) {
+  spcDetailsView = view;
+  FollowLogForScore();
+}
 
 namespace {
 
@@ -114,30 +121,50 @@ bool asciiBaseCall(std::string_view call, std::string& base) {
   return true;
 }
 
-// The calls of one band under one member flag, as stored (NULL apart from the empty text).
+// The calls of one band under one member flag, as stored (NULL apart from the empty text), and
+// for non-members the distinct base calls they stand for.
 struct BandCalls {
   std::string band;  // upper-cased as SQLite's UPPER does (ASCII letters only)
   bool member = false;
   ByteSet calls;
   bool nullCall = false;
+  // Non-members: plain ASCII base calls as bytes (nearly every call), any other through ParseCall.
+  ByteSet asciiBases;
+  QSet<QString> otherBases;
 };
+
+// Adds a non-member's base call to its band; true when the base call is new there.
+bool addBaseCall(BandCalls& g, std::string_view call, std::string& base) {
+  if (asciiBaseCall(call, base)) return g.asciiBases.insert(base);
+  const QString b =
+      ParseCall(QString::fromUtf8(call.data(), static_cast<qsizetype>(call.size()))).toUpper();
+  bool ascii = true;
+  for (const QChar c : b) ascii = ascii && c.unicode() < 0x80;
+  if (ascii) return g.asciiBases.insert(b.toLatin1().toStdString());
+  if (g.otherBases.contains(b)) return false;
+  g.otherBases.insert(b);
+  return true;
+}
 
 }  // namespace
 
-// What one pass over Log_DB gives: the distinct SPCs (first-seen order) and, per band and
-// flag, the distinct calls. Distinct values are told apart byte for byte, as SQLite's DISTINCT
-// does for these text columns.
+// The distinct SPCs (first-seen order) and, per band and flag, the distinct calls, with the
+// station counts N and M kept up to date row by row. Distinct values are told apart byte for
+// byte, as SQLite's DISTINCT does for these text columns.
 struct ScoreTally::Counts {
   QStringList spcs;
   ByteSet spcSet;
   bool nullSpc = false;
   std::vector<BandCalls> groups;
-  std::string band;  // scratch
+  qint64 N = 0, M = 0;
+  std::string band, base;  // scratch
 };
 
 ScoreTally::ScoreTally() : counts_(std::make_unique<Counts>()) {}
 
 ScoreTally::~ScoreTally() = default;
+ScoreTally::ScoreTally(ScoreTally&&) noexcept = default;
+ScoreTally& ScoreTally::operator=(ScoreTally&&) noexcept = default;
 
 void ScoreTally::addRow(QByteArrayView spc, QByteArrayView rawBand, QByteArrayView flag,
                         QByteArrayView call) {
@@ -168,82 +195,121 @@ void ScoreTally::addRow(QByteArrayView spc, QByteArrayView rawBand, QByteArrayVi
       break;
     }
   if (!group) {
-    c.groups.push_back(BandCalls{c.band, member, {}, false});
+    c.groups.push_back(BandCalls{c.band, member, {}, false, {}, {}});
     group = &c.groups.back();
   }
-  if (call.isNull())
+  // Members count by their call in full (letter case and portable forms distinct); non-members
+  // by their base call, letter case ignored. A missing call is one station of its own, whose
+  // base call is the empty text.
+  bool newCall = false;
+  if (call.isNull()) {
+    newCall = !group->nullCall;
     group->nullCall = true;
-  else
-    group->calls.insert(bytes(call));
+  } else {
+    newCall = group->calls.insert(bytes(call));
+  }
+  if (!newCall) return;
+  if (member)
+    ++c.M;
+  else if (call.isNull() ? group->asciiBases.insert(std::string_view())
+                         : addBaseCall(*group, bytes(call), c.base))
+    ++c.N;
 }
+
+qint64 ScoreTally::spcCount() const { return counts_->spcs.size(); }
+qint64 ScoreTally::nonMemberStations() const { return counts_->N; }
+qint64 ScoreTally::memberStations() const { return counts_->M; }
+
+namespace {
+
+// The score as it stands, kept up to date as contacts are added; null until the first count.
+std::unique_ptr<ScoreTally> live;
+// The log it counts (its connection) and the announcement it was last counted in full at.
+QString liveLog;
+quint64 countedAt = 0;
+bool following = false;
+
+bool countWholeLog(ScoreTally& tally) {
+  return LogDbGateway::walkScoreRows([&tally](const LogDbGateway::RowView& row) {
+    using C = LogDbGateway::Col;
+    tally.addRow(row[C::SPC], row[C::BAND], row[C::Mbr_QSO], row[C::CALL]);
+  });
+}
+
+void showLive();
+
+// Contacts added: counted into the tally as they are, without reading the log.
+void followAdded(const QList<LogDbGateway::Contact>& contacts) {
+  if (!G_Log_DB.isSet()) return;
+  if (!live || liveLog != G_Log_DB.connectionName()) {
+    UpdateSprintStats();
+    return;
+  }
+  using C = LogDbGateway::Col;
+  for (const LogDbGateway::Contact& contact : contacts) {
+    const QByteArray spc = contact[C::SPC].toUtf8(), band = contact[C::BAND].toUtf8(),
+                     flag = contact[C::Mbr_QSO].toUtf8(), call = contact[C::CALL].toUtf8();
+    // A column not given is NULL in the table: a null view here.
+    auto view = [](const QString& text, const QByteArray& utf8) {
+      return text.isNull() ? QByteArrayView() : QByteArrayView(utf8.isNull() ? "" : utf8.constData(), utf8.size());
+    };
+    live->addRow(view(contact[C::SPC], spc), view(contact[C::BAND], band),
+                 view(contact[C::Mbr_QSO], flag), view(contact[C::CALL], call));
+  }
+  showLive();
+}
+
+// Contacts changed or deleted, a log replaced: a full recount, unless a reader that went over the
+// whole log in this announcement (the main list's refill) has counted it already.
+void followRecount() {
+  if (live && countedAt == LogAnnouncer::instance().generation() &&
+      liveLog == G_Log_DB.connectionName())
+    return;
+  UpdateSprintStats();
+}
+
+void followAnnouncements() {
+  if (following) return;
+  following = true;
+  LogAnnouncer& a = LogAnnouncer::instance();
+  QObject::connect(&a, &LogAnnouncer::contactsAdded, &a, &followAdded);
+  QObject::connect(&a, &LogAnnouncer::contactsChanged, &a, &followRecount);
+  QObject::connect(&a, &LogAnnouncer::logReplaced, &a, &followRecount);
+}
+
+}  // namespace
+
+void FollowLogForScore() { followAnnouncements(); }
 
 void UpdateSprintStats() {
   if (!G_Log_DB.isSet()) return;
-  sqlite3* handle = LogStoreSql::handle(G_Log_DB.db());
-  if (!handle) return;
-
   // One pass over the log gives everything the score needs; a 100,000-contact log is read once
   // rather than once per band.
-  int rc = SQLITE_ERROR;
   ScoreTally tally;
-  {
-    LogStoreSql::Statement st(
-        handle, QByteArrayLiteral("SELECT Log_SPC, Log_BAND, Log_Mbr_QSO, Log_CALL FROM Log_DB"));
-    if (!st.isValid()) return;
-    // NULL reads as a null view, the empty text as an empty one; both views point into SQLite's
-    // row, valid until the next step.
-    auto column = [&st](int i) {
-      if (st.isNull(i)) return QByteArrayView();
-      const QByteArray text = st.columnUtf8(i);
-      return QByteArrayView(text.constData(), text.size());
-    };
-    while ((rc = st.step()) == SQLITE_ROW) tally.addRow(column(0), column(1), column(2), column(3));
-  }
-  if (rc != SQLITE_DONE) return;
-  ShowSprintStats(tally);
+  if (!countWholeLog(tally)) return;
+  ShowSprintStats(std::move(tally));
 }
 
-void ShowSprintStats(const ScoreTally& tally) {
-  const ScoreTally::Counts& counts = *tally.counts_;
+void ShowSprintStats(ScoreTally&& tally) {
+  live = std::make_unique<ScoreTally>(std::move(tally));
+  liveLog = G_Log_DB.isSet() ? G_Log_DB.connectionName() : QString();
+  countedAt = LogAnnouncer::instance().generation();
+  showLive();
+}
+
+namespace {
+
+void showLive() {
+  const ScoreTally& tally = *live;
   // S: every distinct stored SPC counts, the empty text, NULL and "UNK" included, and values
   // that differ only in letter case count separately.
-  const qint64 S = counts.spcs.size();
+  const qint64 S = tally.spcCount();
   if (G_SPCDetails_Window_Open && spcDetailsView) {
-    spcDetailsView->Update_SPC_Stats(counts.spcs);
+    spcDetailsView->Update_SPC_Stats(tally.spcs());
     spcDetailsView->repaintNow();
   }
-
   // N and M, band by band (20m and 20M are one band; rows without a band count nowhere).
-  // Members count by their call in full (letter case and portable forms distinct); non-members
-  // by their base call, letter case ignored.
-  qint64 N = 0, M = 0;
-  for (const BandCalls& g : counts.groups) {
-    if (g.member) {
-      M += static_cast<qint64>(g.calls.size()) + (g.nullCall ? 1 : 0);
-      continue;
-    }
-    // Plain ASCII base calls are counted as bytes (nearly every call); any other call goes
-    // through ParseCall, and its base joins the bytes when it is plain ASCII after all.
-    ByteSet asciiBases;
-    QSet<QString> otherBases;
-    std::string base;
-    if (g.nullCall) asciiBases.insert(std::string_view());
-    for (size_t k = 0; k < g.calls.size(); ++k) {
-      const std::string_view call = g.calls.item(k);
-      if (asciiBaseCall(call, base)) {
-        asciiBases.insert(base);
-        continue;
-      }
-      const QString b =
-          ParseCall(QString::fromUtf8(call.data(), static_cast<qsizetype>(call.size()))).toUpper();
-      bool ascii = true;
-      for (const QChar c : b) ascii = ascii && c.unicode() < 0x80;
-      if (ascii) asciiBases.insert(b.toLatin1().toStdString());
-      else otherBases.insert(b);
-    }
-    N += static_cast<qint64>(asciiBases.size() + otherBases.size());
-  }
-
+  const qint64 N = tally.nonMemberStations(), M = tally.memberStations();
   const qint64 points = N + 2 * M;
   const qint64 raw = S * points;
   QString sprint;
@@ -262,5 +328,9 @@ void ShowSprintStats(const ScoreTally& tally) {
   scoreView->setFieldText(F::RawScore, TextForms::formatCount(raw));
   scoreView->setFieldText(F::SprintScore, sprint);
 }
+
+}  // namespace
+
+const QStringList& ScoreTally::spcs() const { return counts_->spcs; }
 
 }  // namespace Globals

@@ -1,6 +1,7 @@
 #pragma once
-// The running sprint score of the open log, recounted from the working database on every call
-// and shown in the main window's six score fields.
+// The running sprint score of the open log, shown in the main window's six score fields. The
+// score follows the log store's announcements: a contact added is counted into the tallies as it
+// is, without reading the log; a change, a deletion or another log recounts the whole log.
 //
 // Scoring: each station counts once per band; a member ("YES") is worth 2 points, a non-member
 // ("NO") 1 point; raw score = number of distinct SPCs x QSO points; sprint score = raw score x
@@ -15,7 +16,7 @@
 namespace Globals {
 
 // The main window's six read-only score fields. The main window implements this and registers
-// it with RegisterScoreView; only UpdateSprintStats writes these fields.
+// it with RegisterScoreView; only the score writes these fields.
 class ScoreView {
  public:
   enum class Field {
@@ -47,33 +48,41 @@ class SpcDetailsView {
 };
 
 // Registration; nullptr removes it. Neither is owned. Without a registered score view the
-// counts are made but shown nowhere.
+// counts are made but shown nowhere. The first registration starts following the log store.
 void RegisterScoreView(ScoreView* view);
 void RegisterSpcDetailsView(SpcDetailsView* view);
 
 // The score's figures counted row by row from the stored values of Log_SPC, Log_BAND,
 // Log_Mbr_QSO and Log_CALL, each as UTF-8 bytes and a null view for NULL. A reader that passes
-// over every row anyway (the main log list's loader) feeds it instead of a second pass.
+// over every row anyway (the main log list's loader) feeds it instead of a second pass. Each row
+// costs the same however many rows came before: the counts are kept up to date as rows come.
 class ScoreTally {
  public:
   ScoreTally();
   ~ScoreTally();
-  ScoreTally(const ScoreTally&) = delete;
-  ScoreTally& operator=(const ScoreTally&) = delete;
+  ScoreTally(ScoreTally&&) noexcept;
+  ScoreTally& operator=(ScoreTally&&) noexcept;
 
   void addRow(QByteArrayView spc, QByteArrayView band, QByteArrayView memberFlag,
               QByteArrayView call);
 
+  // S, the distinct SPCs (each as stored, NULL as a null text, in the order first met); N, the
+  // non-member stations and M, the member stations, summed over the bands.
+  qint64 spcCount() const;
+  const QStringList& spcs() const;
+  qint64 nonMemberStations() const;
+  qint64 memberStations() const;
+
  private:
-  friend void ShowSprintStats(const ScoreTally& tally);
   struct Counts;
   std::unique_ptr<Counts> counts_;
 };
 
-// Writes the score of a tally of the whole open log, as UpdateSprintStats does after counting.
-void ShowSprintStats(const ScoreTally& tally);
+// Takes a tally of the whole open log as the score from now on and shows it, as
+// UpdateSprintStats does after counting.
+void ShowSprintStats(ScoreTally&& tally);
 
-// Recounts the open log (G_Log_DB) and writes the six score fields, each "##,###" with 0 as the
+// Recounts the whole open log (G_Log_DB), keeps the count as the live score and writes the six score fields, each "##,###" with 0 as the
 // empty text; the sprint score field is empty while G_Bonus_Mult is not above 0. Hands the
 // distinct SPCs to the SPC details view while G_SPCDetails_Window_Open is True and one is
 // registered. Without an open log it does nothing; when a query fails the fields keep what they

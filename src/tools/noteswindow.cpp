@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -182,13 +181,9 @@ bool NotesWindow::Event_Open() {
     header += QStringLiteral(" - No ZORVA Number");
   } else {
     QString shown = Notes_ZORVA;
-    if (G_ZORVAData_DB.isSet()) {
-      QSqlQuery q(G_ZORVAData_DB.db());
-      if (q.prepare(QStringLiteral("SELECT Mbr_ZORVA FROM ZORVAData_DB WHERE Mbr_ZORVA = ?"))) {
-        q.addBindValue(Notes_ZORVA);
-        if (q.exec() && q.next()) shown = q.value(0).toString();
-      }
-    }
+    QList<Roster::MemberRow> members;
+    if (Roster::MembersByNumber(Notes_ZORVA, members) == Roster::MemberLookup::Found)
+      shown = members.first().number;
     header += QStringLiteral(" - ZORVA #") + shown;
   }
   Label1->setText(header);

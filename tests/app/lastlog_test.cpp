@@ -61,6 +61,26 @@ class LastLogTest : public AppTest {
     Globals::WaitForBackup();
     AppTest::TearDown();
   }
+
+  // A run of the log that ends abnormally: its working database is left behind. The next run's
+  // data folder is then set up afresh, its settings naming the log.
+  void endAbnormally() {
+    {
+      Main* w = startRun();
+      ASSERT_TRUE(w);
+      Globals::WaitForBackup();
+      Globals::G_Log_DB.close();
+      Globals::G_Log_DB_File.clear();  // as if the process died here
+      Globals::G_App_Parent.clear();
+      endRun();
+    }
+    ASSERT_TRUE(QFile::exists(folder + "/LogFileDB.rsd"));
+    Globals::ResetState();
+    Testing::desktop().clear();
+    Testing::makeDataFolder();
+    writeFile(folder + "/ZORVA Tallyrun.ini", ("Last Log: " + logFile + "\n").toUtf8());
+  }
+
   QString folder, logFile;
 };
 
@@ -150,22 +170,7 @@ TEST_F(LastLogTest, AFailedSaveAtExitKeepsTheWorkingDatabaseForRecovery) {
 }
 
 TEST_F(LastLogTest, LeftOverWorkingDatabaseRecoveredBecomesTheOpenLog) {
-  // A run that ends abnormally leaves its working database behind.
-  {
-    Main* w = startRun();
-    ASSERT_TRUE(w);
-    Globals::WaitForBackup();
-    Globals::G_Log_DB.close();
-    Globals::G_Log_DB_File.clear();  // as if the process died here
-    Globals::G_App_Parent.clear();
-    endRun();
-  }
-  ASSERT_TRUE(QFile::exists(folder + "/LogFileDB.rsd"));
-  Globals::ResetState();
-  Testing::desktop().clear();
-  Testing::makeDataFolder();
-  writeFile(folder + "/ZORVA Tallyrun.ini", ("Last Log: " + logFile + "\n").toUtf8());
-
+  endAbnormally();
   Testing::desktop().answerQuestion(Platform::Answer::Yes);
   Main* w = startRun();
   ASSERT_TRUE(w);
@@ -179,6 +184,32 @@ TEST_F(LastLogTest, LeftOverWorkingDatabaseRecoveredBecomesTheOpenLog) {
   // No paragraph about the log in the notice.
   for (const QString& m : Testing::desktop().messages())
     EXPECT_FALSE(m.contains("No Current Log File")) << m.toStdString();
+}
+
+TEST_F(LastLogTest, RecoveryKeepsTheUsersFilesOfTheRecoveredLogsNameAndNamesTheNewOne) {
+  endAbnormally();
+  // The user's own logs under the name a recovery writes, and the next numbered one.
+  const QByteArray own =
+      "My big log\n<EOH>\n<CALL:4>N0AX<QSO_DATE:8>20250101<TIME_ON:6>100000<EOR>\n";
+  const QByteArray own2 =
+      "Another\n<EOH>\n<CALL:4>K3LR<QSO_DATE:8>20250101<TIME_ON:6>110000<EOR>\n";
+  writeFile(folder + "/Recovered-Log.adi", own);
+  writeFile(folder + "/Recovered-Log 2.adi", own2);
+
+  Testing::desktop().answerQuestion(Platform::Answer::Yes);
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  const QString recovered = folder + "/Recovered-Log 3.adi";
+  EXPECT_EQ(readFile(folder + "/Recovered-Log.adi").toUtf8(), own);
+  EXPECT_EQ(readFile(folder + "/Recovered-Log 2.adi").toUtf8(), own2);
+  EXPECT_EQ(Globals::G_Log_File_Name, recovered);
+  EXPECT_EQ(w->Main_Label_LogFile->text(), "Log File: " + recovered);
+  EXPECT_EQ(column(w, 5), QStringList({"W1AW", "K2BB"}));
+  EXPECT_TRUE(readFile(recovered).contains("<CALL:4>W1AW"));
+  EXPECT_EQ(Globals::RecentLogs().at(0), recovered);
+  EXPECT_TRUE(Testing::desktop().messages().contains(
+      "A New ADIF Log File has been created using the Database from the previous session\n\n"
+      " The Recovered Log File is: \n\n" + recovered));
 }
 
 TEST_F(LastLogTest, ALastLogThatCannotBeReadLeavesNoLogOpen) {

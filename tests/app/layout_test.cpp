@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 
 #include "app/loglist.h"
 #include "app_fixture.h"
+#include "support/window_helpers.h"
 
 namespace {
 
@@ -163,6 +165,50 @@ TEST_F(AppTest, ReturnOnAFocusedButtonPressesThatButtonAndElsewhereStartLogging)
     } else {
       EXPECT_TRUE(m.isEmpty());
     }
+  }
+}
+
+// With no log open the focus passes over the disabled "Start Logging" and "Save Log" to
+// "Delete Row(s)"; once a log is opened or made, Return must start logging, not ask for rows.
+TEST_F(AppTest, OpeningOrMakingALogGivesTheFocusToStartLogging) {
+  const QString folder = Testing::makeDataFolder();
+  {
+    QFile log(folder + "/sprint.adi");
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("Sprint log\n<EOH>\n<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:6>120000<FREQ:5>7.041"
+              "<BAND:3>40M<MODE:2>CW<EOR>\n");
+  }
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(Testing::activate(w));
+  ASSERT_EQ(QApplication::focusWidget(), w->Main_PushButton_Delete_Row);
+  int shown = 0;
+  AppShell::windowHooks().showLogEntry = [&] { ++shown; };
+  // Opening a log first, then making one while that log is open (its making disables "Start
+  // Logging" again for a moment).
+  struct Case {
+    const char* command;
+    QAction* entry;
+    std::function<void()> answer;
+  };
+  const QList<Case> cases = {
+      {"open", w->FileOpenLogFile(),
+       [&] { Testing::desktop().answerOpenFile(folder + "/sprint.adi"); }},
+      {"new", w->FileNewLogFile(),
+       [&] { Testing::desktop().answerSaveFile(folder + "/new.adi"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Testing::desktop().clear();
+    shown = 0;
+    c.answer();
+    Testing::clickMenuEntry(w->menuBar(), w->FileMenu()->menu(), c.entry);
+    ASSERT_TRUE(Globals::G_Log_DB.isSet());
+    ASSERT_TRUE(Testing::activate(w));
+    EXPECT_EQ(QApplication::focusWidget(), w->Main_PushButton_Start_Logging);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(Testing::desktop().messages().isEmpty()) << Testing::desktop().lastMessage().toStdString();
   }
 }
 

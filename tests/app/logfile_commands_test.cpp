@@ -11,6 +11,7 @@
 #include "commands_fixture.h"
 #include "logstore/adifreader.h"
 #include "logstore/backup.h"
+#include "logstore/logwindow.h"
 #include "support/disk_full.h"
 
 using namespace CommandsTesting;
@@ -186,6 +187,36 @@ TEST_F(CommandsTest, SaveLogAsThatCannotWriteKeepsTheLogWithItsOldFile) {
   EXPECT_TRUE(Globals::G_Log_DB_Changed);
   EXPECT_EQ(Globals::RecentLogs().entries(), QStringList({logFile}));
   EXPECT_EQ(w->Main_Label_LogFile->text(), "Log File: " + logFile);
+}
+
+TEST_F(CommandsTest, SaveLogOnAFullDiskSaysWhyAndKeepsTheFileAndTheChanges) {
+  struct Route {
+    const char* name;
+    std::function<void()> save;
+  };
+  const QList<Route> routes = {
+      {"Save Log button",
+       [this] { QTest::mouseClick(w->Main_PushButton_Save_Log, Qt::LeftButton); }},
+      {"File menu", [this] {
+         Testing::clickMenuEntry(w->menuBar(), w->FileMenu()->menu(), w->FileSaveLog());
+       }},
+  };
+  changeLog();
+  Globals::LogWindowCalls::setSaveLogButtonsEnabled(true);  // as the change left them
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.name);
+    Testing::desktop().clear();
+    {
+      Testing::DiskFull full;
+      r.save();
+    }
+    EXPECT_EQ(Testing::desktop().messages(),
+              QStringList{"Globals.SaveLogFile: Unable to write the log file " +
+                          QDir::toNativeSeparators(logFile) + ": " + Testing::diskFullReason()});
+    EXPECT_EQ(readFile(logFile), kLog);
+    EXPECT_TRUE(Globals::G_Log_DB_Changed);
+    EXPECT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
+  }
 }
 
 TEST_F(CommandsTest, SaveLogAsWithoutAnOpenLogSaysSo) {

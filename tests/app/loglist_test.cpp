@@ -12,6 +12,8 @@
 
 #include "app/loglist.h"
 #include "logstore/logdb.h"
+#include "logstore/adifreader.h"
+#include "logstore/logdbgateway.h"
 #include "app_fixture.h"
 
 namespace {
@@ -44,6 +46,15 @@ void openLog(const std::function<void(QSqlQuery&)>& fill) {
   }
   Globals::G_Log_DB.attach(name);
   Globals::G_Log_File_Name = "/logs/sprint.adi";
+}
+
+// Makes the data folder with a settings file holding `ini`; returns the folder.
+QString writeSettings(const QByteArray& ini) {
+  const QString folder = Testing::makeDataFolder();
+  QFile f(folder + "/ZORVA Tallyrun.ini");
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(ini);
+  return folder;
 }
 
 // The same holding `contacts`.
@@ -106,6 +117,20 @@ TEST_F(AppTest, ListSetUpGivesColumnsHeadingsWidthsAndLabels) {
   EXPECT_EQ(w->Main_Label_MemberCount->text(), "NO MEMBERSHIP DATA");
 }
 
+// The preferred font read from the settings file reaches the headings as it does the cells.
+TEST_F(AppTest, TheHeadingsTakeThePreferredFontAtStartUp) {
+  writeSettings("Preferred Font: DejaVu Serif\n");
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  ASSERT_EQ(Globals::G_Font, "DejaVu Serif");
+  w->show();
+  QCoreApplication::processEvents();
+  QTableView* list = w->Main_ListBox_LogBook;
+  EXPECT_EQ(list->fontInfo().family(), "DejaVu Serif");
+  EXPECT_EQ(list->horizontalHeader()->fontInfo().family(), "DejaVu Serif");
+  EXPECT_EQ(list->horizontalHeader()->font().pointSizeF(), list->font().pointSizeF());
+}
+
 TEST_F(AppTest, SavedWidthsApplyEntryByEntry) {
   Main* w = startRun();
   ASSERT_TRUE(w);
@@ -145,29 +170,36 @@ TEST_F(AppTest, DraggedWidthIsKeptAndAHiddenColumnReportsZero) {
   EXPECT_EQ(h->sectionSize(13), 130);
 }
 
-TEST_F(AppTest, RowBuilderWritesTheCellsFromTheStagingRecord) {
+TEST_F(AppTest, AStoredContactBecomesARowOfTheListWithoutARefill) {
   Main* w = startRun();
   ASSERT_TRUE(w);
+  openLogWith({});
+  Globals::LoadListBoxFromLogDB();
   struct Case { const char* on; const char* off; const char* sent; const char* rcvd;
                 const char* shownOn; const char* shownOff; const char* qsl; };
   const Case cases[] = {
       {"143005", "143210", "Y", "Y", "14:30:05Z", "14:32:10Z", "S / R"},
       {"1430051", "", "Y", "N", "14:30:05Z", "", "S"},
       {"", "", "N", "y", "::Z", "", "R"},
-      {"1430", "", "", "", "14:30:Z", "", ""},
+      {"1430", "", nullptr, nullptr, "14:30:Z", "", ""},
   };
-  Globals::G_Row_Count = 0;
+  // Every contact is stored through the log store; the list follows its announcement.
+  int refills = 0;
+  QObject::connect(w->logModel, &QAbstractItemModel::modelReset, [&refills] { ++refills; });
+  using LogDbGateway::Col;
   for (const Case& c : cases) {
-    w->Log_DB_Key = QString::number(Globals::G_Row_Count + 7);
-    w->Log_QSO_DATE = "12/16/2026";
-    w->Log_TIME_ON = c.on;
-    w->Log_TIME_OFF = c.off;
-    w->Log_CALL = "W1AW";
-    w->Log_QSL_SENT = c.sent;
-    w->Log_QSL_RCVD = c.rcvd;
-    w->Log_COMMENT = "hi";
-    Globals::AddRecordToListBox();
     const int r = static_cast<int>(Globals::G_Row_Count);
+    LogDbGateway::Contact contact;
+    contact.key = r + 7;
+    contact[Col::QSO_DATE] = "20261216";
+    contact[Col::TIME_ON] = c.on;
+    contact[Col::TIME_OFF] = c.off;
+    contact[Col::CALL] = "W1AW";
+    if (c.sent) contact[Col::QSL_SENT] = c.sent;
+    if (c.rcvd) contact[Col::QSL_RCVD] = c.rcvd;
+    contact[Col::COMMENT] = "hi";
+    ASSERT_TRUE(LogDbGateway::insertContact(contact).ok());
+    EXPECT_EQ(Globals::G_Row_Count, r + 1);
     EXPECT_EQ(w->logModel->rowCount(), r + 1);
     EXPECT_EQ(w->logModel->cell(r, 0), QString::number(r + 7));
     EXPECT_EQ(w->logModel->cell(r, 1), QString("0000%1").arg(r + 1));
@@ -175,10 +207,26 @@ TEST_F(AppTest, RowBuilderWritesTheCellsFromTheStagingRecord) {
     EXPECT_EQ(w->logModel->cell(r, 3), c.shownOn);
     EXPECT_EQ(w->logModel->cell(r, 4), c.shownOff);
     EXPECT_EQ(w->logModel->cell(r, 5), "W1AW");
+    EXPECT_EQ(w->logModel->cell(r, 14), "");  // no state given: NULL, shown empty
     EXPECT_EQ(w->logModel->cell(r, 17), c.qsl);
     EXPECT_EQ(w->logModel->cell(r, 20), "hi");
-    ++Globals::G_Row_Count;  // the caller counts the row
   }
+  EXPECT_EQ(refills, 0);
+  // A refill shows the same rows (in the order of their start times).
+  auto rowsByKey = [w] {
+    QStringList rows;
+    for (int r = 0; r < w->logModel->rowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < LogListModel::kColumns; ++c)
+        if (c != 1) cells << w->logModel->cell(r, c);
+      rows << cells.join(u'|');
+    }
+    rows.sort();
+    return rows;
+  };
+  const QStringList added = rowsByKey();
+  Globals::LoadListBoxFromLogDB();
+  EXPECT_EQ(rowsByKey(), added);
 }
 
 TEST_F(AppTest, LoaderRebuildsTheListInDateAndTimeOrder) {
@@ -321,12 +369,7 @@ TEST_F(AppTest, ResizeBringsTheLastRowIntoViewOnlyWithTheOption) {
 }
 
 TEST_F(AppTest, WidthsTheUserLeftAreWrittenBackAtTheEnd) {
-  const QString folder = Testing::makeDataFolder();
-  {
-    QFile f(folder + "/ZORVA Tallyrun.ini");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Log List Column Widths: DBKey:0; RowNr:50; Time_Off:0; Call:90\n");
-  }
+  const QString folder = writeSettings("Log List Column Widths: DBKey:0; RowNr:50; Time_Off:0; Call:90\n");
   Main* w = startRun();
   ASSERT_TRUE(w);
   EXPECT_EQ(w->listColumnWidth(4), 0);
@@ -341,4 +384,114 @@ TEST_F(AppTest, WidthsTheUserLeftAreWrittenBackAtTheEnd) {
                            "RST_RX:60; ZORVA:80; QTH:150; State:55; Country:110; Grid:50; "
                            "QSL_SR:45; TXPwr:55; RXPwr:55; Comment:200"))
       << ini.toStdString();
+}
+
+// ---- The main window follows the log store's announcements ---------------------------------------
+// Each writer below only writes through the log store: nothing tells the window, yet its list,
+// its score and its "Save Log" button follow.
+
+namespace {
+
+LogDbGateway::Contact storedContact(qint64 key, const char* call, const char* time,
+                                    const char* band = "20M", const char* member = "NO") {
+  using LogDbGateway::Col;
+  LogDbGateway::Contact c;
+  c.key = key;
+  c[Col::CALL] = call;
+  c[Col::QSO_DATE] = "20261216";
+  c[Col::TIME_ON] = time;
+  c[Col::BAND] = band;
+  c[Col::Mbr_QSO] = member;
+  c[Col::SPC] = "NY";
+  return c;
+}
+
+QStringList scoreFields(Main* w) {
+  return {w->Main_TF_QSO_Count->text(), w->Main_TF_Mbr_QSO_Count->text(),
+          w->Main_TF_QSO_Points->text(), w->Main_TF_SPC_Count->text()};
+}
+
+}  // namespace
+
+TEST_F(AppTest, TheWindowFollowsAContactAdded) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  openLogWith({{"K1A", "20261215", "100000"}});
+  Globals::LoadListBoxFromLogDB();
+  Globals::G_Log_DB_Changed = false;
+  w->Main_PushButton_Save_Log->setEnabled(false);
+
+  ASSERT_TRUE(LogDbGateway::insertContact(storedContact(5, "W2B", "120000", "20M", "YES")).ok());
+  EXPECT_EQ(column(w, 5), QStringList({"K1A", "W2B"}));
+  EXPECT_EQ(column(w, 0), QStringList({"0", "5"}));
+  EXPECT_EQ(Globals::G_Row_Count, 2);
+  EXPECT_EQ(scoreFields(w), QStringList({"1", "1", "2", "2"}));  // K1A has no flag: no QSO
+  EXPECT_TRUE(Globals::G_Log_DB_Changed);
+  EXPECT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
+}
+
+TEST_F(AppTest, TheWindowFollowsAContactChanged) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  openLogWith({});
+  ASSERT_TRUE(LogDbGateway::insertContact(storedContact(0, "K1A", "100000")).ok());
+  ASSERT_TRUE(LogDbGateway::insertContact(storedContact(1, "W2B", "110000")).ok());
+  Globals::G_Log_DB_Changed = false;
+  w->Main_PushButton_Save_Log->setEnabled(false);
+
+  // The edit window's save: the contact under a new key, on another band, as a member.
+  ASSERT_TRUE(LogDbGateway::replaceContact(0, storedContact(2, "K1A", "100000", "40M", "YES")).ok());
+  EXPECT_EQ(column(w, 5), QStringList({"K1A", "W2B"}));
+  EXPECT_EQ(column(w, 0), QStringList({"2", "1"}));
+  EXPECT_EQ(column(w, 8), QStringList({"40M", "20M"}));
+  EXPECT_EQ(scoreFields(w), QStringList({"2", "1", "3", "1"}));
+  EXPECT_TRUE(Globals::G_Log_DB_Changed);
+  EXPECT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
+}
+
+TEST_F(AppTest, TheWindowFollowsContactsDeleted) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  openLogWith({});
+  for (int k = 0; k < 4; ++k)
+    ASSERT_TRUE(LogDbGateway::insertContact(
+                    storedContact(k, QByteArray("K" + QByteArray::number(k) + "A").constData(),
+                                  QByteArray("1" + QByteArray::number(k) + "0000").constData()))
+                    .ok());
+  Globals::G_Log_DB_Changed = false;
+  w->Main_PushButton_Save_Log->setEnabled(false);
+
+  ASSERT_TRUE(LogDbGateway::deleteKeys({1, 3}).ok());
+  EXPECT_EQ(column(w, 5), QStringList({"K0A", "K2A"}));
+  EXPECT_EQ(column(w, 1), QStringList({"00001", "00002"}));  // renumbered
+  EXPECT_EQ(Globals::G_Row_Count, 2);
+  EXPECT_EQ(scoreFields(w), QStringList({"2", "", "2", "1"}));
+  EXPECT_TRUE(Globals::G_Log_DB_Changed);
+  EXPECT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
+}
+
+TEST_F(AppTest, TheWindowFollowsANewLog) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  openLogWith({{"K1A", "20261215", "100000", "", "", "", "20M", "NO", "NY"}});
+  Globals::LoadListBoxFromLogDB();
+  ASSERT_EQ(scoreFields(w), QStringList({"1", "", "1", "1"}));
+
+  // A log file read into a new working database by the loader alone.
+  const QString file = Testing::homeDir() + "/new.adi";
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("New log\n<EOH>\n"
+            "<CALL:3>W2B<QSO_DATE:8>20261216<TIME_ON:6>120000<BAND:3>40M<ZORVA:2>42<EOR>\n"
+            "<CALL:3>N3C<QSO_DATE:8>20261216<TIME_ON:6>110000<BAND:3>40M<ZORVA:4>NONE<EOR>\n");
+  }
+  ASSERT_TRUE(Globals::InitializeLogDatabase());
+  Globals::G_Log_File_Name = file;
+  ASSERT_TRUE(Globals::LoadLogFile(file, false));
+  EXPECT_EQ(column(w, 5), QStringList({"N3C", "W2B"}));
+  EXPECT_EQ(Globals::G_Row_Count, 2);
+  EXPECT_EQ(scoreFields(w).mid(0, 3), QStringList({"2", "1", "3"}));
+  EXPECT_EQ(w->Main_Label_LogFile->text(), "Log File: " + file);
+  EXPECT_FALSE(Globals::G_Log_DB_Changed);
 }

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -7,12 +8,15 @@
 #include <QSqlQuery>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlDatabase>
 #include <QTextStream>
+#include <QThread>
 
 #include <cstdio>
 
 #include "app/loglist.h"
 #include "app_fixture.h"
+#include "logstore/backupworker.h"
 #include "roster/roster.h"
 #include "settings/recentlogs.h"
 
@@ -64,6 +68,48 @@ SecondCopy runSecondCopy(const QString& installFolder) {
     if (line.startsWith("second copy message: ")) result.message = line.section(": ", 1);
   }
   return result;
+}
+
+// Starts a backup copy of `source` into `target` in a process of its own (this test program
+// again) and kills that process while it copies: the source is held locked meanwhile, so the copy
+// waits with its file half made in the target's folder.
+void killACopyWhileItCopies(const QString& source, const QString& target) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "locked-source");
+    db.setDatabaseName(source);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("CREATE TABLE Log_DB ( Log_DB_Key integer, Log_CALL VarChar )"));
+    ASSERT_TRUE(q.exec("INSERT INTO Log_DB VALUES ( 0, 'W1AW' )"));
+    ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZORVA_KILLED_COPY_SOURCE"), source);
+    env.insert(QStringLiteral("ZORVA_KILLED_COPY_TARGET"), target);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=AppTest.RunsAsABackupCopyThatIsKilled")});
+    const QDir folder(QFileInfo(target).absolutePath());
+    QElapsedTimer waited;
+    waited.start();
+    while (folder.entryList({".backup-*"}, QDir::Files | QDir::Hidden).isEmpty() &&
+           waited.elapsed() < 30000)
+      QThread::msleep(10);
+    p.kill();
+    p.waitForFinished();
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+    q.exec("ROLLBACK");
+    db.close();
+  }
+  QSqlDatabase::removeDatabase("locked-source");
+}
+
+QStringList sortedEntries(const QString& folder) {
+  QStringList names = QDir(folder).entryList(
+      QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  names.sort();
+  return names;
 }
 
 const QString kNoLogParagraph =
@@ -209,6 +255,37 @@ TEST_F(AppTest, RunsAsTheSecondCopyOfAnotherTest) {
   std::printf("second copy message: %s\n",
               qPrintable(Testing::desktop().lastMessage().replace(u'\n', u' ')));
   std::fflush(stdout);
+}
+
+TEST_F(AppTest, StartUpRemovesWhatKilledBackupCopiesLeftAndNothingElse) {
+  const QString backups = dataFolder() + "/Backups";
+  QDir().mkpath(backups);
+  killACopyWhileItCopies(Testing::homeDir() + "/LogFileDB.rsd",
+                         backups + "/sprint.adi on 2026-12-15 at 10.00.00Z.rsd");
+  const QStringList cut = QDir(backups).entryList({".backup-*.part"}, QDir::Files | QDir::Hidden);
+  ASSERT_EQ(cut.size(), 1);
+  writeFile(backups + "/" + cut[0] + "-journal", "the copy's journal");
+  // A finished copy, the user's own files, and a folder and a link named like an unfinished copy.
+  const QString copy = "sprint.adi on 2026-12-15 at 09.00.00Z.rsd";
+  writeFile(backups + "/" + copy, "copy");
+  writeFile(backups + "/notes.part", "mine");
+  writeFile(backups + "/.backup-notes.txt", "mine");
+  QDir().mkpath(backups + "/.backup-folder.part");
+  ASSERT_TRUE(QFile::link(backups + "/notes.part", backups + "/.backup-linked.part"));
+
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  QStringList kept = {copy, "notes.part", ".backup-notes.txt", ".backup-folder.part",
+                      ".backup-linked.part"};
+  kept.sort();
+  EXPECT_EQ(sortedEntries(backups), kept);
+}
+
+// The backup copy killed by the test above, in its own process; skipped in an ordinary run.
+TEST_F(AppTest, RunsAsABackupCopyThatIsKilled) {
+  const QString source = qEnvironmentVariable("ZORVA_KILLED_COPY_SOURCE");
+  if (source.isEmpty()) GTEST_SKIP() << "runs only as the copy another test kills";
+  Globals::Backup::CopyDatabase(source, qEnvironmentVariable("ZORVA_KILLED_COPY_TARGET"));
 }
 
 TEST_F(AppTest, AFileInPlaceOfTheDataFolderEndsTheProgram) {

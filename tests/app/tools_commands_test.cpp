@@ -175,6 +175,33 @@ TEST_F(CommandsTest, RecoverFromBackupMakesTheRecoveredLogTheOpenLog) {
   EXPECT_EQ(Globals::RecentLogs().entries(), QStringList({logFile}));
 }
 
+TEST_F(CommandsTest, RecoverFromBackupKeepsAUsersLogOfTheRecoveredLogsName) {
+  Globals::BackupLogDB();
+  Globals::WaitForBackup();
+  const QStringList copies = QDir(Globals::G_Backup_Dir).entryList({"*.rsd"}, QDir::Files);
+  ASSERT_FALSE(copies.isEmpty());
+  // The user's own log, of 4,999 contacts, under the name a recovery writes.
+  QByteArray own = "My log\n<EOH>\n";
+  for (int i = 0; i < 4999; ++i)
+    own += QString("<CALL:6>K%1<QSO_DATE:8>20250101<TIME_ON:6>100000<EOR>\n")
+               .arg(i, 5, 10, QChar('0'))
+               .toUtf8();
+  writeFile(folder + "/Recovered-Log.adi", own);
+
+  Testing::desktop().answerOpenFile(Globals::G_Backup_Dir + "/" + copies.first());
+  Testing::clickMenuEntry(w->menuBar(), w->ToolsMenu()->menu(), w->ToolsRecoverFromBackup());
+  const QString recovered = folder + "/Recovered-Log 2.adi";
+  EXPECT_EQ(readFile(folder + "/Recovered-Log.adi"), own);
+  EXPECT_EQ(Globals::G_Log_File_Name, recovered);
+  EXPECT_EQ(w->Main_Label_LogFile->text(), "Log File: " + recovered);
+  EXPECT_EQ(column(w, 5), QStringList({"W1AW", "K2BB"}));
+  EXPECT_TRUE(readFile(recovered).contains("<CALL:4>W1AW"));
+  // The message names the file written, in place of the caution about the reserved name.
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList{"Recovered-Log.adi already exists and has been kept.\n\n The Recovered "
+                        "Log File is: \n\n" + recovered});
+}
+
 TEST_F(CommandsTest, TheSpcCountLabelOpensTheSpcWindowOnlyWhenThereIsOne) {
   struct Details : Globals::SpcDetailsView {
     void Update_SPC_Stats(const QStringList& s) override { spcs = s; }

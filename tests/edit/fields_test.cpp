@@ -99,6 +99,10 @@ TEST_F(EditTest, LeavingAFieldBringsItsTextToItsForm) {
       {"time lower z", &LogEdit::LogEdit_TextField_Time, "12:34:56z", "12:34:56Z", false},
       {"time of five", &LogEdit::LogEdit_TextField_Time, "12345", "12345", true},
       {"time of blanks", &LogEdit::LogEdit_TextField_Time, "   ", "", true},
+      {"time with a sign", &LogEdit::LogEdit_TextField_Time, "+1:00:00", "+1:00:00Z", true},
+      {"time with a point", &LogEdit::LogEdit_TextField_Time, ".10000", ".1:00:00Z", true},
+      {"time of a decimal", &LogEdit::LogEdit_TextField_Time, "12.345", "12:.3:45Z", true},
+      {"end time with a sign", &LogEdit::LogEdit_TextField_Time_Off, "+1:00", "+1:00:00Z", true},
       {"end time", &LogEdit::LogEdit_TextField_Time_Off, "1234z", "12:34:00Z", false},
       {"end time of blanks", &LogEdit::LogEdit_TextField_Time_Off, "  ", "", false},
       {"band 20m", &LogEdit::LogEdit_TextField_Band, "20m", "20M", false},
@@ -210,4 +214,74 @@ TEST_F(EditTest, AMessageBoxTakingTheFocusIsNoLeaving) {
   activate(e);
   EXPECT_EQ(e->LogEdit_TextField_Freq->text(), "14025");
   EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Freq);
+}
+
+TEST_F(EditTest, TextTypedIntoTheFrequencyOrGridSquareReachedByKeyboardReplacesTheOldText) {
+  using LogDbGateway::Col;
+  struct Case {
+    const char* path;
+    const char* storedFreq;  // as another logger may have written it
+    QLineEdit* LogEdit::*from;
+    Qt::Key key;
+    QLineEdit* LogEdit::*to;
+    bool bandFollows;  // the frequency was left valid first, so Band is disabled
+    const char* typed;
+    Col column;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"Tab from Time", "14.025000", &LogEdit::LogEdit_TextField_Time, Qt::Key_Tab,
+       &LogEdit::LogEdit_TextField_Freq, false, "7030", Col::FREQ, "7.030000"},
+      {"Return from Time", "14.025000", &LogEdit::LogEdit_TextField_Time, Qt::Key_Return,
+       &LogEdit::LogEdit_TextField_Freq, false, "7030", Col::FREQ, "7.030000"},
+      {"Return from Time to a short frequency", "14.025", &LogEdit::LogEdit_TextField_Time,
+       Qt::Key_Return, &LogEdit::LogEdit_TextField_Freq, false, "7030", Col::FREQ, "7.030000"},
+      {"Shift+Tab from Band", "14.025000", &LogEdit::LogEdit_TextField_Band, Qt::Key_Backtab,
+       &LogEdit::LogEdit_TextField_Freq, false, "7030", Col::FREQ, "7.030000"},
+      {"Shift+Tab from Call", "14.025000", &LogEdit::LogEdit_TextField_Call, Qt::Key_Backtab,
+       &LogEdit::LogEdit_TextField_Freq, true, "7030", Col::FREQ, "7.030000"},
+      {"Tab from Name", "14.025000", &LogEdit::LogEdit_TextField_Name, Qt::Key_Tab,
+       &LogEdit::LogEdit_TextField_GridSquare, false, "EM10", Col::GRIDSQUARE, "EM10"},
+      {"Return from Name", "14.025000", &LogEdit::LogEdit_TextField_Name, Qt::Key_Return,
+       &LogEdit::LogEdit_TextField_GridSquare, false, "EM10", Col::GRIDSQUARE, "EM10"},
+      {"Shift+Tab from TX Pwr", "14.025000", &LogEdit::LogEdit_TextField_TX_Pwr, Qt::Key_Backtab,
+       &LogEdit::LogEdit_TextField_GridSquare, false, "EM10", Col::GRIDSQUARE, "EM10"},
+  };
+  qint64 key = 0;  // K1ABC on 20M, FN42; each save stores it under a new key
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    QSqlQuery q(G_Log_DB.db());
+    ASSERT_TRUE(q.prepare("UPDATE Log_DB SET Log_FREQ = ?, Log_BAND = ?, Log_GRIDSQUARE = ? "
+                          "WHERE Log_DB_Key = ?"));
+    for (const QVariant& v : {QVariant(c.storedFreq), QVariant("20M"), QVariant("FN42"), QVariant(key)})
+      q.addBindValue(v);
+    ASSERT_TRUE(q.exec());
+    LogEdit* e = openByDoubleClick(key);
+    ASSERT_TRUE(e);
+    if (c.bandFollows) {
+      typeAndReturn(e->LogEdit_TextField_Freq, "14025");
+      ASSERT_FALSE(e->LogEdit_TextField_Band->isEnabled());
+    }
+    QLineEdit* to = e->*(c.to);
+    focusByClick(e->*(c.from));
+    QTest::keyClick(QApplication::focusWidget(), c.key,
+                    c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), to);
+    EXPECT_FALSE(to->text().isEmpty());
+    EXPECT_EQ(to->selectedText(), to->text());
+    QTest::keyClicks(to, c.typed);
+    QTest::keyClick(to, Qt::Key_Tab);
+    settle();
+    ASSERT_TRUE(e->LogEdit_PushButton_Save_Changes->isEnabled());
+    QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(LogEdit::instance());
+    key = G_Edit_Row_DB_Key;
+    const QList<LogDbGateway::Contact> rows = EditTesting::stored(key);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][c.column], c.stored);
+    EXPECT_EQ(rows[0][Col::BAND], c.column == Col::FREQ ? "40M" : "20M");
+    EXPECT_EQ(rows[0][Col::GRIDSQUARE], c.column == Col::GRIDSQUARE ? "EM10" : "FN42");
+  }
 }

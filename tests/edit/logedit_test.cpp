@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
 
 #include "edit_fixture.h"
 
@@ -110,6 +109,32 @@ TEST_F(EditTest, StateAndStationCallsAreUpperCaseAsTyped) {
   EXPECT_EQ(e->LogEdit_TextField_State->text(), "SSX");
 }
 
+TEST_F(EditTest, StoredLowerCaseLettersAreShownAndSavedAsStored) {
+  // Only typed letters become capitals: a change of the name alone rewrites nothing else.
+  QSqlQuery q(G_Log_DB.db());
+  ASSERT_TRUE(q.prepare("UPDATE Log_DB SET Log_STATE = ?, Log_STATION_CALLSIGN = ?, "
+                        "Log_OPERATOR = ? WHERE Log_DB_Key = 0"));
+  for (const char* v : {"ma", "k0op", "k0op/p"}) q.addBindValue(QString::fromLatin1(v));
+  ASSERT_TRUE(q.exec());
+  LogEdit* e = openByDoubleClick(0);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->LogEdit_TextField_State->text(), "ma");
+  EXPECT_EQ(e->LogEdit_TextField_Station_Call->text(), "k0op");
+  EXPECT_EQ(e->LogEdit_TextField_Operator_Call->text(), "k0op/p");
+  typeAndReturn(e->LogEdit_TextField_Name, "Annie");
+  QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+  settle();
+  ASSERT_FALSE(LogEdit::instance());
+  const QList<LogDbGateway::Contact> rows = stored(G_Edit_Row_DB_Key);
+  ASSERT_EQ(rows.size(), 1);
+  using LogDbGateway::Col;
+  EXPECT_EQ(rows[0][Col::NAME], "Annie");
+  EXPECT_EQ(rows[0][Col::STATE], "ma");
+  EXPECT_EQ(rows[0][Col::SPC], "ma");
+  EXPECT_EQ(rows[0][Col::STATION_CALLSIGN], "k0op");
+  EXPECT_EQ(rows[0][Col::OPERATOR], "k0op/p");
+}
+
 TEST_F(EditTest, ReturnAndEscapePressNoButtonAndCloseNothing) {
   LogEdit* e = openByDoubleClick(0);
   ASSERT_TRUE(e);
@@ -171,8 +196,9 @@ TEST_F(EditTest, ADoubleClickedContactOpensWithEveryColumnInItsField) {
   EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Date);
   EXPECT_EQ(e->LogEdit_TextField_Date->toolTip(), "Enter QSO Date, e.g.: 3/31/2026");
   // The list of earlier contacts was built: K1ABC has none.
-  ASSERT_EQ(e->LogEdit_ListBox->rowCount(), 1);
-  EXPECT_EQ(e->LogEdit_ListBox->item(0, 0)->text(), "No Additional Log entries for K1ABC");
+  ASSERT_EQ(e->LogEdit_ListBox->model()->rowCount(), 1);
+  EXPECT_EQ(e->LogEdit_ListBox->model()->index(0, 0).data().toString(),
+            "No Additional Log entries for K1ABC");
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
 
   // A second way in while the window is open changes nothing.
@@ -215,7 +241,7 @@ TEST_F(EditTest, AContactThatCannotBeLoadedWholeOpensEmptyAndCannotBeSaved) {
     activate(e);
     EXPECT_EQ(Testing::desktop().messages(), QStringList{c.message});
     for (QLineEdit* f : e->findChildren<QLineEdit*>()) EXPECT_EQ(f->text(), "");
-    EXPECT_EQ(e->LogEdit_ListBox->rowCount(), 0);
+    EXPECT_EQ(e->LogEdit_ListBox->model()->rowCount(), 0);
     EXPECT_TRUE(e->LogEdit_TextField_Date->toolTip().startsWith("Enter QSO Date, e.g.: "));
     EXPECT_FALSE(e->LogEdit_PushButton_Save_Changes->isEnabled());
     // Filling every checked field validly still stores nothing: nothing was loaded whole.

@@ -1,7 +1,6 @@
 // The two "Check" buttons: the worked station's details from the member roster.
 
 #include <QSqlDatabase>
-#include <QTableWidget>
 
 #include "edit_fixture.h"
 #include "roster/roster.h"
@@ -71,9 +70,10 @@ class MemberCheckTest : public EditTest {
     QTest::mouseClick(e->LogEdit_PushButton_Check_ZORVA, Qt::LeftButton);
     settle();
   }
+  // The first cell of "Previous QSOs:" (the message of a list that has no contacts).
   QString listed() const {
-    QTableWidget* l = e->LogEdit_ListBox;
-    return l->rowCount() && l->item(0, 0) ? l->item(0, 0)->text() : QString();
+    const QAbstractItemModel* m = e->LogEdit_ListBox->model();
+    return m->rowCount() ? m->index(0, 0).data().toString() : QString();
   }
   LogEdit* e = nullptr;
 };
@@ -160,7 +160,7 @@ TEST_F(MemberCheckTest, CheckByNumberFindsTheMemberByItsNumber) {
   put(e, {"", "88", "", "", "", ""});
   checkNumber();
   EXPECT_EQ(e->LogEdit_TextField_Call->text(), "W9XYZ");
-  EXPECT_EQ(e->LogEdit_ListBox->rowCount(), 3);
+  EXPECT_EQ(e->LogEdit_ListBox->model()->rowCount(), 3);
 }
 
 TEST_F(MemberCheckTest, ARosterThatCannotBeReadIsReportedAndNothingIsFilled) {
@@ -192,6 +192,19 @@ TEST_F(EditTest, WithoutARosterTheChecksOnlyTidyTheirField) {
   EXPECT_EQ(e->LogEdit_TextField_Call->text(), "VE3XY/P");
   EXPECT_EQ(e->LogEdit_TextField_ZORVA->text(), "ABC");
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+}
+
+TEST_F(EditTest, ALookUpAddressStoredWithBlanksAroundItStillOpensTheCallsPage) {
+  LogEdit* e = openByDoubleClick(0);
+  ASSERT_TRUE(e);
+  // The address editor stores an address as typed, blanks included.
+  G_QRZ_DB_URL = " https://lookup.example.org/db/  ";
+  e->LogEdit_TextField_Call->setText("k1abc");
+  QTest::mouseClick(e->LogEdit_PushButton_QRZ, Qt::LeftButton);
+  const QList<Testing::Shown> opened = Testing::desktop().ofKind(Testing::Shown::Url);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].text, "https://lookup.example.org/db/K1ABC");
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
 TEST_F(EditTest, TheLookUpOpensTheCallsPageAndTheNotesButtonHandsTheContactOver) {

@@ -88,6 +88,38 @@ TEST_F(Fields, DateAndTimeTypedByHandAreFilledOrReshapedWhenLeft) {
   expectLeaving(cases);
 }
 
+TEST_F(Fields, ATimeWithASignOrAPointIsRefusedAndNothingIsLogged) {
+  click(e->LogEntry_CheckBox_TimeAuto);  // Date and Time typed
+  typeFrequency();
+  type("w1aw");
+  // The time is left with a click in the name (leaving the frequency would send the focus to the
+  // call).
+  auto typeTime = [this](const char* typed) {
+    click(e->LogEntry_TextField_Time);
+    type(QString::fromLatin1(typed));
+    click(e->LogEntry_TextField_Name);
+  };
+  struct Case { const char* typed; const char* shown; };
+  for (const Case& c : {Case{"+1:00:00", "+1:00:00Z"}, Case{".10000", ".1:00:00Z"},
+                        Case{"12.345", "12:.3:45Z"}}) {
+    SCOPED_TRACE(c.typed);
+    typeTime(c.typed);
+    EXPECT_EQ(e->LogEntry_TextField_Time->text(), QString::fromLatin1(c.shown));
+    EXPECT_TRUE(isRed(e->LogEntry_TextField_Time));
+    EXPECT_FALSE(e->LogEntry_PushButton_Log_It->isEnabled());
+    e->ShortcutsSaveEntry()->trigger();
+    settle();
+    EXPECT_EQ(stored().size(), 2);
+  }
+  typeTime("100000");
+  EXPECT_EQ(e->LogEntry_TextField_Time->text(), "10:00:00Z");
+  EXPECT_FALSE(isRed(e->LogEntry_TextField_Time));
+  e->ShortcutsSaveEntry()->trigger();
+  settle();
+  ASSERT_EQ(stored().size(), 3);
+  EXPECT_EQ(stored().last()[LogDbGateway::Col::TIME_ON], "100000");
+}
+
 TEST_F(Fields, TheFrequencyDecidesTheBandItsOwnershipAndWhereTheFocusGoes) {
   struct Case { const char* typed; const char* freq; const char* band; bool bandTyped; bool red; };
   const Case cases[] = {
@@ -355,4 +387,86 @@ TEST_F(Fields, ThePartialListFollowsTheTypedCallOnlyWhileAskedFor) {
   e = openEntry();
   ASSERT_TRUE(e);
   EXPECT_EQ(LogEntry::Last_Call, "W1");
+}
+
+TEST_F(Fields, AFrequencyRetypedAfterShiftTabFromTheCallReplacesTheOldOne) {
+  // Keys only, as an operator corrects a frequency: the call's leaving rule must not write the
+  // frequency field again once the focus is there, or the new digits join the old text.
+  ASSERT_TRUE(Globals::G_AutoLog_Option);
+  ASSERT_EQ(focused(), e->LogEntry_TextField_Freq);
+  type("14060");
+  press(Qt::Key_Tab);
+  type("W1AW");
+  press(Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(focused(), e->LogEntry_TextField_Freq);
+  EXPECT_EQ(e->LogEntry_TextField_Freq->selectedText(), "14.060000");
+  type("7030");
+  press(Qt::Key_Tab);
+  press(Qt::Key_Return);
+  ASSERT_EQ(stored().size(), 3);
+  EXPECT_EQ(stored().last()[LogDbGateway::Col::CALL], "W1AW");
+  EXPECT_EQ(stored().last()[LogDbGateway::Col::FREQ], "7.030000");
+  EXPECT_EQ(stored().last()[LogDbGateway::Col::BAND], "40M");
+}
+
+TEST_F(Fields, TextTypedIntoTheFrequencyOrGridSquareReachedByKeyboardReplacesTheOldText) {
+  using Col = LogDbGateway::Col;
+  click(e->LogEntry_CheckBox_TimeAuto);  // Date and Time typed, so Time hands on by key
+  ASSERT_FALSE(e->LogEntry_CheckBox_TimeAuto->isChecked());
+  click(e->LogEntry_CheckBox_AutoLog);   // Return in the name only moves on
+  ASSERT_FALSE(Globals::G_AutoLog_Option);
+  struct Case {
+    const char* path;
+    QLineEdit* LogEntry::*from;
+    Qt::Key key;
+    QLineEdit* LogEntry::*to;
+    bool outOfPlan;  // the frequency lies in no band, so Band is enabled and takes the focus
+    const char* typed;
+    Col column;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"Shift+Tab from Call", &LogEntry::LogEntry_TextField_Call, Qt::Key_Backtab,
+       &LogEntry::LogEntry_TextField_Freq, false, "7030", Col::FREQ, "7.030000"},
+      {"Tab from Time", &LogEntry::LogEntry_TextField_Time, Qt::Key_Tab,
+       &LogEntry::LogEntry_TextField_Freq, false, "7030", Col::FREQ, "7.030000"},
+      {"Return from Time", &LogEntry::LogEntry_TextField_Time, Qt::Key_Return,
+       &LogEntry::LogEntry_TextField_Freq, false, "7030", Col::FREQ, "7.030000"},
+      {"Shift+Tab from Band", &LogEntry::LogEntry_TextField_Band, Qt::Key_Backtab,
+       &LogEntry::LogEntry_TextField_Freq, true, "7030", Col::FREQ, "7.030000"},
+      {"Tab from Name", &LogEntry::LogEntry_TextField_Name, Qt::Key_Tab,
+       &LogEntry::LogEntry_TextField_GridSquare, false, "EM10", Col::GRIDSQUARE, "EM10"},
+      {"Return from Name", &LogEntry::LogEntry_TextField_Name, Qt::Key_Return,
+       &LogEntry::LogEntry_TextField_GridSquare, false, "EM10", Col::GRIDSQUARE, "EM10"},
+      {"Shift+Tab from TX Pwr", &LogEntry::LogEntry_TextField_TX_Pwr, Qt::Key_Backtab,
+       &LogEntry::LogEntry_TextField_GridSquare, false, "EM10", Col::GRIDSQUARE, "EM10"},
+  };
+  qsizetype rows = stored().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    // A whole contact on 20M, FN31pr (or one whose frequency still has to be corrected).
+    enter(e->LogEntry_TextField_Date, "12/16/2026");
+    enter(e->LogEntry_TextField_Time, "11:59:00Z");
+    enter(e->LogEntry_TextField_Freq, c.outOfPlan ? "1300" : "14060");
+    enter(e->LogEntry_TextField_Call, "W1AW");
+    enter(e->LogEntry_TextField_Name, "Ann");
+    enter(e->LogEntry_TextField_GridSquare, "fn31pr");
+    enter(e->LogEntry_TextField_TX_Pwr, "5");
+
+    QLineEdit* to = e->*(c.to);
+    click(e->*(c.from));
+    press(c.key, c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    ASSERT_EQ(focused(), to);
+    EXPECT_FALSE(to->text().isEmpty());
+    EXPECT_EQ(to->selectedText(), to->text());
+    type(QString::fromLatin1(c.typed));
+    press(Qt::Key_Tab);
+    click(e->LogEntry_PushButton_Log_It);
+
+    ASSERT_EQ(stored().size(), ++rows);
+    const LogDbGateway::Contact last = stored().last();
+    EXPECT_EQ(last[c.column], QString::fromLatin1(c.stored));
+    EXPECT_EQ(last[Col::BAND], c.column == Col::FREQ ? "40M" : "20M");
+    EXPECT_EQ(last[Col::GRIDSQUARE], c.column == Col::GRIDSQUARE ? "EM10" : "FN31pr");
+  }
 }

@@ -48,7 +48,7 @@ const Control kControls[] = {
     {"LogEntry_Label_RST_1", "QLabel", "RST Tx:", 5, 141, 50, 20, ""},
     {"LogEntry_Label_RST_2", "QLabel", "RST Rx:", 190, 141, 50, 20, ""},
     {"LogEntry_Label_TX_Pwr", "QLabel", "TX Pwr:", 5, 231, 50, 20, ""},
-    {"LogEntry_ListBox", "QTableView", "", 15, 341, 525, 89, ""},
+    {"LogEntry_ListBox", "PreviousQsosList", "", 15, 341, 525, 89, ""},
     {"LogEntry_TextField_Comment", "QLineEdit", "", 15, 282, 525, 22, "QSO Comments"},
     {"LogEntry_Label_Comment", "QLabel", "Comment:", 15, 261, 70, 18, ""},
     {"LogEntry_PushButton_Log_It", "QPushButton", "Log It", 460, 313, 80, 22, ""},
@@ -184,10 +184,15 @@ TEST_F(Layout, OnlyTheHeightChangesAndTheListAndBottomRowFollowIt) {
   EXPECT_EQ(e->LogEntry_PushButton_Close->geometry(), QRect(460, 542, 80, 22));
   EXPECT_EQ(e->LogEntry_PushButton_Log_It->geometry(), QRect(460, 313, 80, 22));
   EXPECT_EQ(e->LogEntry_TextField_Comment->geometry(), QRect(15, 282, 525, 22));
-  // Narrower or wider is not possible.
-  e->resize(e->width() + 200, e->height());
-  settle();
-  EXPECT_EQ(content->width(), 555);
+  // Narrower or wider is not possible: the window itself, not only its inner area, keeps 555.
+  EXPECT_EQ(e->minimumWidth(), 555);
+  EXPECT_EQ(e->maximumWidth(), 555);
+  for (int width : {e->width() + 200, e->width() - 100}) {
+    e->resize(width, e->height());
+    settle();
+    EXPECT_EQ(e->width(), 555);
+    EXPECT_EQ(content->width(), 555);
+  }
 }
 
 TEST_F(Layout, TheFieldsAndTheListTakeThePreferredFontAndTheRestTheSystemFont) {

@@ -9,7 +9,7 @@
 #include <QSqlQuery>
 
 #include "app/shellhooks.h"
-#include "entry/previousqsosmodel.h"
+#include "app/previousqsosmodel.h"
 #include "entry_fixture.h"
 #include "roster/roster.h"
 #include "support/fake_desktop.h"
@@ -518,7 +518,7 @@ TEST_F(Lookups, TheLookUpPageOpensTheCallEncodedAndGivesTheFocusBack) {
   // After a press on Run in the name field, Alt+Z sends the focus back to the name.
   click(e->LogEntry_TextField_Name);
   click(e->LogEntry_PushButton_Run);
-  e->LogEntry_TextField_Call->setText(" w1aw?x ");
+  e->LogEntry_TextField_Call->setText(" W1AW?X ");
   click(e->LogEntry_TextField_Comment);
   press(Qt::Key_Z, Qt::AltModifier);
   EXPECT_EQ(focused(), e->LogEntry_TextField_Name);
@@ -532,6 +532,18 @@ TEST_F(Lookups, TheLookUpPageOpensTheCallEncodedAndGivesTheFocusBack) {
   for (const Testing::Shown& s : Testing::desktop().ofKind(Testing::Shown::Url)) opened << s.text;
   EXPECT_EQ(opened, QStringList({"https://lookup.example.org/db/W1AW/P",
                                  "https://lookup.example.org/db/W1AW%3FX"}));
+}
+
+TEST_F(Lookups, ALookUpAddressStoredWithBlanksAroundItStillOpensTheCallsPage) {
+  // The address editor stores an address as typed, blanks included.
+  G_QRZ_DB_URL = "  https://lookup.example.org/db/ \t";
+  click(e->LogEntry_TextField_Call);
+  type("w1aw");
+  click(e->LogEntry_PushButton_QRZ);
+  QStringList opened;
+  for (const Testing::Shown& s : Testing::desktop().ofKind(Testing::Shown::Url)) opened << s.text;
+  EXPECT_EQ(opened, QStringList({"https://lookup.example.org/db/W1AW"}));
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
 TEST_F(Lookups, TheNotesButtonHandsTheContactOverOnlyToANotesWindowThatExists) {

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "logstore/backup.h"
+#include "app/deleterows.h"
 #include "logstore/logdb.h"
 #include "closed_connection_watch.h"
 #include "logstore_fixture.h"

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSqlError>
 
+#include "logstore/logannouncer.h"
 #include "logstore/logdb.h"
 
 namespace LogStoreTest {
@@ -26,6 +27,11 @@ void LogStoreTestBase::SetUp() {
   Globals::LoadGlobals();  // the built-in tables (SPC code lists), as at start-up
   Globals::RegisterLogWindow(&window);
   Globals::RegisterEntrySaveLogButton(&entry);
+  LogAnnouncer& log = LogAnnouncer::instance();
+  const auto refill = [this] { window.refillLogList(); };
+  QObject::connect(&log, &LogAnnouncer::contactsAdded, &follower, refill);
+  QObject::connect(&log, &LogAnnouncer::contactsChanged, &follower, refill);
+  QObject::connect(&log, &LogAnnouncer::logReplaced, &follower, refill);
 }
 
 void LogStoreTestBase::TearDown() {

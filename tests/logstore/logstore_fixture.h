@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QObject>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -26,8 +27,9 @@ QT_END_NAMESPACE
 
 namespace LogStoreTest {
 
-// The main window's log list and buttons as the log store uses them. Refilling reads Log_DB the
-// way the real list does (by date and start time) and keeps the key in column 0.
+// The main window's log list and buttons as the log store uses them. Like the real list it
+// follows the log store's announcements: every addition, change and new log refills it, reading
+// Log_DB the way the real list does (by date and start time) and keeping the key in column 0.
 class FakeLogWindow : public Globals::LogWindow {
  public:
   struct Row {
@@ -40,7 +42,7 @@ class FakeLogWindow : public Globals::LogWindow {
   std::optional<bool> startLogging;
   std::optional<bool> saveLog;
 
-  void refillLogList() override;
+  void refillLogList();
   void clearLogList() override {
     ++clears;
     rows.clear();
@@ -98,6 +100,7 @@ class LogStoreTestBase : public ::testing::Test {
 
   QString data;
   FakeLogWindow window;
+  QObject follower;  // ends the window's following of the announcements with the test
   FakeEntryButton entry;
 };
 

@@ -17,6 +17,7 @@
 #include "logstore/logdb.h"
 #include "logstore/recovery.h"
 #include "settings/globals.h"
+#include "support/disk_full.h"
 #include "support/fake_desktop.h"
 
 using namespace Globals;
@@ -198,6 +199,7 @@ TEST_F(Recovery, TakeoverContinuesKeysAboveTheLargestAndWritesTheRecoveredLog) {
     SCOPED_TRACE(c.what);
     G_Log_DB.close();
     QFile::remove(DataFilePath(G_Log_DB_File_Name));
+    QFile::remove(DataFilePath(kRecoveredLog));
     G_Log_File.clear();
     G_Log_File_Name.clear();
     Testing::desktop().clear();
@@ -224,6 +226,7 @@ TEST_F(Recovery, TakeoverGivesTheWorkingDatabaseTheCallIndexOnce) {
     SCOPED_TRACE(hadIndex ? "index already there" : "older database");
     G_Log_DB.close();
     QFile::remove(DataFilePath(G_Log_DB_File_Name));
+    QFile::remove(DataFilePath(kRecoveredLog));
     Testing::desktop().clear();
     leaveWorkingDatabase(kThree);
     if (hadIndex) {
@@ -371,16 +374,24 @@ TEST_F(Recovery, RecoveryFromABackupCopyRenumbersKeysInDateAndTimeOrder) {
   EXPECT_EQ(Testing::desktop().ofKind(Testing::Shown::Message)[0].title,
             "Warning: Recovered Log File");
 
-  // A second recovery replaces the recovered file without asking, and now starts in "Backups".
+  // A second recovery keeps the first recovered file and writes the next free name, which it
+  // names; it now starts in "Backups".
   WaitForBackup();
+  const QByteArray first = readFile(DataFilePath(kRecoveredLog));
   const QString second = makeBackupCopy("second.rsd", {{7, "VE3XYZ", "20240316", "120000"}});
   Testing::desktop().clear();
   Testing::desktop().answerOpenFile(second);
   EXPECT_TRUE(RecoverFromBackup());
   EXPECT_EQ(Testing::desktop().ofKind(Testing::Shown::OpenFile)[0].file.folder,
             DataFilePath("Backups"));
-  EXPECT_EQ(adifCalls(readFile(DataFilePath(kRecoveredLog))), QStringList{"VE3XYZ"});
+  const QString numbered = DataFilePath("Recovered-Log 2.adi");
+  EXPECT_EQ(readFile(DataFilePath(kRecoveredLog)), first);
+  EXPECT_EQ(adifCalls(readFile(numbered)), QStringList{"VE3XYZ"});
+  EXPECT_EQ(G_Log_File, numbered);
   EXPECT_EQ(callsOf(openLogContacts()), QStringList{"VE3XYZ"});
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList{"Recovered-Log.adi already exists and has been kept.\n\n The Recovered "
+                        "Log File is: \n\n" + QDir::toNativeSeparators(numbered)});
 }
 
 TEST_F(Recovery, ACopyThatIsNotALogIsRefusedAndTheOpenLogStays) {
@@ -445,16 +456,17 @@ TEST_F(Recovery, ACopyThatIsNotALogIsRefusedAndTheOpenLogStays) {
 }
 
 TEST_F(Recovery, FailedWriteOfTheRecoveredLogKeepsTheContacts) {
-  // A folder in the way of "Recovered-Log.adi" makes its writing fail.
-  ASSERT_TRUE(QDir().mkpath(DataFilePath(kRecoveredLog)));
-
-  // From a backup copy: reported, and the open log is left exactly as it was.
+  // From a backup copy, the disk full: reported, and the open log is left exactly as it was.
   openLog({{0, "KEEP1", "20240101", "000000"}});
   const QString connection = G_Log_DB.connectionName();
   const QString logFile = G_Log_File;
   const QString copy = makeBackupCopy("copy.rsd", kThree);
   Testing::desktop().answerOpenFile(copy);
-  EXPECT_FALSE(RecoverFromBackup());
+  {
+    Testing::DiskFull full;
+    EXPECT_FALSE(RecoverFromBackup());
+  }
+  EXPECT_FALSE(QFileInfo::exists(DataFilePath(kRecoveredLog)));
   EXPECT_FALSE(Testing::desktop().messages().isEmpty());
   EXPECT_EQ(G_Log_DB.connectionName(), connection);
   EXPECT_EQ(G_Log_File, logFile);
@@ -469,7 +481,11 @@ TEST_F(Recovery, FailedWriteOfTheRecoveredLogKeepsTheContacts) {
   G_Log_File_Name.clear();
   Testing::desktop().clear();
   leaveWorkingDatabase(kThree);
-  EXPECT_FALSE(RecoverLastLog());
+  {
+    Testing::DiskFull full;
+    EXPECT_FALSE(RecoverLastLog());
+  }
+  EXPECT_FALSE(QFileInfo::exists(DataFilePath(kRecoveredLog)));
   EXPECT_FALSE(Testing::desktop().messages().isEmpty());
   EXPECT_FALSE(Testing::desktop().messages().contains(takeoverMessage()));
   ASSERT_TRUE(G_Log_DB.isSet());

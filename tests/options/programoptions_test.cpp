@@ -67,6 +67,9 @@ const QString kNoCall =
     "Note: You will not be able to create an ScorePost Report without a callsign";
 const QString kBadMax = "Invalid Value: Please enter a value between 2 and 25";
 
+// The window's close box.
+void closeBox(QWidget* w) { w->close(); }
+
 }  // namespace
 
 TEST_F(OptionsTest, WindowAndControlsStandAsDesigned) {
@@ -482,7 +485,7 @@ TEST_F(OptionsTest, EachWayOfClosingKeepsOrPutsBackWhatItShould) {
          QTest::mouseClick(w->ProgramOptions_PushButton_Cancel, Qt::LeftButton);
        },
        false, true},
-      {"close box", [](ProgramOptions* w) { w->close(); }, false, false},
+      {"close box", closeBox, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);
@@ -527,6 +530,50 @@ TEST_F(OptionsTest, EachWayOfClosingKeepsOrPutsBackWhatItShould) {
                              .arg(normal.width());
   EXPECT_TRUE(iniText().contains(stored.toUtf8())) << iniText().toStdString();
   EXPECT_TRUE(iniText().contains("Contest ID: KEPT\n"));
+}
+
+// Text typed into the field that still holds the focus takes effect through that field's rule
+// when the close box closes the window, as it does when "Save" is clicked.
+TEST_F(OptionsTest, TheCloseBoxLeavesTheFocusedFieldFirst) {
+  struct Case {
+    const char* field;
+    QLineEdit* ProgramOptions::*edit;
+    QString typed;
+    std::function<bool()> inEffect;
+    QStringList messages;
+  };
+  const QList<Case> cases = {
+      {"contest", &ProgramOptions::ProgramOptions_TextField_Contest_ID, "  SPRINT-2 ",
+       [] { return G_Contest_ID == "SPRINT-2"; }, {}},
+      {"operator", &ProgramOptions::ProgramOptions_TextField_Op_Callsign, " k1xyz",
+       [] { return G_Op_Callsign == "K1XYZ"; }, {}},
+      {"power", &ProgramOptions::ProgramOptions_TextField_TX_Pwr, "abc",
+       [] { return G_Default_TX_Pwr.isEmpty(); }, {}},
+      {"recent logs", &ProgramOptions::ProgramOptions_TextField_MaxRecent, "7",
+       [] { return G_Max_Recent_Logs == 7; }, {}},
+      {"recent logs refused", &ProgramOptions::ProgramOptions_TextField_MaxRecent, "30",
+       [] { return G_Max_Recent_Logs == 7; }, {kBadMax}},
+      {"member-file age", &ProgramOptions::ProgramOptions_TextField_MbrFileAge, "12",
+       [] { return G_Mbr_File_Reminder == 12; }, {}},
+      {"own call", &ProgramOptions::ProgramOptions_TextField_My_Callsign, "k1abc ",
+       [] { return G_My_Callsign == "K1ABC"; }, {kNoRoster}},
+  };
+  G_Default_TX_Pwr = "100";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    Testing::desktop().clear();
+    QFile::remove(iniPath);
+    ProgramOptions* w = openOptions();
+    ASSERT_TRUE(w);
+    typeInto(w->*c.edit, c.typed);
+    ASSERT_EQ(QApplication::focusWidget(), w->*c.edit);
+    closeBox(w);
+    settle();
+    EXPECT_FALSE(ProgramOptions::ifOpen());
+    EXPECT_TRUE(c.inEffect());
+    EXPECT_EQ(Testing::desktop().messages(), c.messages);
+    EXPECT_FALSE(QFile::exists(iniPath));  // the close box writes no settings file
+  }
 }
 
 TEST_F(OptionsTest, CancelPutsBackTheOwnNumberSetMeanwhile) {

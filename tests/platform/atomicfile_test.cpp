@@ -24,16 +24,21 @@ TEST(AtomicFile, ReplacesTheFileWholeOrLeavesTheOldOne) {
   ASSERT_TRUE(Platform::writeFileAtomically(path, big));
   EXPECT_EQ(readAll(path), big);
 
-  bool written = true;
-  QString error;
-  {
-    Testing::DiskFull full(4096);
-    written = Platform::writeFileAtomically(path, QByteArray(10000, 'y'), &error);
+  // The disk fills before the first byte, or part-way through a write: either way the failure
+  // carries the system's reason.
+  for (const rlim_t room : {rlim_t(0), rlim_t(4096)}) {
+    SCOPED_TRACE(room);
+    bool written = true;
+    QString error;
+    {
+      Testing::DiskFull full(room);
+      written = Platform::writeFileAtomically(path, QByteArray(10000, 'y'), &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, Testing::diskFullReason());
+    EXPECT_EQ(readAll(path), big);
+    EXPECT_EQ(QDir(Testing::homeDir()).entryList(QDir::Files), QStringList{"log.adi"});
   }
-  EXPECT_FALSE(written);
-  EXPECT_FALSE(error.isEmpty());
-  EXPECT_EQ(readAll(path), big);
-  EXPECT_EQ(QDir(Testing::homeDir()).entryList(QDir::Files), QStringList{"log.adi"});
 }
 
 TEST(AtomicFile, FailsIntoAMissingFolder) {

@@ -327,7 +327,7 @@ TEST_F(AnniversaryTest, FailedReportsKeepTheWindowOpenAndTheOldFile) {
     EXPECT_EQ(readFile(target), "old\n");
     const QStringList m = Testing::desktop().messages();
     ASSERT_FALSE(m.isEmpty());
-    EXPECT_TRUE(m.last().startsWith(k.caller + ": File Write Error: ")) << m.last().toStdString();
+    EXPECT_EQ(m.last(), k.caller + ": File Write Error: " + Testing::diskFullReason());
     EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::Launch).isEmpty());
     flushDeletes();
     EXPECT_EQ(k.ifOpen(), win);

@@ -298,7 +298,7 @@ TEST_F(ReportsTest, FullDiskKeepsTheOldFileAndReportsTheWrite) {
     EXPECT_EQ(readFile(target), "old report\n");
     const QStringList m = Testing::desktop().messages();
     ASSERT_EQ(m.size(), 1);
-    EXPECT_TRUE(m[0].startsWith(c.caller + ": File Write Error: ")) << m[0].toStdString();
+    EXPECT_EQ(m[0], c.caller + ": File Write Error: " + Testing::diskFullReason());
     EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::Launch).isEmpty());
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
     QFile::remove(target);

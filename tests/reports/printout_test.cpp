@@ -1,6 +1,7 @@
 // The printed log: its lines and pages on plain values, and whole printouts into a PDF file
 // through the File menu.
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
@@ -9,6 +10,7 @@
 
 #include "reports/printout.h"
 #include "reports_fixture.h"
+#include "support/disk_full.h"
 
 using namespace ReportsTesting;
 using LogPrintout::Contact;
@@ -212,4 +214,38 @@ TEST_F(PrintTest, EmptyLogFailedQueryCancelAndNoLog) {
   Testing::desktop().clear();
   w->FilePrintLog_Action();
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+}
+
+TEST_F(PrintTest, APdfFileThatCannotBeWrittenIsReportedAndLeavesNoCutOffFile) {
+  // A printout that lands whole is not touched by what follows.
+  const QString earlier = out + "/earlier.pdf";
+  Testing::desktop().answerPrint(true, earlier);
+  choose(w->FilePrintLog());
+  const QByteArray whole = readFile(earlier);
+  ASSERT_EQ(pdfPages(earlier), 1);
+
+  struct Case {
+    const char* what;
+    QString pdf;
+    QByteArray before;  // empty: no file there yet
+  };
+  const QList<Case> cases = {{"new file", out + "/new.pdf", {}},
+                             {"earlier printout", earlier, whole}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Testing::desktop().clear();
+    Testing::desktop().answerPrint(true, c.pdf);
+    {
+      Testing::DiskFull full(whole.size() / 2);
+      choose(w->FilePrintLog());
+    }
+    const QStringList m = Testing::desktop().messages();
+    ASSERT_EQ(m.size(), 1);
+    // The reason of the refused write follows the prefix.
+    const QString prefix = "Main.FilePrintLog - Print Error: ";
+    EXPECT_TRUE(m[0].startsWith(prefix) && m[0].size() > prefix.size()) << m[0].toStdString();
+    EXPECT_EQ(QFileInfo::exists(c.pdf), !c.before.isEmpty());
+    EXPECT_EQ(readFile(c.pdf), c.before);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"earlier.pdf"});
+  }
 }

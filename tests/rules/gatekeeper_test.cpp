@@ -205,6 +205,39 @@ TEST_F(Gatekeeper, TheBandCheckJudgesTheBandTheFrequencyCheckJustWrote) {
             entry.log.indexOf(QStringLiteral("read %1").arg(int(F::Date))));
 }
 
+TEST_F(Gatekeeper, AFieldIsWrittenOnlyWhenItsTextChanges) {
+  // A write resets the selection of the field the user has just entered, so a field already in
+  // its stored form is left alone.
+  struct Case { const char* freq; const char* band; const char* grid; QList<F> written; };
+  const Case cases[] = {
+      {"14.060000", "20M", "FN31pr", {}},
+      {"14.06", "20M", "FN31pr", {F::Freq}},
+      {"14.060000", "40M", "FN31pr", {F::Band}},
+      {"14.060000", "20M", " fn31PR", {F::GridSquare}},
+      {"7.3000001", "", "", {}},           // outside the plan, the band already empty
+      {"7.3000001", "40M", "", {F::Band}},
+      {"", "40M", "", {}},
+  };
+  for (const char* window : {"LogEntry", "LogEdit"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1 '%2' '%3' '%4'").arg(window, c.freq, c.band, c.grid)
+                       .toStdString());
+      SetUp();
+      const bool isEntry = QString(window) == "LogEntry";
+      FakeForm& form = isEntry ? entry : edit;
+      form.texts[F::Freq] = QString::fromLatin1(c.freq);
+      form.texts[F::Band] = QString::fromLatin1(c.band);
+      form.texts[F::GridSquare] = QString::fromLatin1(c.grid);
+      OkayToLog(window);
+      QStringList expected;
+      for (F f : c.written)
+        if (isEntry || f != F::GridSquare) expected << QStringLiteral("write %1").arg(int(f));
+      EXPECT_EQ(form.log.filter("write"), expected);
+      TearDown();
+    }
+  }
+}
+
 TEST_F(Gatekeeper, EntryGridSquareIsTrimmedNormalisedOrLeftAsTyped) {
   struct Case { const char* typed; bool ok; const char* after; };
   const Case cases[] = {

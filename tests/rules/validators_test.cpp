@@ -21,9 +21,30 @@ TEST(Valid_Time, NineCharactersThreeNumericPiecesInRange) {
       {"12345678Z", false},  // one piece
       {"1:2:3:45Z", false},  // a fourth piece
       {"ab:cd:00Z", false}, {"-1:00:00Z", false}, {"12:34:56Z ", false}, {"", false},
-      {"12:34:56X", false}, {"1:2:3.45Z", true},  // a decimal piece is truncated
+      {"12:34:56X", false}, {"1:2:3.45Z", false}, {"+1:00:00Z", false}, {"12:.3:45Z", false},
   };
   for (const Case& c : cases) EXPECT_EQ(Valid_Time(QString::fromLatin1(c.text)), c.valid) << c.text;
+}
+
+TEST(Valid_Time, EachPieceIsTwoAsciiDigits) {
+  // Typed times as the time fields reshape them; a sign, a point, a blank, an exponent or a
+  // digit of another script is no time, while the numeric test for typed numbers takes them.
+  struct Case { const char* typed; const char* shown; };
+  const Case cases[] = {
+      {"+1:00:00", "+1:00:00Z"}, {".10000", ".1:00:00Z"}, {"12.345", "12:.3:45Z"},
+      {"-1:00:00", "-1:00:00Z"}, {"1:2:3.45Z", "12:3.:45Z"}, {" 1:00:00", " 1:00:00Z"},
+      {"1e1000", "1e:10:00Z"},   {"12:34:5 ", "12:34:5 Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString shown = FormatTime(QString::fromLatin1(c.typed));
+    EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+    EXPECT_FALSE(Valid_Time(shown));
+  }
+  EXPECT_FALSE(Valid_Time(QString::fromUtf8("\u0661\u0662:34:56Z")));  // Arabic-Indic digits
+  EXPECT_TRUE(Valid_Time(FormatTime("010000")));
+  for (const char* number : {"+1", ".5", "12.345", "1e3"})
+    EXPECT_TRUE(Valid_TX_Pwr(QString::fromLatin1(number))) << number;
 }
 
 TEST(Valid_Date, TodayAndTomorrowByTheCorrectedClockPassLaterFails) {

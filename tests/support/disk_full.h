@@ -4,9 +4,16 @@
 
 #include <sys/resource.h>
 
+#include <QString>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace Testing {
+
+// The reason the system gives for a write refused at the limit, as a message shows it.
+inline QString diskFullReason() { return QString::fromLocal8Bit(std::strerror(EFBIG)); }
 
 class DiskFull {
  public:

@@ -41,7 +41,6 @@ class FakeList : public Globals::LogWindow {
     return out;
   }
 
-  void refillLogList() override {}
   void clearLogList() override {}
   qint64 logListRowCount() const override { return qint64(rows.size()); }
   QString logListCell(qint64 row, int column) const override {

@@ -1,7 +1,7 @@
 #pragma once
-// The rows behind the entry window's "Previous QSOs" list. A one-letter call can list a fifth of a
-// large log, so the rows are kept compactly: the stored texts of each contact side by side in one
-// byte buffer, turned into the shown texts only for the cells the list draws.
+// The rows behind the "Previous QSOs" list of the entry and edit windows. A one-letter call can
+// list a fifth of a large log, so the rows are kept compactly: the stored texts of each contact
+// side by side in one byte buffer, turned into the shown texts only for the cells the list draws.
 //
 // The list is in one of three forms: empty (no rows), a message (one column, one row, no key) or a
 // listing of contacts in seven columns: the hidden key, "Dupe", "Date", "Time", "Call", "ZORVA"

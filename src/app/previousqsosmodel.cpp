@@ -1,4 +1,4 @@
-#include "entry/previousqsosmodel.h"
+#include "app/previousqsosmodel.h"
 
 #include <QFont>
 

@@ -1,0 +1,49 @@
+#pragma once
+// The "Previous QSOs" list of the entry and edit windows: the contacts already in the log with the
+// call of the contact on the form, newest first, those on the form's band marked "DUPE" in bold.
+//
+// The list builds itself from the log: a search call (the call's longest "/" piece), the stored
+// calls that begin with it, and of those either every one (partial) or those whose base call is
+// the search call (exact). In exact mode the duplicates start selected; selected rows are light
+// red. A double-click hands the one selected contact to the edit window, unless that window is
+// already open.
+
+#include <QList>
+#include <QString>
+#include <QTableView>
+
+#include <optional>
+
+class PreviousQsosModel;
+
+class PreviousQsosList final : public QTableView {
+  Q_OBJECT
+ public:
+  enum class Mode { Exact, Partial };
+
+  // The list in its design state (one column, no heading, no rows), its texts in `font`.
+  PreviousQsosList(QWidget* parent, const QFont& font);
+
+  PreviousQsosModel* rows() const { return model_; }
+
+  // No rows and no heading.
+  void showEmpty();
+
+  // Rebuilds the list for `call` on `band`, leaving out the contact stored under `leftOut`. With
+  // only that contact to list, the message row says there are no additional entries. A log that
+  // cannot be read leaves the list empty and is reported, the message beginning with `caller`.
+  void showEarlierContacts(const QString& call, const QString& band, Mode mode,
+                           std::optional<qint64> leftOut, const QString& caller);
+
+  // The keys of the selected contacts, top to bottom.
+  QList<qint64> selectedKeys() const;
+
+  // Opens the one selected contact in the edit window; none or several are refused with a message.
+  void openSelectedContact();
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  PreviousQsosModel* model_ = nullptr;
+};
