@@ -24,6 +24,7 @@
 #include "app/windowslot.h"
 #include "logstore/adifwriter.h"
 #include "logstore/logannouncer.h"
+#include "radio/radiocontroller.h"
 #include "roster/updatemembershipdata.h"
 #include "rules/score.h"
 #include "settings/globals.h"
@@ -92,7 +93,16 @@ Main::Main() : ClosingWindow(nullptr) {
   Globals::RegisterScoreView(this);
   Roster::registerMainWindow(this);
   Globals::RegisterLogWindow(this);
+  connect(&Radio::Controller(), &Radio::RadioController::portStateChanged, this,
+          &Main::Radio_PortStateChanged);
   Main_PopupMenu_KeyType_Open();
+}
+
+void Main::Radio_PortStateChanged(Radio::PortState state, const QString& model) {
+  Main_Label_RadioStatus->setText(state == Radio::PortState::Opened
+                                      ? QStringLiteral("Radio ") + model +
+                                            QStringLiteral(" Connected")
+                                      : QStringLiteral("No Radio Connected"));
 }
 
 Main::~Main() {

@@ -26,6 +26,9 @@ class QLockFile;
 class QMenu;
 class QPushButton;
 class QTableView;
+namespace Radio {
+enum class PortState;
+}
 #include "app/mainmenu.h"
 
 // A label that reports the mouse entering, leaving and pressing it.
@@ -168,6 +171,9 @@ class Main : public AppShell::ClosingWindow<QMainWindow>,
   bool Label6_MouseDown();
   void Main_PopupMenu_KeyType_Open();
   void Main_PopupMenu_KeyType_Change();
+  // The radio label follows the radio controller's port: "Radio " + model + " Connected" while
+  // open, "No Radio Connected" otherwise.
+  void Radio_PortStateChanged(Radio::PortState state, const QString& model);
 
   // ---- Menu command handlers (each returns true: handled) ------------------------------------
 #define ZORVA_DECLARE_HANDLER(name) bool name##_Action();

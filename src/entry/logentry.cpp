@@ -21,6 +21,7 @@
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "radio/radiocontrol.h"
+#include "radio/radiocontroller.h"
 #include "roster/roster.h"
 #include "rules/fieldrules.h"
 #include "settings/globals.h"
@@ -56,7 +57,6 @@ LogEntry::~LogEntry() {
   if (RegisteredQsoForm(QStringLiteral("LogEntry")) == this)
     RegisterQsoForm(QStringLiteral("LogEntry"), nullptr);
   if (RegisteredEntrySaveLogButton() == this) RegisterEntrySaveLogButton(nullptr);
-  if (RegisteredEntryRadioView() == this) RegisterEntryRadioView(nullptr);
 }
 
 // ---- Wiring -------------------------------------------------------------------------------------
@@ -157,11 +157,15 @@ ZORVA_ENTRY_MENU_ITEM(ShortcutsWipeAll)
 // ---- Opening and closing ------------------------------------------------------------------------
 
 void LogEntry::Event_Open() {
-  // Open (the slot set the flag), and reachable as the entry form, the entry "Save Log" button
-  // and the radio's view.
+  // Open (the slot set the flag), reachable as the entry form and the entry "Save Log" button,
+  // and listening to the radio.
   RegisterQsoForm(QStringLiteral("LogEntry"), this);
   RegisterEntrySaveLogButton(this);
-  RegisterEntryRadioView(this);
+  const Radio::RadioController* controller = &Radio::Controller();
+  connect(controller, &Radio::RadioController::frequencyRead, this,
+          &LogEntry::Radio_FrequencyRead);
+  connect(controller, &Radio::RadioController::portStateChanged, this,
+          &LogEntry::Radio_PortStateChanged);
 
   // The title.
   QString title = QStringLiteral(" Add Log Entry");
@@ -268,7 +272,7 @@ void LogEntry::Event_Close() {
   if (RegisteredQsoForm(QStringLiteral("LogEntry")) == this)
     RegisterQsoForm(QStringLiteral("LogEntry"), nullptr);
   if (RegisteredEntrySaveLogButton() == this) RegisterEntrySaveLogButton(nullptr);
-  if (RegisteredEntryRadioView() == this) RegisterEntryRadioView(nullptr);
+  disconnect(&Radio::Controller(), nullptr, this, nullptr);
   // The timers; the radio poll ends with the window.
   Timer_Notes_Check->stop();
   Timer_Date_Time->stop();

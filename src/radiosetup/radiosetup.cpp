@@ -25,6 +25,7 @@
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "radio/freqentry.h"
+#include "radio/radiocontroller.h"
 #include "radio/radioinfo.h"
 #include "radiosetup/confignames.h"
 #include "radiosetup/editradioconfigs.h"
@@ -120,12 +121,12 @@ RadioSetup::RadioSetup() {
   layout()->activate();
   AppShell::centreOn(this, Main::instance());
 
-  RegisterRadioSetupView(this);
+  const Radio::RadioController* radio = &Radio::Controller();
+  connect(radio, &Radio::RadioController::rawDataRow, this, &RadioSetup::addRawDataRow);
+  connect(radio, &Radio::RadioController::frequencyRead, this, &RadioSetup::Radio_FrequencyRead);
+  connect(radio, &Radio::RadioController::portStateChanged, this,
+          &RadioSetup::Radio_PortStateChanged);
   runOpenHandlers();
-}
-
-RadioSetup::~RadioSetup() {
-  if (RegisteredRadioSetupView() == this) RegisterRadioSetupView(nullptr);
 }
 
 QAction* RadioSetup::EditConfigurations() const { return menu_->EditConfigurations(); }
@@ -370,7 +371,7 @@ void RadioSetup::Event_Close() {
   if (focusWidget() == RadioSetup_TextField_Read_Radio_Period)
     RadioSetup_TextField_Read_Radio_Period_LostFocus();
   G_RadioSetup_TLHW = AppShell::closingPlacementOf(this);
-  if (RegisteredRadioSetupView() == this) RegisterRadioSetupView(nullptr);
+  disconnect(&Radio::Controller(), nullptr, this, nullptr);
 }
 
 void RadioSetup::RadioSetup_PushButton_DoneWithSetUp_Action() { close(); }
@@ -657,15 +658,6 @@ void RadioSetup::RadioSetup_PB_Close_Port() {
   showPortClosed();
   if (RadioConfig* c = RadioConfigAt(G_Radio_Current_Config_Nr))
     c->Connected = QStringLiteral("NO");
-
-  // The entry window's radio controls go back to hand entry.
-  if (G_LogEntry_Window_Open) {
-    if (EntryRadioView* entry = RegisteredEntryRadioView()) {
-      entry->resetReadVfo(false);
-      entry->setFreqBandEnabled(true);
-      entry->setQsyEnabled(false);
-    }
-  }
 }
 
 void RadioSetup::setSettingsEnabled(bool enabled) {
@@ -750,8 +742,13 @@ void RadioSetup::addRawDataRow(const QString& text) {
   list->scrollToBottom();
 }
 
-void RadioSetup::setRadioFreqText(const QString& text) {
-  RadioSetup_TextField_RadioFreq->setText(text);
+void RadioSetup::Radio_FrequencyRead(qint64 hertz) {
+  RadioSetup_TextField_RadioFreq->setText(TextForms::formatFreq(double(hertz) / 1e6));
+}
+
+void RadioSetup::Radio_PortStateChanged(Radio::PortState state) {
+  // Open Port and Close Port show their own outcome; only a lost port comes unasked.
+  if (state == Radio::PortState::Lost) showPortClosed();
 }
 
 void RadioSetup::showPortClosed() {
