@@ -128,9 +128,14 @@ TEST_F(CommandsTest, WindowCommandsReachTheirRegisteredWindows) {
       {"QZSummary", &hooks.showQZSummaryReport, &Main::ToolsCreateQZSummaryReport_Action, nullptr},
       {"About", &hooks.showAbout, &Main::HelpAbout_Action, nullptr},
   };
+  // The commands are called on a local pointer, never as `w->*command`: built with GCC 12's
+  // undefined-behaviour checks, a call through a member-function pointer on a member of the
+  // fixture takes the fixture's address from a stack slot that only the branch for virtual
+  // functions fills, finds it null and crashes.
+  Main* const main = w;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE((w->*c.command)());
+    EXPECT_TRUE((main->*c.command)());
     if (c.flag) EXPECT_FALSE(*c.flag);
     int shown = 0;
     bool flagWhenShown = false;
@@ -138,10 +143,11 @@ TEST_F(CommandsTest, WindowCommandsReachTheirRegisteredWindows) {
       ++shown;
       if (c.flag) flagWhenShown = *c.flag;
     };
-    (w->*c.command)();
+    (main->*c.command)();
     EXPECT_EQ(shown, 1);
     if (c.flag) EXPECT_TRUE(flagWhenShown);  // set before the window shows
     *c.hook = nullptr;
+    if (c.flag) *c.flag = false;  // as the window's own close would
   }
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
 }
