@@ -131,13 +131,18 @@ TEST_F(CommandsTest, WindowCommandsReachTheirRegisteredWindows) {
       {"QZSummary", &hooks.showQZSummaryReport, &Main::ToolsCreateQZSummaryReport_Action, nullptr},
       {"About", &hooks.showAbout, &Main::HelpAbout_Action, nullptr},
   };
+  // The commands are called on a local pointer, never as `w->*command`: built with GCC 12's
+  // undefined-behaviour checks, a call through a member-function pointer on a member of the
+  // fixture takes the fixture's address from a stack slot that only the branch for virtual
+  // functions fills, finds it null and crashes.
+  Main* const main = w;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE((w->*c.command)());
+    EXPECT_TRUE((main->*c.command)());
     if (c.flag) EXPECT_FALSE(*c.flag);
     int shown = 0;
     *c.hook = [&] { ++shown; };
-    (w->*c.command)();
+    (main->*c.command)();
     EXPECT_EQ(shown, 1);
     if (c.flag) EXPECT_FALSE(*c.flag);  // no window was made
     *c.hook = nullptr;

@@ -609,6 +609,8 @@ TEST_F(Lookups, TheNotesWindowOpenedFromTheFormKeepsTheFormOpen) {
 
 TEST_F(Lookups, TheNotesButtonFlashesWhileTheContactsNotesFileExists) {
   buildRoster();
+  // The test takes every tick itself: the window's own timer would flip the phase it counts.
+  e->Timer_Notes_Check->stop();
   const QString folder = Tools::NotesFolderPath();
   auto tick = [&] {
     e->Timer_Notes_Check_Action();
