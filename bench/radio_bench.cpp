@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -24,14 +25,21 @@
 
 namespace {
 
-// The raw-data list: keeps every row, as the window's list does.
-class CollectingSetupView : public Globals::RadioSetupView {
+// The raw-data list: keeps every row, as the window's list does, while it listens (as the radio
+// setup window does while it is open).
+class CollectingRawData {
  public:
-  void addRawDataRow(const QString& text) override { rows.append(text); }
-  void setRadioFreqText(const QString& text) override { freq = text; }
-  void showPortClosed() override {}
+  void listen(bool on) {
+    context_.reset();
+    if (!on) return;
+    context_ = std::make_unique<QObject>();
+    QObject::connect(&Radio::Controller(), &Radio::RadioController::rawDataRow, context_.get(),
+                     [this](const QString& row) { rows.append(row); });
+  }
   QStringList rows;
-  QString freq;
+
+ private:
+  std::unique_ptr<QObject> context_;
 };
 
 std::vector<QByteArray> randomPieces(qint64 total, unsigned seed) {
@@ -60,9 +68,7 @@ int main(int argc, char** argv) {
   Globals::LoadRadioInfo();
   Globals::AddRadioConfig({QStringLiteral("Bench")});
   Globals::G_Radio_Current_Config_Nr = 1;
-  CollectingSetupView setup;
-  Globals::RegisterRadioSetupView(&setup);
-  Globals::G_RadioSetup_Window_Open = true;
+  CollectingRawData setup;
   Radio::RadioController& controller = Radio::Controller();
 
   std::printf("%lld random bytes per protocol in pieces of 1-64, a read command every 256 bytes, "
@@ -94,12 +100,11 @@ int main(int argc, char** argv) {
     };
     for (int run = 0; run < kRuns; ++run) {
       setup.rows.clear();
-      Globals::G_RadioSetup_Window_Open = true;
+      setup.listen(true);
       handler.push_back(runHandler());
       rows = setup.rows.size();
-      Globals::G_RadioSetup_Window_Open = false;
+      setup.listen(false);
       closed.push_back(runHandler());
-      Globals::G_RadioSetup_Window_Open = true;
 
       // The floor: append, cap, one row per piece.
       setup.rows.clear();
@@ -126,6 +131,5 @@ int main(int argc, char** argv) {
                 Bench::median(closed));
   }
   std::printf("slowest protocol: %.1f ms (limit 200 ms)\n", worst);
-  Globals::RegisterRadioSetupView(nullptr);
   return worst <= 200.0 ? 0 : 1;
 }

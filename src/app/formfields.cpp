@@ -54,7 +54,6 @@ bool FormFields::leavingPending() const {
 bool FormFields::eventFilter(QObject* watched, QEvent* event) {
   auto it = fields_.find(watched);
   if (it == fields_.end()) return QObject::eventFilter(watched, event);
-  QLineEdit* field = it->field;
   switch (event->type()) {
     case QEvent::KeyPress: {
       const char16_t code = keyCode(static_cast<QKeyEvent*>(event));
@@ -91,6 +90,9 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn: {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       if (fromOutside(reason)) break;
+      // Read only here: a field being destroyed still sends its focus-out, when it is no
+      // line edit any more.
+      QLineEdit* field = it->field;
       it->settled = false;
       later([this, watched] {
         auto e = fields_.find(watched);

@@ -104,10 +104,12 @@ char16_t* LogListModel::rowRoom(qsizetype written, qsizetype chars, qsizetype* c
       next.size = std::max(kBlockChars, written + chars);
       next.data.reset(new char16_t[static_cast<size_t>(next.size)]);
     }
-    if (!store_.blocks.empty()) {
+    // The cells written so far move along; the header is written only when the row is added,
+    // and the old block may end before the row's header would.
+    if (!store_.blocks.empty() && written > kHeader) {
       const Block& last = store_.blocks.back();
-      std::memcpy(next.data.get(), last.data.get() + last.used,
-                  static_cast<size_t>(written) * sizeof(char16_t));
+      std::memcpy(next.data.get() + kHeader, last.data.get() + last.used + kHeader,
+                  static_cast<size_t>(written - kHeader) * sizeof(char16_t));
     }
     store_.blocks.push_back(std::move(next));
   }

@@ -112,8 +112,9 @@ class LogListModel : public QAbstractTableModel {
   };
 
   // The start of the row being written (at the free end of the last block) with room for
-  // `chars` more characters after the `written` ones: when the last block is full, the part
-  // already written moves to a new block. `capacity` gets the room from the row's start.
+  // `chars` more characters after the `written` ones (the header's included): when the last
+  // block is full, the cells written so far move to a new block. `capacity` gets the room from
+  // the row's start.
   char16_t* rowRoom(qsizetype written, qsizetype chars, qsizetype* capacity);
   // Adds the row written at the free end of the last block.
   void addRow(qsizetype written, const std::array<quint32, kColumns>& ends);

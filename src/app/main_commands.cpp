@@ -316,18 +316,12 @@ bool Main::OptionsUpdateMembershipData_Action() {
 }
 
 bool Main::OptionsProgramOptions_Action() {
-  if (const auto& show = AppShell::windowHooks().showProgramOptions) {
-    G_Program_Options_Window_Open = true;
-    show();
-  }
+  run(AppShell::windowHooks().showProgramOptions);
   return true;
 }
 
 bool Main::OptionsRadioSetup_Action() {
-  if (const auto& show = AppShell::windowHooks().showRadioSetup) {
-    G_RadioSetup_Window_Open = true;
-    show();
-  }
+  run(AppShell::windowHooks().showRadioSetup);
   return true;
 }
 

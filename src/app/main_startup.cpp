@@ -335,8 +335,8 @@ bool Main::Event_CancelClose(bool appQuitting) {
 }
 
 void Main::Event_Close() {
-  if (closeRan_) return;  // the shut-down runs once
-  closeRan_ = true;
+  if (shutDownRan_) return;  // the shut-down runs once
+  shutDownRan_ = true;
   // A copy that ended during its start-up leaves everything of the running copy alone.
   if (startupEndedEarly_) {
     releaseLocks();

@@ -57,67 +57,72 @@ QAction* MainMenu::addEntry(QMenu* menu, const QString& name, const QString& cap
 
 void MainMenu::Untitled0() {
   QMenu* m = addTitle(QStringLiteral("FileMenu"), QStringLiteral("&File"));
-  addEntry(m, "FileNewLogFile", "Start New ADIF Log File");
-  addEntry(m, "FileOpenLogFile", "Open Existing ADIF Log File");
-  addEntry(m, "UntitledSeparator3", "-");
-  addEntry(m, "FilePrintLog", "Print Log Data");
-  addEntry(m, "UntitledSeparator5", "-");
-  addEntry(m, "FileSaveLog", "Save Log", "Ctrl+S");
-  addEntry(m, "FileSaveLogAs", "Save Log As ...");
-  addEntry(m, "FileSaveSelectedAs", "Save Selected As ...");
-  addEntry(m, "UntitledSeparator4", "-");
-  addEntry(m, "FileOpenScorePostWebpage", "Open ScorePost Webpage");
-  addEntry(m, "FileCreateScorePostReport", "Create ScorePost Report");
-  addEntry(m, "UntitledSeparator9", "-");
-  addEntry(m, "FileExportLogToCSV", "Export to Excel-Format CSV File");
-  addEntry(m, "FileExportLogToText", "Export to Pipe-Delimited Text File");
-  addEntry(m, "FileImportMergeIntoCurrentLog", "Merge ADIF File Into Current Log");
-  addEntry(m, "UntitledSeparator", "-");
+  FileMenu_ = m->menuAction();
+  FileNewLogFile_ = addEntry(m, "FileNewLogFile", "Start New ADIF Log File");
+  FileOpenLogFile_ = addEntry(m, "FileOpenLogFile", "Open Existing ADIF Log File");
+  UntitledSeparator3_ = addEntry(m, "UntitledSeparator3", "-");
+  FilePrintLog_ = addEntry(m, "FilePrintLog", "Print Log Data");
+  UntitledSeparator5_ = addEntry(m, "UntitledSeparator5", "-");
+  FileSaveLog_ = addEntry(m, "FileSaveLog", "Save Log", "Ctrl+S");
+  FileSaveLogAs_ = addEntry(m, "FileSaveLogAs", "Save Log As ...");
+  FileSaveSelectedAs_ = addEntry(m, "FileSaveSelectedAs", "Save Selected As ...");
+  UntitledSeparator4_ = addEntry(m, "UntitledSeparator4", "-");
+  FileOpenScorePostWebpage_ = addEntry(m, "FileOpenScorePostWebpage", "Open ScorePost Webpage");
+  FileCreateScorePostReport_ = addEntry(m, "FileCreateScorePostReport", "Create ScorePost Report");
+  UntitledSeparator9_ = addEntry(m, "UntitledSeparator9", "-");
+  FileExportLogToCSV_ = addEntry(m, "FileExportLogToCSV", "Export to Excel-Format CSV File");
+  FileExportLogToText_ = addEntry(m, "FileExportLogToText", "Export to Pipe-Delimited Text File");
+  FileImportMergeIntoCurrentLog_ = addEntry(m, "FileImportMergeIntoCurrentLog",
+      "Merge ADIF File Into Current Log");
+  UntitledSeparator_ = addEntry(m, "UntitledSeparator", "-");
   recentMenu_ = new QMenu(QStringLiteral("Re-Open Recent Logs"), m);
   recentMenu_->setObjectName(QStringLiteral("FileReOpenRecentLogs_Menu"));
   recentMenu_->menuAction()->setObjectName(QStringLiteral("FileReOpenRecentLogs"));
+  FileReOpenRecentLogs_ = recentMenu_->menuAction();
   m->addMenu(recentMenu_);
-  addEntry(m, "FileClearRecentLogList", "Clear Recent Log List");
-  addEntry(m, "UntitledSeparator2", "-");
-  QAction* quit = addEntry(m, "FileQuit", "&Quit", "Ctrl+Q");
-  quit->setMenuRole(QAction::QuitRole);
+  FileClearRecentLogList_ = addEntry(m, "FileClearRecentLogList", "Clear Recent Log List");
+  UntitledSeparator2_ = addEntry(m, "UntitledSeparator2", "-");
+  FileQuit_ = addEntry(m, "FileQuit", "&Quit", "Ctrl+Q");
+  FileQuit_->setMenuRole(QAction::QuitRole);
 }
 
 void MainMenu::Untitled1() {
   QMenu* m = addTitle(QStringLiteral("OptionsMenu"), QStringLiteral("Options"));
-  addEntry(m, "OptionsUpdateMembershipData", "Update Membership Data");
-  addEntry(m, "UntitledSeparator8", "-");
-  addEntry(m, "OptionsProgramOptions", "Set Program Options");
-  addEntry(m, "UntitledSeparator6", "-");
-  addEntry(m, "OptionsRadioSetup", "Configure Radio");
+  OptionsMenu_ = m->menuAction();
+  OptionsUpdateMembershipData_ = addEntry(m, "OptionsUpdateMembershipData",
+      "Update Membership Data");
+  UntitledSeparator8_ = addEntry(m, "UntitledSeparator8", "-");
+  OptionsProgramOptions_ = addEntry(m, "OptionsProgramOptions", "Set Program Options");
+  UntitledSeparator6_ = addEntry(m, "UntitledSeparator6", "-");
+  OptionsRadioSetup_ = addEntry(m, "OptionsRadioSetup", "Configure Radio");
 }
 
 void MainMenu::Untitled2() {
   QMenu* m = addTitle(QStringLiteral("ToolsMenu"), QStringLiteral("Tools"));
-  addEntry(m, "ToolsFindTextSearch", "Find - Text Search", "Ctrl+F");
-  addEntry(m, "UntitledSeparator12", "-");
-  addEntry(m, "ToolsRecoverFromBackup", "Recover From Backup");
-  addEntry(m, "UntitledSeparator7", "-");
-  addEntry(m, "ToolsResetSavedWindowPositions", "Reset Saved Window Positions");
-  addEntry(m, "UntitledSeparator11", "-");
-  addEntry(m, "ToolsSetGMTCorrectionFactor", "Set GMT Correction Factor");
-  addEntry(m, "UntitledSeparator0", "-");
-  addEntry(m, "ToolsURLEditor", "URL Editor");
-  addEntry(m, "UntitledSeparator10", "-");
-  addEntry(m, "ToolsCreataQZQSOReport", "Create Q1Z/# QSO Log");
-  addEntry(m, "ToolsCreateQZSummaryReport", "Create Q1Z/# Summary Report");
+  ToolsMenu_ = m->menuAction();
+  ToolsFindTextSearch_ = addEntry(m, "ToolsFindTextSearch", "Find - Text Search", "Ctrl+F");
+  UntitledSeparator12_ = addEntry(m, "UntitledSeparator12", "-");
+  ToolsRecoverFromBackup_ = addEntry(m, "ToolsRecoverFromBackup", "Recover From Backup");
+  UntitledSeparator7_ = addEntry(m, "UntitledSeparator7", "-");
+  ToolsResetSavedWindowPositions_ = addEntry(m, "ToolsResetSavedWindowPositions",
+      "Reset Saved Window Positions");
+  UntitledSeparator11_ = addEntry(m, "UntitledSeparator11", "-");
+  ToolsSetGMTCorrectionFactor_ = addEntry(m, "ToolsSetGMTCorrectionFactor",
+      "Set GMT Correction Factor");
+  UntitledSeparator0_ = addEntry(m, "UntitledSeparator0", "-");
+  ToolsURLEditor_ = addEntry(m, "ToolsURLEditor", "URL Editor");
+  UntitledSeparator10_ = addEntry(m, "UntitledSeparator10", "-");
+  ToolsCreataQZQSOReport_ = addEntry(m, "ToolsCreataQZQSOReport", "Create Q1Z/# QSO Log");
+  ToolsCreateQZSummaryReport_ = addEntry(m, "ToolsCreateQZSummaryReport",
+      "Create Q1Z/# Summary Report");
 }
 
 void MainMenu::Untitled3() {
   QMenu* m = addTitle(QStringLiteral("HelpMenu"), QStringLiteral("Help"));
-  addEntry(m, "HelpUserGuide", "ZORVA Tallyrun User Guide");
-  addEntry(m, "UntitledSeparator1", "-");
-  addEntry(m, "HelpAbout", "About ZORVA Tallyrun");
-}
-
-QAction* MainMenu::item(const QString& name) const {
-  if (name.isEmpty()) return nullptr;
-  return findChild<QAction*>(name, Qt::FindChildrenRecursively);
+  HelpMenu_ = m->menuAction();
+  HelpUserGuide_ = addEntry(m, "HelpUserGuide", "ZORVA Tallyrun User Guide");
+  UntitledSeparator1_ = addEntry(m, "UntitledSeparator1", "-");
+  HelpAbout_ = addEntry(m, "HelpAbout", "About ZORVA Tallyrun");
 }
 
 QList<OpenRecentMenuItem*> MainMenu::recentLogItems() const {
@@ -144,20 +149,9 @@ void MainMenu::setRecentLogs(const QStringList& paths) {
 }
 
 const QStringList& MainMenu::entryNames() {
-  static const QStringList names = {
-      "FileMenu", "FileNewLogFile", "FileOpenLogFile", "UntitledSeparator3", "FilePrintLog",
-      "UntitledSeparator5", "FileSaveLog", "FileSaveLogAs", "FileSaveSelectedAs",
-      "UntitledSeparator4", "FileOpenScorePostWebpage", "FileCreateScorePostReport",
-      "UntitledSeparator9", "FileExportLogToCSV", "FileExportLogToText",
-      "FileImportMergeIntoCurrentLog", "UntitledSeparator", "FileReOpenRecentLogs",
-      "FileClearRecentLogList", "UntitledSeparator2", "FileQuit",
-      "OptionsMenu", "OptionsUpdateMembershipData", "UntitledSeparator8", "OptionsProgramOptions",
-      "UntitledSeparator6", "OptionsRadioSetup",
-      "ToolsMenu", "ToolsFindTextSearch", "UntitledSeparator12", "ToolsRecoverFromBackup",
-      "UntitledSeparator7", "ToolsResetSavedWindowPositions", "UntitledSeparator11",
-      "ToolsSetGMTCorrectionFactor", "UntitledSeparator0", "ToolsURLEditor",
-      "UntitledSeparator10", "ToolsCreataQZQSOReport", "ToolsCreateQZSummaryReport",
-      "HelpMenu", "HelpUserGuide", "UntitledSeparator1", "HelpAbout"};
+#define ZORVA_ENTRY_NAME(name) QStringLiteral(#name),
+  static const QStringList names = {ZORVA_MAIN_MENU_ENTRIES(ZORVA_ENTRY_NAME)};
+#undef ZORVA_ENTRY_NAME
   return names;
 }
 
@@ -169,5 +163,5 @@ const QStringList& MainMenu::manuallyEnabledNames() {
 }
 
 QAction* FileReOpenRecentLogs() {
-  return MainMenu::instance()->item(QStringLiteral("FileReOpenRecentLogs"));
+  return MainMenu::instance()->FileReOpenRecentLogs();
 }

@@ -17,7 +17,6 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <map>
 
 #include "app/loglist.h"
 #include "app/mainmenu.h"
@@ -25,6 +24,7 @@
 #include "app/windowslot.h"
 #include "logstore/adifwriter.h"
 #include "logstore/logannouncer.h"
+#include "radio/radiocontroller.h"
 #include "roster/updatemembershipdata.h"
 #include "rules/score.h"
 #include "settings/globals.h"
@@ -70,10 +70,11 @@ Main* Main::create() {
 
 Main* Main::instance() { return theWindow; }
 
-Main::Main() : QMainWindow(nullptr) {
+Main::Main() : ClosingWindow(nullptr) {
   setObjectName(QStringLiteral("Main"));
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_QuitOnClose, true);
+  whenCloseRan([this] { emit closed(); });
   // The window's menu bar is the program's one menu bar.
   menu_ = MainMenu::instance();
   setMenuBar(menu_);
@@ -92,7 +93,16 @@ Main::Main() : QMainWindow(nullptr) {
   Globals::RegisterScoreView(this);
   Roster::registerMainWindow(this);
   Globals::RegisterLogWindow(this);
+  connect(&Radio::Controller(), &Radio::RadioController::portStateChanged, this,
+          &Main::Radio_PortStateChanged);
   Main_PopupMenu_KeyType_Open();
+}
+
+void Main::Radio_PortStateChanged(Radio::PortState state, const QString& model) {
+  Main_Label_RadioStatus->setText(state == Radio::PortState::Opened
+                                      ? QStringLiteral("Radio ") + model +
+                                            QStringLiteral(" Connected")
+                                      : QStringLiteral("No Radio Connected"));
 }
 
 Main::~Main() {
@@ -497,25 +507,15 @@ void Main::setLogListFont(const QFont& font) {
 
 // ---- Menu bar -----------------------------------------------------------------------------------
 
-QAction* Main::menuItem(const QString& name) const {
-  auto* bar = qobject_cast<MainMenu*>(menuBar());
-  return bar ? bar->item(name) : nullptr;
-}
-
 void Main::AddMenuHandlers() {
-  using Handler = bool (Main::*)();
-  const std::map<QString, Handler> handlers = {
-#define ZORVA_HANDLER_PAIR(name) {QStringLiteral(#name), &Main::name##_Action},
-      ZORVA_MAIN_MENU_COMMANDS(ZORVA_HANDLER_PAIR)
-#undef ZORVA_HANDLER_PAIR
+  if (!menu_) return;
+  auto bind = [this](QAction* item, bool (Main::*handler)()) {
+    connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   };
-  for (const auto& [name, handler] : handlers) {
-    QAction* a = menuItem(name);
-    if (!a) continue;
-    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-  }
-  if (QAction* quit = menuItem(QStringLiteral("FileQuit")))
-    connect(quit, &QAction::triggered, this, &Main::quitApplication);
+#define ZORVA_BIND_HANDLER(name) bind(menu_->name(), &Main::name##_Action);
+  ZORVA_MAIN_MENU_COMMANDS(ZORVA_BIND_HANDLER)
+#undef ZORVA_BIND_HANDLER
+  connect(menu_->FileQuit(), &QAction::triggered, this, &Main::quitApplication);
   connect(menu_, &MainMenu::recentLogChosen, this, &Main::OpenRecentMenuItem_Action);
   // The "Re-Open Recent Logs" submenu mirrors the recent-log list.
   Globals::RecentLogList& recent = Globals::RecentLogs();
@@ -528,34 +528,33 @@ void Main::AddMenuHandlers() {
 }
 
 void Main::Event_EnableMenuItems() {
-  static const char* const kAll[] = {
-      "FileClearRecentLogList", "FileExportLogToCSV", "FileExportLogToText",
-      "FileImportMergeIntoCurrentLog", "FileNewLogFile", "FileOpenLogFile", "FilePrintLog",
-      "FileQuit", "FileReOpenRecentLogs", "FileSaveLog", "FileSaveLogAs", "FileSaveSelectedAs",
-      "HelpAbout", "HelpUserGuide", "OptionsProgramOptions", "OptionsRadioSetup",
-      "OptionsUpdateMembershipData", "ToolsRecoverFromBackup", "ToolsResetSavedWindowPositions",
-      "ToolsSetGMTCorrectionFactor"};
-  static const char* const kEntryWindowOpen[] = {
-      "FileClearRecentLogList", "FileNewLogFile", "FileOpenLogFile", "FileQuit",
-      "FileReOpenRecentLogs", "ToolsRecoverFromBackup"};
-  static const char* const kNoLog[] = {
-      "FileExportLogToCSV", "FileExportLogToText", "FileImportMergeIntoCurrentLog",
-      "FilePrintLog", "FileSaveLog", "FileSaveLogAs", "FileSaveSelectedAs"};
-  auto set = [this](const char* name, bool on) {
-    if (QAction* a = menuItem(QString::fromLatin1(name))) a->setEnabled(on);
-  };
-  for (const char* n : kAll) set(n, true);
-  if (Globals::G_LogEntry_Window_Open)
-    for (const char* n : kEntryWindowOpen) set(n, false);
-  if (!Globals::G_Log_DB.isSet())
-    for (const char* n : kNoLog) set(n, false);
-  // Entries the pass leaves alone are always enabled while the menu bar is in use.
-  for (const char* n : {"FileOpenScorePostWebpage", "FileCreateScorePostReport",
-                        "ToolsFindTextSearch", "ToolsURLEditor", "ToolsCreataQZQSOReport",
-                        "ToolsCreateQZSummaryReport"})
-    set(n, true);
-  // Each recent log is enabled exactly while the entry window is not open.
   if (!menu_) return;
+  const MainMenu& m = *menu_;
+  const auto set = [](std::initializer_list<QAction*> items, bool on) {
+    for (QAction* a : items) a->setEnabled(on);
+  };
+  set({m.FileClearRecentLogList(), m.FileExportLogToCSV(), m.FileExportLogToText(),
+       m.FileImportMergeIntoCurrentLog(), m.FileNewLogFile(), m.FileOpenLogFile(),
+       m.FilePrintLog(), m.FileQuit(), m.FileReOpenRecentLogs(), m.FileSaveLog(),
+       m.FileSaveLogAs(), m.FileSaveSelectedAs(), m.HelpAbout(), m.HelpUserGuide(),
+       m.OptionsProgramOptions(), m.OptionsRadioSetup(), m.OptionsUpdateMembershipData(),
+       m.ToolsRecoverFromBackup(), m.ToolsResetSavedWindowPositions(),
+       m.ToolsSetGMTCorrectionFactor()},
+      true);
+  // While logging, nothing may replace or close the log under the entry window.
+  if (Globals::G_LogEntry_Window_Open)
+    set({m.FileClearRecentLogList(), m.FileNewLogFile(), m.FileOpenLogFile(), m.FileQuit(),
+         m.FileReOpenRecentLogs(), m.ToolsRecoverFromBackup()},
+        false);
+  if (!Globals::G_Log_DB.isSet())
+    set({m.FileExportLogToCSV(), m.FileExportLogToText(), m.FileImportMergeIntoCurrentLog(),
+         m.FilePrintLog(), m.FileSaveLog(), m.FileSaveLogAs(), m.FileSaveSelectedAs()},
+        false);
+  // Entries the pass leaves alone are always enabled while the menu bar is in use.
+  set({m.FileOpenScorePostWebpage(), m.FileCreateScorePostReport(), m.ToolsFindTextSearch(),
+       m.ToolsURLEditor(), m.ToolsCreataQZQSOReport(), m.ToolsCreateQZSummaryReport()},
+      true);
+  // Each recent log is enabled exactly while the entry window is not open.
   for (OpenRecentMenuItem* r : menu_->recentLogItems()) r->setEnabled(!Globals::G_LogEntry_Window_Open);
 }
 
@@ -603,11 +602,10 @@ void Main::Label6_MouseExit() { setBold(Label6, false); }
 
 bool Main::Label6_MouseDown() {
   if (!Globals::G_Log_DB.isSet()) return true;
-  // The open flag is set only while a window exists to clear it again when it closes.
+  // The window's slot sets its open flag; without a window the score goes nowhere.
   const auto& show = AppShell::windowHooks().showSPCDetails;
   if (!show) return true;
   show();
-  Globals::G_SPCDetails_Window_Open = true;
   Globals::UpdateSprintStats();
   return true;
 }
@@ -655,29 +653,7 @@ void Main::Event_Resized() {
 
 // ---- Closing ------------------------------------------------------------------------------------
 
-void Main::closeEvent(QCloseEvent* e) {
-  if (closeRan_) {
-    e->accept();
-    return;
-  }
-  if (!startupEndedEarly_ && Event_CancelClose(appQuitting_)) {
-    e->ignore();
-    return;
-  }
-  Event_Close();
-  e->accept();
-  emit closed();
+bool Main::Event_CancelClose() {
+  // A copy that ended during its start-up closes without asking.
+  return !startupEndedEarly_ && Event_CancelClose(appQuitting_);
 }
-
-// ---- Helpers ------------------------------------------------------------------------------------
-
-namespace AppShell {
-
-QFont preferredFont(const QString& name) {
-  QFont f = QApplication::font();
-  if (!name.isEmpty() && name.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0)
-    f.setFamily(name);
-  return f;
-}
-
-}  // namespace AppShell

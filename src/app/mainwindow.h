@@ -12,7 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/closingwindow.h"
 #include "app/loglistmodel.h"
+#include "app/preferredfont.h"
 #include "logstore/logwindow.h"
 #include "roster/mainwindowlink.h"
 #include "rules/score.h"
@@ -24,6 +26,9 @@ class QLockFile;
 class QMenu;
 class QPushButton;
 class QTableView;
+namespace Radio {
+enum class PortState;
+}
 #include "app/mainmenu.h"
 
 // A label that reports the mouse entering, leaving and pressing it.
@@ -42,21 +47,6 @@ class ClickableLabel : public QLabel {
   void mousePressEvent(QMouseEvent* e) override;
 };
 
-// Every entry of the menu bar, by name.
-#define ZORVA_MAIN_MENU_ENTRIES(X)                                                              \
-  X(FileMenu) X(FileNewLogFile) X(FileOpenLogFile) X(UntitledSeparator3) X(FilePrintLog)        \
-  X(UntitledSeparator5) X(FileSaveLog) X(FileSaveLogAs) X(FileSaveSelectedAs)                   \
-  X(UntitledSeparator4) X(FileOpenScorePostWebpage) X(FileCreateScorePostReport)                \
-  X(UntitledSeparator9) X(FileExportLogToCSV) X(FileExportLogToText)                            \
-  X(FileImportMergeIntoCurrentLog) X(UntitledSeparator) X(FileReOpenRecentLogs)                 \
-  X(FileClearRecentLogList) X(UntitledSeparator2) X(FileQuit) X(OptionsMenu)                    \
-  X(OptionsUpdateMembershipData) X(UntitledSeparator8) X(OptionsProgramOptions)                 \
-  X(UntitledSeparator6) X(OptionsRadioSetup) X(ToolsMenu) X(ToolsFindTextSearch)                \
-  X(UntitledSeparator12) X(ToolsRecoverFromBackup) X(UntitledSeparator7)                        \
-  X(ToolsResetSavedWindowPositions) X(UntitledSeparator11) X(ToolsSetGMTCorrectionFactor)       \
-  X(UntitledSeparator0) X(ToolsURLEditor) X(UntitledSeparator10) X(ToolsCreataQZQSOReport)      \
-  X(ToolsCreateQZSummaryReport) X(HelpMenu) X(HelpUserGuide) X(UntitledSeparator1) X(HelpAbout)
-
 // The 25 entries with a command handler of the main window.
 #define ZORVA_MAIN_MENU_COMMANDS(X)                                                             \
   X(FileNewLogFile) X(FileOpenLogFile) X(FilePrintLog) X(FileSaveLog) X(FileSaveLogAs)          \
@@ -68,7 +58,7 @@ class ClickableLabel : public QLabel {
   X(ToolsURLEditor) X(ToolsCreataQZQSOReport) X(ToolsCreateQZSummaryReport) X(HelpUserGuide)    \
   X(HelpAbout)
 
-class Main : public QMainWindow,
+class Main : public AppShell::ClosingWindow<QMainWindow>,
              public Globals::LogListColumnWidthSource,
              public Globals::ScoreView,
              public Roster::MainWindowLink,
@@ -148,10 +138,9 @@ class Main : public QMainWindow,
   int listSortColumn() const;
   Qt::SortOrder listSortOrder() const;
 
-  // ---- Menu entries, found by name in the window's menu bar ----------------------------------
-  QAction* menuItem(const QString& name) const;
+  // ---- Menu entries of the window's menu bar (nullptr without one) ---------------------------
 #define ZORVA_DECLARE_ENTRY(name) \
-  QAction* name() const { return menuItem(QStringLiteral(#name)); }
+  QAction* name() const { return menu_ ? menu_->name() : nullptr; }
   ZORVA_MAIN_MENU_ENTRIES(ZORVA_DECLARE_ENTRY)
 #undef ZORVA_DECLARE_ENTRY
 
@@ -161,7 +150,7 @@ class Main : public QMainWindow,
   // Whether a close must be refused; appQuitting is true when the whole program quits.
   bool Event_CancelClose(bool appQuitting);
   // The shut-down (runs once, when the close was allowed).
-  void Event_Close();
+  void Event_Close() override;
   // Enables and disables the menu entries; runs before every use of the menu bar.
   void Event_EnableMenuItems();
   // Runs after the window's size changed.
@@ -182,6 +171,9 @@ class Main : public QMainWindow,
   bool Label6_MouseDown();
   void Main_PopupMenu_KeyType_Open();
   void Main_PopupMenu_KeyType_Change();
+  // The radio label follows the radio controller's port: "Radio " + model + " Connected" while
+  // open, "No Radio Connected" otherwise.
+  void Radio_PortStateChanged(Radio::PortState state, const QString& model);
 
   // ---- Menu command handlers (each returns true: handled) ------------------------------------
 #define ZORVA_DECLARE_HANDLER(name) bool name##_Action();
@@ -216,7 +208,8 @@ class Main : public QMainWindow,
   void closed();
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
+  // The close box's question: Event_CancelClose(appQuitting) unless the start-up ended early.
+  bool Event_CancelClose() override;
   void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -253,7 +246,7 @@ class Main : public QMainWindow,
   std::array<int, LogListModel::kColumns> columnWidths_{};
   std::unique_ptr<QLockFile> dataFolderLock_;
   bool startupEndedEarly_ = false;
-  bool closeRan_ = false;
+  bool shutDownRan_ = false;
   bool exitSaveFailed_ = false;
   bool appQuitting_ = false;
 };
@@ -266,8 +259,5 @@ namespace AppShell {
 // working database it guards.
 QString instanceLockPath(const QString& executableFolderName);
 QString dataFolderLockPath(const QString& dataFolder);
-
-// A font for a preferred-font name ("System" is the desktop's own font).
-QFont preferredFont(const QString& name);
 
 }  // namespace AppShell

@@ -1,8 +1,11 @@
 #include "app/registration.h"
 
+#include "app/shellhooks.h"
+
 #include "entry/entryregistration.h"
 #include "edit/editrows.h"
 #include "radio/radiocontrol.h"
+#include "radio/radiocontroller.h"
 #include "options/registration.h"
 #include "radiosetup/registration.h"
 #include "reports/anniversarywindows.h"
@@ -10,9 +13,23 @@
 
 namespace AppShell {
 
+namespace {
+
+// Radio control: the start-up reopens the radio through it and the shut-down closes its port.
+void registerRadioControl() {
+  Radio::Controller();
+  RadioHooks& hooks = radioHooks();
+  hooks.openRadioPort = [](const Globals::RadioConfig& settings) {
+    return Globals::OpenRadioPort(settings);
+  };
+  hooks.closePortAtExit = [] { Radio::Controller().closeAtExit(); };
+}
+
+}  // namespace
+
 void registerWindows() {
   // Each window's own registration routine is called here, one line per window.
-  Radio::RegisterRadioControl();
+  registerRadioControl();
   Options::registerWindows();
   Reports::registerAnniversaryWindows();
   Tools::RegisterToolWindows();

@@ -33,8 +33,7 @@ struct WindowHooks {
   std::function<void()> editSelectedRows;
 
   // Windows the menu commands show (each makes its window when none is open and brings it to
-  // the front). The Options commands set the window's open flag only when its opener is
-  // registered, so a missing window never leaves a flag set that no window will clear.
+  // the front).
   std::function<void()> showProgramOptions;   // "Set Program Options"
   std::function<void()> showRadioSetup;       // "Configure Radio"
   // "Find - Text Search": shows the search window and gives the focus to its search field,
@@ -47,12 +46,14 @@ struct WindowHooks {
   std::function<void()> showAbout;            // "About ZORVA Tallyrun"
 
   // The tool windows the entry and edit windows open. showQSOTimer shows the QSO timer;
-  // closeQSOTimer closes it when open. showNotes opens the notes window for the call and member
-  // number handed over in G_Notes_Callsign and G_Notes_ZORVA; closeNotes closes an open notes
-  // window through its own close and returns false when the user kept it open.
+  // closeQSOTimer closes it when open. showNotes shows an open notes window in front, or opens
+  // one, under the name of its opener ("LogEntry", "LogEdit", kept in G_Notes_Window_Open while
+  // it is open), for the call and member number handed over in G_Notes_Callsign and
+  // G_Notes_ZORVA; closeNotes closes an open notes window through its own close and returns
+  // false when the user kept it open.
   std::function<void()> showQSOTimer;
   std::function<void()> closeQSOTimer;
-  std::function<void()> showNotes;
+  std::function<void(const QString& opener)> showNotes;
   std::function<bool()> closeNotes;
   // The entry window's side of the QSO timer: the timer calls it when it closes, and the entry
   // window clears its QSOTimer_Window_Opened (when the entry window is open; never makes it).

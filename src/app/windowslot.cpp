@@ -59,6 +59,12 @@ Globals::TLHW placementOf(const QWidget* window) {
   return {g.top(), g.left(), g.height(), g.width()};
 }
 
+Globals::TLHW closingPlacementOf(QWidget* window) {
+  if (!window) return {0, 0, 0, 0};
+  if (window->isMinimized() || window->isMaximized()) window->showNormal();
+  return placementOf(window);
+}
+
 void centreOn(QWidget* window, const QWidget* over) {
   if (!window) return;
   QRect area;

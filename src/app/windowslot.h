@@ -3,53 +3,59 @@
 // that remembers where it stood.
 //
 // A window kind keeps one WindowSlot. open() makes the window when none exists and returns the
-// one that does; ifOpen() returns the existing window or nullptr and never makes one. The slot's
-// open flag (a Globals property, when the window has one) is true exactly while the window
-// exists: it is set when the window is made and cleared when the window is destroyed. Windows
-// are deleted when they close (Qt::WA_DeleteOnClose), so a closed window leaves no flag behind.
+// one that does; ifOpen() returns the existing window or nullptr and never makes one. The slot
+// is the only writer of the kind's open flag (a Globals property, when the window has one): the
+// flag is set from the moment the slot starts making the window, so the window's opening steps
+// already see it, and cleared as soon as the window's close steps have run (a ClosingWindow) or
+// the window is destroyed, whichever comes first. Windows are deleted when they close
+// (Qt::WA_DeleteOnClose), so a closed window leaves no flag behind. A flag is a bool (true while
+// open) or a text that holds the name of whoever opened the window (empty while closed).
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "settings/globals.h"
 
 namespace AppShell {
 
-template <class W>
+template <class W, class Flag = bool>
 class WindowSlot {
  public:
-  explicit WindowSlot(bool* openFlag = nullptr) : flag_(openFlag) {}
+  explicit WindowSlot(Flag* openFlag = nullptr) : flag_(openFlag) {}
 
   // The existing window, or a new one made by `make()` (which returns a W* that this slot
   // watches but does not own). A window that is already gone again when `make()` returns (it
   // closed itself while opening) gives nullptr.
   template <class Make>
   W* open(Make&& make) {
-    if (window_) return window_.data();
+    return openAs(openValue(), std::forward<Make>(make));
+  }
+  // open(), with the flag holding `whileOpen` while a new window is open (an existing window
+  // keeps the value it was opened with).
+  template <class Make>
+  W* openAs(const Flag& whileOpen, Make&& make) {
+    if (W* w = window_.data()) {
+      if (!closeRan(w)) return w;
+      // Its close steps have run and it only waits to be deleted: a new one takes its place.
+      delete w;
+    }
+    setFlag(whileOpen);
     W* made = std::forward<Make>(make)();
-    if (!made) return nullptr;
+    if (!made || closeRan(made)) {
+      setFlag(Flag{});
+      return nullptr;
+    }
     adopt(made);
     return window_.data();
   }
 
-  // Takes `window` as the slot's window (for a window whose constructor must know its slot
-  // early, before its opening steps run). Ignored while another window is open.
-  void adopt(W* window) {
-    if (!window || (window_ && window_.data() != window)) return;
-    if (window_.data() == window) return;
-    window_ = window;
-    bool* flag = flag_;
-    if (flag) *flag = true;
-    QObject::connect(window, &QObject::destroyed, [flag] {
-      if (flag) *flag = false;
-    });
-  }
-
-  // The window while it exists; never makes one.
-  W* ifOpen() const { return window_.data(); }
+  // The window while it is open (made, and its close steps not run); never makes one.
+  W* ifOpen() const { return ifOpenNotClosing(&closeRan); }
 
   // For windows whose close steps run before Qt deletes them: once `closing(window)` is true
   // the window only waits to be deleted and no longer counts as open.
@@ -75,8 +81,37 @@ class WindowSlot {
   bool isOpen() const { return !window_.isNull(); }
 
  private:
+  // Whether a window's close steps have run (a ClosingWindow's; other windows close and go
+  // together).
+  static bool closeRan(const W* window) {
+    if constexpr (requires { window->closeRan(); }) return window->closeRan();
+    else return false;
+  }
+
+  static Flag openValue() {
+    if constexpr (std::is_same_v<Flag, bool>) return true;
+    else return Flag{};
+  }
+
+  void setFlag(const Flag& value) {
+    if (flag_) *flag_ = value;
+  }
+
+  // Watches `window` as the slot's window: its flag clears when its close steps have run or
+  // when it is destroyed, unless another window has taken its place by then.
+  void adopt(W* window) {
+    if (!window || window_) return;
+    window_ = window;
+    const auto cleared = [this, window] {
+      if (window_.isNull() || window_.data() == window) setFlag(Flag{});
+    };
+    if constexpr (requires { window->whenCloseRan(std::function<void()>()); })
+      window->whenCloseRan(cleared);
+    QObject::connect(window, &QObject::destroyed, cleared);
+  }
+
   QPointer<W> window_;
-  bool* flag_;
+  Flag* flag_;
 };
 
 // Brings a window to the front: shown, not minimised, raised and active.
@@ -97,6 +132,10 @@ bool applySavedPlacement(QWidget* window, const Globals::TLHW& saved, SavedParts
 
 // The window's normal (not minimised or maximised) geometry as Top, Left, Height, Width.
 Globals::TLHW placementOf(const QWidget* window);
+
+// The placement a closing window leaves behind: a minimised or maximised window is first
+// brought back to its normal state, then placementOf.
+Globals::TLHW closingPlacementOf(QWidget* window);
 
 // Centres `window` on `over` (or on the screen `over` stands on, when `over` is null: the
 // primary screen).

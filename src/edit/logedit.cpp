@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,20 +51,18 @@ void notesError(const QString& message, const QString& explanation) {
 
 LogEdit* LogEdit::open() {
   // A window whose close has run is only waiting to be deleted: a new one takes its place.
-  bool made = false;
-  LogEdit* w = slot().openReplacingClosing([] { return new LogEdit; }, isClosing, &made);
-  if (w && made) w->Event_Open();
+  if (LogEdit* w = slot().ifOpen()) return w;
+  LogEdit* w = slot().open([] { return new LogEdit; });
+  if (w) w->Event_Open();
   return w;
 }
 
-LogEdit* LogEdit::instance() { return slot().ifOpenNotClosing(isClosing); }
-
-bool LogEdit::isClosing(const LogEdit* w) { return w->closing_; }
+LogEdit* LogEdit::instance() { return slot().ifOpen(); }
 
 LogEdit::~LogEdit() = default;
 
 void LogEdit::showModal() {
-  if (closing_) return;
+  if (closeRan()) return;
   QPointer<LogEdit> self(this);
   QEventLoop loop;
   connect(this, &LogEdit::closed, &loop, &QEventLoop::quit);
@@ -145,25 +142,9 @@ bool LogEdit::Event_CancelClose() {
 }
 
 void LogEdit::Event_Close() {
-  if (isMinimized() || isMaximized()) showNormal();
-  G_LogEdit_TLHW = AppShell::placementOf(this);
+  G_LogEdit_TLHW = AppShell::closingPlacementOf(this);
   LogWindowCalls::deselectAll();
-  G_LogEdit_Window_Open = false;
-  closing_ = true;
   emit closed();
-}
-
-void LogEdit::closeEvent(QCloseEvent* event) {
-  if (closing_) {
-    event->accept();
-    return;
-  }
-  if (Event_CancelClose()) {
-    event->ignore();
-    return;
-  }
-  Event_Close();
-  event->accept();
 }
 
 void LogEdit::LogEdit_PushButton_Cancel_Action() { close(); }
@@ -274,14 +255,12 @@ void LogEdit::LogEdit_PushButton_QSO_Notes_Action() {
                QStringLiteral("Please Enter a Callsign and ZORVA Number, if any"));
     return;
   }
-  // Without a notes window to open nothing is handed over: a flag no window clears would keep
-  // this window from closing.
+  // Without a notes window to open nothing is handed over.
   const auto& showNotes = AppShell::windowHooks().showNotes;
   if (!showNotes) return;
   G_Notes_Callsign = LogEdit_TextField_Call->text();
   G_Notes_ZORVA = LogEdit_TextField_ZORVA->text();
-  G_Notes_Window_Open = kFormName;
-  showNotes();
+  showNotes(kFormName);
 }
 
 // ---- Globals::QsoForm ---------------------------------------------------------------------------

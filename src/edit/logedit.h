@@ -13,6 +13,7 @@
 #include <array>
 #include <vector>
 
+#include "app/closingwindow.h"
 #include "edit/membercheck.h"
 #include "rules/showncontact.h"
 #include "rules/rules.h"
@@ -28,7 +29,7 @@ namespace AppShell {
 class FormFields;
 }
 
-class LogEdit : public QWidget, public Globals::QsoForm {
+class LogEdit : public AppShell::ClosingWindow<QWidget>, public Globals::QsoForm {
   Q_OBJECT
  public:
   // The open window, or a new one: made, its opening run (the contact loaded, the list filled,
@@ -104,8 +105,8 @@ class LogEdit : public QWidget, public Globals::QsoForm {
   // ---- Window events -------------------------------------------------------------------------
   void Event_Open();
   // True refuses the close: the notes window opened from this window is still open.
-  bool Event_CancelClose();
-  void Event_Close();
+  bool Event_CancelClose() override;
+  void Event_Close() override;
 
   // Rebuilds the "Previous QSOs:" list as the entry window builds its own in exact mode, leaving
   // out the contact on show.
@@ -142,7 +143,6 @@ class LogEdit : public QWidget, public Globals::QsoForm {
   void closed();
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -174,7 +174,4 @@ class LogEdit : public QWidget, public Globals::QsoForm {
   QString logConnection_;
   // Only a contact loaded whole can be saved.
   bool loaded_ = false;
-  bool closing_ = false;
-  // Whether `w`'s close has run (it only waits to be deleted).
-  static bool isClosing(const LogEdit* w);
 };

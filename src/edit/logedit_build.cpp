@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "app/formbuilder.h"
-#include "app/mainwindow.h"
+#include "app/preferredfont.h"
 #include "app/previousqsoslist.h"
 #include "app/uppercasefield.h"
 #include "edit/logedit.h"
@@ -24,7 +24,7 @@ const QString kTimeHelp = QStringLiteral("QSO Time Format is \"hh:mm:ssZ\"");
 
 }  // namespace
 
-LogEdit::LogEdit() : QWidget(nullptr) {
+LogEdit::LogEdit() : ClosingWindow(nullptr) {
   setObjectName(QStringLiteral("LogEdit"));
   setAttribute(Qt::WA_DeleteOnClose);
   // An ordinary window with a title bar and a close box, and no minimise or maximise button.

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +21,7 @@
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "radio/radiocontrol.h"
+#include "radio/radiocontroller.h"
 #include "roster/roster.h"
 #include "rules/fieldrules.h"
 #include "settings/globals.h"
@@ -43,23 +43,20 @@ AppShell::WindowSlot<LogEntry>& slot() {
 
 LogEntry* LogEntry::open() {
   // A window whose close steps have run is only waiting to be deleted: a new one takes its place.
-  bool made = false;
-  LogEntry* w = slot().openReplacingClosing([] { return new LogEntry; }, isClosing, &made);
-  if (!w || !made) return w;
+  if (LogEntry* w = slot().ifOpen()) return w;
+  LogEntry* w = slot().open([] { return new LogEntry; });
+  if (!w) return w;
   w->Event_Open();
   w->show();
   return w;
 }
 
-LogEntry* LogEntry::instance() { return slot().ifOpenNotClosing(isClosing); }
-
-bool LogEntry::isClosing(const LogEntry* w) { return w->closing_; }
+LogEntry* LogEntry::instance() { return slot().ifOpen(); }
 
 LogEntry::~LogEntry() {
   if (RegisteredQsoForm(QStringLiteral("LogEntry")) == this)
     RegisterQsoForm(QStringLiteral("LogEntry"), nullptr);
   if (RegisteredEntrySaveLogButton() == this) RegisterEntrySaveLogButton(nullptr);
-  if (RegisteredEntryRadioView() == this) RegisterEntryRadioView(nullptr);
 }
 
 // ---- Wiring -------------------------------------------------------------------------------------
@@ -144,7 +141,7 @@ void LogEntry::AddMenuHandlers() {
 #define ZORVA_ENTRY_MENU_ITEM(name)                                                  \
   QAction* LogEntry::name() const {                                                  \
     auto* bar = qobject_cast<LogEntryMenu*>(menuBar());                              \
-    return bar ? bar->item(QStringLiteral(#name)) : nullptr;                         \
+    return bar ? bar->name() : nullptr;                                              \
   }
 ZORVA_ENTRY_MENU_ITEM(ShortcutsMenu)
 ZORVA_ENTRY_MENU_ITEM(ShortcutsClearAll1)
@@ -160,11 +157,15 @@ ZORVA_ENTRY_MENU_ITEM(ShortcutsWipeAll)
 // ---- Opening and closing ------------------------------------------------------------------------
 
 void LogEntry::Event_Open() {
-  // Open, and reachable as the entry form, the entry "Save Log" button and the radio's view.
-  G_LogEntry_Window_Open = true;
+  // Open (the slot set the flag), reachable as the entry form and the entry "Save Log" button,
+  // and listening to the radio.
   RegisterQsoForm(QStringLiteral("LogEntry"), this);
   RegisterEntrySaveLogButton(this);
-  RegisterEntryRadioView(this);
+  const Radio::RadioController* controller = &Radio::Controller();
+  connect(controller, &Radio::RadioController::frequencyRead, this,
+          &LogEntry::Radio_FrequencyRead);
+  connect(controller, &Radio::RadioController::portStateChanged, this,
+          &LogEntry::Radio_PortStateChanged);
 
   // The title.
   QString title = QStringLiteral(" Add Log Entry");
@@ -237,7 +238,7 @@ bool LogEntry::Event_CancelClose() {
   // A notes window open from anywhere keeps this window open.
   if (!G_Notes_Window_Open.isEmpty()) {
     Platform::message(QStringLiteral("Error: QSO Notes Window is Still Open"));
-    if (auto& show = AppShell::windowHooks().showNotes) show();
+    if (auto& show = AppShell::windowHooks().showNotes) show(G_Notes_Window_Open);
     return true;
   }
   // The eleven contact fields, compared with the empty text as they stand.
@@ -263,35 +264,19 @@ bool LogEntry::Event_CancelClose() {
 
 void LogEntry::Event_Close() {
   // The placement of the normal window.
-  if (isMinimized() || isMaximized()) showNormal();
-  G_LogEntry_TLHW = AppShell::placementOf(this);
+  G_LogEntry_TLHW = AppShell::closingPlacementOf(this);
   // The QSO timer opened from here goes too.
   if (QSOTimer_Window_Opened)
     if (auto& close = AppShell::windowHooks().closeQSOTimer) close();
-  // Closed.
-  G_LogEntry_Window_Open = false;
+  // Closed; the slot clears the open flag once these steps have run.
   if (RegisteredQsoForm(QStringLiteral("LogEntry")) == this)
     RegisterQsoForm(QStringLiteral("LogEntry"), nullptr);
   if (RegisteredEntrySaveLogButton() == this) RegisterEntrySaveLogButton(nullptr);
-  if (RegisteredEntryRadioView() == this) RegisterEntryRadioView(nullptr);
+  disconnect(&Radio::Controller(), nullptr, this, nullptr);
   // The timers; the radio poll ends with the window.
   Timer_Notes_Check->stop();
   Timer_Date_Time->stop();
   Timer_Radio->stop();
-}
-
-void LogEntry::closeEvent(QCloseEvent* event) {
-  if (closing_) {
-    event->accept();
-    return;
-  }
-  if (Event_CancelClose()) {
-    event->ignore();
-    return;
-  }
-  Event_Close();
-  closing_ = true;
-  event->accept();
 }
 
 // ---- Keys and mouse -----------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 //
 // The window implements the contact form the gatekeeper checks (Globals::QsoForm, registered as
 // "LogEntry" while the window is open), the "Save Log" button the log store enables and
-// disables (Globals::EntrySaveLogButton) and the radio controls radio control writes into
-// (Globals::EntryRadioView). Its field rules are FieldRules' (src/rules); the window
+// disables (Globals::EntrySaveLogButton); while open it listens to the radio controller's
+// frequency reads and port changes. Its field rules are FieldRules' (src/rules); the window
 // keeps the table from field to rule and the focus work (AppShell::FormFields).
 
 #include <QMainWindow>
@@ -14,9 +14,9 @@
 
 #include <memory>
 
+#include "app/closingwindow.h"
 #include "app/previousqsoslist.h"
 #include "logstore/logwindow.h"
-#include "radio/radiocontrol.h"
 #include "rules/rules.h"
 
 class ClickableLabel;
@@ -31,14 +31,16 @@ class LogEntryMenu;
 namespace AppShell {
 class FormFields;
 }
+namespace Radio {
+enum class PortState;
+}
 namespace Tools {
 class Anchors;
 }
 
-class LogEntry : public QMainWindow,
+class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
                  public Globals::QsoForm,
-                 public Globals::EntrySaveLogButton,
-                 public Globals::EntryRadioView {
+                 public Globals::EntrySaveLogButton {
   Q_OBJECT
  public:
   // The open window, or a new one (made, its opening steps run, shown). Only "Start Logging"
@@ -52,7 +54,8 @@ class LogEntry : public QMainWindow,
   // ---- Window properties ---------------------------------------------------------------------
   // The control that had the focus when a control of the focus rule was pressed.
   QPointer<QWidget> LastFocus;
-  // Frequency requests sent to the radio without an answer (radio control counts them).
+  // Frequency requests sent to the radio without an answer (the radio poll counts them, a
+  // frequency read resets them).
   qint64 Radio_Read_Request_Count = 0;
   // The QSO timer window was opened from the "Time:" label; the timer window clears it when it
   // closes.
@@ -124,7 +127,7 @@ class LogEntry : public QMainWindow,
   QLineEdit* LogEntry_TextField_GridSquare = nullptr;
   QLabel* LogEntry_Label_GridSquare = nullptr;
 
-  // ---- Shortcuts menu items, found by name in the window's menu bar ----------------------------
+  // ---- Shortcuts menu items of the window's menu bar (nullptr without one) ---------------------
   QAction* ShortcutsMenu() const;
   QAction* ShortcutsClearAll1() const;
   QAction* ShortcutsClearAll() const;
@@ -141,8 +144,8 @@ class LogEntry : public QMainWindow,
   // ---- Window events -------------------------------------------------------------------------
   void Event_Open();
   // True refuses the close: a notes window is open, or the operator keeps a half-typed contact.
-  bool Event_CancelClose();
-  void Event_Close();
+  bool Event_CancelClose() override;
+  void Event_Close() override;
 
   // ---- The clock -----------------------------------------------------------------------------
   void SetDateTimeTextField();
@@ -204,6 +207,17 @@ class LogEntry : public QMainWindow,
   bool LogEntry_TextField_QSYFreq_KeyDown(char16_t key);
   void LogEntry_TextField_QSYFreq_GotFocus();
   bool LogEntry_TextField_QSYFreq_MouseWheel(int x, int y, int deltaX, int deltaY);
+  // The radio controller's news, heard while the window is open. A frequency read fills Freq and
+  // Band (the band from the number) and answers the poll, while "Read VFO" is checked and the
+  // radio setup window, which then takes every frequency, is not open.
+  void Radio_FrequencyRead(qint64 hertz);
+  // Opened: "Read VFO" may be used, unchecked, and QSY works. Closed or lost: the operator types
+  // Freq and Band; the poll stops, "Read VFO" and QSY are locked.
+  void Radio_PortStateChanged(Radio::PortState state);
+  // Enables or disables the QSY field and the "QSY" button.
+  void setQsyEnabled(bool enabled);
+  // Enables or disables the Freq and Band fields (enabled: the operator types them by hand).
+  void setFreqBandEnabled(bool enabled);
 
   // ---- Globals::QsoForm ----------------------------------------------------------------------
   Kind kind() const override { return Kind::Entry; }
@@ -216,19 +230,7 @@ class LogEntry : public QMainWindow,
   // ---- Globals::EntrySaveLogButton -----------------------------------------------------------
   void setSaveLogEnabled(bool enabled) override;
 
-  // ---- Globals::EntryRadioView ---------------------------------------------------------------
-  bool readVfoChecked() const override;
-  void resetReadVfo(bool enabled) override;
-  void setQsyEnabled(bool enabled) override;
-  void setFreqBandEnabled(bool enabled) override;
-  void stopRadioPoll() override;
-  QString freqText() const override;
-  void setFreqText(const QString& text) override;
-  void setBandText(const QString& text) override;
-  void resetReadRequestCount() override;
-
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -257,9 +259,6 @@ class LogEntry : public QMainWindow,
   QWidget* content_ = nullptr;
   AppShell::FormFields* fields_ = nullptr;
   bool logItDefault_ = false;
-  bool closing_ = false;
-  // Whether `w`'s close has run (it only waits to be deleted).
-  static bool isClosing(const LogEntry* w);
   // Focus history, for the focus rule: the control focused before the current one.
   QPointer<QWidget> focusBefore_;
   QPointer<QWidget> focusNow_;

@@ -11,6 +11,7 @@
 #include "app/formbuilder.h"
 #include "app/previousqsoslist.h"
 #include "app/mainwindow.h"
+#include "app/preferredfont.h"
 #include "app/uppercasefield.h"
 #include "entry/logentry.h"
 #include "entry/logentrymenu.h"
@@ -29,7 +30,7 @@ const QString kNowHelp = QStringLiteral("Click to Update Date & Time to Current"
 
 }  // namespace
 
-LogEntry::LogEntry() : QMainWindow(nullptr) {
+LogEntry::LogEntry() : ClosingWindow(nullptr) {
   setObjectName(QStringLiteral("LogEntry"));
   setAttribute(Qt::WA_DeleteOnClose);
   // An ordinary window with a close box and a minimise button, but no maximise button.

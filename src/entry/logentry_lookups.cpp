@@ -172,17 +172,15 @@ void LogEntry::LogEntry_PushButton_QRZ_Action() {
 }
 
 void LogEntry::LogEntry_PushButton_QSO_Notes_Action() {
-  // Without a notes window to show nothing is handed over: a flag no window clears would keep
-  // this window from closing.
+  // Without a notes window to show nothing is handed over.
   if (auto& show = AppShell::windowHooks().showNotes) {
     if (!G_Notes_Window_Open.isEmpty()) {
-      show();
+      show(G_Notes_Window_Open);
     } else {
       const QString call = LogEntry_TextField_Call->text();
       G_Notes_Callsign = call.isEmpty() ? QStringLiteral("NONE") : call;
       G_Notes_ZORVA = call.isEmpty() ? QStringLiteral("") : LogEntry_TextField_ZORVA->text();
-      G_Notes_Window_Open = QStringLiteral("LogEntry");
-      show();
+      show(QStringLiteral("LogEntry"));
     }
   }
   focusBack();

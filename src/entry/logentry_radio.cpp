@@ -1,6 +1,6 @@
 // The entry window's radio side: "Read VFO" and the radio poll that fills Freq and Band from the
-// transceiver, the QSY field and button that tune it, and the controls radio control writes
-// into (Globals::EntryRadioView).
+// transceiver, the QSY field and button that tune it, and what the window does with the radio
+// controller's news.
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -16,6 +16,7 @@
 #include "platform/textforms.h"
 #include "radio/freqentry.h"
 #include "radio/radiocontrol.h"
+#include "radio/radiocontroller.h"
 #include "rules/rules.h"
 #include "settings/globals.h"
 
@@ -139,16 +140,30 @@ bool LogEntry::LogEntry_TextField_QSYFreq_MouseWheel(int, int, int, int deltaY) 
   return false;
 }
 
-// ---- Globals::EntryRadioView ----------------------------------------------------------------
+// ---- The radio controller's news ------------------------------------------------------------
 
-bool LogEntry::readVfoChecked() const {
-  return LogEntry_CheckBox_FreqAuto->checkState() == Qt::Checked;
+void LogEntry::Radio_FrequencyRead(qint64 hertz) {
+  // While the radio setup window is open every frequency is its own, and the poll goes on
+  // counting unanswered requests.
+  if (G_RadioSetup_Window_Open) return;
+  if (LogEntry_CheckBox_FreqAuto->checkState() != Qt::Checked) return;
+  const double mhz = double(hertz) / 1e6;
+  // The form's check does not run: the next tick or the operator's next field does.
+  LogEntry_TextField_Freq->setText(TextForms::formatFreq(mhz));
+  LogEntry_TextField_Band->setText(BandFromFreq(mhz));
+  Radio_Read_Request_Count = 0;
 }
 
-void LogEntry::resetReadVfo(bool enabled) {
-  // Set by the program: the box's own steps do not run.
-  LogEntry_CheckBox_FreqAuto->setEnabled(enabled);
+void LogEntry::Radio_PortStateChanged(Radio::PortState state) {
+  const bool open = state == Radio::PortState::Opened;
+  // Set by the program, the box stays unchecked and its own steps do not run.
+  LogEntry_CheckBox_FreqAuto->setEnabled(open);
   LogEntry_CheckBox_FreqAuto->setChecked(false);
+  setQsyEnabled(open);
+  if (open) return;
+  // Without a port the operator goes on logging by hand; Freq and Band keep their text.
+  Timer_Radio->stop();
+  setFreqBandEnabled(true);
 }
 
 void LogEntry::setQsyEnabled(bool enabled) {
@@ -160,13 +175,3 @@ void LogEntry::setFreqBandEnabled(bool enabled) {
   LogEntry_TextField_Freq->setEnabled(enabled);
   LogEntry_TextField_Band->setEnabled(enabled);
 }
-
-void LogEntry::stopRadioPoll() { Timer_Radio->stop(); }
-
-QString LogEntry::freqText() const { return LogEntry_TextField_Freq->text(); }
-
-void LogEntry::setFreqText(const QString& text) { LogEntry_TextField_Freq->setText(text); }
-
-void LogEntry::setBandText(const QString& text) { LogEntry_TextField_Band->setText(text); }
-
-void LogEntry::resetReadRequestCount() { Radio_Read_Request_Count = 0; }

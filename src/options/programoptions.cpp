@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/mainwindow.h"
+#include "app/preferredfont.h"
 #include "app/windowslot.h"
 #include "options/formparts.h"
 #include "options/optionrules.h"
@@ -313,27 +314,17 @@ void ProgramOptions::putSnapshotBack() {
   forEachSnapshot([](const auto& snapshot, auto& setting) { setting = snapshot; });
 }
 
-void ProgramOptions::closeEvent(QCloseEvent* e) {
-  if (!closing_) {
-    // The close box leaves the field that holds the focus, as "Save" and "Cancel" do, so that
-    // what was typed there takes effect.
-    if (!fieldLeft_) leaveFocusedField();
-    closing_ = true;
-    Event_Close();
-  }
-  QWidget::closeEvent(e);
-}
-
 void ProgramOptions::Event_Close() {
-  if (isMinimized() || isMaximized()) showNormal();
-  G_ProgramOptions_TLHW = AppShell::placementOf(this);
-  G_Program_Options_Window_Open = false;
+  // The close box leaves the field that holds the focus, as "Save" and "Cancel" do, so that
+  // what was typed there takes effect.
+  if (!fieldLeft_) leaveFocusedField();
+  G_ProgramOptions_TLHW = AppShell::closingPlacementOf(this);
 }
 
 // ---- Leaving a field ----------------------------------------------------------------------------
 
 bool ProgramOptions::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::FocusOut && !closing_) {
+  if (e->type() == QEvent::FocusOut && !closeRan()) {
     const auto rule = leaveRules_.find(watched);
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
     // A message box, a popup or another window taking the focus is no leaving of the field.
@@ -350,7 +341,7 @@ bool ProgramOptions::eventFilter(QObject* watched, QEvent* e) {
 
 void ProgramOptions::runPendingRule() {
   const auto rule = std::exchange(pendingRule_, nullptr);
-  if (rule && !closing_) (this->*rule)();
+  if (rule && !closeRan()) (this->*rule)();
 }
 
 void ProgramOptions::leaveFocusedField() {

@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 
+#include "app/closingwindow.h"
+
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -29,7 +31,7 @@ class LogListColumnCheckBox : public QCheckBox {
   const int Index;
 };
 
-class ProgramOptions : public QWidget {
+class ProgramOptions : public AppShell::ClosingWindow<QWidget> {
   Q_OBJECT
  public:
   // The open window, or a new one (built, filled and placed, not yet shown).
@@ -96,7 +98,7 @@ class ProgramOptions : public QWidget {
 
   // ---- Handlers --------------------------------------------------------------------------------
   void Event_Open();
-  void Event_Close();
+  void Event_Close() override;
   void ProgramOptions_TextField_RST_Rcvd_LostFocus();
   void ProgramOptions_TextField_RST_Sent_LostFocus();
   void ProgramOptions_TextField_TX_Pwr_LostFocus();
@@ -117,7 +119,6 @@ class ProgramOptions : public QWidget {
   void ProgramOptions_PushButton_Cancel_Action();
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -139,7 +140,6 @@ class ProgramOptions : public QWidget {
   std::map<QObject*, void (ProgramOptions::*)()> leaveRules_;
   void (ProgramOptions::*pendingRule_)() = nullptr;
   std::map<int, LogListColumnCheckBox*> columnBoxes_;
-  bool closing_ = false;
   // The field that holds the focus has been left (or must not be) before the window closes.
   bool fieldLeft_ = false;
 };

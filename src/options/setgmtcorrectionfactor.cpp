@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/mainwindow.h"
+#include "app/preferredfont.h"
 #include "app/windowslot.h"
 #include "options/formparts.h"
 #include "platform/clock.h"

@@ -1,20 +1,17 @@
 #include "radio/radiocontroller.h"
 
 #include <QCoreApplication>
-#include <QLabel>
+#include <QMetaMethod>
 #include <QScopedValueRollback>
 #include <QSerialPortInfo>
 
 #include <memory>
 
-#include "app/mainwindow.h"
-#include "app/shellhooks.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "radio/radiocontrol.h"
 #include "radio/radioinfo.h"
 #include "radio/radioprotocols.h"
-#include "rules/rules.h"
 #include "settings/settingsfile.h"
 
 namespace Radio {
@@ -23,19 +20,9 @@ namespace {
 
 std::unique_ptr<RadioController> theController;
 PortLister portLister;
-Globals::EntryRadioView* entryView = nullptr;
-Globals::RadioSetupView* setupView = nullptr;
 
 // A model's port commands are given this long to leave before the program goes on.
 constexpr int kWriteWaitMs = 500;
-
-// The views, only while their windows' open flags are set.
-Globals::EntryRadioView* openEntryView() {
-  return Globals::G_LogEntry_Window_Open ? entryView : nullptr;
-}
-Globals::RadioSetupView* openSetupView() {
-  return Globals::G_RadioSetup_Window_Open ? setupView : nullptr;
-}
 
 Globals::RadioConfig* currentConfig() {
   return Globals::RadioConfigAt(Globals::G_Radio_Current_Config_Nr);
@@ -51,9 +38,9 @@ QString currentCiv() {
   return c ? c->CIVPort : QString();
 }
 
-void showRadioStatus(const QString& text) {
-  if (Main* main = Main::instance())
-    if (main->Main_Label_RadioStatus) main->Main_Label_RadioStatus->setText(text);
+QString currentModel() {
+  const Globals::RadioConfig* c = currentConfig();
+  return c ? c->Model_Name : QString();
 }
 
 bool sameText(const QString& a, const char* b) {
@@ -137,7 +124,6 @@ bool RadioController::open(const Globals::RadioConfig& s) {
   RadioConfig* c = currentConfig();
   if (!G_Radio_PortOpen) {
     if (c) c->Connected = QStringLiteral("NO");
-    showRadioStatus(QStringLiteral("No Radio Connected"));
   } else {
     if (c) {
       c->BaudRate = s.BaudRate;
@@ -155,15 +141,11 @@ bool RadioController::open(const Globals::RadioConfig& s) {
       if (const qint64 model = RadioModelNumber(s.Model_Name)) c->Model_Number = model;
       c->Protocol = TextForms::leadingInteger(RadioInfoAt(c->Model_Number, RadioInfo_Protocol));
     }
-    showRadioStatus(QStringLiteral("Radio ") + s.Model_Name + QStringLiteral(" Connected"));
     port_.clear();
     writeModelCommand(true);
   }
 
-  if (EntryRadioView* entry = openEntryView()) {
-    entry->resetReadVfo(G_Radio_PortOpen);
-    entry->setQsyEnabled(G_Radio_PortOpen);
-  }
+  emit portStateChanged(G_Radio_PortOpen ? PortState::Opened : PortState::Closed, s.Model_Name);
   SaveIniFile();
   return G_Radio_PortOpen;
 }
@@ -171,16 +153,12 @@ bool RadioController::open(const Globals::RadioConfig& s) {
 void RadioController::close() {
   using namespace Globals;
   const QScopedValueRollback quiet(settingUp_, true);
-  if (EntryRadioView* entry = openEntryView()) {
-    entry->stopRadioPoll();
-    entry->resetReadVfo(false);
-  }
   writeModelCommand(false);
   port_.close();
   G_Radio_PortOpen = false;
   if (RadioConfig* c = currentConfig()) c->Connected = QStringLiteral("NO");
   SaveIniFile();
-  showRadioStatus(QStringLiteral("No Radio Connected"));
+  emit portStateChanged(PortState::Closed, currentModel());
 }
 
 void RadioController::closeAtExit() {
@@ -218,7 +196,7 @@ void RadioController::sendFrequency(qint64 hertz) {
 
 void RadioController::sendCommand(const QByteArray& command, const QString& marker, bool flush) {
   if (!command.isEmpty() && CommandAwaitsReply(currentProtocol())) awaiting_ = true;
-  if (Globals::RadioSetupView* setup = openSetupView()) setup->addRawDataRow(marker);
+  emit rawDataRow(marker);
   buffer_.clear();
   discarding_ = false;
   if (command.isEmpty() || !port_.isOpen()) return;
@@ -258,20 +236,12 @@ void RadioController::dropFailedPort(quint64 session) {
     port_.close();
   }
   G_Radio_PortOpen = false;
-  RadioConfig* c = currentConfig();
-  if (c) c->Connected = QStringLiteral("NO");
-  showRadioStatus(QStringLiteral("No Radio Connected"));
-  // The operator goes on logging by hand.
-  if (EntryRadioView* entry = openEntryView()) {
-    entry->stopRadioPoll();
-    entry->resetReadVfo(false);
-    entry->setQsyEnabled(false);
-    entry->setFreqBandEnabled(true);
-  }
-  if (RadioSetupView* setup = openSetupView()) setup->showPortClosed();
+  if (RadioConfig* c = currentConfig()) c->Connected = QStringLiteral("NO");
+  const QString model = currentModel();
+  emit portStateChanged(PortState::Lost, model);
   SaveIniFile();
-  Platform::message(QStringLiteral("Main.RadioPort: Radio Connection Lost: ") +
-                    (c ? c->Model_Name : QString()) + QStringLiteral(" - ") + reason);
+  Platform::message(QStringLiteral("Main.RadioPort: Radio Connection Lost: ") + model +
+                    QStringLiteral(" - ") + reason);
 }
 
 void RadioController::handleIncoming(const QByteArray& bytes) {
@@ -284,26 +254,14 @@ void RadioController::handleIncoming(const QByteArray& bytes) {
     discarding_ = true;
     return;
   }
-  Globals::RadioSetupView* setup = openSetupView();
-  const ReplyScan scan = ScanReply(currentProtocol(), buffer_, awaiting_, setup != nullptr);
-  if (setup)
-    for (const QString& row : scan.rawRows) setup->addRawDataRow(row);
-  if (scan.found) deliver(scan.mhz);
+  const ReplyScan scan = ScanReply(currentProtocol(), buffer_, awaiting_, rawDataListened());
+  for (const QString& row : scan.rawRows) emit rawDataRow(row);
+  if (scan.found) emit frequencyRead(scan.hertz);
 }
 
-void RadioController::deliver(double mhz) {
-  using namespace Globals;
-  const QString text = TextForms::formatFreq(mhz);
-  // While the radio setup window is open every frequency is its own.
-  if (G_RadioSetup_Window_Open) {
-    if (RadioSetupView* setup = openSetupView()) setup->setRadioFreqText(text);
-    return;
-  }
-  EntryRadioView* entry = openEntryView();
-  if (!entry || !entry->readVfoChecked()) return;
-  entry->setFreqText(text);
-  entry->setBandText(BandFromFreq(entry->freqText()));
-  entry->resetReadRequestCount();
+bool RadioController::rawDataListened() const {
+  static const QMetaMethod rowSignal = QMetaMethod::fromSignal(&RadioController::rawDataRow);
+  return isSignalConnected(rowSignal);
 }
 
 RadioController& Controller() {
@@ -326,20 +284,9 @@ QList<ListedPort> ListedPorts() {
   return ports;
 }
 
-void RegisterRadioControl() {
-  Controller();
-  AppShell::RadioHooks& hooks = AppShell::radioHooks();
-  hooks.openRadioPort = [](const Globals::RadioConfig& settings) {
-    return Globals::OpenRadioPort(settings);
-  };
-  hooks.closePortAtExit = [] { Controller().closeAtExit(); };
-}
-
 void ResetRadioControl() {
   theController.reset();
   portLister = nullptr;
-  entryView = nullptr;
-  setupView = nullptr;
 }
 
 }  // namespace Radio
@@ -352,10 +299,5 @@ void GetRadioFreq() { Radio::Controller().requestFrequency(); }
 void SetRadioFreq(qint64 hertz) { Radio::Controller().sendFrequency(hertz); }
 
 int RadioPollIntervalMs() { return int(ValidRadioReadPeriod(G_Read_Radio_Freq_Period) * 1000); }
-
-void RegisterEntryRadioView(EntryRadioView* view) { Radio::entryView = view; }
-EntryRadioView* RegisteredEntryRadioView() { return Radio::entryView; }
-void RegisterRadioSetupView(RadioSetupView* view) { Radio::setupView = view; }
-RadioSetupView* RegisteredRadioSetupView() { return Radio::setupView; }
 
 }  // namespace Globals

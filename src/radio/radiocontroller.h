@@ -3,6 +3,11 @@
 // cap and the awaiting-reply flag, builds every command through the protocol table and decodes
 // every reply, so no protocol can bypass the bounds and address checks. The Globals routines of
 // radio/radiocontrol.h are thin calls into it.
+//
+// The controller knows no window. It announces what happens as signals: each frequency read from
+// the radio, each change of the port's state and each row of raw traffic. The entry window, the
+// radio setup window and the main window's radio label connect to them while they are open and
+// decide for themselves what the news means to them.
 
 #include <QByteArray>
 #include <QObject>
@@ -11,6 +16,13 @@
 #include "settings/globals.h"
 
 namespace Radio {
+
+// The port's state as the controller announces it.
+enum class PortState {
+  Opened,  // an open succeeded
+  Closed,  // closed by CloseRadioPort, or an open failed
+  Lost,    // the port failed while open (device gone, write refused) and was closed
+};
 
 class RadioController : public QObject {
   Q_OBJECT
@@ -37,9 +49,24 @@ class RadioController : public QObject {
   // the reply rule of the current protocol and the delivery of a frequency found.
   void handleIncoming(const QByteArray& bytes);
 
+  // Whether anything listens to rawDataRow; the rows of a run are made only then, so a radio
+  // that talks unasked costs no text per arrival while no window shows them.
+  bool rawDataListened() const;
+
   const QSerialPort& port() const { return port_; }
   const QByteArray& receiveBuffer() const { return buffer_; }
   bool awaitingReply() const { return awaiting_; }
+
+ signals:
+  // A frequency the radio reported, in whole hertz. While several replies stand in one run, only
+  // the last is announced.
+  void frequencyRead(qint64 hertz);
+  // The port opened, closed or was lost. `model` is the model name of the radio concerned: the
+  // settings' model on an open (successful or not), the current configuration's otherwise.
+  void portStateChanged(Radio::PortState state, const QString& model);
+  // A row for the raw-data list: a command's marker ("Sending Read Command To Radio") or what
+  // arrived from the radio (made only while rawDataListened()).
+  void rawDataRow(const QString& row);
 
  private:
   void onReadyRead();
@@ -52,7 +79,6 @@ class RadioController : public QObject {
   void sendCommand(const QByteArray& command, const QString& marker, bool flush);
   // The model's port-open or port-close bytes, each write given a bounded wait to leave.
   void writeModelCommand(bool opening);
-  void deliver(double mhz);
 
   QSerialPort port_;
   QByteArray buffer_;

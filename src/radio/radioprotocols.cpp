@@ -28,84 +28,161 @@ enum class Framing {
   CivFrames,    // Icom CI-V frames, each ended by FD
 };
 
+// The set command of a protocol that is not CI-V framed: prefix, frequency field, suffix.
+struct SetRule {
+  const char* prefixHex = "";
+  Unit unit = Unit::Hertz;
+  int digits = 0;  // decimal digits of the field (hex digits for Binary)
+  Code code = Code::AsciiDigits;
+  const char* suffixHex = "";
+};
+
+// How a reply is recognised in the receive buffer and where its frequency stands.
+struct ReplyRule {
+  Framing framing = Framing::Exactly;
+  int semicolonAt = 0;     // SemicolonAt: 1-based position of the first ";"
+  qsizetype length = 0;    // Exactly, AtLeast: bytes in the buffer
+  const char* start = nullptr;  // text the buffer must begin with (letter case ignored)
+  int first = 0;           // 1-based position of the field in the buffer or frame
+  int width = 0;           // bytes of the field
+  Code code = Code::AsciiDigits;
+  Unit unit = Unit::Hertz;
+  bool textRows = false;   // raw rows as text rather than hex
+};
+
 struct Protocol {
-  // Commands. The Icom-framed protocols build both commands around the CI-V address; the
-  // others send readHex, and setPrefixHex + frequency field + setSuffixHex.
-  bool civ;
-  const char* readHex;
-  const char* setPrefixHex;
-  Unit setUnit;
-  int setDigits;  // decimal digits of the field (hex digits for Binary)
-  Code setCode;
-  const char* setSuffixHex;
-  bool awaitsReply;
-
-  // Reply.
-  Framing framing;
-  int framingValue;   // ";" position or length; unused for CI-V frames
-  const char* start;  // text the buffer must begin with (letter case ignored), or nullptr
-  int first;          // 1-based position of the field in the buffer or frame
-  int width;          // bytes of the field
-  Code replyCode;
-  double divisor;     // field value to MHz
-  bool textRows;      // raw rows as text rather than hex
+  int number = 0;
+  // Icom CI-V framing: both commands are built around the configuration's CI-V address (read
+  // FE FE civ E0 03 FD, set FE FE civ E0 05 field FD) and replies come as frames.
+  bool civ = false;
+  const char* readHex = nullptr;  // the read command, when not CI-V framed
+  SetRule set;                    // the field of the set command (and, when not CI-V, its frame)
+  bool awaitsReply = false;       // the commands raise the awaiting-reply flag
+  ReplyRule reply;
 };
 
-constexpr double kHz = 1000000.0;      // the field holds hertz
-constexpr double kTensHz = 100000.0;   // the field holds tens of hertz
-
-// Rows 1 to 16; row 0 is never used. Read and set commands, then the reply rule.
-const Protocol kProtocols[17] = {
+// Row n is protocol n; row 0 is never used.
+constexpr Protocol kProtocols[17] = {
     {},
-    // 1: Elecraft, Kenwood. "FA;"  /  "FA" 11 digits ";"  /  FA + 11 digits + ";"
-    {false, "46413B", "4641", Unit::Hertz, 11, Code::AsciiDigits, "3B", false,
-     Framing::SemicolonAt, 14, "FA", 3, 11, Code::AsciiDigits, kHz, true},
-    // 2: Icom CI-V, 5 BCD bytes of hertz, low byte first.
-    {true, nullptr, nullptr, Unit::Hertz, 10, Code::BcdLowFirst, nullptr, false,
-     Framing::CivFrames, 0, nullptr, 6, 5, Code::BcdLowFirst, kHz, false},
-    // 3: Yaesu "FA;" with 8 digits.
-    {false, "46413B", "4641", Unit::Hertz, 8, Code::AsciiDigits, "3B", false,
-     Framing::SemicolonAt, 11, "FA", 3, 8, Code::AsciiDigits, kHz, true},
-    // 4: Yaesu FT-817/847/857/897, 4 BCD bytes of tens of hertz, high byte first.
-    {false, "0000000003", "", Unit::TensOfHertz, 8, Code::BcdHighFirst, "01", false,
-     Framing::Exactly, 5, nullptr, 1, 4, Code::BcdHighFirst, kTensHz, false},
-    // 5: Yaesu FT-1000MP.
-    {false, "0000000210", "", Unit::TensOfHertz, 8, Code::BcdLowFirst, "0A", false,
-     Framing::Exactly, 16, nullptr, 2, 4, Code::BinaryLow4Cut, kTensHz, false},
-    // 6: Ten-Tec "?A" / "*A" with a 4-byte binary number of hertz.
-    {false, "3F410D", "2A41", Unit::Hertz, 8, Code::Binary, "0D", false,
-     Framing::Exactly, 6, nullptr, 2, 4, Code::Binary, kHz, false},
-    // 7: Yaesu FT-840.
-    {false, "0000000210", "", Unit::TensOfHertz, 8, Code::BcdLowFirst, "0A", false,
-     Framing::Exactly, 19, nullptr, 3, 3, Code::Binary, kTensHz, false},
-    // 8: Yaesu FT-990.
-    {false, "0000000210", "", Unit::TensOfHertz, 8, Code::BcdLowFirst, "0A", false,
-     Framing::AtLeast, 16, nullptr, 2, 3, Code::Binary, kTensHz, false},
-    // 9: Ten-Tec Omni VII, as 6.
-    {false, "3F410D", "2A41", Unit::Hertz, 8, Code::Binary, "0D", false,
-     Framing::Exactly, 6, nullptr, 2, 4, Code::Binary, kHz, false},
-    // 10: Yaesu FT-920.
-    {false, "0000000310", "", Unit::TensOfHertz, 8, Code::BcdLowFirst, "0A", false,
-     Framing::Exactly, 28, nullptr, 2, 4, Code::Binary, kHz, false},
-    // 11: Ten-Tec "?AF" / "*AF" with 8 digits; reply "@AF" + 8 digits + one more byte.
-    {false, "3F41460D", "2A4146", Unit::Hertz, 8, Code::AsciiDigits, "0D", false,
-     Framing::Exactly, 12, "@AF", 4, 8, Code::AsciiDigits, kHz, true},
-    // 12: Yaesu FT-1000, which answers only what was asked for.
-    {false, "0000000210", "", Unit::TensOfHertz, 8, Code::BcdLowFirst, "0A", true,
-     Framing::AtLeast, 16, nullptr, 2, 3, Code::Binary, kTensHz, false},
-    // 13: Icom IC-735, 4 BCD bytes of hertz.
-    {true, nullptr, nullptr, Unit::Hertz, 8, Code::BcdLowFirst, nullptr, false,
-     Framing::CivFrames, 0, nullptr, 6, 4, Code::BcdLowFirst, kHz, false},
-    // 14: Yaesu FT-747GX; its ten BCD digits are hertz.
-    {false, "0000000210", "", Unit::TensOfHertz, 8, Code::BcdLowFirst, "0A", false,
-     Framing::Exactly, 345, nullptr, 2, 5, Code::BcdHighFirst, kHz, false},
-    // 15: Yaesu FT-757GXII.
-    {false, "000000000E", "", Unit::TensOfHertz, 8, Code::BcdLowFirst, "0A", false,
-     Framing::Exactly, 75, nullptr, 6, 4, Code::BcdLowFirst, kTensHz, false},
-    // 16: Yaesu FT-991, "FA;" with 9 digits.
-    {false, "46413B", "4641", Unit::Hertz, 9, Code::AsciiDigits, "3B", false,
-     Framing::SemicolonAt, 12, "FA", 3, 9, Code::AsciiDigits, kHz, true},
+    // Elecraft K2, K3, KX2, KX3; Kenwood TS-50 to TS-2000.
+    {.number = 1,
+     .readHex = "46413B",  // "FA;"
+     .set = {.prefixHex = "4641", .unit = Unit::Hertz, .digits = 11, .code = Code::AsciiDigits,
+             .suffixHex = "3B"},
+     .reply = {.framing = Framing::SemicolonAt, .semicolonAt = 14, .start = "FA", .first = 3,
+               .width = 11, .code = Code::AsciiDigits, .unit = Unit::Hertz, .textRows = true}},
+    // Icom IC-703 to IC-7850/51; Ten-Tec Omni VI Plus.
+    {.number = 2,
+     .civ = true,
+     .set = {.unit = Unit::Hertz, .digits = 10, .code = Code::BcdLowFirst},
+     .reply = {.framing = Framing::CivFrames, .first = 6, .width = 5, .code = Code::BcdLowFirst,
+               .unit = Unit::Hertz}},
+    // Yaesu FT-450, FT-950, FT-2000, FTDX-1200, FTDX-3000, FTDX-5000.
+    {.number = 3,
+     .readHex = "46413B",  // "FA;"
+     .set = {.prefixHex = "4641", .unit = Unit::Hertz, .digits = 8, .code = Code::AsciiDigits,
+             .suffixHex = "3B"},
+     .reply = {.framing = Framing::SemicolonAt, .semicolonAt = 11, .start = "FA", .first = 3,
+               .width = 8, .code = Code::AsciiDigits, .unit = Unit::Hertz, .textRows = true}},
+    // Yaesu FT-817ND, FT-847, FT-857D, FT-897D.
+    {.number = 4,
+     .readHex = "0000000003",
+     .set = {.unit = Unit::TensOfHertz, .digits = 8, .code = Code::BcdHighFirst,
+             .suffixHex = "01"},
+     .reply = {.framing = Framing::Exactly, .length = 5, .first = 1, .width = 4,
+               .code = Code::BcdHighFirst, .unit = Unit::TensOfHertz}},
+    // Yaesu FT-1000MP.
+    {.number = 5,
+     .readHex = "0000000210",
+     .set = {.unit = Unit::TensOfHertz, .digits = 8, .code = Code::BcdLowFirst,
+             .suffixHex = "0A"},
+     .reply = {.framing = Framing::Exactly, .length = 16, .first = 2, .width = 4,
+               .code = Code::BinaryLow4Cut, .unit = Unit::TensOfHertz}},
+    // Ten-Tec Argonaut V, Jupiter, Orion.
+    {.number = 6,
+     .readHex = "3F410D",  // "?A" CR
+     .set = {.prefixHex = "2A41", .unit = Unit::Hertz, .digits = 8, .code = Code::Binary,
+             .suffixHex = "0D"},
+     .reply = {.framing = Framing::Exactly, .length = 6, .first = 2, .width = 4,
+               .code = Code::Binary, .unit = Unit::Hertz}},
+    // Yaesu FT-840.
+    {.number = 7,
+     .readHex = "0000000210",
+     .set = {.unit = Unit::TensOfHertz, .digits = 8, .code = Code::BcdLowFirst,
+             .suffixHex = "0A"},
+     .reply = {.framing = Framing::Exactly, .length = 19, .first = 3, .width = 3,
+               .code = Code::Binary, .unit = Unit::TensOfHertz}},
+    // Yaesu FT-990.
+    {.number = 8,
+     .readHex = "0000000210",
+     .set = {.unit = Unit::TensOfHertz, .digits = 8, .code = Code::BcdLowFirst,
+             .suffixHex = "0A"},
+     .reply = {.framing = Framing::AtLeast, .length = 16, .first = 2, .width = 3,
+               .code = Code::Binary, .unit = Unit::TensOfHertz}},
+    // Ten-Tec Omni VII.
+    {.number = 9,
+     .readHex = "3F410D",  // "?A" CR
+     .set = {.prefixHex = "2A41", .unit = Unit::Hertz, .digits = 8, .code = Code::Binary,
+             .suffixHex = "0D"},
+     .reply = {.framing = Framing::Exactly, .length = 6, .first = 2, .width = 4,
+               .code = Code::Binary, .unit = Unit::Hertz}},
+    // Yaesu FT-920.
+    {.number = 10,
+     .readHex = "0000000310",
+     .set = {.unit = Unit::TensOfHertz, .digits = 8, .code = Code::BcdLowFirst,
+             .suffixHex = "0A"},
+     .reply = {.framing = Framing::Exactly, .length = 28, .first = 2, .width = 4,
+               .code = Code::Binary, .unit = Unit::Hertz}},
+    // Ten-Tec Argonaut VI, Eagle. The reply's twelfth byte is not examined.
+    {.number = 11,
+     .readHex = "3F41460D",  // "?AF" CR
+     .set = {.prefixHex = "2A4146", .unit = Unit::Hertz, .digits = 8, .code = Code::AsciiDigits,
+             .suffixHex = "0D"},
+     .reply = {.framing = Framing::Exactly, .length = 12, .start = "@AF", .first = 4, .width = 8,
+               .code = Code::AsciiDigits, .unit = Unit::Hertz, .textRows = true}},
+    // Yaesu FT-1000, which answers only what was asked for.
+    {.number = 12,
+     .readHex = "0000000210",
+     .set = {.unit = Unit::TensOfHertz, .digits = 8, .code = Code::BcdLowFirst,
+             .suffixHex = "0A"},
+     .awaitsReply = true,
+     .reply = {.framing = Framing::AtLeast, .length = 16, .first = 2, .width = 3,
+               .code = Code::Binary, .unit = Unit::TensOfHertz}},
+    // Icom IC-735.
+    {.number = 13,
+     .civ = true,
+     .set = {.unit = Unit::Hertz, .digits = 8, .code = Code::BcdLowFirst},
+     .reply = {.framing = Framing::CivFrames, .first = 6, .width = 4, .code = Code::BcdLowFirst,
+               .unit = Unit::Hertz}},
+    // Yaesu FT-747GX; its reply's ten BCD digits are hertz.
+    {.number = 14,
+     .readHex = "0000000210",
+     .set = {.unit = Unit::TensOfHertz, .digits = 8, .code = Code::BcdLowFirst,
+             .suffixHex = "0A"},
+     .reply = {.framing = Framing::Exactly, .length = 345, .first = 2, .width = 5,
+               .code = Code::BcdHighFirst, .unit = Unit::Hertz}},
+    // Yaesu FT-757GXII.
+    {.number = 15,
+     .readHex = "000000000E",
+     .set = {.unit = Unit::TensOfHertz, .digits = 8, .code = Code::BcdLowFirst,
+             .suffixHex = "0A"},
+     .reply = {.framing = Framing::Exactly, .length = 75, .first = 6, .width = 4,
+               .code = Code::BcdLowFirst, .unit = Unit::TensOfHertz}},
+    // Yaesu FT-991.
+    {.number = 16,
+     .readHex = "46413B",  // "FA;"
+     .set = {.prefixHex = "4641", .unit = Unit::Hertz, .digits = 9, .code = Code::AsciiDigits,
+             .suffixHex = "3B"},
+     .reply = {.framing = Framing::SemicolonAt, .semicolonAt = 12, .start = "FA", .first = 3,
+               .width = 9, .code = Code::AsciiDigits, .unit = Unit::Hertz, .textRows = true}},
 };
+
+constexpr bool rowsInOrder() {
+  for (int n = 1; n <= 16; ++n)
+    if (kProtocols[n].number != n) return false;
+  return true;
+}
+static_assert(rowsInOrder(), "protocol n stands in row n");
 
 const Protocol* protocolRow(qint64 number) {
   return number >= 1 && number <= 16 ? &kProtocols[number] : nullptr;
@@ -138,13 +215,14 @@ QByteArray reversed(QByteArray bytes) {
 // The frequency field of a set command; nullopt when the value does not fit.
 std::optional<QByteArray> encodeField(const Protocol& p, qint64 hertz) {
   if (hertz < 0) return std::nullopt;
+  const SetRule& set = p.set;
   // Tens of hertz: the nearest whole number, halves up (7,030,005 Hz gives 703001).
-  const qint64 value = p.setUnit == Unit::TensOfHertz ? std::llround(hertz / 10.0) : hertz;
-  const QByteArray text = p.setCode == Code::Binary ? QByteArray::number(value, 16).toUpper()
-                                                    : QByteArray::number(value);
-  if (text.size() > p.setDigits) return std::nullopt;
-  const QByteArray padded = text.rightJustified(p.setDigits, '0');
-  switch (p.setCode) {
+  const qint64 value = set.unit == Unit::TensOfHertz ? std::llround(hertz / 10.0) : hertz;
+  const QByteArray text = set.code == Code::Binary ? QByteArray::number(value, 16).toUpper()
+                                                   : QByteArray::number(value);
+  if (text.size() > set.digits) return std::nullopt;
+  const QByteArray padded = text.rightJustified(set.digits, '0');
+  switch (set.code) {
     case Code::AsciiDigits: return padded;
     case Code::BcdHighFirst:
     case Code::Binary: return QByteArray::fromHex(padded);
@@ -196,14 +274,14 @@ bool startsWithIgnoringCase(const QByteArray& bytes, const char* start) {
 
 QString hexRow(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
 
-// Reads the field and turns it into MHz; false when the field is missing or malformed.
-bool readFrequency(const Protocol& p, const QByteArray& bytes, int dataEnd, double& mhz) {
-  const auto field = fieldAt(bytes.left(dataEnd), p.first, p.width);
-  if (!field) return false;
-  const auto value = decodeField(p.replyCode, *field);
-  if (!value) return false;
-  mhz = double(*value) / p.divisor;
-  return true;
+// Reads the field and turns it into hertz; nothing when the field is missing or malformed.
+std::optional<qint64> readFrequency(const ReplyRule& r, const QByteArray& bytes, int dataEnd) {
+  const auto field = fieldAt(bytes.left(dataEnd), r.first, r.width);
+  if (!field) return std::nullopt;
+  const auto value = decodeField(r.code, *field);
+  if (!value) return std::nullopt;
+  // At most eleven decimal digits or four bytes: far inside qint64 even in tens of hertz.
+  return qint64(*value) * (r.unit == Unit::TensOfHertz ? 10 : 1);
 }
 
 }  // namespace
@@ -222,7 +300,7 @@ QByteArray SetCommand(qint64 protocol, qint64 hertz, const QString& civ) {
   const auto field = encodeField(*p, hertz);
   if (!field) return {};
   if (!p->civ)
-    return QByteArray::fromHex(p->setPrefixHex) + *field + QByteArray::fromHex(p->setSuffixHex);
+    return QByteArray::fromHex(p->set.prefixHex) + *field + QByteArray::fromHex(p->set.suffixHex);
   const auto address = civByte(civ);
   return address ? civFrame(*address, "E005", *field) : QByteArray();
 }
@@ -247,7 +325,8 @@ ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, bool& awaitingReply, bo
   const Protocol* p = protocolRow(protocol);
   if (!p) return scan;
 
-  if (p->framing == Framing::CivFrames) {
+  const ReplyRule& r = p->reply;
+  if (r.framing == Framing::CivFrames) {
     static const QByteArray kReplyHeader = QByteArray::fromHex("FEFEE0");
     for (qsizetype end = buffer.indexOf('\xFD'); end >= 0; end = buffer.indexOf('\xFD')) {
       const QByteArray frame = buffer.left(end + 1);
@@ -255,32 +334,30 @@ ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, bool& awaitingReply, bo
       if (withRows) scan.rawRows << hexRow(frame);
       // A frequency reply: FE FE E0 <radio> 03, then the data bytes, all before the FD.
       if (frame.startsWith(kReplyHeader) && frame.size() > 4 && frame[4] == '\x03') {
-        double mhz = 0.0;
-        if (readFrequency(*p, frame, int(frame.size() - 1), mhz)) {
+        if (const auto hertz = readFrequency(r, frame, int(frame.size() - 1))) {
           scan.found = true;
-          scan.mhz = mhz;
+          scan.hertz = *hertz;
         }
       }
     }
     return scan;
   }
 
-  if (withRows) scan.rawRows << (p->textRows ? QString::fromLatin1(buffer) : hexRow(buffer));
+  if (withRows) scan.rawRows << (r.textRows ? QString::fromLatin1(buffer) : hexRow(buffer));
   bool taken = false;
-  switch (p->framing) {
-    case Framing::SemicolonAt: taken = buffer.indexOf(';') == p->framingValue - 1; break;
-    case Framing::Exactly: taken = buffer.size() == p->framingValue; break;
+  switch (r.framing) {
+    case Framing::SemicolonAt: taken = buffer.indexOf(';') == r.semicolonAt - 1; break;
+    case Framing::Exactly: taken = buffer.size() == r.length; break;
     case Framing::AtLeast:
-      taken = buffer.size() >= p->framingValue && (!p->awaitsReply || awaitingReply);
+      taken = buffer.size() >= r.length && (!p->awaitsReply || awaitingReply);
       break;
     case Framing::CivFrames: break;
   }
-  if (!taken || !startsWithIgnoringCase(buffer, p->start)) return scan;
+  if (!taken || !startsWithIgnoringCase(buffer, r.start)) return scan;
   if (p->awaitsReply) awaitingReply = false;
-  double mhz = 0.0;
-  if (readFrequency(*p, buffer, int(buffer.size()), mhz)) {
+  if (const auto hertz = readFrequency(r, buffer, int(buffer.size()))) {
     scan.found = true;
-    scan.mhz = mhz;
+    scan.hertz = *hertz;
   }
   return scan;
 }

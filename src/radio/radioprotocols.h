@@ -42,7 +42,7 @@ struct ReplyScan {
   // hex per complete frame. Made only when asked for.
   QStringList rawRows;
   bool found = false;
-  double mhz = 0.0;  // the last frequency found
+  qint64 hertz = 0;  // the last frequency found, in whole hertz
 };
 
 // Looks at `buffer` by the reply rule of `protocol`. The Icom-framed protocols take every

@@ -20,10 +20,12 @@
 #include <QTimer>
 
 #include "app/mainwindow.h"
+#include "app/preferredfont.h"
 #include "app/windowslot.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "radio/freqentry.h"
+#include "radio/radiocontroller.h"
 #include "radio/radioinfo.h"
 #include "radiosetup/confignames.h"
 #include "radiosetup/editradioconfigs.h"
@@ -119,12 +121,12 @@ RadioSetup::RadioSetup() {
   layout()->activate();
   AppShell::centreOn(this, Main::instance());
 
-  RegisterRadioSetupView(this);
+  const Radio::RadioController* radio = &Radio::Controller();
+  connect(radio, &Radio::RadioController::rawDataRow, this, &RadioSetup::addRawDataRow);
+  connect(radio, &Radio::RadioController::frequencyRead, this, &RadioSetup::Radio_FrequencyRead);
+  connect(radio, &Radio::RadioController::portStateChanged, this,
+          &RadioSetup::Radio_PortStateChanged);
   runOpenHandlers();
-}
-
-RadioSetup::~RadioSetup() {
-  if (RegisteredRadioSetupView() == this) RegisterRadioSetupView(nullptr);
 }
 
 QAction* RadioSetup::EditConfigurations() const { return menu_->EditConfigurations(); }
@@ -286,7 +288,7 @@ void RadioSetup::bindEvents() {
 }
 
 bool RadioSetup::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::FocusOut && !closing_) {
+  if (e->type() == QEvent::FocusOut && !closeRan()) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
     // A popup list, a message box or another window taking the focus is no leaving.
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
@@ -296,7 +298,7 @@ bool RadioSetup::eventFilter(QObject* watched, QEvent* e) {
         // The rule saves the settings, which may show a message: it runs once the focus has
         // settled on the next control.
         QTimer::singleShot(0, this, [this] {
-          if (!closing_) RadioSetup_TextField_Read_Radio_Period_LostFocus();
+          if (!closeRan()) RadioSetup_TextField_Read_Radio_Period_LostFocus();
         });
       } else {
         RadioSetup_Refresh_Open_Port();
@@ -364,22 +366,12 @@ void RadioSetup::Event_Open() {
   Event_EnableMenuItems();
 }
 
-void RadioSetup::closeEvent(QCloseEvent* e) {
-  if (!closing_) {
-    // A period still being typed is taken as if the field had been left.
-    if (focusWidget() == RadioSetup_TextField_Read_Radio_Period)
-      RadioSetup_TextField_Read_Radio_Period_LostFocus();
-    closing_ = true;
-    Event_Close();
-  }
-  QMainWindow::closeEvent(e);
-}
-
 void RadioSetup::Event_Close() {
-  if (isMinimized() || isMaximized()) showNormal();
-  G_RadioSetup_TLHW = AppShell::placementOf(this);
-  G_RadioSetup_Window_Open = false;
-  if (RegisteredRadioSetupView() == this) RegisterRadioSetupView(nullptr);
+  // A period still being typed is taken as if the field had been left.
+  if (focusWidget() == RadioSetup_TextField_Read_Radio_Period)
+    RadioSetup_TextField_Read_Radio_Period_LostFocus();
+  G_RadioSetup_TLHW = AppShell::closingPlacementOf(this);
+  disconnect(&Radio::Controller(), nullptr, this, nullptr);
 }
 
 void RadioSetup::RadioSetup_PushButton_DoneWithSetUp_Action() { close(); }
@@ -666,15 +658,6 @@ void RadioSetup::RadioSetup_PB_Close_Port() {
   showPortClosed();
   if (RadioConfig* c = RadioConfigAt(G_Radio_Current_Config_Nr))
     c->Connected = QStringLiteral("NO");
-
-  // The entry window's radio controls go back to hand entry.
-  if (G_LogEntry_Window_Open) {
-    if (EntryRadioView* entry = RegisteredEntryRadioView()) {
-      entry->resetReadVfo(false);
-      entry->setFreqBandEnabled(true);
-      entry->setQsyEnabled(false);
-    }
-  }
 }
 
 void RadioSetup::setSettingsEnabled(bool enabled) {
@@ -759,8 +742,13 @@ void RadioSetup::addRawDataRow(const QString& text) {
   list->scrollToBottom();
 }
 
-void RadioSetup::setRadioFreqText(const QString& text) {
-  RadioSetup_TextField_RadioFreq->setText(text);
+void RadioSetup::Radio_FrequencyRead(qint64 hertz) {
+  RadioSetup_TextField_RadioFreq->setText(TextForms::formatFreq(double(hertz) / 1e6));
+}
+
+void RadioSetup::Radio_PortStateChanged(Radio::PortState state) {
+  // Open Port and Close Port show their own outcome; only a lost port comes unasked.
+  if (state == Radio::PortState::Lost) showPortClosed();
 }
 
 void RadioSetup::showPortClosed() {

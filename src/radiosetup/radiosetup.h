@@ -5,14 +5,20 @@
 // window's automatic frequency reading. One instance at a time, application-modal but shown
 // without waiting, deleted when it closes.
 //
-// While the window is open radio control writes into it through its RadioSetupView (the raw-data
-// list and the frequency field).
+// While the window is open it listens to the radio controller: the raw traffic goes into its
+// raw-data list, every frequency read into its frequency field, and a port that is lost shows
+// closed.
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
+#include "app/closingwindow.h"
 #include "radio/radiocontrol.h"
+
+namespace Radio {
+enum class PortState;
+}
 
 class QCheckBox;
 class QComboBox;
@@ -24,15 +30,13 @@ class QPushButton;
 class QTextEdit;
 class RadioSetupMenu;
 
-class RadioSetup : public QMainWindow, public Globals::RadioSetupView {
+class RadioSetup : public AppShell::ClosingWindow<QMainWindow> {
   Q_OBJECT
  public:
   // The open window, or a new one (built and opened, not yet shown).
   static RadioSetup* open();
   // The open window, or nullptr; never makes one.
   static RadioSetup* ifOpen();
-
-  ~RadioSetup() override;
 
   // ---- Controls, in the order they are made ------------------------------------------------
   QLabel* Label1 = nullptr;  // "Radio Model:"
@@ -112,7 +116,8 @@ class RadioSetup : public QMainWindow, public Globals::RadioSetupView {
   void RadioSetup_PopupMenu_ConfigName_Open();
   void RadioSetup_PopupMenu_ConfigName_Change();
   void Event_Open();
-  void Event_Close();
+  // Takes a period still being typed, stores the placement.
+  void Event_Close() override;
   // Enables "Edit Radio Configurations" exactly while the port is closed and a configuration
   // exists; runs before the menu shows and after every change of the port or the configurations.
   void Event_EnableMenuItems();
@@ -133,15 +138,19 @@ class RadioSetup : public QMainWindow, public Globals::RadioSetupView {
   // the popup's change handling.
   void RadioSetup_Refill_ConfigName(int row);
 
-  // ---- Globals::RadioSetupView -----------------------------------------------------------------
-  void addRawDataRow(const QString& text) override;
-  void setRadioFreqText(const QString& text) override;
+  // ---- The radio controller's news ----------------------------------------------------------
+  // Adds a row of one cell to the raw-data list, makes it the current row (so it is in view) and
+  // deselects it.
+  void addRawDataRow(const QString& text);
+  // The frequency field shows every frequency read while the window is open.
+  void Radio_FrequencyRead(qint64 hertz);
+  // A port lost while open (the device went away) shows as after Close Port.
+  void Radio_PortStateChanged(Radio::PortState state);
   // Also the closed-port state Close Port leaves: status, unlocked settings, Open Port, test
   // bench off.
-  void showPortClosed() override;
+  void showPortClosed();
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -163,5 +172,4 @@ class RadioSetup : public QMainWindow, public Globals::RadioSetupView {
 
   QWidget* content_ = nullptr;
   RadioSetupMenu* menu_ = nullptr;
-  bool closing_ = false;
 };

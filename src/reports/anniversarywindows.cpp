@@ -15,6 +15,7 @@
 
 #include "app/filetypes.h"
 #include "app/mainwindow.h"
+#include "app/preferredfont.h"
 #include "app/shellhooks.h"
 #include "app/windowslot.h"
 #include "app/uppercasefield.h"

@@ -1,13 +1,13 @@
 #include "roster/updatemembershipdata.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
+#include "app/windowslot.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "roster/mainwindowlink.h"
@@ -36,23 +36,27 @@ QPushButton* makeButton(QWidget* parent, const QRect& geometry, const QString& c
 
 }  // namespace
 
-QPointer<UpdateMembershipData> UpdateMembershipData::current_;
+namespace {
 
-UpdateMembershipData* UpdateMembershipData::instance() {
-  if (current_) {
-    current_->showNormal();
-    current_->raise();
-    current_->activateWindow();
-    return current_;
-  }
-  current_ = new UpdateMembershipData;
-  return current_;
+AppShell::WindowSlot<UpdateMembershipData>& slot() {
+  static AppShell::WindowSlot<UpdateMembershipData> s;
+  return s;
 }
 
-UpdateMembershipData* UpdateMembershipData::openInstance() { return current_; }
+}  // namespace
+
+UpdateMembershipData* UpdateMembershipData::instance() {
+  if (UpdateMembershipData* w = slot().ifOpen()) {
+    AppShell::showInFront(w);
+    return w;
+  }
+  return slot().open([] { return new UpdateMembershipData; });
+}
+
+UpdateMembershipData* UpdateMembershipData::openInstance() { return slot().ifOpen(); }
 
 UpdateMembershipData::UpdateMembershipData()
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : ClosingWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("UpdateMembershipData"));
@@ -154,9 +158,3 @@ void UpdateMembershipData::PB_Load_ZORVA_DatFile_Action() {
 }
 
 void UpdateMembershipData::PB_Done_Action() { close(); }
-
-void UpdateMembershipData::closeEvent(QCloseEvent* event) {
-  QWidget::closeEvent(event);
-  // The closed window is deleted later; from now on the accessor makes a new one.
-  if (event->isAccepted() && current_ == this) current_ = nullptr;
-}

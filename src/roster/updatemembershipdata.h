@@ -1,15 +1,17 @@
 #pragma once
 // The "Update Membership Data" window: shows the date of the member data file and the download
 // address, opens the address in the browser, and rebuilds the member database from the file.
-// One instance at a time; it is not modal, and it is deleted when it closes.
+// One instance at a time, kept by its window slot; it is not modal, and it is deleted when it
+// closes.
 
-#include <QPointer>
 #include <QWidget>
+
+#include "app/closingwindow.h"
 
 class QLabel;
 class QPushButton;
 
-class UpdateMembershipData : public QWidget {
+class UpdateMembershipData : public AppShell::ClosingWindow<QWidget> {
   Q_OBJECT
 
  public:
@@ -35,9 +37,6 @@ class UpdateMembershipData : public QWidget {
   void PB_Load_ZORVA_DatFile_Action();
   void PB_Done_Action();
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   UpdateMembershipData();
 
@@ -49,6 +48,4 @@ class UpdateMembershipData : public QWidget {
   QLabel* datFileDate_ = nullptr;
   QPushButton* download_ = nullptr;
   QLabel* label3_ = nullptr;
-
-  static QPointer<UpdateMembershipData> current_;
 };

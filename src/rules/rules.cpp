@@ -46,7 +46,11 @@ const Band* BandForMHz(double mhz) {
 }
 
 QString BandFromFreq(const QString& freqText) {
-  const Band* b = BandForMHz(TextForms::localeNumber(freqText));
+  return BandFromFreq(TextForms::localeNumber(freqText));
+}
+
+QString BandFromFreq(double mhz) {
+  const Band* b = BandForMHz(mhz);
   return b ? QString::fromLatin1(b->name) : QString();
 }
 

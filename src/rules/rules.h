@@ -32,6 +32,8 @@ const Band* BandForMHz(double mhz);
 // text is read with TextForms::localeNumber ("." or "," as the decimal mark); a text that is no
 // number reads as 0, which lies in no band. Touches no window.
 QString BandFromFreq(const QString& freqText);
+// The band name of a frequency in MHz (a frequency the radio reported), or the empty text.
+QString BandFromFreq(double mhz);
 
 // ---- Field helpers ---------------------------------------------------------------------------
 

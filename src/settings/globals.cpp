@@ -42,8 +42,10 @@ QList<qint64> G_LogListColumnDefaultWidths;
 TLHW G_Main_TLHW, G_LogEntry_TLHW, G_LogEdit_TLHW, G_NotesWindow_TLHW, G_ProgramOptions_TLHW,
     G_RadioSetup_TLHW, G_SPCDetails_TLHW, G_QSOTimer_TLHW;
 QString G_LogListColumnWidths;
-bool G_LogEntry_Window_Open, G_LogEdit_Window_Open, G_RadioSetup_Window_Open,
-    G_Program_Options_Window_Open, G_SPCDetails_Window_Open;
+// The windows' open flags: closed at the start, then written only by the windows' slots.
+bool G_LogEntry_Window_Open = false, G_LogEdit_Window_Open = false,
+     G_RadioSetup_Window_Open = false, G_Program_Options_Window_Open = false,
+     G_SPCDetails_Window_Open = false;
 QString G_Notes_Window_Open, G_Notes_Callsign, G_Notes_ZORVA;
 
 QList<QStringList> G_Radio_Info;
@@ -113,12 +115,6 @@ void ResetState() {
                   &G_ProgramOptions_TLHW, &G_RadioSetup_TLHW, &G_SPCDetails_TLHW, &G_QSOTimer_TLHW})
     p->fill(0);
   G_LogListColumnWidths.clear();
-  G_LogEntry_Window_Open = false;
-  G_LogEdit_Window_Open = false;
-  G_RadioSetup_Window_Open = false;
-  G_Program_Options_Window_Open = false;
-  G_SPCDetails_Window_Open = false;
-  G_Notes_Window_Open.clear();
   G_Notes_Callsign.clear();
   G_Notes_ZORVA.clear();
 

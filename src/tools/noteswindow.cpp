@@ -9,7 +9,7 @@
 #include <QTextDocument>
 
 #include "app/filetypes.h"
-#include "app/mainwindow.h"
+#include "app/preferredfont.h"
 #include "app/windowslot.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
@@ -79,7 +79,8 @@ NotesWindow* NotesWindow::make() {
   return nullptr;
 }
 
-NotesWindow::NotesWindow() : QWidget(nullptr), anchors_(QSize(kDesignWidth, kDesignHeight)) {
+NotesWindow::NotesWindow()
+    : ClosingWindow(nullptr), anchors_(QSize(kDesignWidth, kDesignHeight)) {
   Tools::prepareToolWindow(this, "NotesWindow", QStringLiteral("QSO Notes"));
   // Opened from a modal window (the edit window walking the selected rows), a plain window would
   // be blocked by it and take no input, while that window waits for it to close: it is modal
@@ -342,21 +343,10 @@ bool NotesWindow::Event_CancelClose() {
 }
 
 void NotesWindow::Event_Close() {
-  if (closeRan_) return;
-  closeRan_ = true;
   // A window that closed while opening was never placed: its placement is not stored.
-  if (opened_) {
-    if (isMinimized() || isMaximized()) showNormal();
-    G_NotesWindow_TLHW = AppShell::placementOf(this);
-  }
-  G_Notes_Window_Open.clear();
+  if (opened_) G_NotesWindow_TLHW = AppShell::closingPlacementOf(this);
 }
 
-void NotesWindow::closeEvent(QCloseEvent* e) {
-  if (!closeRan_ && Event_CancelClose()) {
-    e->ignore();
-    return;
-  }
-  Event_Close();
-  e->accept();
+void NotesWindow::showFor(const QString& opener) {
+  if (NotesWindow* w = openAs(opener)) AppShell::showInFront(w);
 }

@@ -3,9 +3,9 @@
 // number or callsign in the data folder's "Notes" folder.
 //
 // The entry and edit windows open it: they hand over the call and member number in
-// G_Notes_Callsign and G_Notes_ZORVA and their own name in G_Notes_Window_Open, then ask for the
-// window. The window reads the hand-over only while it opens, and clears G_Notes_Window_Open
-// whenever it closes. One notes window exists at a time.
+// G_Notes_Callsign and G_Notes_ZORVA, then open it under their own name (openAs). The window
+// reads the hand-over only while it opens; its slot keeps the opener's name in
+// G_Notes_Window_Open while it is open. One notes window exists at a time.
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,10 +16,12 @@
 #include "tools/spellcheck.h"
 #include "tools/toolwindow.h"
 
-// open() makes the window for the hand-over when none is open; it gives nullptr when the window
-// closed while opening (the notes folder is in the way, or no file name can be made).
+// openAs(opener) makes the window for the hand-over when none is open; it gives nullptr when the
+// window closed while opening (the notes folder is in the way, or no file name can be made).
 // closeWindow() returns false when the user kept unsaved text open.
-class NotesWindow : public QWidget, public Tools::ToolWindow<NotesWindow> {
+class NotesWindow
+    : public AppShell::ClosingWindow<QWidget>,
+      public Tools::ToolWindow<NotesWindow, QString, &Globals::G_Notes_Window_Open> {
   Q_OBJECT
  public:
   ~NotesWindow() override;
@@ -58,16 +60,18 @@ class NotesWindow : public QWidget, public Tools::ToolWindow<NotesWindow> {
   void PB_Open_Folder_Action();
   void PB_Insert_DTG_Action();
   // Whether a close must be refused: asks while the text is unsaved.
-  bool Event_CancelClose();
-  // Stores the placement and clears G_Notes_Window_Open.
-  void Event_Close();
+  bool Event_CancelClose() override;
+  // Stores the placement.
+  void Event_Close() override;
+  // The notes window opened by `opener` ("LogEntry", "LogEdit") in front; when none is open, a
+  // new one for the hand-over.
+  static void showFor(const QString& opener);
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  friend class Tools::ToolWindow<NotesWindow>;
+  friend class Tools::ToolWindow<NotesWindow, QString, &Globals::G_Notes_Window_Open>;
   static NotesWindow* make();
   NotesWindow();
   void buildControls();
@@ -79,5 +83,4 @@ class NotesWindow : public QWidget, public Tools::ToolWindow<NotesWindow> {
   Tools::Anchors anchors_;
   bool opened_ = false;      // the opening ran to its end
   bool readFailed_ = false;  // the notes file is there but could not be read
-  bool closeRan_ = false;
 };

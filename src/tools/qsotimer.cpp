@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 
-#include "app/mainwindow.h"
+#include "app/preferredfont.h"
 #include "app/shellhooks.h"
 #include "app/windowslot.h"
 #include "platform/textforms.h"
@@ -27,7 +27,7 @@ QSOTimer* QSOTimer::make() {
   return w;
 }
 
-QSOTimer::QSOTimer() : QWidget(nullptr) {
+QSOTimer::QSOTimer() : ClosingWindow(nullptr) {
   Tools::prepareToolWindow(this, "QSOTimer", QStringLiteral(" QSO Timer"),
                            Qt::WindowMinimizeButtonHint);
   setFixedSize(kWidth, kHeight);
@@ -98,15 +98,10 @@ void QSOTimer::Event_Open() {
 }
 
 void QSOTimer::Event_Close() {
+  Timer1->stop();
   if (auto& closed = AppShell::windowHooks().qsoTimerClosed) closed();
   // Stored as the window stands, also when minimised.
   G_QSOTimer_TLHW = AppShell::placementOf(this);
-}
-
-void QSOTimer::closeEvent(QCloseEvent* e) {
-  Timer1->stop();
-  Event_Close();
-  e->accept();
 }
 
 // ---- Buttons ------------------------------------------------------------------------------------

@@ -17,7 +17,7 @@
 #include "tools/toolwindow.h"
 
 // Opening the window starts it; showWindow() on an open window keeps its count.
-class QSOTimer : public QWidget, public Tools::ToolWindow<QSOTimer> {
+class QSOTimer : public AppShell::ClosingWindow<QWidget>, public Tools::ToolWindow<QSOTimer> {
   Q_OBJECT
  public:
 
@@ -44,15 +44,12 @@ class QSOTimer : public QWidget, public Tools::ToolWindow<QSOTimer> {
   // One tick of the clock (every second while Timer1 runs).
   void Timer1_Action();
   void Event_Open();
-  void Event_Close();
+  void Event_Close() override;
 
   // The seconds from the entry window's QSO start to `now`, or -1 when the entry window holds
   // no usable start (empty call, date or time, a date that does not read, a time out of range,
   // or a start later than now).
   static qint64 SecondsSinceQsoStart(const QDateTime& now);
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   friend class Tools::ToolWindow<QSOTimer>;

@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 
-#include "app/mainwindow.h"
+#include "app/preferredfont.h"
 #include "app/windowslot.h"
 #include "settings/globals.h"
 
@@ -52,7 +52,8 @@ SPCDetails* SPCDetails::make() {
   return w;
 }
 
-SPCDetails::SPCDetails() : QWidget(nullptr), anchors_(QSize(kWidth, kDesignHeight)) {
+SPCDetails::SPCDetails()
+    : ClosingWindow(nullptr), anchors_(QSize(kWidth, kDesignHeight)) {
   Tools::prepareToolWindow(this, "SPCDetails", QStringLiteral(" SPC Details"),
                            Qt::WindowMinimizeButtonHint);
   setMinimumSize(kWidth, kMinHeight);
@@ -126,17 +127,8 @@ void SPCDetails::Event_Open() {
 }
 
 void SPCDetails::Event_Close() {
-  if (closeRan_) return;
-  closeRan_ = true;
-  if (isMinimized()) showNormal();
-  G_SPCDetails_TLHW = AppShell::placementOf(this);
-  G_SPCDetails_Window_Open = false;
+  G_SPCDetails_TLHW = AppShell::closingPlacementOf(this);
   RegisterSpcDetailsView(nullptr);
-}
-
-void SPCDetails::closeEvent(QCloseEvent* e) {
-  Event_Close();
-  e->accept();
 }
 
 // ---- Filling ------------------------------------------------------------------------------------

@@ -16,10 +16,11 @@
 #include "tools/anchors.h"
 #include "tools/toolwindow.h"
 
-// Opened empty; G_SPCDetails_Window_Open is true exactly while the window exists.
-class SPCDetails : public QWidget,
-                   public Globals::SpcDetailsView,
-                   public Tools::ToolWindow<SPCDetails, &Globals::G_SPCDetails_Window_Open> {
+// Opened empty; G_SPCDetails_Window_Open is true exactly while the window is open.
+class SPCDetails
+    : public AppShell::ClosingWindow<QWidget>,
+      public Globals::SpcDetailsView,
+      public Tools::ToolWindow<SPCDetails, bool, &Globals::G_SPCDetails_Window_Open> {
   Q_OBJECT
  public:
   ~SPCDetails() override;
@@ -37,18 +38,16 @@ class SPCDetails : public QWidget,
   void repaintNow() override;
 
   void Event_Open();
-  void Event_Close();
+  void Event_Close() override;
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  friend class Tools::ToolWindow<SPCDetails, &Globals::G_SPCDetails_Window_Open>;
+  friend class Tools::ToolWindow<SPCDetails, bool, &Globals::G_SPCDetails_Window_Open>;
   static SPCDetails* make();
   SPCDetails();
   void buildControls();
 
   Tools::Anchors anchors_;
-  bool closeRan_ = false;
 };

@@ -37,7 +37,7 @@ void ToolsFindWindow::showWindow() {
   w->TF_FindText->setFocus(Qt::OtherFocusReason);
 }
 
-ToolsFindWindow::ToolsFindWindow() : QWidget(nullptr) {
+ToolsFindWindow::ToolsFindWindow() : ClosingWindow(nullptr) {
   Tools::prepareToolWindow(this, "ToolsFindWindow", QStringLiteral(" Text Search"),
                            Qt::WindowMinMaxButtonsHint);
   setFixedSize(kWidth, kHeight);
@@ -104,11 +104,6 @@ void ToolsFindWindow::Event_Open() {
 }
 
 void ToolsFindWindow::Event_Close() { Calls::deselectAll(); }
-
-void ToolsFindWindow::closeEvent(QCloseEvent* e) {
-  Event_Close();
-  e->accept();
-}
 
 // ---- The search field ---------------------------------------------------------------------------
 

@@ -15,7 +15,8 @@
 
 #include "tools/toolwindow.h"
 
-class ToolsFindWindow : public QWidget, public Tools::ToolWindow<ToolsFindWindow> {
+class ToolsFindWindow : public AppShell::ClosingWindow<QWidget>,
+                        public Tools::ToolWindow<ToolsFindWindow> {
   Q_OBJECT
  public:
   // The "Find - Text Search" command: the window in front with the focus in its search field.
@@ -45,13 +46,12 @@ class ToolsFindWindow : public QWidget, public Tools::ToolWindow<ToolsFindWindow
   void PB_Select_All_Action();
   void PB_Clear_All_Action();
   void Event_Open();
-  void Event_Close();
+  void Event_Close() override;
   void FindNext();
   void FindPrevious();
   bool OkayToSearch();
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:

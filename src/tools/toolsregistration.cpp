@@ -10,7 +10,7 @@ namespace Tools {
 
 void RegisterToolWindows() {
   AppShell::WindowHooks& hooks = AppShell::windowHooks();
-  hooks.showNotes = &NotesWindow::showWindow;
+  hooks.showNotes = &NotesWindow::showFor;
   hooks.closeNotes = &NotesWindow::closeWindow;
   hooks.showFindTextSearch = &ToolsFindWindow::showWindow;
   hooks.showQSOTimer = &QSOTimer::showWindow;

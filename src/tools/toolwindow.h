@@ -2,24 +2,28 @@
 // What the four tool windows share: one window of a kind at a time, made through the shared
 // window life cycle (AppShell::WindowSlot), shown in front, closed through its own close.
 //
-// A window class W derives from ToolWindow<W> and provides a static `W* make()` that builds the
-// window and runs its opening (nullptr when the window closed while opening). `OpenFlag`, when
-// given, is the Globals flag that is true exactly while the window exists.
+// A window class W derives from AppShell::ClosingWindow<QWidget> and ToolWindow<W> and provides a
+// static `W* make()` that builds the window and runs its opening (nullptr when the window closed
+// while opening). `OpenFlag`, when given, is the Globals flag of type `Flag` that the window's
+// slot keeps set exactly while the window is open.
 
 #include <QPushButton>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
+#include "app/closingwindow.h"
 #include "app/windowslot.h"
 
 namespace Tools {
 
-template <class W, bool* OpenFlag = nullptr>
+template <class W, class Flag = bool, Flag* OpenFlag = nullptr>
 class ToolWindow {
  public:
   // The open window, or a new one made and opened; nullptr when it closed while opening.
   static W* open() { return slot().open(&W::make); }
+  // open(), with a new window's flag holding `whileOpen` while it is open.
+  static W* openAs(const Flag& whileOpen) { return slot().openAs(whileOpen, &W::make); }
   // The open window, or nullptr; never makes one.
   static W* ifOpen() { return slot().ifOpen(); }
   // The window in front: the open one, or a new one.
@@ -33,8 +37,8 @@ class ToolWindow {
   }
 
  private:
-  static AppShell::WindowSlot<W>& slot() {
-    static AppShell::WindowSlot<W> s(OpenFlag);
+  static AppShell::WindowSlot<W, Flag>& slot() {
+    static AppShell::WindowSlot<W, Flag> s(OpenFlag);
     return s;
   }
 };

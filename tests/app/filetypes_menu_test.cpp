@@ -7,6 +7,15 @@
 #include "app_fixture.h"
 #include "support/window_helpers.h"
 
+namespace {
+
+// The menu bar's entry of this object name, as the accessibility tree shows it.
+QAction* entryNamed(const QString& name) {
+  return MainMenu::instance()->findChild<QAction*>(name, Qt::FindChildrenRecursively);
+}
+
+}  // namespace
+
 TEST(FileTypes, FiveTypesInOrderEachRegisteredOnce) {
   FileTypes::initialize();
   const auto& all = FileTypes::pAllFileTypes();
@@ -42,10 +51,15 @@ TEST(FileTypes, FiveTypesInOrderEachRegisteredOnce) {
 TEST_F(AppTest, MenuBarHoldsEveryEntryWithItsCaptionAndShortcut) {
   Main* w = startRun();
   ASSERT_TRUE(w);
-  // Every one of the 44 accessors finds its entry, titles and entries under them alike.
+  // Every one of the 44 accessors reaches the entry of its name, titles and entries under them
+  // alike.
+#define ZORVA_CHECK_ENTRY(name) \
+  EXPECT_EQ(w->name(), entryNamed(QStringLiteral(#name))) << #name;
+  ZORVA_MAIN_MENU_ENTRIES(ZORVA_CHECK_ENTRY)
+#undef ZORVA_CHECK_ENTRY
   int separators = 0, titles = 0;
   for (const QString& name : MainMenu::entryNames()) {
-    QAction* a = w->menuItem(name);
+    QAction* a = entryNamed(name);
     ASSERT_TRUE(a) << name.toStdString();
     EXPECT_TRUE(a->isVisible());
     if (a->isSeparator()) ++separators;
@@ -54,7 +68,7 @@ TEST_F(AppTest, MenuBarHoldsEveryEntryWithItsCaptionAndShortcut) {
   EXPECT_EQ(MainMenu::entryNames().size(), 44);
   EXPECT_EQ(separators, 14);
   EXPECT_EQ(titles, 4);
-  EXPECT_EQ(w->FileReOpenRecentLogs(), w->menuItem("FileReOpenRecentLogs"));
+  EXPECT_EQ(w->FileReOpenRecentLogs(), entryNamed("FileReOpenRecentLogs"));
   EXPECT_EQ(w->HelpAbout()->text(), "About ZORVA Tallyrun");
   EXPECT_EQ(w->FileMenu()->text(), "&File");
   EXPECT_EQ(w->FileQuit()->text(), "&Quit");
@@ -62,9 +76,9 @@ TEST_F(AppTest, MenuBarHoldsEveryEntryWithItsCaptionAndShortcut) {
   EXPECT_EQ(w->ToolsCreataQZQSOReport()->text(), "Create Q1Z/# QSO Log");
   // Only File and Quit carry access keys; three entries carry shortcuts.
   for (const char* t : {"OptionsMenu", "ToolsMenu", "HelpMenu"})
-    EXPECT_FALSE(w->menuItem(t)->text().contains('&')) << t;
+    EXPECT_FALSE(entryNamed(t)->text().contains('&')) << t;
   for (const QString& name : MainMenu::entryNames()) {
-    const QKeySequence k = w->menuItem(name)->shortcut();
+    const QKeySequence k = entryNamed(name)->shortcut();
     if (name == "FileSaveLog") EXPECT_EQ(k, QKeySequence("Ctrl+S"));
     else if (name == "FileQuit") EXPECT_EQ(k, QKeySequence("Ctrl+Q"));
     else if (name == "ToolsFindTextSearch") EXPECT_EQ(k, QKeySequence("Ctrl+F"));
@@ -94,7 +108,7 @@ TEST_F(AppTest, MenuEnablingFollowsTheEntryWindowAndTheOpenLog) {
     Globals::G_LogEntry_Window_Open = entryOpen;
     w->Event_EnableMenuItems();
     for (const QString& name : MainMenu::entryNames()) {
-      QAction* a = w->menuItem(name);
+      QAction* a = entryNamed(name);
       if (a->isSeparator() || name.endsWith("Menu")) continue;
       const bool off = (!logOpen && noLogOff.contains(name)) || (entryOpen && entryOff.contains(name));
       EXPECT_EQ(a->isEnabled(), !off) << name.toStdString();
@@ -113,6 +127,26 @@ TEST_F(AppTest, MenuEnablingFollowsTheEntryWindowAndTheOpenLog) {
   check(true, true);
   check(true, false);
   Globals::G_LogEntry_Window_Open = false;
+}
+
+TEST_F(AppTest, MenuEntriesAreReachedThroughTheirObjectsNotTheirNames) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  // An entry whose name no longer says what it is keeps its accessor and its enabling rule.
+  QAction* save = w->FileSaveLog();
+  QAction* quit = w->FileQuit();
+  save->setObjectName("Renamed1");
+  quit->setObjectName("Renamed2");
+  save->setEnabled(true);
+  Globals::G_LogEntry_Window_Open = true;
+  w->Event_EnableMenuItems();
+  EXPECT_EQ(w->FileSaveLog(), save);
+  EXPECT_EQ(w->FileQuit(), quit);
+  EXPECT_FALSE(save->isEnabled());  // no log is open
+  EXPECT_FALSE(quit->isEnabled());  // the entry window is open
+  Globals::G_LogEntry_Window_Open = false;
+  save->setObjectName("FileSaveLog");
+  quit->setObjectName("FileQuit");
 }
 
 TEST_F(AppTest, OpeningAMenuRunsTheEnablingPass) {

@@ -292,8 +292,10 @@ TEST_F(AppTest, LoaderShowsEveryStoredTextExactlyAcrossALargeLog) {
   Main* w = startRun();
   ASSERT_TRUE(w);
   // Thousands of rows with long comments and one comment longer than any block of the list's
-  // storage; values that are not ASCII, with a character outside the basic plane and a leading
-  // byte-order mark (stored as UTF-8 bytes: SQLite drops the mark from UTF-16 it is given).
+  // storage (its row gets a block of its own, with less room left than a row's header: the first
+  // cell of the row after it crosses that block's end); values that are not ASCII, with a
+  // character outside the basic plane and a leading byte-order mark (stored as UTF-8 bytes:
+  // SQLite drops the mark from UTF-16 it is given).
   const QStringList names = {QStringLiteral("Ōta"), QStringLiteral("Montréal"),
                              QStringLiteral("𐐀x"), QStringLiteral("\uFEFFBOM"), QStringLiteral("Al")};
   const QString base = QString(180, u'c');

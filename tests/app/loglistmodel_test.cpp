@@ -85,6 +85,55 @@ TEST(LogListModel, RefillsIntoReusedStorageKeepEveryCellAndABrokenOffRefillPutsT
   EXPECT_TRUE(model.cellView(0, 5).isEmpty());
 }
 
+TEST(LogListModel, ARowWhoseFirstCellCrossesTheEndOfABlockKeepsEveryCell) {
+  // A cell longer than any block of storage gets a block of the row's own size, which it fills
+  // to the end or leaves fewer characters free than a row's header needs (a UTF-8 cell is given
+  // room for its bytes; accented letters take fewer characters). The next row's first cell then
+  // crosses that block's end, while nothing of that row is written yet.
+  const QString huge(300000, u'h');
+  const QString accented = QString(30, u'é') + huge;
+  struct Case {
+    const char* name;
+    int column;  // of the long cell
+    bool utf8;   // the long row's cells are written as UTF-8
+    QString text;
+  };
+  const Case cases[] = {
+      {"a first cell filling its block to the end", 0, false, huge},
+      {"a UTF-8 first cell leaving one character", 0, true, huge},
+      {"a UTF-8 first cell leaving less than a header", 0, true, accented},
+      {"a last cell whose row moves with it", 20, true, accented},
+  };
+  auto row = [](const QString& key, int column, const QString& text) {
+    QStringList cells(LogListModel::kColumns);
+    cells[0] = key;
+    cells[5] = QStringLiteral("K") + key;
+    cells[column] = text;
+    return cells;
+  };
+  auto write = [](LogListModel& model, const QStringList& cells, bool utf8) {
+    LogListModel::RowWriter writer(model);
+    for (const QString& c : cells) utf8 ? writer.cellUtf8(c.toUtf8()) : writer.cell(c);
+    writer.finish();
+  };
+  for (const Case& c : cases) {
+    for (bool nextUtf8 : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (nextUtf8 ? ", next row UTF-8" : ""));
+      LogListModel model;
+      const QList<QStringList> rows = {row("1", 20, "before"), row("2", c.column, c.text),
+                                       row("3", 6, "Ōta"), row("4", 20, "after")};
+      write(model, rows[0], false);
+      write(model, rows[1], c.utf8);
+      write(model, rows[2], nextUtf8);
+      write(model, rows[3], nextUtf8);
+      ASSERT_EQ(model.rowCount(), rows.size());
+      for (int r = 0; r < rows.size(); ++r)
+        for (int col = 0; col < LogListModel::kColumns; ++col)
+          ASSERT_EQ(model.cellView(r, col), rows[r][col]) << "row " << r << " column " << col;
+    }
+  }
+}
+
 TEST(LogListModel, AnAppendedRowTakesThePlaceASortAgainGivesIt) {
   // Calls from a small alphabet, so that texts equal but for letter case are common.
   std::srand(12);

@@ -10,6 +10,8 @@
 #include "commands_fixture.h"
 #include "logstore/backup.h"
 #include "rules/score.h"
+#include "tools/spcdetails.h"
+#include "tools/toolsregistration.h"
 
 using namespace CommandsTesting;
 
@@ -107,7 +109,8 @@ TEST_F(CommandsTest, ScorePostPageOpensOnlyAWebAddress) {
 }
 
 // Windows that come with later parts of the program: each command reaches its window's opener
-// once one is registered, and does nothing (no flag left set) before.
+// once one is registered, and does nothing before. The commands write no open flag: only a
+// window's slot does, while the window exists.
 TEST_F(CommandsTest, WindowCommandsReachTheirRegisteredWindows) {
   auto& hooks = AppShell::windowHooks();
   struct Case {
@@ -128,19 +131,20 @@ TEST_F(CommandsTest, WindowCommandsReachTheirRegisteredWindows) {
       {"QZSummary", &hooks.showQZSummaryReport, &Main::ToolsCreateQZSummaryReport_Action, nullptr},
       {"About", &hooks.showAbout, &Main::HelpAbout_Action, nullptr},
   };
+  // The commands are called on a local pointer, never as `w->*command`: built with GCC 12's
+  // undefined-behaviour checks, a call through a member-function pointer on a member of the
+  // fixture takes the fixture's address from a stack slot that only the branch for virtual
+  // functions fills, finds it null and crashes.
+  Main* const main = w;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE((w->*c.command)());
+    EXPECT_TRUE((main->*c.command)());
     if (c.flag) EXPECT_FALSE(*c.flag);
     int shown = 0;
-    bool flagWhenShown = false;
-    *c.hook = [&] {
-      ++shown;
-      if (c.flag) flagWhenShown = *c.flag;
-    };
-    (w->*c.command)();
+    *c.hook = [&] { ++shown; };
+    (main->*c.command)();
     EXPECT_EQ(shown, 1);
-    if (c.flag) EXPECT_TRUE(flagWhenShown);  // set before the window shows
+    if (c.flag) EXPECT_FALSE(*c.flag);  // no window was made
     *c.hook = nullptr;
   }
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
@@ -214,15 +218,21 @@ TEST_F(CommandsTest, TheSpcCountLabelOpensTheSpcWindowOnlyWhenThereIsOne) {
   QTest::mouseClick(w->Label6, Qt::LeftButton);
   EXPECT_FALSE(Globals::G_SPCDetails_Window_Open);
   EXPECT_TRUE(details.spcs.isEmpty());
-
-  int shown = 0;
-  AppShell::windowHooks().showSPCDetails = [&] { ++shown; };
-  QTest::mouseClick(w->Label6, Qt::LeftButton);
-  EXPECT_EQ(shown, 1);
-  EXPECT_TRUE(Globals::G_SPCDetails_Window_Open);
-  QStringList spcs = details.spcs;
-  spcs.sort();
-  EXPECT_EQ(spcs, QStringList({"CT", "NY"}));
   Globals::RegisterSpcDetailsView(nullptr);
-  Globals::G_SPCDetails_Window_Open = false;
+
+  // With the window: it opens and shows the log's SPCs at once.
+  Tools::RegisterToolWindows();
+  QTest::mouseClick(w->Label6, Qt::LeftButton);
+  SPCDetails* spc = SPCDetails::ifOpen();
+  ASSERT_TRUE(spc);
+  EXPECT_TRUE(Globals::G_SPCDetails_Window_Open);
+  QStringList checked;
+  for (QCheckBox* b : spc->CB_US)
+    if (b->isChecked()) checked << b->text();
+  checked.sort();
+  EXPECT_EQ(checked, QStringList({"CT", "NY"}));
+  spc->close();
+  Testing::settle();
+  EXPECT_FALSE(Globals::G_SPCDetails_Window_Open);
+  AppShell::resetHooks();
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "app/closingwindow.h"
 #include "app/windowslot.h"
 #include "settings/globals.h"
 
@@ -120,4 +121,75 @@ TEST(SavedPlacement, AppliedOnlyWhenRememberedSavedAndOnAScreen) {
   w.setGeometry(10, 20, 300, 200);
   const Globals::TLHW stored = AppShell::placementOf(&w);
   EXPECT_EQ(stored, (Globals::TLHW{20, 10, 200, 300}));
+}
+
+namespace {
+
+// A window with the shared close handling whose close the test can refuse.
+class Closable : public AppShell::ClosingWindow<QWidget> {
+ public:
+  Closable() { setAttribute(Qt::WA_DeleteOnClose); }
+  bool refuse = false;
+  int closeSteps = 0;
+
+ protected:
+  bool Event_CancelClose() override { return refuse; }
+  void Event_Close() override { ++closeSteps; }
+};
+
+}  // namespace
+
+TEST(WindowSlot, TheFlagIsSetWhileTheWindowOpensAndClearedOnceItsCloseHasRun) {
+  bool flag = false;
+  AppShell::WindowSlot<Closable> slot(&flag);
+  bool flagWhileMaking = false;
+  Closable* w = slot.open([&] {
+    flagWhileMaking = flag;
+    return new Closable;
+  });
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(flagWhileMaking);
+  EXPECT_TRUE(flag);
+
+  // A refused close changes nothing.
+  w->refuse = true;
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(slot.ifOpen(), w);
+  EXPECT_EQ(w->closeSteps, 0);
+
+  // An accepted close: the flag is clear before Qt deletes the window, and a second close
+  // accepts without running the close steps again.
+  w->refuse = false;
+  QPointer<Closable> old(w);
+  EXPECT_TRUE(w->close());
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(slot.ifOpen(), nullptr);
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(w->closeSteps, 1);
+
+  // A new window takes the place of one that only waits to be deleted; the old one's end
+  // leaves the new one's flag alone.
+  Closable* next = slot.open([] { return new Closable; });
+  EXPECT_NE(next, nullptr);
+  EXPECT_TRUE(old.isNull());
+  EXPECT_TRUE(flag);
+  flushDeletes();
+  EXPECT_TRUE(flag);
+  next->close();
+  EXPECT_FALSE(flag);
+  flushDeletes();
+}
+
+TEST(WindowSlot, ATextFlagHoldsTheOpenersNameWhileTheWindowIsOpen) {
+  QString openedBy;
+  AppShell::WindowSlot<Closable, QString> slot(&openedBy);
+  Closable* w = slot.openAs("LogEdit", [] { return new Closable; });
+  ASSERT_TRUE(w);
+  EXPECT_EQ(openedBy, "LogEdit");
+  EXPECT_EQ(slot.openAs("LogEntry", [] { return new Closable; }), w);  // the open one stays
+  EXPECT_EQ(openedBy, "LogEdit");
+  w->close();
+  EXPECT_TRUE(openedBy.isEmpty());
+  flushDeletes();
 }

@@ -221,7 +221,11 @@ TEST_F(EditTest, TheLookUpOpensTheCallsPageAndTheNotesButtonHandsTheContactOver)
 
   // The notes button: its two refusals, then the hand-over.
   int notesShown = 0;
-  AppShell::windowHooks().showNotes = [&] { ++notesShown; };
+  QString notesOpener;
+  AppShell::windowHooks().showNotes = [&](const QString& opener) {
+    ++notesShown;
+    notesOpener = opener;
+  };
   Testing::desktop().clear();
   G_Notes_Window_Open = "LogEntry";
   e->LogEdit_TextField_Call->setText("k1abc ");
@@ -251,8 +255,9 @@ TEST_F(EditTest, TheLookUpOpensTheCallsPageAndTheNotesButtonHandsTheContactOver)
   EXPECT_EQ(notesShown, 1);
   EXPECT_EQ(G_Notes_Callsign, "k1abc ");
   EXPECT_EQ(G_Notes_ZORVA, "NONE");
-  EXPECT_EQ(G_Notes_Window_Open, "LogEdit");
-  G_Notes_Window_Open.clear();
+  EXPECT_EQ(notesOpener, "LogEdit");
+  // Only the notes window's own slot writes its open flag; here no window was made.
+  EXPECT_EQ(G_Notes_Window_Open, "");
 
   // Without a notes window to open nothing is handed over and nothing holds the window open.
   AppShell::windowHooks().showNotes = nullptr;

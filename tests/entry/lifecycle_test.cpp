@@ -171,11 +171,16 @@ TEST_F(Lifecycle, AHalfTypedContactAsksBeforeTheWindowCloses) {
 
 TEST_F(Lifecycle, AnOpenNotesWindowKeepsTheEntryWindowOpen) {
   int notesShown = 0;
-  AppShell::windowHooks().showNotes = [&] { ++notesShown; };
+  QString shownFor;
+  AppShell::windowHooks().showNotes = [&](const QString& opener) {
+    ++notesShown;
+    shownFor = opener;
+  };
   Globals::G_Notes_Window_Open = "LogEdit";
   e->close();
   EXPECT_EQ(Testing::desktop().messages(), QStringList{"Error: QSO Notes Window is Still Open"});
   EXPECT_EQ(notesShown, 1);
+  EXPECT_EQ(shownFor, "LogEdit");  // the open window comes to the front as it is
   EXPECT_EQ(LogEntry::instance(), e);
   EXPECT_TRUE(Globals::G_LogEntry_Window_Open);
   EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::Custom).isEmpty());

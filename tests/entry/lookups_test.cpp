@@ -554,7 +554,11 @@ TEST_F(Lookups, TheNotesButtonHandsTheContactOverOnlyToANotesWindowThatExists) {
   EXPECT_TRUE(G_Notes_Callsign.isEmpty());
 
   int shown = 0;
-  AppShell::windowHooks().showNotes = [&] { ++shown; };
+  QString opener;
+  AppShell::windowHooks().showNotes = [&](const QString& by) {
+    ++shown;
+    opener = by;
+  };
   struct Case { const char* call; const char* number; const char* handedCall; const char* handedNumber; };
   const Case cases[] = {{"W1AW", "1234", "W1AW", "1234"}, {"", "1234", "NONE", ""}};
   for (const Case& c : cases) {
@@ -565,7 +569,9 @@ TEST_F(Lookups, TheNotesButtonHandsTheContactOverOnlyToANotesWindowThatExists) {
     click(e->LogEntry_PushButton_QSO_Notes);
     EXPECT_EQ(G_Notes_Callsign, c.handedCall);
     EXPECT_EQ(G_Notes_ZORVA, c.handedNumber);
-    EXPECT_EQ(G_Notes_Window_Open, "LogEntry");
+    EXPECT_EQ(opener, "LogEntry");
+    // Only the notes window's own slot writes its open flag; here no window was made.
+    EXPECT_TRUE(G_Notes_Window_Open.isEmpty());
     EXPECT_EQ(focused(), e->LogEntry_TextField_Comment);
   }
   EXPECT_EQ(shown, 2);
@@ -574,6 +580,7 @@ TEST_F(Lookups, TheNotesButtonHandsTheContactOverOnlyToANotesWindowThatExists) {
   e->LogEntry_TextField_Call->setText("K2BB");
   click(e->LogEntry_PushButton_QSO_Notes);
   EXPECT_EQ(shown, 3);
+  EXPECT_EQ(opener, "LogEdit");
   EXPECT_EQ(G_Notes_Callsign, "NONE");
   EXPECT_EQ(G_Notes_Window_Open, "LogEdit");
 }
@@ -602,6 +609,8 @@ TEST_F(Lookups, TheNotesWindowOpenedFromTheFormKeepsTheFormOpen) {
 
 TEST_F(Lookups, TheNotesButtonFlashesWhileTheContactsNotesFileExists) {
   buildRoster();
+  // The test takes every tick itself: the window's own timer would flip the phase it counts.
+  e->Timer_Notes_Check->stop();
   const QString folder = Tools::NotesFolderPath();
   auto tick = [&] {
     e->Timer_Notes_Check_Action();

@@ -5,6 +5,8 @@
 // Kenwood TS-590S: it is asked with "FA;" and answers "FA" + eleven digits of hertz + ";".
 
 #include <QEventLoop>
+#include <QListWidget>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <time.h>
@@ -112,9 +114,7 @@ class EntryRadio : public EntryTest {
 // ---- "Read VFO" and the radio poll --------------------------------------------------------------
 
 TEST_F(EntryRadio, ReadVfoFollowsThePortAndItsBoxSwitchesFreqAndBandBetweenRadioAndOperator) {
-  // The port opened under the open window: the box may be used, unchecked; QSY works; the window
-  // is the radio's view of the entry form.
-  EXPECT_EQ(Globals::RegisteredEntryRadioView(), e);
+  // The port opened under the open window: the box may be used, unchecked; QSY works.
   EXPECT_TRUE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
   EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
   EXPECT_TRUE(e->LogEntry_TextField_QSYFreq->isEnabled());
@@ -153,15 +153,16 @@ TEST_F(EntryRadio, ReadVfoFollowsThePortAndItsBoxSwitchesFreqAndBandBetweenRadio
   EXPECT_TRUE(freqAndBandDisabled());
   EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
 
-  // Closing the port stops the poll and locks the box unchecked; the QSY controls stay.
+  // Closing the port hands the form back to typing: the poll stops, the box is locked
+  // unchecked, QSY is locked, Freq and Band are the operator's with what the radio wrote.
   Globals::CloseRadioPort();
   EXPECT_FALSE(e->Timer_Radio->isActive());
   EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
   EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
-  EXPECT_TRUE(e->LogEntry_TextField_QSYFreq->isEnabled());
-
-  closeEntry();
-  EXPECT_EQ(Globals::RegisteredEntryRadioView(), nullptr);
+  EXPECT_FALSE(e->LogEntry_TextField_QSYFreq->isEnabled());
+  EXPECT_FALSE(e->LogEntry_PushButton_QSY->isEnabled());
+  EXPECT_TRUE(freqAndBandEnabled());
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "14.060000");
 }
 
 TEST_F(EntryRadio, ThePollPeriodIsTheOneSetWhenReadVfoWasLastChecked) {
@@ -214,7 +215,7 @@ TEST_F(EntryRadio, ThePortClosedByTheRadioSetupWindowOrReopenedSetsTheRadioContr
   EXPECT_TRUE(e->LogEntry_TextField_QSYFreq->isEnabled());
   EXPECT_TRUE(e->LogEntry_PushButton_QSY->isEnabled());
 
-  // A port that cannot be opened locks the box and QSY; Freq and Band are left as they are.
+  // A port that cannot be opened locks the box and QSY; Freq and Band stay the operator's.
   Globals::RadioConfig missing = kenwood;
   missing.CommPort = "ttyGONE";
   EXPECT_FALSE(Globals::OpenRadioPort(missing));
@@ -324,6 +325,100 @@ TEST_F(EntryRadio, TheFallbackIsOneFlagForTheRunThatOnlyAnAnsweredTickEnds) {
   EXPECT_TRUE(freqAndBandDisabled());
   EXPECT_EQ(e->Radio_Read_Request_Count, 1);
   EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+}
+
+TEST_F(EntryRadio, TheBandComesFromTheFrequencyReadAndAFrequencyInNoBandEmptiesIt) {
+  followRadio();
+  struct Case {
+    const char* reply;
+    const char* freq;
+    const char* band;
+  };
+  const Case cases[] = {{"FA00014060000;", "14.060000", "20M"},
+                        {"FA00014350000;", "14.350000", "20M"},  // the band's upper edge
+                        {"FA00014350001;", "14.350001", ""},
+                        {"FA00000000000;", "0.000000", ""},
+                        {"FA00144200000;", "144.200000", "2M"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    tick();
+    ASSERT_EQ(radio.received(kAsk.size()), kAsk);
+    ASSERT_EQ(e->Radio_Read_Request_Count, 1);
+    radio.send(c.reply);
+    ASSERT_TRUE(freqBecomes(c.freq));
+    EXPECT_EQ(e->LogEntry_TextField_Band->text(), c.band);
+    EXPECT_EQ(e->Radio_Read_Request_Count, 0);
+  }
+}
+
+TEST_F(EntryRadio, AClosedEntryWindowNoLongerHearsTheRadio) {
+  followRadio();
+  // Closed, and kept from being deleted: the radio's news must not reach it any more.
+  QPointer<LogEntry> closed = e;
+  closed->setAttribute(Qt::WA_DeleteOnClose, false);
+  Globals::G_Notes_Window_Open.clear();
+  for (QLineEdit* f : e->findChildren<QLineEdit*>()) f->clear();
+  e->close();
+  e = nullptr;
+  ASSERT_TRUE(closed);
+  ASSERT_FALSE(LogEntry::instance());
+
+  Globals::GetRadioFreq();
+  radio.send("FA00014060000;");
+  ASSERT_TRUE(Testing::WaitUntil([] { return Radio::Controller().receiveBuffer().size() == 14; }));
+  Globals::CloseRadioPort();
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->LogEntry_TextField_Freq->text(), "");
+  EXPECT_TRUE(closed->LogEntry_CheckBox_FreqAuto->isChecked());
+  EXPECT_TRUE(closed->LogEntry_CheckBox_FreqAuto->isEnabled());
+  EXPECT_TRUE(closed->LogEntry_TextField_QSYFreq->isEnabled());
+  delete closed;
+}
+
+TEST_F(EntryRadio, EachWindowFollowsTheRadioControllersNewsFromOneRadio) {
+  // The main window's label heard the port opened.
+  EXPECT_EQ(w->Main_Label_RadioStatus->text(), "Radio Kenwood TS-590S Connected");
+
+  // A reply to the entry window's poll: Freq and Band follow.
+  followRadio();
+  radio.send("FA00014060000;");
+  ASSERT_TRUE(freqBecomes("14.060000"));
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "20M");
+
+  // The radio setup window's "Read VFO": the traffic goes into its raw-data list and the reply
+  // into its frequency field; the entry window leaves the reply to it.
+  RadioSetup* setup = RadioSetup::open();
+  ASSERT_TRUE(setup);
+  setup->show();
+  settle();
+  setup->RadioSetup_PushButton_ReadFreq->click();
+  EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+  radio.send("FA00007030000;");
+  QListWidget* rows = setup->RadioSetup_ListBox_RawData;
+  ASSERT_TRUE(Testing::WaitUntil([&] { return rows->count() == 2; }));
+  EXPECT_EQ(rows->item(0)->text(), "Sending Read Command To Radio");
+  EXPECT_EQ(rows->item(1)->text(), "FA00007030000;");
+  ASSERT_TRUE(Testing::WaitUntil(
+      [&] { return setup->RadioSetup_TextField_RadioFreq->text() == "7.030000"; }));
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "14.060000");
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "20M");
+
+  // The radio goes away: every window shows it, and it is said once.
+  Testing::desktop().clear();
+  radio.hangUp();
+  setup->RadioSetup_PushButton_ReadFreq->click();
+  ASSERT_TRUE(Testing::WaitUntil([] { return !Radio::Controller().port().isOpen(); }));
+  settle();
+  EXPECT_EQ(w->Main_Label_RadioStatus->text(), "No Radio Connected");
+  EXPECT_EQ(setup->Label_RadioPortStatus->text(), "Port Not Opened");
+  EXPECT_EQ(setup->RadioSetup_PushButton_OpenRadioPort->text(), "Open Port");
+  EXPECT_FALSE(setup->RadioSetup_PushButton_ReadFreq->isEnabled());
+  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
+  EXPECT_FALSE(e->LogEntry_TextField_QSYFreq->isEnabled());
+  EXPECT_TRUE(freqAndBandEnabled());
+  EXPECT_EQ(Testing::desktop().messages().size(), 1);
+  setup->close();
+  settle();
 }
 
 TEST_F(EntryRadio, WhileTheRadioSetupWindowIsOpenItTakesTheRepliesAndTheEntryWindowFallsBack) {

@@ -101,7 +101,7 @@ TEST(RadioCommands, OnlyTheFT847HasPortCommands) {
 
 TEST_F(RadioTest, EveryCommandShowsItsMarkerRowAndEmptiesTheBuffer) {
   useProtocol(1);
-  openSetupWindow();
+  listenToRawData();
   arrive("FA000140");
   ASSERT_FALSE(buffer().isEmpty());
   Globals::GetRadioFreq();
@@ -109,7 +109,7 @@ TEST_F(RadioTest, EveryCommandShowsItsMarkerRowAndEmptiesTheBuffer) {
   arrive("FA000");
   Globals::SetRadioFreq(7030000);
   EXPECT_TRUE(buffer().isEmpty());
-  EXPECT_EQ(setup.rows, (QStringList{"FA000140", "Sending Read Command To Radio", "FA000",
+  EXPECT_EQ(heard.rows, (QStringList{"FA000140", "Sending Read Command To Radio", "FA000",
                                      "Sending Write Command To Radio"}));
 }
 
@@ -124,14 +124,14 @@ TEST_F(RadioTest, CommandsThatCannotBeBuiltStillShowTheirRowAndEmptyTheBuffer) {
     SCOPED_TRACE(c.protocol);
     useProtocol(c.protocol, c.civ);
     Globals::G_Radio_Current_Config_Nr = c.configured ? 1 : 2;
-    openSetupWindow();
-    setup.rows.clear();
+    listenToRawData();
+    heard.rows.clear();
     arrive("FA");
     Globals::GetRadioFreq();
     Globals::SetRadioFreq(14025000);
     EXPECT_TRUE(buffer().isEmpty());
     EXPECT_FALSE(Radio::Controller().awaitingReply());
-    EXPECT_EQ(setup.rows.filter("Sending").size(), 2);
+    EXPECT_EQ(heard.rows.filter("Sending").size(), 2);
   }
 }
 

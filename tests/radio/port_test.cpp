@@ -1,7 +1,7 @@
 // Opening and closing the radio port on a pseudo-terminal radio: finding the port by its listed
 // name, the serial settings the port takes or keeps, what is stored in the configuration, the
-// entry window's radio controls, the settings file, the FT-847's CAT bytes, and commands and
-// replies travelling over the line.
+// port's state announced, the settings file, the FT-847's CAT bytes, and commands and replies
+// travelling over the line.
 
 #include <QFile>
 
@@ -29,6 +29,10 @@ QString savedSettings() {
 
 const QSerialPort& port() { return Radio::Controller().port(); }
 
+using States = QList<Radio::PortState>;
+constexpr Radio::PortState kOpened = Radio::PortState::Opened;
+constexpr Radio::PortState kClosed = Radio::PortState::Closed;
+
 class RadioPortTest : public RadioTest {
  protected:
   void SetUp() override {
@@ -42,9 +46,7 @@ class RadioPortTest : public RadioTest {
 
 }  // namespace
 
-TEST_F(RadioPortTest, ASuccessfulOpenStoresTheSettingsAsGivenAndEnablesTheEntryControls) {
-  entry.readVfo = true;
-  entry.readVfoEnabled = entry.qsyEnabled = false;
+TEST_F(RadioPortTest, ASuccessfulOpenStoresTheSettingsAsGivenAndAnnouncesThePortOpened) {
   Globals::RadioConfig s = settings("icom ic-7300", "TTYradio", "14400 baud", "even", "2");
   s.CIVPort = "94";
   s.CTS_FC = true;
@@ -79,8 +81,8 @@ TEST_F(RadioPortTest, ASuccessfulOpenStoresTheSettingsAsGivenAndEnablesTheEntryC
   EXPECT_EQ(Globals::G_Radio_Setups_Count, 1);
   EXPECT_EQ(Globals::G_Radio_Current_Config_Nr, 1);
 
-  EXPECT_EQ(entry.log, (QStringList{"readVfo on", "qsy on"}));
-  EXPECT_FALSE(entry.readVfo);
+  EXPECT_EQ(heard.states, States{kOpened});
+  EXPECT_EQ(heard.models, QStringList{"icom ic-7300"});
   EXPECT_TRUE(savedSettings().contains("Radio Connected: YES"));
   EXPECT_TRUE(savedSettings().contains("Radio Baud Rate: 14400 baud"));
 }
@@ -125,7 +127,7 @@ TEST_F(RadioPortTest, APortTheSystemDoesNotListIsNotOpenedAndOnlyTheConnectedFla
   config().Protocol = 3;
   for (const char* name : {"ttyACM9", ""}) {
     SCOPED_TRACE(name);
-    entry.log.clear();
+    heard.states.clear();
     EXPECT_FALSE(Globals::OpenRadioPort(settings("Elecraft K3", name, "38400")));
     EXPECT_FALSE(Globals::G_Radio_PortOpen);
     EXPECT_FALSE(port().isOpen());
@@ -133,7 +135,7 @@ TEST_F(RadioPortTest, APortTheSystemDoesNotListIsNotOpenedAndOnlyTheConnectedFla
     EXPECT_EQ(config().Model_Name, "Yaesu FT-450");
     EXPECT_EQ(config().BaudRate, "4800");
     EXPECT_EQ(config().Protocol, 3);
-    EXPECT_EQ(entry.log, (QStringList{"readVfo off", "qsy off"}));
+    EXPECT_EQ(heard.states, States{kClosed});
     EXPECT_TRUE(savedSettings().contains("Radio Connected: NO"));
   }
 }
@@ -149,12 +151,11 @@ TEST_F(RadioPortTest, AModelNotInTheTableKeepsItsModelNumber) {
   EXPECT_EQ(config().Protocol, 0);  // the heading row names no protocol
 }
 
-TEST_F(RadioPortTest, ClosingStopsThePollLeavesQsyAsItWasAndMarksTheConfigurationNotConnected) {
+TEST_F(RadioPortTest, ClosingMarksTheConfigurationNotConnectedAndAnnouncesThePortClosed) {
   ASSERT_TRUE(Globals::OpenRadioPort(settings("Elecraft K3", "ttyRADIO", "4800")));
-  entry.log.clear();
   Globals::CloseRadioPort();
-  EXPECT_EQ(entry.log, (QStringList{"stop poll", "readVfo off"}));
-  EXPECT_TRUE(entry.qsyEnabled);
+  EXPECT_EQ(heard.states, (States{kOpened, kClosed}));
+  EXPECT_EQ(heard.models, (QStringList{"Elecraft K3", "Elecraft K3"}));
   EXPECT_FALSE(Globals::G_Radio_PortOpen);
   EXPECT_FALSE(port().isOpen());
   EXPECT_EQ(config().Connected, "NO");
@@ -165,12 +166,19 @@ TEST_F(RadioPortTest, ClosingStopsThePollLeavesQsyAsItWasAndMarksTheConfiguratio
   EXPECT_TRUE(radio.received(1, 200).isEmpty());
 }
 
-TEST_F(RadioPortTest, WithTheEntryWindowClosedItsControlsAreLeftAlone) {
-  Globals::G_LogEntry_Window_Open = false;
+TEST_F(RadioPortTest, EveryOpenAndCloseIsAnnouncedOnceWithTheModelItConcerns) {
+  // No window is open: the news goes out all the same, for whoever listens.
+  ASSERT_FALSE(Globals::G_LogEntry_Window_Open);
   ASSERT_TRUE(Globals::OpenRadioPort(settings("Elecraft K3", "ttyRADIO", "4800")));
   Globals::CloseRadioPort();
-  EXPECT_FALSE(Globals::OpenRadioPort(settings("Elecraft K3", "none", "4800")));
-  EXPECT_TRUE(entry.log.isEmpty());
+  EXPECT_FALSE(Globals::OpenRadioPort(settings("Yaesu FT-450", "none", "4800")));
+  EXPECT_EQ(heard.states, (States{kOpened, kClosed, kClosed}));
+  EXPECT_EQ(heard.models, (QStringList{"Elecraft K3", "Elecraft K3", "Yaesu FT-450"}));
+  // The shut-down's close leaves the configuration to be reopened and says nothing.
+  ASSERT_TRUE(Globals::OpenRadioPort(settings("Elecraft K3", "ttyRADIO", "4800")));
+  Radio::Controller().closeAtExit();
+  EXPECT_FALSE(port().isOpen());
+  EXPECT_EQ(heard.states.size(), 4);
 }
 
 TEST_F(RadioPortTest, TheFT847GetsItsCATBytesAfterOpeningAndBeforeClosingAndNoOtherModelDoes) {
@@ -184,18 +192,16 @@ TEST_F(RadioPortTest, TheFT847GetsItsCATBytesAfterOpeningAndBeforeClosingAndNoOt
   }
 }
 
-TEST_F(RadioPortTest, CommandsGoOutOnTheLineAndAReplyInPiecesReachesTheEntryWindow) {
+TEST_F(RadioPortTest, CommandsGoOutOnTheLineAndAReplyInPiecesIsAnnouncedOnce) {
   ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
-  entry.readVfo = true;  // the operator checks "Read VFO"
   Globals::GetRadioFreq();
   EXPECT_EQ(radio.received(3), "FA;");
   radio.send("FA0001406");
   ASSERT_TRUE(Testing::WaitUntil([&] { return buffer().size() == 9; }));
-  EXPECT_EQ(entry.resets, 0);
+  EXPECT_TRUE(heard.hertz.isEmpty());
   radio.send("0000;");
-  ASSERT_TRUE(Testing::WaitUntil([&] { return entry.resets == 1; }));
-  EXPECT_EQ(entry.freq, "14.060000");
-  EXPECT_EQ(entry.band, "20M");
+  ASSERT_TRUE(Testing::WaitUntil([&] { return !heard.hertz.isEmpty(); }));
+  EXPECT_EQ(heard.hertz, QList<qint64>{14060000});
 
   Globals::SetRadioFreq(7030000);
   EXPECT_EQ(radio.received(14), "FA00007030000;");
@@ -216,4 +222,27 @@ TEST_F(RadioPortTest, AnIcomWithABadAddressIsSentNothing) {
   config().CIVPort = "5E";
   Globals::GetRadioFreq();
   EXPECT_EQ(radio.received(6).toHex().toUpper(), "FEFE5EE003FD");
+}
+
+TEST_F(RadioPortTest, APortThatFailsWhileOpenIsClosedAndAnnouncedLostOnce) {
+  ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
+  Testing::desktop().clear();
+  heard.states.clear();
+  heard.models.clear();
+
+  radio.hangUp();
+  Globals::GetRadioFreq();
+  ASSERT_TRUE(Testing::WaitUntil([] { return !port().isOpen(); }));
+  Globals::GetRadioFreq();
+  Globals::SetRadioFreq(7030000);
+  Testing::WaitUntil([] { return false; }, 200);
+
+  EXPECT_EQ(heard.states, States{Radio::PortState::Lost});
+  EXPECT_EQ(heard.models, QStringList{"Kenwood TS-590S"});
+  EXPECT_FALSE(Globals::G_Radio_PortOpen);
+  EXPECT_EQ(config().Connected, "NO");
+  EXPECT_TRUE(savedSettings().contains("Radio Connected: NO"));
+  ASSERT_EQ(Testing::desktop().messages().size(), 1);
+  EXPECT_TRUE(Testing::desktop().messages()[0].startsWith(
+      "Main.RadioPort: Radio Connection Lost: Kenwood TS-590S - "));
 }

@@ -1,9 +1,13 @@
 #pragma once
-// Stand-ins for the entry window and the radio setup window as radio control sees them, and a
-// fixture with one current radio configuration whose protocol each test picks.
+// A listener that records what the radio controller announces, and a fixture with one current
+// radio configuration whose protocol each test picks.
 
+#include <QList>
+#include <QObject>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "radio/radiocontrol.h"
 #include "radio/radiocontroller.h"
@@ -13,70 +17,48 @@
 
 namespace Testing {
 
-// The entry window's radio controls; every call is logged in order.
-class FakeEntryView : public Globals::EntryRadioView {
+// Every announcement of the radio controller, in order. Frequency reads and port changes are
+// heard at once; raw-data rows only after listenToRawData(), as the radio setup window hears them
+// while it is open (the controller makes rows only while something listens).
+class RadioListener {
  public:
-  bool readVfoChecked() const override { return readVfo; }
-  void resetReadVfo(bool enabled) override {
-    readVfoEnabled = enabled;
-    readVfo = false;
-    log << QStringLiteral("readVfo %1").arg(enabled ? "on" : "off");
+  RadioListener() {
+    Radio::RadioController* radio = &Radio::Controller();
+    QObject::connect(radio, &Radio::RadioController::frequencyRead, &context_,
+                     [this](qint64 hz) { hertz << hz; });
+    QObject::connect(radio, &Radio::RadioController::portStateChanged, &context_,
+                     [this](Radio::PortState state, const QString& model) {
+                       states << state;
+                       models << model;
+                     });
   }
-  void setQsyEnabled(bool enabled) override {
-    qsyEnabled = enabled;
-    log << QStringLiteral("qsy %1").arg(enabled ? "on" : "off");
+  void listenToRawData() {
+    if (rowsContext_) return;
+    rowsContext_ = std::make_unique<QObject>();
+    QObject::connect(&Radio::Controller(), &Radio::RadioController::rawDataRow, rowsContext_.get(),
+                     [this](const QString& row) { rows << row; });
   }
-  void setFreqBandEnabled(bool enabled) override {
-    freqBandEnabled = enabled;
-    log << QStringLiteral("freq band %1").arg(enabled ? "on" : "off");
-  }
-  void stopRadioPoll() override {
-    polling = false;
-    log << QStringLiteral("stop poll");
-  }
-  QString freqText() const override { return freq; }
-  void setFreqText(const QString& text) override { freq = text; }
-  void setBandText(const QString& text) override { band = text; }
-  void resetReadRequestCount() override { ++resets; }
+  void stopListeningToRawData() { rowsContext_.reset(); }
 
-  bool readVfo = true;
-  bool readVfoEnabled = true;
-  bool qsyEnabled = true;
-  bool freqBandEnabled = false;
-  bool polling = true;
-  QString freq, band;
-  int resets = 0;  // deliveries that reached the window
-  QStringList log;
-};
-
-// The radio setup window's raw-data list and frequency field.
-class FakeSetupView : public Globals::RadioSetupView {
- public:
-  void addRawDataRow(const QString& text) override { rows << text; }
-  void setRadioFreqText(const QString& text) override { freq = text; }
-  void showPortClosed() override { ++closedShown; }
+  QList<qint64> hertz;
+  QList<Radio::PortState> states;
+  QStringList models;
   QStringList rows;
-  QString freq;
-  int closedShown = 0;
+
+ private:
+  QObject context_;
+  std::unique_ptr<QObject> rowsContext_;
 };
 
 }  // namespace Testing
 
-// One current configuration, the entry window open with "Read VFO" checked, the setup window
-// closed.
+// One current configuration; a listener hears the controller's frequency reads and port changes.
 class RadioTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Globals::LoadRadioInfo();
     Globals::AddRadioConfig({QStringLiteral("Shack")});
     Globals::G_Radio_Current_Config_Nr = 1;
-    Globals::RegisterEntryRadioView(&entry);
-    Globals::RegisterRadioSetupView(&setup);
-    Globals::G_LogEntry_Window_Open = true;
-  }
-  void TearDown() override {
-    Globals::RegisterEntryRadioView(nullptr);
-    Globals::RegisterRadioSetupView(nullptr);
   }
 
   static Globals::RadioConfig& config() { return *Globals::RadioConfigAt(1); }
@@ -84,11 +66,11 @@ class RadioTest : public ::testing::Test {
     config().Protocol = protocol;
     config().CIVPort = civ;
   }
-  void openSetupWindow() { Globals::G_RadioSetup_Window_Open = true; }
+  // The raw-data rows are heard from now on, as by an open radio setup window.
+  void listenToRawData() { heard.listenToRawData(); }
   // One run of the data handler, as when the port reports these bytes.
   static void arrive(const QByteArray& bytes) { Radio::Controller().handleIncoming(bytes); }
   static const QByteArray& buffer() { return Radio::Controller().receiveBuffer(); }
 
-  Testing::FakeEntryView entry;
-  Testing::FakeSetupView setup;
+  Testing::RadioListener heard;
 };

@@ -1,6 +1,6 @@
 // The data handler: the reply rule of every protocol on whole, split, short, long and malformed
-// replies, the Icom frames, the 500-byte cap, the FT-1000's awaiting flag, the raw rows and
-// where a frequency goes.
+// replies, the Icom frames, the 500-byte cap, the FT-1000's awaiting flag, the raw rows and the
+// frequencies announced.
 
 #include <random>
 
@@ -55,24 +55,20 @@ int fieldStart(qint64 p) {
 
 }  // namespace
 
-TEST_F(RadioTest, EveryProtocolsReplyReachesTheEntryWindowWholeOrInPieces) {
+TEST_F(RadioTest, EveryProtocolsReplyIsAnnouncedInWholeHertzWholeOrInPieces) {
   for (qint64 p = 1; p <= 16; ++p) {
     SCOPED_TRACE(p);
     useProtocol(p, "5E");
     const QByteArray reply = replyFor14060(p);
     for (qsizetype cut = 0; cut < reply.size(); ++cut) {
-      entry.freq.clear();
-      entry.band.clear();
-      entry.resets = 0;
+      heard.hertz.clear();
       Globals::GetRadioFreq();
       if (cut > 0) {
         arrive(reply.left(cut));
-        ASSERT_EQ(entry.resets, 0) << "taken after " << cut << " bytes";
+        ASSERT_TRUE(heard.hertz.isEmpty()) << "taken after " << cut << " bytes";
       }
       arrive(reply.mid(cut));
-      ASSERT_EQ(entry.resets, 1) << "cut at " << cut;
-      EXPECT_EQ(entry.freq, "14.060000");
-      EXPECT_EQ(entry.band, "20M");
+      ASSERT_EQ(heard.hertz, QList<qint64>{14060000}) << "cut at " << cut;
     }
   }
 }
@@ -103,17 +99,17 @@ TEST_F(RadioTest, AReplyWithAByteTooFewOrTooManyOrABadDigitIsNotTaken) {
     }
     if (isBcd(p)) cases.append({p, "a BCD half above 9", QByteArray(reply).replace(f + 1, 1, "\x1A"), false});
   }
-  openSetupWindow();
+  listenToRawData();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "protocol " << c.protocol << ": " << c.what);
     useProtocol(c.protocol, "5E");
-    setup.freq.clear();
-    setup.rows.clear();
+    heard.hertz.clear();
+    heard.rows.clear();
     Globals::GetRadioFreq();
     arrive(c.bytes);
-    EXPECT_EQ(setup.freq, c.delivered ? "14.060000" : "");
+    EXPECT_EQ(heard.hertz, c.delivered ? QList<qint64>{14060000} : QList<qint64>{});
     // The row shows whether or not the reply was taken.
-    EXPECT_EQ(setup.rows.size(), 2);
+    EXPECT_EQ(heard.rows.size(), 2);
   }
 }
 
@@ -121,25 +117,23 @@ TEST_F(RadioTest, TextRepliesTakeTheFirstReplyAndNeverResyncAfterNoise) {
   useProtocol(1);
   Globals::GetRadioFreq();
   arrive("FA00014060000;FA00007030000;");
-  EXPECT_EQ(entry.freq, "14.060000");
-  EXPECT_EQ(entry.resets, 1);
+  EXPECT_EQ(heard.hertz, QList<qint64>{14060000});
   // A reply that stays in the buffer is taken again by every later run until the next command.
   arrive("F");
-  EXPECT_EQ(entry.resets, 2);
+  EXPECT_EQ(heard.hertz, (QList<qint64>{14060000, 14060000}));
 
   Globals::GetRadioFreq();
   arrive("xFA00007030000;");
   arrive("FA00007030000;");
-  EXPECT_EQ(entry.resets, 2);
+  EXPECT_EQ(heard.hertz.size(), 2);
   Globals::GetRadioFreq();
   arrive("FA00007030000;");
-  EXPECT_EQ(entry.freq, "7.030000");
-  EXPECT_EQ(entry.band, "40M");
+  EXPECT_EQ(heard.hertz, (QList<qint64>{14060000, 14060000, 7030000}));
 }
 
 TEST_F(RadioTest, IcomFramesAreTakenOneByOneAndTheLastReplyWins) {
   useProtocol(2, "5E");
-  openSetupWindow();
+  listenToRawData();
   const QByteArray echo = fromHex("FEFE5EE003FD");
   const QByteArray reply14 = replyFor14060(2);
   const QByteArray reply7 = fromHex("FEFEE05E030000030700FD");
@@ -147,29 +141,36 @@ TEST_F(RadioTest, IcomFramesAreTakenOneByOneAndTheLastReplyWins) {
 
   Globals::GetRadioFreq();
   arrive(echo + reply14);
-  EXPECT_EQ(setup.rows, (QStringList{"Sending Read Command To Radio", "FEFE5EE003FD",
+  EXPECT_EQ(heard.rows, (QStringList{"Sending Read Command To Radio", "FEFE5EE003FD",
                                      "FEFEE05E030000061400FD"}));
-  EXPECT_EQ(setup.freq, "14.060000");
+  EXPECT_EQ(heard.hertz, QList<qint64>{14060000});
   EXPECT_TRUE(buffer().isEmpty());
 
-  setup.rows.clear();
-  setup.freq.clear();
+  heard.rows.clear();
+  heard.hertz.clear();
   Globals::GetRadioFreq();
   arrive(reply14 + otherCommand + reply7 + fromHex("FEFEE0"));
-  EXPECT_EQ(setup.rows.size(), 4);
-  EXPECT_EQ(setup.freq, "7.030000");
+  EXPECT_EQ(heard.rows.size(), 4);
+  EXPECT_EQ(heard.hertz, QList<qint64>{7030000});  // one run, the last reply announced
   EXPECT_EQ(buffer().toHex().toUpper(), "FEFEE0");  // the incomplete frame waits for its end
 
-  setup.freq.clear();
+  heard.hertz.clear();
   Globals::GetRadioFreq();
   arrive(otherCommand + fromHex("00") + reply14.mid(0, 6));
   arrive(reply14.mid(6));
-  EXPECT_EQ(setup.freq, "");  // noise before the header spoils that frame
+  EXPECT_TRUE(heard.hertz.isEmpty());  // noise before the header spoils that frame
 }
 
-TEST_F(RadioTest, RawRowsShowTheWholeBufferAsTextOrHexAndTheSetupWindowTakesEveryFrequency) {
-  openSetupWindow();
+TEST_F(RadioTest, RawRowsShowTheWholeBufferAsTextOrHexAndAreMadeOnlyWhileHeard) {
   useProtocol(16);
+  // Nothing listens to the rows: the run makes none, and the frequency is still announced.
+  Globals::GetRadioFreq();
+  arrive("FA014060000;");
+  EXPECT_FALSE(Radio::Controller().rawDataListened());
+  EXPECT_EQ(heard.hertz, QList<qint64>{14060000});
+
+  listenToRawData();
+  EXPECT_TRUE(Radio::Controller().rawDataListened());
   Globals::GetRadioFreq();
   arrive("FA0140");
   arrive("60000;");
@@ -177,77 +178,57 @@ TEST_F(RadioTest, RawRowsShowTheWholeBufferAsTextOrHexAndTheSetupWindowTakesEver
   Globals::GetRadioFreq();
   arrive(fromHex("0070"));
   arrive(fromHex("3000ab"));
-  EXPECT_EQ(setup.rows, (QStringList{"Sending Read Command To Radio", "FA0140", "FA014060000;",
+  EXPECT_EQ(heard.rows, (QStringList{"Sending Read Command To Radio", "FA0140", "FA014060000;",
                                      "Sending Read Command To Radio", "0070", "00703000AB"}));
-  EXPECT_EQ(setup.freq, "7.030000");
-  // The entry window, though open with "Read VFO" checked, gets nothing and keeps counting.
-  EXPECT_EQ(entry.resets, 0);
-  EXPECT_EQ(entry.freq, "");
+  // Protocol 4 counts tens of hertz.
+  EXPECT_EQ(heard.hertz, (QList<qint64>{14060000, 14060000, 7030000}));
+
+  heard.stopListeningToRawData();
+  EXPECT_FALSE(Radio::Controller().rawDataListened());
 }
 
-TEST_F(RadioTest, AFrequencyReachesTheEntryWindowOnlyWhileItIsOpenWithReadVfoChecked) {
+TEST_F(RadioTest, AReplyWithoutANumberIsNoFrequencyButZeroHertzIsOne) {
+  // Zero hertz is a frequency like any other; the windows decide what it means to them.
   useProtocol(1);
-  struct Case {
-    bool windowOpen, registered, readVfo;
-    int resets;
-  };
-  const Case cases[] = {{true, true, true, 1},
-                        {true, true, false, 0},
-                        {false, true, true, 0},
-                        {true, false, true, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.windowOpen << c.registered << c.readVfo);
-    Globals::G_LogEntry_Window_Open = c.windowOpen;
-    Globals::RegisterEntryRadioView(c.registered ? &entry : nullptr);
-    entry.readVfo = c.readVfo;
-    entry.resets = 0;
-    entry.freq = "1.800000";
-    Globals::GetRadioFreq();
-    arrive("FA00014060000;");
-    EXPECT_EQ(entry.resets, c.resets);
-    EXPECT_EQ(entry.freq, c.resets ? "14.060000" : "1.800000");
-  }
-  // A frequency outside the band plan empties Band.
-  Globals::RegisterEntryRadioView(&entry);
-  Globals::G_LogEntry_Window_Open = true;
-  entry.readVfo = true;
-  entry.band = "20M";
   Globals::GetRadioFreq();
   arrive("FA00000000000;");
-  EXPECT_EQ(entry.freq, "0.000000");
-  EXPECT_EQ(entry.band, "");
+  EXPECT_EQ(heard.hertz, QList<qint64>{0});
+  Globals::GetRadioFreq();
+  arrive("FA0000000000 ;");
+  EXPECT_EQ(heard.hertz, QList<qint64>{0});
 }
 
 TEST_F(RadioTest, TheBufferHoldsFiveHundredBytesAndAfterAnOverflowWaitsForTheNextCommand) {
-  openSetupWindow();
+  listenToRawData();
   for (qint64 p : {8, 2}) {
     SCOPED_TRACE(p);
     useProtocol(p, "5E");
-    setup.rows.clear();
-    setup.freq.clear();
+    heard.rows.clear();
+    heard.hertz.clear();
     // Protocol 8 takes its reply from the front of a full buffer; the frames wait for an FD.
     const QByteArray full = p == 8 ? replyFor14060(8) + filler(484) : filler(500);
     Globals::GetRadioFreq();
     arrive(full.left(300));
     arrive(full.mid(300));
     EXPECT_EQ(buffer().size(), 500);
-    EXPECT_EQ(setup.freq, p == 8 ? "14.060000" : "");
-    const qsizetype rows = setup.rows.size();
+    // Protocol 8's at-least rule takes the reply again on every run until the next command.
+    EXPECT_EQ(heard.hertz, p == 8 ? QList<qint64>({14060000, 14060000}) : QList<qint64>());
+    const qsizetype rows = heard.rows.size();
 
-    setup.freq.clear();
+    heard.hertz.clear();
     arrive("\x01");
     EXPECT_TRUE(buffer().isEmpty());
-    EXPECT_EQ(setup.rows.size(), rows);  // the overflowing run shows nothing
-    EXPECT_EQ(setup.freq, "");
+    EXPECT_EQ(heard.rows.size(), rows);  // the overflowing run shows nothing
+    EXPECT_TRUE(heard.hertz.isEmpty());
     // The rest of a long dump is never decoded, however reply-like it looks.
     arrive(replyFor14060(p));
     EXPECT_TRUE(buffer().isEmpty());
-    EXPECT_EQ(setup.freq, "");
-    EXPECT_EQ(setup.rows.size(), rows);
+    EXPECT_TRUE(heard.hertz.isEmpty());
+    EXPECT_EQ(heard.rows.size(), rows);
 
     Globals::GetRadioFreq();
     arrive(replyFor14060(p));
-    EXPECT_EQ(setup.freq, "14.060000");
+    EXPECT_EQ(heard.hertz, QList<qint64>{14060000});
   }
 }
 
@@ -255,24 +236,24 @@ TEST_F(RadioTest, TheFT1000TakesOneReplyPerCommand) {
   useProtocol(12);
   const QByteArray reply = replyFor14060(12);
   arrive(reply);  // no command sent: not awaited
-  EXPECT_EQ(entry.resets, 0);
+  EXPECT_TRUE(heard.hertz.isEmpty());
 
   Globals::GetRadioFreq();
   arrive(reply.left(8));
   EXPECT_TRUE(Radio::Controller().awaitingReply());
   arrive(reply.mid(8));
-  EXPECT_EQ(entry.resets, 1);
+  EXPECT_EQ(heard.hertz.size(), 1);
   EXPECT_FALSE(Radio::Controller().awaitingReply());
   arrive(filler(4));
-  EXPECT_EQ(entry.resets, 1);
+  EXPECT_EQ(heard.hertz.size(), 1);
 
   Globals::SetRadioFreq(14060000);
   arrive(reply);
-  EXPECT_EQ(entry.resets, 2);
+  EXPECT_EQ(heard.hertz.size(), 2);
 }
 
 TEST_F(RadioTest, RandomBytesNeverOverflowTheBufferWhateverTheProtocol) {
-  openSetupWindow();
+  listenToRawData();
   for (qint64 p = 1; p <= 16; ++p) {
     SCOPED_TRACE(p);
     useProtocol(p, "5E");
@@ -291,7 +272,7 @@ TEST_F(RadioTest, RandomBytesNeverOverflowTheBufferWhateverTheProtocol) {
         sinceCommand = 0;
       }
     }
-    EXPECT_GT(setup.rows.size(), 0);
-    setup.rows.clear();
+    EXPECT_GT(heard.rows.size(), 0);
+    heard.rows.clear();
   }
 }

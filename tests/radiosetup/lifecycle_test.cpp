@@ -208,7 +208,7 @@ TEST_F(RadioSetupTest, ClosingKeepsThePlacementAndThePortAndForgetsTheWindow) {
   settle();
   EXPECT_FALSE(RadioSetup::ifOpen());
   EXPECT_FALSE(G_RadioSetup_Window_Open);
-  EXPECT_FALSE(RegisteredRadioSetupView());
+  EXPECT_FALSE(Radio::Controller().rawDataListened());
   EXPECT_EQ(G_RadioSetup_TLHW, expected);
   EXPECT_TRUE(G_Radio_PortOpen);
   EXPECT_EQ(RadioConfigAt(1)->Connected, "YES");
@@ -231,7 +231,7 @@ TEST_F(RadioSetupTest, TheMainWindowOpensTheWindowOnceAndClosesItWhenItCloses) {
   RadioSetup* w = openSetup();
   ASSERT_TRUE(w);
   EXPECT_TRUE(G_RadioSetup_Window_Open);
-  EXPECT_EQ(RegisteredRadioSetupView(), w);
+  EXPECT_TRUE(Radio::Controller().rawDataListened());
   // "Configure Radio" again brings the same window to the front.
   main->OptionsRadioSetup_Action();
   EXPECT_EQ(RadioSetup::ifOpen(), w);

@@ -1,7 +1,7 @@
 // Opening and closing the radio port from the radio setup window on a pseudo-terminal radio:
 // naming a new configuration first, the settings block written, a port that fails, names the
-// naming refuses, the entry window's controls on closing, and the test bench: Set VFO, Read VFO,
-// the raw-data list, Copy to Clipboard and the read period.
+// naming refuses, the port's state announced on closing and when the radio goes away, and the
+// test bench: Set VFO, Read VFO, the raw-data list, Copy to Clipboard and the read period.
 
 #include <QLabel>
 
@@ -191,32 +191,25 @@ TEST_F(RadioSetupTest, TheNamingRefusesNamesInUseAndEmptyNamesAndStaysOpen) {
   EXPECT_EQ(RadioConfigAt(2)->Connected, "YES");
 }
 
-TEST_F(RadioSetupTest, ClosePortUnlocksTheSettingsAndHandsTheEntryWindowBackToTyping) {
+TEST_F(RadioSetupTest, ClosePortUnlocksTheSettingsAndAnnouncesThePortClosed) {
   struct Case {
     const char* model;
-    bool entryOpen;
     bool civEnabled;
   };
-  const Case cases[] = {{"Icom IC-7300", true, true},
-                        {"Yaesu FT-847", false, false},
-                        {"Ten-Tec Omni VI Plus", true, true}};
+  const Case cases[] = {
+      {"Icom IC-7300", true}, {"Yaesu FT-847", false}, {"Ten-Tec Omni VI Plus", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
     G_Radio_Configs = {RadioConfig{}};
     G_Radio_Setups_Count = 0;
     AddRadioConfig(config("Rig", c.model, "ttyRADIO"));
-    Testing::FakeEntryView entry;
-    entry.qsyEnabled = true;
-    RegisterEntryRadioView(&entry);
-    G_LogEntry_Window_Open = c.entryOpen;
     RadioSetup* w = openSetup();
     ASSERT_TRUE(w);
     pressOpenPort(w);
     ASSERT_TRUE(G_Radio_PortOpen);
+    EXPECT_EQ(main->Main_Label_RadioStatus->text(), QStringLiteral("Radio %1 Connected").arg(c.model));
     radio.received(1, 100);  // the FT-847's CAT-on bytes
-    entry.log.clear();
-    entry.readVfo = true;
-    entry.readVfoEnabled = true;
+    Testing::RadioListener heard;
 
     pressOpenPort(w);  // the caption now reads "Close Port"
     EXPECT_FALSE(G_Radio_PortOpen);
@@ -236,21 +229,12 @@ TEST_F(RadioSetupTest, ClosePortUnlocksTheSettingsAndHandsTheEntryWindowBackToTy
                              w->RadioSetup_PushButton_ReadFreq}),
               QList<bool>(3, false));
     EXPECT_TRUE(menuOffersEditing(w));
-    if (c.entryOpen) {
-      EXPECT_EQ(entry.log, (QStringList{"stop poll", "readVfo off", "readVfo off", "freq band on",
-                                        "qsy off"}));
-      EXPECT_FALSE(entry.readVfo);
-      EXPECT_FALSE(entry.readVfoEnabled);
-      EXPECT_TRUE(entry.freqBandEnabled);
-      EXPECT_FALSE(entry.qsyEnabled);
-    } else {
-      // An entry window that is not open is neither made nor touched.
-      EXPECT_TRUE(entry.log.isEmpty());
-      EXPECT_FALSE(G_LogEntry_Window_Open);
-    }
+    // The entry window and the main window hear of it; no entry window is made.
+    EXPECT_EQ(heard.states, QList<Radio::PortState>{Radio::PortState::Closed});
+    EXPECT_EQ(main->Main_Label_RadioStatus->text(), "No Radio Connected");
+    EXPECT_FALSE(G_LogEntry_Window_Open);
     w->close();
     settle();
-    RegisterEntryRadioView(nullptr);
   }
 }
 
@@ -265,12 +249,10 @@ TEST_F(RadioSetupTest, AfterClosingAFailingGateKeepsOpenPortDisabled) {
 }
 
 TEST_F(RadioSetupTest, ARadioUnpluggedWhileThePortIsOpenShowsThePortClosedAndSaysSoOnce) {
-  Testing::FakeEntryView entry;
-  RegisterEntryRadioView(&entry);
-  G_LogEntry_Window_Open = true;
   RadioSetup* w = openSetupOnPort("Icom IC-7300");
   ASSERT_TRUE(w);
   Testing::desktop().clear();
+  Testing::RadioListener heard;
 
   radio.hangUp();
   QTest::mouseClick(w->RadioSetup_PushButton_ReadFreq, Qt::LeftButton);
@@ -296,14 +278,10 @@ TEST_F(RadioSetupTest, ARadioUnpluggedWhileThePortIsOpenShowsThePortClosedAndSay
                            w->RadioSetup_PushButton_ReadFreq}),
             QList<bool>(3, false));
   EXPECT_TRUE(menuOffersEditing(w));
-  // The entry window is handed back to typing.
-  EXPECT_FALSE(entry.readVfoEnabled);
-  EXPECT_FALSE(entry.qsyEnabled);
-  EXPECT_TRUE(entry.freqBandEnabled);
-  EXPECT_FALSE(entry.polling);
+  // Announced once: the entry window hears of it as the setup window does.
+  EXPECT_EQ(heard.states, QList<Radio::PortState>{Radio::PortState::Lost});
   settle();
   EXPECT_EQ(Testing::desktop().messages().size(), 1);
-  RegisterEntryRadioView(nullptr);
 }
 
 TEST_F(RadioSetupTest, SetVfoSaysAFrequencyTheRadiosCommandCannotHoldCannotBeSent) {
@@ -342,8 +320,6 @@ class RadioSetupBenchTest : public RadioSetupTest {
   void SetUp() override {
     RadioSetupTest::SetUp();
     AddRadioConfig(config("K3", "Elecraft K3", "ttyRADIO"));
-    RegisterEntryRadioView(&entry);
-    G_LogEntry_Window_Open = true;
     w = openSetup();
     ASSERT_TRUE(w);
     pressOpenPort(w);
@@ -356,7 +332,6 @@ class RadioSetupBenchTest : public RadioSetupTest {
     settle();
   }
 
-  Testing::FakeEntryView entry;
   RadioSetup* w = nullptr;
 };
 
@@ -401,9 +376,8 @@ TEST_F(RadioSetupBenchTest, SetVfoRefusesWhatTheRuleRejectsAndChangesNothing) {
   }
 }
 
-TEST_F(RadioSetupBenchTest, ReadVfoListsTheTrafficAndTheReplyGoesToThisWindowOnly) {
+TEST_F(RadioSetupBenchTest, ReadVfoListsTheTrafficAndShowsTheReply) {
   w->RadioSetup_ListBox_RawData->addItem("older row");
-  entry.freq = "7.000000";
   QTest::mouseClick(w->RadioSetup_PushButton_ReadFreq, Qt::LeftButton);
   EXPECT_EQ(radio.received(3), "FA;");
   EXPECT_EQ(rowsOf(w->RadioSetup_ListBox_RawData), QStringList{"Sending Read Command To Radio"});
@@ -418,9 +392,6 @@ TEST_F(RadioSetupBenchTest, ReadVfoListsTheTrafficAndTheReplyGoesToThisWindowOnl
   // The newest row is current and in view, nothing highlighted.
   EXPECT_EQ(w->RadioSetup_ListBox_RawData->currentRow(), 2);
   EXPECT_TRUE(w->RadioSetup_ListBox_RawData->selectedItems().isEmpty());
-  // The entry window keeps its frequency and its count of unanswered requests keeps rising.
-  EXPECT_EQ(entry.freq, "7.000000");
-  EXPECT_EQ(entry.resets, 0);
 
   // Copy to Clipboard: the rows, one a line.
   QTest::mouseClick(w->RadioSetup_PushButton_CopyToClipboard, Qt::LeftButton);

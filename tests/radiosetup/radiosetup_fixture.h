@@ -138,7 +138,6 @@ class RadioSetupTest : public AppTest {
     SetupTesting::settle();
     RadioSetupDialogs::setModalDriver({});
     // No entry window stands in the way of the main window's closing.
-    Globals::RegisterEntryRadioView(nullptr);
     Globals::G_LogEntry_Window_Open = false;
     EXPECT_TRUE(dialogSteps.empty()) << "scripted dialog steps left over";
     AppTest::TearDown();

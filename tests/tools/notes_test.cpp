@@ -49,8 +49,7 @@ class NotesTest : public ToolsTest {
                        const QString& opener = "LogEntry") {
     Globals::G_Notes_Callsign = call;
     Globals::G_Notes_ZORVA = member;
-    Globals::G_Notes_Window_Open = opener;
-    NotesWindow::showWindow();
+    NotesWindow::showFor(opener);
     return NotesWindow::ifOpen();
   }
 
@@ -449,8 +448,7 @@ TEST_F(CommandsTest, QuittingWithUnsavedNotesAsksAndCancelKeepsTheProgramRunning
   Tools::RegisterToolWindows();
   Globals::G_Notes_Callsign = "W1AW";
   Globals::G_Notes_ZORVA = "";
-  Globals::G_Notes_Window_Open = "LogEdit";
-  AppShell::windowHooks().showNotes();
+  AppShell::windowHooks().showNotes("LogEdit");
   QPointer<NotesWindow> notes = NotesWindow::ifOpen();
   ASSERT_TRUE(notes);
   QTest::keyClicks(notes->NotesTextArea, "do not lose me");
