@@ -14,7 +14,7 @@ namespace {
 using FieldRules::Leave;
 
 // What leaving a field does beyond its text rule.
-enum class Then { Nothing, Freq, ListEarlierContacts, FillCountry };
+enum class Then { Nothing, Freq, ListEarlierContacts };
 
 struct FieldRule {
   EF field;
@@ -34,7 +34,7 @@ constexpr FieldRule kRules[ContactForm::kFieldCount] = {
     {EF::RST_Sent, Leave::TrimUpper, Then::Nothing},
     {EF::RST_Rcvd, Leave::TrimUpper, Then::Nothing},
     {EF::City, Leave::Trim, Then::Nothing},
-    {EF::State, Leave::TrimUpper, Then::FillCountry},
+    {EF::State, Leave::TrimUpper, Then::Nothing},
     {EF::Country, Leave::Trim, Then::Nothing},
     {EF::Name, Leave::Trim, Then::Nothing},
     {EF::GridSquare, Leave::Trim, Then::Nothing},
@@ -50,6 +50,14 @@ constexpr FieldRule kRules[ContactForm::kFieldCount] = {
 }  // namespace
 
 bool LogEdit::fieldKeyDown(EF f, char16_t key) {
+  // Return, Enter or Tab in State names the country of a US or Canadian code when none is there,
+  // as in the entry window; leaving the field with the mouse does not.
+  if (f == EF::State) {
+    QLineEdit* state = LogEdit_TextField_State;
+    state->setText(FieldRules::trimmedUpper(state->text()));
+    LogEdit_TextField_Country->setText(
+        FieldRules::fillCountry(state->text(), LogEdit_TextField_Country->text()));
+  }
   const bool moves = key == AppShell::kKeyEnter || key == AppShell::kKeyReturn ||
                      (key == AppShell::kKeyTab && f == EF::Comment);
   if (!moves) return false;
@@ -72,11 +80,6 @@ void LogEdit::fieldLostFocus(EF f) {
     case Then::Freq: leaveFreq(); return;  // checks the form itself
     case Then::ListEarlierContacts:
       ListMatchingLogEntries(e->text(), LogEdit_TextField_Band->text());
-      break;
-    case Then::FillCountry:
-      // However the field is left, a US or Canadian code names the country when none is there.
-      LogEdit_TextField_Country->setText(
-          FieldRules::fillCountry(e->text(), LogEdit_TextField_Country->text()));
       break;
   }
   Globals::OkayToLog(*this);

@@ -179,7 +179,7 @@ TEST_F(EditTest, TheDateIsRewrittenOrLeftAsTypedAndTheEmptyFieldsTakeTheClock) {
   EXPECT_EQ(e->LogEdit_TextField_Time->text(), "08:05:09Z");
 }
 
-TEST_F(EditTest, AStateCodeNamesAnEmptyCountryHoweverTheFieldIsLeft) {
+TEST_F(EditTest, AStateCodeNamesAnEmptyCountryOnKeysOnly) {
   struct Case {
     const char* typed;
     const char* countryBefore;
@@ -202,13 +202,23 @@ TEST_F(EditTest, AStateCodeNamesAnEmptyCountryHoweverTheFieldIsLeft) {
     EXPECT_EQ(e->LogEdit_TextField_State->text(), c.state);
     EXPECT_EQ(e->LogEdit_TextField_Country->text(), c.country);
   }
-  // Left with the mouse.
+  // Tab fills it too and moves on along the tab order.
+  e->LogEdit_TextField_Country->setText("");
+  focusByClick(e->LogEdit_TextField_State);
+  e->LogEdit_TextField_State->selectAll();
+  QTest::keyClicks(e->LogEdit_TextField_State, "on");
+  QTest::keyClick(e->LogEdit_TextField_State, Qt::Key_Tab);
+  EditTesting::settle();
+  EXPECT_EQ(e->LogEdit_TextField_Country->text(), "Canada");
+  EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Country);
+  // Left with the mouse, as in the entry window: the state is upper-cased, no country filled.
   e->LogEdit_TextField_Country->setText("");
   focusByClick(e->LogEdit_TextField_State);
   e->LogEdit_TextField_State->selectAll();
   QTest::keyClicks(e->LogEdit_TextField_State, "on");
   focusByClick(e->LogEdit_TextField_Comment);
-  EXPECT_EQ(e->LogEdit_TextField_Country->text(), "Canada");
+  EXPECT_EQ(e->LogEdit_TextField_State->text(), "ON");
+  EXPECT_EQ(e->LogEdit_TextField_Country->text(), "");
 }
 
 TEST_F(EditTest, AMessageBoxTakingTheFocusIsNoLeaving) {
