@@ -97,8 +97,7 @@ void LogEdit::addFieldHandlers() {
     AppShell::FormFields::Handlers handlers;
     handlers.keyDown = [this, f](char16_t key) { return fieldKeyDown(f, key); };
     handlers.lostFocus = [this, f] { fieldLostFocus(f); };
-    // Entering a field leaves the cursor where the user put it.
-    handlers.gotFocus = [] {};
+    // Entering a field selects its whole text, by key or by click, as in the entry window.
     formFields_->add(field(f), handlers);
   }
 }

@@ -211,6 +211,9 @@ TEST_F(EditTest, AStateCodeNamesAnEmptyCountryOnKeysOnly) {
   EditTesting::settle();
   EXPECT_EQ(e->LogEdit_TextField_Country->text(), "Canada");
   EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Country);
+  // A field entered by a click has its whole text selected, as in the entry window.
+  focusByClick(e->LogEdit_TextField_State);
+  EXPECT_EQ(e->LogEdit_TextField_State->selectedText(), "ON");
   // Left with the mouse, as in the entry window: the state is upper-cased, no country filled.
   e->LogEdit_TextField_Country->setText("");
   focusByClick(e->LogEdit_TextField_State);
