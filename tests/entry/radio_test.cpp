@@ -90,6 +90,16 @@ class EntryRadio : public EntryTest {
   bool freqAndBandEnabled() const {
     return e->LogEntry_TextField_Freq->isEnabled() && e->LogEntry_TextField_Band->isEnabled();
   }
+  // The form as a closed or lost port leaves it: the poll stopped, "Read VFO" locked unchecked,
+  // QSY locked, Freq and Band the operator's.
+  void expectFormForTyping() const {
+    EXPECT_FALSE(e->Timer_Radio->isActive());
+    EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
+    EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+    EXPECT_FALSE(e->LogEntry_TextField_QSYFreq->isEnabled());
+    EXPECT_FALSE(e->LogEntry_PushButton_QSY->isEnabled());
+    EXPECT_TRUE(freqAndBandEnabled());
+  }
   bool freqAndBandDisabled() const {
     return !e->LogEntry_TextField_Freq->isEnabled() && !e->LogEntry_TextField_Band->isEnabled();
   }
@@ -156,12 +166,7 @@ TEST_F(EntryRadio, ReadVfoFollowsThePortAndItsBoxSwitchesFreqAndBandBetweenRadio
   // Closing the port hands the form back to typing: the poll stops, the box is locked
   // unchecked, QSY is locked, Freq and Band are the operator's with what the radio wrote.
   Globals::CloseRadioPort();
-  EXPECT_FALSE(e->Timer_Radio->isActive());
-  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
-  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
-  EXPECT_FALSE(e->LogEntry_TextField_QSYFreq->isEnabled());
-  EXPECT_FALSE(e->LogEntry_PushButton_QSY->isEnabled());
-  EXPECT_TRUE(freqAndBandEnabled());
+  expectFormForTyping();
   EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "14.060000");
 }
 
@@ -642,12 +647,7 @@ TEST_F(EntryRadio, ARadioUnpluggedWhileFollowedClosesThePortOnceAndHandsTheFormB
 
   // The operator logs on by hand: the poll has stopped, "Read VFO" and QSY are off, Freq takes
   // what is typed.
-  EXPECT_FALSE(e->Timer_Radio->isActive());
-  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isEnabled());
-  EXPECT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
-  EXPECT_FALSE(e->LogEntry_TextField_QSYFreq->isEnabled());
-  EXPECT_FALSE(e->LogEntry_PushButton_QSY->isEnabled());
-  EXPECT_TRUE(freqAndBandEnabled());
+  expectFormForTyping();
   enter(e->LogEntry_TextField_Freq, "7030");
   EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "7.030000");
   EXPECT_EQ(e->LogEntry_TextField_Band->text(), "40M");
