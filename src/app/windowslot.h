@@ -39,7 +39,7 @@ class WindowSlot {
   // keeps the value it was opened with).
   template <class Make>
   W* openAs(const Flag& whileOpen, Make&& make) {
-    if (W* w = window_.data()) {
+    if (W* w = current()) {
       if (!closeRan(w)) return w;
       // Its close steps have run and it only waits to be deleted: a new one takes its place.
       delete w;
@@ -51,7 +51,7 @@ class WindowSlot {
       return nullptr;
     }
     adopt(made);
-    return window_.data();
+    return current();
   }
 
   // The window while it is open (made, and its close steps not run); never makes one.
@@ -62,7 +62,7 @@ class WindowSlot {
   // The open window that is not closing, or nullptr; never makes one.
   template <class Closing>
   W* ifOpenNotClosing(Closing&& closing) const {
-    W* w = window_.data();
+    W* w = current();
     return w && !closing(w) ? w : nullptr;
   }
   // The open window that is not closing, or a new one made by `make()` in place of a closing
@@ -70,7 +70,7 @@ class WindowSlot {
   template <class Make, class Closing>
   W* openReplacingClosing(Make&& make, Closing&& closing, bool* made) {
     *made = false;
-    if (W* w = window_.data()) {
+    if (W* w = current()) {
       if (!closing(w)) return w;
       delete w;
     }
@@ -102,15 +102,21 @@ class WindowSlot {
   void adopt(W* window) {
     if (!window || window_) return;
     window_ = window;
-    const auto cleared = [this, window] {
-      if (window_.isNull() || window_.data() == window) setFlag(Flag{});
+    // Compared as a QObject: while the window is being destroyed it is no longer a W, and
+    // reading it as one would be undefined.
+    const QObject* const watched = window;
+    const auto cleared = [this, watched] {
+      if (window_.isNull() || window_.data() == watched) setFlag(Flag{});
     };
     if constexpr (requires { window->whenCloseRan(std::function<void()>()); })
       window->whenCloseRan(cleared);
     QObject::connect(window, &QObject::destroyed, cleared);
   }
 
-  QPointer<W> window_;
+  // The window, while it lives; held as a QObject so that its end can be watched without
+  // reading it as a W.
+  W* current() const { return static_cast<W*>(window_.data()); }
+  QPointer<QObject> window_;
   Flag* flag_;
 };
 

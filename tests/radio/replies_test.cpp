@@ -3,10 +3,15 @@
 // frequencies announced.
 
 #include <random>
+#include <vector>
 
 #include "radio_fixture.h"
 
 namespace {
+
+// The frequencies heard, for comparing with a list that may be empty: Qt 6.4 compares two empty
+// lists by handing null pointers to memcmp, which the undefined-behaviour checks report.
+std::vector<qint64> asVector(const QList<qint64>& hertz) { return {hertz.begin(), hertz.end()}; }
 
 QByteArray fromHex(const char* hex) { return QByteArray::fromHex(hex); }
 // Bytes that are neither digits nor valid BCD, so a field read from the wrong place shows.
@@ -107,7 +112,8 @@ TEST_F(RadioTest, AReplyWithAByteTooFewOrTooManyOrABadDigitIsNotTaken) {
     heard.rows.clear();
     Globals::GetRadioFreq();
     arrive(c.bytes);
-    EXPECT_EQ(heard.hertz, c.delivered ? QList<qint64>{14060000} : QList<qint64>{});
+    EXPECT_EQ(asVector(heard.hertz),
+              c.delivered ? std::vector<qint64>{14060000} : std::vector<qint64>{});
     // The row shows whether or not the reply was taken.
     EXPECT_EQ(heard.rows.size(), 2);
   }
@@ -212,7 +218,8 @@ TEST_F(RadioTest, TheBufferHoldsFiveHundredBytesAndAfterAnOverflowWaitsForTheNex
     arrive(full.mid(300));
     EXPECT_EQ(buffer().size(), 500);
     // Protocol 8's at-least rule takes the reply again on every run until the next command.
-    EXPECT_EQ(heard.hertz, p == 8 ? QList<qint64>({14060000, 14060000}) : QList<qint64>());
+    EXPECT_EQ(asVector(heard.hertz),
+              (p == 8 ? std::vector<qint64>{14060000, 14060000} : std::vector<qint64>{}));
     const qsizetype rows = heard.rows.size();
 
     heard.hertz.clear();
