@@ -42,19 +42,19 @@ bool RecoverLastLog();
 QString MoveAsideUnrecovered(const QString& file);
 
 // The Tools menu command "Recover From Backup" (the main window's menu item calls it and treats
-// the command as handled):
-// 1. a changed open log is first written to its own file; when that fails, the command stops;
-// 2. the user picks a database file (".rsd", starting in the "Backups" folder once one is set);
-//    Cancel ends the command;
-// 3. the chosen file is opened read-only on a connection of its own and must hold a Log_DB
-//    table with the columns of a log; otherwise it is reported and the open log stays as it was;
-// 4. its contacts are written to "Recovered-Log.adi" (or the next free numbered name); when that
-//    fails it is reported and the open log stays as it was (its working database is not
-//    replaced, and no older recovered log is ever loaded);
-// 5. a new, empty working database is made and the recovered file is loaded into it, keys
-//    handed out from 0 in date and time order (the reader asks for a backup copy, refills the
-//    log list, enables "Start Logging" and shows its caution about the reserved name); a log
-//    written under a numbered name is named in a message instead.
+// the command as handled), in this order:
+// - a changed open log is first written to its own file; when that fails, the command stops;
+// - the user picks a database file (".rsd", starting in the "Backups" folder once one is set);
+//   Cancel ends the command;
+// - the chosen file is opened read-only on a connection of its own and must hold a Log_DB
+//   table with the columns of a log; otherwise it is reported and the open log stays as it was;
+// - its contacts are written to "Recovered-Log.adi" (or the next free numbered name); when that
+//   fails it is reported and the open log stays as it was (its working database is not
+//   replaced, and no older recovered log is ever loaded);
+// - a new, empty working database is made and the recovered file is loaded into it, keys
+//   handed out from 0 in date and time order (the reader asks for a backup copy, refills the
+//   log list, enables "Start Logging" and shows its caution about the reserved name); a log
+//   written under a numbered name is named in a message instead.
 // Returns true when the recovered log was loaded.
 bool RecoverFromBackup();
 
