@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "app/listcells.h"
 #include "app/loglist.h"
 #include "app/mainmenu.h"
 #include "app/shellhooks.h"
@@ -265,6 +266,10 @@ void Main::buildControls() {
   logModel = new LogListModel(this);
   Main_ListBox_LogBook = new QTableView(content_);
   Main_ListBox_LogBook->setModel(logModel);
+  // The list is redrawn whole for every contact logged: cells and bars that cost little to redraw.
+  Main_ListBox_LogBook->setItemDelegate(new AppShell::ListCellPainter(Main_ListBox_LogBook));
+  Main_ListBox_LogBook->setHorizontalScrollBar(new AppShell::SteadyScrollBar(Qt::Horizontal));
+  Main_ListBox_LogBook->setVerticalScrollBar(new AppShell::SteadyScrollBar(Qt::Vertical));
   // The list takes the focus by click only, and Tab leaves it rather than moving inside it.
   Main_ListBox_LogBook->setFocusPolicy(Qt::ClickFocus);
   Main_ListBox_LogBook->setTabKeyNavigation(false);
