@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "platform/desktop.h"
 #include "rules/fieldrules.h"
+#include "rules/rules.h"
 
 namespace AppShell {
 
@@ -118,6 +120,15 @@ void setTextIfChanged(QLineEdit* field, const QString& text) {
   if (field->text() != text) field->setText(text);
 }
 
+namespace {
+
+using ContactForm::FieldRow;
+using ContactForm::Keys;
+using FieldRules::Leave;
+
+// Leaving the frequency field (FieldRules::leaveFreq): the two fields take their new texts, the
+// band field is enabled only while the band is the operator's to type, and the focus goes on to
+// `call` or to the band, or stays where the user put it.
 void leaveFreqField(QLineEdit* freq, QLineEdit* band, QWidget* call) {
   const FieldRules::FreqEntry left = FieldRules::leaveFreq(freq->text(), band->text());
   setTextIfChanged(band, left.band);
@@ -125,6 +136,99 @@ void leaveFreqField(QLineEdit* freq, QLineEdit* band, QWidget* call) {
   band->setEnabled(!left.inPlan);
   if (left.focus == FieldRules::FreqEntry::ToCall) call->setFocus(Qt::OtherFocusReason);
   else if (left.focus == FieldRules::FreqEntry::ToBand) band->setFocus(Qt::OtherFocusReason);
+}
+
+// The handlers of one table's fields, sharing the window's answers.
+class ContactFieldWalk {
+ public:
+  explicit ContactFieldWalk(ContactFormWindow window) : w_(std::move(window)) {}
+
+  QLineEdit* field(ContactForm::Field f) const { return w_.fields[static_cast<int>(f)]; }
+
+  QWidget* next(const FieldRow& row) const {
+    if (row.next.commit) return w_.commit;
+    QLineEdit* f = field(row.next.field);
+    return f->isEnabled() ? f : field(row.next.otherwise);
+  }
+
+  bool keyDown(const FieldRow& row, char16_t key) const {
+    if (row.keys == Keys::Own) return w_.ownKeys(row.field, key);
+    QLineEdit* e = field(row.field);
+    const bool settles = row.keys == Keys::Settle;
+    if (settles) e->setText(FieldRules::keyText(row.leave, e->text()));
+    if (row.fillsCountry) {
+      setTextIfChanged(e, FieldRules::trimmedUpper(e->text()));
+      QLineEdit* country = field(ContactForm::Field::Country);
+      country->setText(FieldRules::fillCountry(e->text(), country->text()));
+    }
+    if (row.fillsComment) w_.fillComment();
+    if (key == kKeyReturn || key == kKeyEnter) {
+      if (settles) w_.settledReturn(next(row));
+      else next(row)->setFocus(w_.moveReason);
+      return true;
+    }
+    if (settles) Globals::OkayToLog(*w_.form);
+    if (!row.tabMovesOn) return false;
+    next(row)->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+
+  void lostFocus(const FieldRow& row) const {
+    QLineEdit* e = field(row.field);
+    switch (row.leave) {
+      case Leave::Freq:
+        leaveFreqField(e, field(ContactForm::Field::Band), field(ContactForm::Field::Call));
+        break;
+      case Leave::Call:
+        e->setText(FieldRules::trimmedUpper(e->text()));
+        w_.callLeft();
+        break;
+      case Leave::Grid:
+        if (!leaveGrid(e)) return;
+        break;
+      default:
+        e->setText(FieldRules::leaveText(row.leave, e->text()));
+        break;
+    }
+    Globals::OkayToLog(*w_.form);
+    if (row.leavingMovesOn) next(row)->setFocus(w_.moveReason);
+  }
+
+ private:
+  // The grid square checked as it is left; false when the form is not to be checked: an empty
+  // square, or an invalid one, reported with the focus back in the field.
+  static bool leaveGrid(QLineEdit* grid) {
+    const FieldRules::GridEntry g = FieldRules::leaveGrid(grid->text());
+    grid->setText(g.text);
+    switch (g.outcome) {
+      case FieldRules::GridEntry::Empty:
+        return false;
+      case FieldRules::GridEntry::Valid:
+        return true;
+      case FieldRules::GridEntry::Invalid:
+        // Back into the field first, so the message hands the focus back to it.
+        grid->setFocus(Qt::OtherFocusReason);
+        Platform::message(QStringLiteral("Invalid GridSquare Entry"));
+        return false;
+    }
+    return false;
+  }
+
+  ContactFormWindow w_;
+};
+
+}  // namespace
+
+void addContactFields(FormFields& fields, std::span<const FieldRow> rows,
+                      ContactFormWindow window) {
+  const auto walk = std::make_shared<const ContactFieldWalk>(std::move(window));
+  for (const FieldRow& row : rows) {
+    FormFields::Handlers handlers;
+    handlers.keyDown = [walk, row](char16_t key) { return walk->keyDown(row, key); };
+    handlers.lostFocus = [walk, row] { walk->lostFocus(row); };
+    // Entering a field selects its whole text, by key or by click.
+    fields.add(walk->field(row.field), std::move(handlers));
+  }
 }
 
 }  // namespace AppShell

@@ -17,10 +17,19 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <span>
+
+#include "rules/contactfields.h"
 
 class QLineEdit;
 class QWidget;
+
+namespace Globals {
+class QsoForm;
+}
 
 namespace AppShell {
 
@@ -32,11 +41,6 @@ inline constexpr char16_t kKeyReturn = 13;
 // Writes `text` into `field` only when it differs: a write resets the cursor and the selection
 // of the field the user may be in.
 void setTextIfChanged(QLineEdit* field, const QString& text);
-
-// Leaving a form's frequency field, the same in both windows (FieldRules::leaveFreq): the two
-// fields take their new texts, the band field is enabled only while the band is the operator's to
-// type, and the focus goes on to `call` or to the band, or stays where the user put it.
-void leaveFreqField(QLineEdit* freq, QLineEdit* band, QWidget* call);
 
 class FormFields : public QObject {
   Q_OBJECT
@@ -75,5 +79,34 @@ class FormFields : public QObject {
   };
   QHash<QObject*, Entry> fields_;
 };
+
+// A contact form window as its table of fields is walked: its fields and what it does itself.
+struct ContactFormWindow {
+  // The window's text field of each contact field of its table (the others nullptr).
+  std::array<QLineEdit*, ContactForm::kFieldCount> fields{};
+  // The commit button ("Log It", "Save Changes").
+  QWidget* commit = nullptr;
+  // The form the gatekeeper checks (Globals::OkayToLog).
+  Globals::QsoForm* form = nullptr;
+  // How Return or Enter hands the focus on.
+  Qt::FocusReason moveReason = Qt::OtherFocusReason;
+  // Return or Enter in a field that settles on keys, once its text is in its form: commits or
+  // moves the focus on to `next`.
+  std::function<void(QWidget* next)> settledReturn;
+  // The call field was left, its text trimmed and in upper case: lists the earlier contacts.
+  std::function<void()> callLeft;
+  // Rewrites the comment filled from the member data (rows that fill the comment).
+  std::function<void()> fillComment;
+  // The keys of a field whose keys are the window's own (ContactForm::Keys::Own).
+  std::function<bool(ContactForm::Field field, char16_t key)> ownKeys;
+};
+
+// Gives each field of `rows` its handlers in `fields`, as its row says: its leave rule (the
+// frequency rule with the band and the call, the call's list, the grid check with the message
+// "Invalid GridSquare Entry"), then the form check; Return and Enter move the focus along the
+// chain (to the row's next field, or its second one while that is disabled, or to the commit
+// button); a row that settles on keys brings its text into its form and checks the form first.
+void addContactFields(FormFields& fields, std::span<const ContactForm::FieldRow> rows,
+                      ContactFormWindow window);
 
 }  // namespace AppShell

@@ -3,8 +3,9 @@
 // of the old row. One window at a time; it is made by its accessor, loads the contact named by
 // G_Edit_Row_DB_Key as it opens, and is deleted when it closes.
 //
-// The window implements the contact form the gatekeeper checks (Globals::QsoForm). Its field rules are FieldRules' (src/rules); the window
-// keeps the table from field to rule, the focus chain and the layout.
+// The window implements the contact form the gatekeeper checks (Globals::QsoForm). Its fields
+// follow the edit window's table (ContactForm::kEditFields), walked by
+// AppShell::addContactFields; the window keeps the layout.
 
 #include <QPointer>
 #include <QString>
@@ -120,13 +121,6 @@ class LogEdit : public AppShell::ClosingWindow<QWidget>, public Globals::QsoForm
   void LogEdit_PushButton_QRZ_Action();
   void LogEdit_PushButton_QSO_Notes_Action();
 
-  // ---- Fields --------------------------------------------------------------------------------
-  // Return (13), keypad Enter (3) and, in Comment, Tab (9) move the focus along the chain and
-  // are consumed; any other key is left to the field.
-  bool fieldKeyDown(ContactForm::Field field, char16_t key);
-  // The user left the field: its text is brought to its form, then the form is checked.
-  void fieldLostFocus(ContactForm::Field field);
-
   // The key of the contact the window holds (the new one once a save has stored it).
   qint64 contactKey() const { return key_; }
 
@@ -154,8 +148,6 @@ class LogEdit : public AppShell::ClosingWindow<QWidget>, public Globals::QsoForm
   QLineEdit* fieldOf(Field field) const;
   ContactForm::ShownContact shownContact() const;
   void showContact(const ContactForm::ShownContact& shown);
-  // The Freq field's rule: the band from the frequency, then the focus to Call or Band.
-  void leaveFreq();
   // A "Check" button: the member fields through `check`, a failed roster query reported with the
   // handler's name, and the list rebuilt when the roster was searched.
   void runMemberCheck(Edit::CheckOutcome (*check)(Edit::MemberFields&), const QString& handler);

@@ -54,8 +54,7 @@ LogEntry* LogEntry::open() {
 LogEntry* LogEntry::instance() { return slot().ifOpen(); }
 
 LogEntry::~LogEntry() {
-  if (RegisteredQsoForm(QStringLiteral("LogEntry")) == this)
-    RegisterQsoForm(QStringLiteral("LogEntry"), nullptr);
+  if (EntryForm() == this) RegisterEntryForm(nullptr);
   if (RegisteredEntrySaveLogButton() == this) RegisterEntrySaveLogButton(nullptr);
 }
 
@@ -159,7 +158,7 @@ ZORVA_ENTRY_MENU_ITEM(ShortcutsWipeAll)
 void LogEntry::Event_Open() {
   // Open (the slot set the flag), reachable as the entry form and the entry "Save Log" button,
   // and listening to the radio.
-  RegisterQsoForm(QStringLiteral("LogEntry"), this);
+  RegisterEntryForm(this);
   RegisterEntrySaveLogButton(this);
   const Radio::RadioController* controller = &Radio::Controller();
   connect(controller, &Radio::RadioController::frequencyRead, this,
@@ -269,8 +268,7 @@ void LogEntry::Event_Close() {
   if (QSOTimer_Window_Opened)
     if (auto& close = AppShell::windowHooks().closeQSOTimer) close();
   // Closed; the slot clears the open flag once these steps have run.
-  if (RegisteredQsoForm(QStringLiteral("LogEntry")) == this)
-    RegisterQsoForm(QStringLiteral("LogEntry"), nullptr);
+  if (EntryForm() == this) RegisterEntryForm(nullptr);
   if (RegisteredEntrySaveLogButton() == this) RegisterEntrySaveLogButton(nullptr);
   disconnect(&Radio::Controller(), nullptr, this, nullptr);
   // The timers; the radio poll ends with the window.

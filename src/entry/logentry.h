@@ -2,11 +2,11 @@
 // The entry window " Add Log Entry": the form in which the operator types each contact and logs
 // it. One window at a time; it is made by "Start Logging" and deleted when it closes.
 //
-// The window implements the contact form the gatekeeper checks (Globals::QsoForm, registered as
-// "LogEntry" while the window is open), the "Save Log" button the log store enables and
-// disables (Globals::EntrySaveLogButton); while open it listens to the radio controller's
-// frequency reads and port changes. Its field rules are FieldRules' (src/rules); the window
-// keeps the table from field to rule and the focus work (AppShell::FormFields).
+// The window implements the contact form the gatekeeper checks (Globals::QsoForm, the entry form
+// while the window is open), the "Save Log" button the log store enables and disables
+// (Globals::EntrySaveLogButton); while open it listens to the radio controller's frequency reads
+// and port changes. Its fields follow the entry window's table (ContactForm::kEntryFields),
+// walked by AppShell::addContactFields; the call's keys and the QSY field are its own.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -171,10 +171,7 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // ---- Fields with rules of their own, and the "Time:" label ----------------------------------
   // The text the partial list of earlier contacts was last built for; lives for the whole run.
   static QString Last_Call;
-  void LogEntry_TextField_Freq_LostFocus();
-  void LogEntry_TextField_GridSquare_LostFocus();
   bool LogEntry_TextField_Call_KeyDown(char16_t key);
-  void LogEntry_TextField_Call_LostFocus();
   void LogEntry_TextField_Call_TextChange();
   void LogEntry_Label_Time_MouseEnter();
   void LogEntry_Label_Time_MouseExit();
@@ -250,6 +247,9 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // Return or Enter in a contact field: "Log It" when the form passes and Auto Log is on,
   // otherwise the focus goes to `next`.
   void logOrMoveOn(QWidget* next);
+  // The call field was left, its text trimmed and in upper case: the exact list of earlier
+  // contacts, and the contact's start time frozen once it has a call.
+  void callLeft();
   QLineEdit* fieldOf(Field field) const;
   void setBold(QWidget* widget, bool bold);
   // Empties "Previous QSOs" and hides its heading.

@@ -93,9 +93,11 @@ QString fillCountry(const QString& state, const QString& country) {
 
 QString leaveText(Leave rule, const QString& text) {
   switch (rule) {
-    case Leave::Own: break;
-    case Leave::Trim: return trimmed(text);
-    case Leave::TrimUpper: return trimmedUpper(text);
+    case Leave::Freq: break;
+    case Leave::Trim:
+    case Leave::Grid: return trimmed(text);
+    case Leave::TrimUpper:
+    case Leave::Call: return trimmedUpper(text);
     case Leave::Date: return leaveDate(text);
     case Leave::Time: return leaveTime(text);
     case Leave::TimeEnd: return leaveTimeEnd(text);

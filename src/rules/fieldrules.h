@@ -1,8 +1,8 @@
 #pragma once
 // The rules that bring what the operator types into a contact field's stored form, shared by the
-// entry window and the edit window. Each works on texts only: the windows keep a table from field
-// to rule and do the focus and colour work themselves. "Now" is always the program's corrected
-// UTC time (Globals::Now()).
+// entry window and the edit window. Each works on texts only: the tables of fields
+// (rules/contactfields.h) name the rule of each field, and the focus and colour work is the
+// windows'. "Now" is always the program's corrected UTC time (Globals::Now()).
 
 #include <QString>
 
@@ -103,14 +103,19 @@ QString fillCountry(const QString& state, const QString& country);
 
 // ---- Leaving a field ---------------------------------------------------------------------------
 
-// What leaving a contact field does to its text, one rule per kind of field and the same in the
-// entry and the edit window; each window's table of fields names the rule of each field. Own: the
-// field's rule is the window's (the frequency, the grid square, the call), the text is kept.
-enum class Leave { Own, Trim, TrimUpper, Date, Time, TimeEnd, Band, Power };
+// What leaving a contact field does, one rule per kind of field and the same in the entry and the
+// edit window; each window's table of fields (ContactForm::kEntryFields, kEditFields) names the
+// rule of each field. leaveText gives the text rule; three rules do more than their text:
+// - Freq: the frequency rule (leaveFreq) writes the frequency and the band and moves the focus;
+//   its text rule keeps the text;
+// - Call: trimmed and upper case, then the window lists the earlier contacts with the call;
+// - Grid: trimmed and checked (leaveGrid); an invalid locator is reported.
+enum class Leave { Trim, TrimUpper, Date, Time, TimeEnd, Freq, Band, Call, Power, Grid };
 QString leaveText(Leave rule, const QString& text);
 
-// What Return, Enter or Tab in the entry window's contact fields does to the text before the form
-// is checked: the trim and letter case of the leave rule, without a power's numeric form.
+// What Return, Enter or Tab in a field that settles on keys does to the text before the form is
+// checked: the trim and letter case of the leave rule, without a power's numeric form (a grid
+// square is only trimmed; leaving it checks it).
 QString keyText(Leave rule, const QString& text);
 
 // ---- Stored forms of a contact -----------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QHash>
 #include <QStringList>
 
 #include <cmath>
@@ -176,10 +175,7 @@ bool Valid_Grid(QString& grid) {
 
 namespace {
 
-QHash<QString, QsoForm*>& forms() {
-  static QHash<QString, QsoForm*> registry;
-  return registry;
-}
+QsoForm* g_entryForm = nullptr;
 
 // Writing a field the user may be in resets its cursor and selection, so a text that stays the
 // same is not written again.
@@ -189,15 +185,9 @@ void writeIfChanged(QsoForm& form, QsoForm::Field field, const QString& text) {
 
 }  // namespace
 
-void RegisterQsoForm(const QString& windowName, QsoForm* form) {
-  const QString key = windowName.toLower();
-  if (form) forms().insert(key, form);
-  else forms().remove(key);
-}
+void RegisterEntryForm(QsoForm* form) { g_entryForm = form; }
 
-QsoForm* RegisteredQsoForm(const QString& windowName) {
-  return forms().value(windowName.toLower(), nullptr);
-}
+QsoForm* EntryForm() { return g_entryForm; }
 
 FreqCheck Valid_Freq(const QString& freqText, const QString& bandText) {
   if (freqText.isEmpty()) return {!bandText.isEmpty(), freqText, bandText};

@@ -103,12 +103,12 @@ class QsoForm {
 inline const QColor FieldGoodColour{255, 255, 255};
 inline const QColor FieldBadColour{255, 159, 159};
 
-// Registers the entry window's form under a window name, compared ignoring case ("LogEntry"),
-// for the windows that read the contact being typed (the QSO timer); nullptr removes the
-// registration. The form is not owned; the window unregisters itself when it closes.
-void RegisterQsoForm(const QString& windowName, QsoForm* form);
-// The form registered under `windowName` (case ignored), or nullptr.
-QsoForm* RegisteredQsoForm(const QString& windowName);
+// The entry window's form, for the windows that read the contact being typed (the QSO timer):
+// registered by the entry window as it opens; nullptr removes it. The form is not owned; the
+// window removes itself when it closes.
+void RegisterEntryForm(QsoForm* form);
+// The entry window's form while that window is open, else nullptr.
+QsoForm* EntryForm();
 
 // What the frequency check found: whether it passed and the texts the frequency and band fields
 // hold after it.

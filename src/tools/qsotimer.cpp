@@ -107,7 +107,7 @@ void QSOTimer::Event_Close() {
 // ---- Buttons ------------------------------------------------------------------------------------
 
 qint64 QSOTimer::SecondsSinceQsoStart(const QDateTime& now) {
-  const QsoForm* form = RegisteredQsoForm(QStringLiteral("LogEntry"));
+  const QsoForm* form = EntryForm();
   if (!form) return -1;
   const QString call = form->text(QsoForm::Field::Call);
   const QString dateText = form->text(QsoForm::Field::Date);

@@ -4,7 +4,7 @@
 // date and time in the entry window. The entry window's "Time:" label opens it; it starts by
 // itself when it opens and closes with the entry window.
 //
-// It reads the entry window through the form registered as "LogEntry" (Globals::QsoForm).
+// It reads the entry window through its form (Globals::EntryForm).
 
 #include <QCheckBox>
 #include <QDateTime>

@@ -203,6 +203,23 @@ TEST_F(Fields, ReturnInTheClockFrequencyBandAndEndTimeFieldsOnlyMovesTheFocus) {
   EXPECT_EQ(stored().size(), 2);
 }
 
+TEST_F(Fields, LeavingTheEndTimeHandsTheFocusToLogItWhereverTheUserWent) {
+  // A form that passes, so "Log It" can take the focus.
+  typeFrequency();
+  type("w1aw");
+  click(e->LogEntry_TextField_Time_Off);
+  type("1234");
+  click(e->LogEntry_TextField_Name);
+  EXPECT_EQ(e->LogEntry_TextField_Time_Off->text(), "12:34:00Z");
+  EXPECT_EQ(focused(), e->LogEntry_PushButton_Log_It);
+  EXPECT_EQ(stored().size(), 2);
+  // Any other field left with the mouse keeps the focus where the user put it.
+  click(e->LogEntry_TextField_Comment);
+  type("tnx");
+  click(e->LogEntry_TextField_Name);
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Name);
+}
+
 TEST_F(Fields, TheStateFillsAnEmptyCountryOnKeysOnly) {
   Globals::LoadGlobals();
   struct Case { const char* state; const char* country; Qt::Key key; const char* after; };

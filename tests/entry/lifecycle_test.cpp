@@ -207,7 +207,7 @@ TEST_F(Lifecycle, TheClosingStepsEndTheWindowAndANewOneStartsAfresh) {
   // Closed at once, before the window object is gone.
   EXPECT_FALSE(Globals::G_LogEntry_Window_Open);
   EXPECT_EQ(LogEntry::instance(), nullptr);
-  EXPECT_EQ(Globals::RegisteredQsoForm("LogEntry"), nullptr);
+  EXPECT_EQ(Globals::EntryForm(), nullptr);
   EXPECT_FALSE(first->Timer_Notes_Check->isActive());
   EXPECT_FALSE(first->Timer_Date_Time->isActive());
 
@@ -222,7 +222,7 @@ TEST_F(Lifecycle, TheClosingStepsEndTheWindowAndANewOneStartsAfresh) {
   EXPECT_EQ(e->LogEntry_PushButton_Run->text(), "Run");
   EXPECT_TRUE(e->LogEntry_CheckBox_AutoFill->isChecked());
   EXPECT_EQ(e->LogEntry_ListBox->model()->rowCount(), 0);
-  EXPECT_EQ(Globals::RegisteredQsoForm("LogEntry"), e);
+  EXPECT_EQ(Globals::EntryForm(), e);
   EXPECT_TRUE(Globals::G_LogEntry_Window_Open);
 }
 

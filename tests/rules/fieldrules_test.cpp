@@ -175,7 +175,9 @@ TEST(FieldRules, LeavingAFieldAppliesItsRuleAndKeysOnlyTrim) {
     const char* keyed;
   };
   const Case cases[] = {
-      {Leave::Own, " fn31 ", " fn31 ", " fn31 "},
+      {Leave::Freq, " 14.0 ", " 14.0 ", " 14.0 "},  // the frequency rule writes the field
+      {Leave::Call, " w1aw/p ", "W1AW/P", "W1AW/P"},
+      {Leave::Grid, " fn31 ", "fn31", "fn31"},  // checked by the grid rule, not here
       {Leave::Trim, " Ann Lee ", "Ann Lee", "Ann Lee"},
       {Leave::TrimUpper, " 5nn ", "5NN", "5NN"},
       {Leave::Band, " 20m ", "20M", "20M"},

@@ -31,11 +31,11 @@ class QsoTimerTest : public ToolsTest {
     ToolsTest::SetUp();
     // The clock stands at 12:02:05Z on 16 December 2026.
     Testing::clock().now = QDateTime(QDate(2026, 12, 16), QTime(12, 2, 5), Qt::UTC);
-    Globals::RegisterQsoForm("LogEntry", &form);
+    Globals::RegisterEntryForm(&form);
   }
   void TearDown() override {
     QSOTimer::closeWindow();
-    Globals::RegisterQsoForm("LogEntry", nullptr);
+    Globals::RegisterEntryForm(nullptr);
     AppShell::resetHooks();
     ToolsTest::TearDown();
   }
@@ -93,7 +93,7 @@ TEST_F(QsoTimerTest, TheAutomaticStartCountsFromTheEntryWindowsQsoStart) {
     ToolsTesting::flushDeletes();
   }
   // Without an entry form nothing starts either.
-  Globals::RegisterQsoForm("LogEntry", nullptr);
+  Globals::RegisterEntryForm(nullptr);
   QSOTimer* t = openTimer();
   EXPECT_EQ(t->PB_StartStop->text(), "Start");
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
