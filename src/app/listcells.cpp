@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace AppShell {
 
@@ -79,13 +80,30 @@ void ListCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
 SteadyScrollBar::SteadyScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {}
 
-void SteadyScrollBar::sliderChange(SliderChange change) {
-  if (change == SliderStepsChange) {
-    if (singleStep() == singleStep_ && pageStep() == pageStep_) return;
-    singleStep_ = singleStep();
-    pageStep_ = pageStep();
+void SteadyScrollBar::paintEvent(QPaintEvent* event) {
+  if (isSliderDown() || underMouse()) {
+    drawn_ = QPixmap();
+    QScrollBar::paintEvent(event);
+    return;
   }
-  QScrollBar::sliderChange(change);
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  option.subControls = QStyle::SC_All;
+  const qreal ratio = devicePixelRatioF();
+  const Look look{option.rect.size(), option.minimum, option.maximum, option.sliderPosition,
+                  option.sliderValue, option.pageStep, option.singleStep,
+                  int(option.orientation), int(option.state), int(option.direction),
+                  option.upsideDown, qint64(option.palette.cacheKey()), ratio, style()};
+  if (drawn_.isNull() || !(look == look_)) {
+    drawn_ = QPixmap(option.rect.size() * ratio);
+    drawn_.setDevicePixelRatio(ratio);
+    drawn_.fill(Qt::transparent);
+    QPainter painter(&drawn_);
+    style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+    look_ = look;
+  }
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, drawn_);
 }
 
 }  // namespace AppShell

@@ -4,11 +4,12 @@
 // - ListCellPainter draws a plain text cell from a laid-out text it keeps, so a redraw lays out
 //   only the texts it has not drawn before. The toolkit's own painter lays out each cell's text
 //   twice per redraw, which made the redraw several times the cost of storing the contact.
-// - SteadyScrollBar repaints only when something it shows changed: the table sets both bars'
-//   steps again on every row added, and the toolkit's bar repaints on each such call.
+// - SteadyScrollBar shows its last drawing again while nothing it shows has changed: the table
+//   lays its scroll bars out again on every row added, which has both drawn anew.
 
 #include <QFont>
 #include <QHash>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStaticText>
 #include <QStyledItemDelegate>
@@ -34,16 +35,31 @@ class ListCellPainter : public QStyledItemDelegate {
   mutable QFont font_;
 };
 
+// A scroll bar that keeps its last drawing and shows it again while nothing it shows has changed
+// (size, range, position, steps, state, palette, style): the table lays out its scroll bars
+// again on every row added, and that has both bars drawn anew each time.
 class SteadyScrollBar : public QScrollBar {
  public:
   explicit SteadyScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
  protected:
-  void sliderChange(SliderChange change) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
-  int singleStep_ = -1;
-  int pageStep_ = -1;
+  // Everything the style draws the bar from, besides the pointer (a bar under the pointer or
+  // held down is always drawn anew).
+  struct Look {
+    QSize size;
+    int minimum, maximum, position, value, pageStep, singleStep;
+    int orientation, state, direction;
+    bool upsideDown;
+    qint64 palette;
+    qreal pixelRatio;
+    const QStyle* style;
+    bool operator==(const Look&) const = default;
+  };
+  Look look_{};
+  QPixmap drawn_;
 };
 
 }  // namespace AppShell

@@ -1,9 +1,11 @@
 // The main list's cell painter draws each cell where and as the toolkit's own painter draws it,
-// and its scroll bars repaint when what they show changes.
+// and its scroll bars look as the toolkit's after every change.
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QPalette>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -135,32 +138,79 @@ TEST_F(ListCellsTest, CellsAreDrawnWhereTheToolkitDrawsThem) {
   view_.setItemDelegate(nullptr);
 }
 
-TEST(SteadyScrollBar, RepaintsWhenItsRangeOrValueChangeAndNotWhenItsStepsAreSetAgain) {
-  AppShell::SteadyScrollBar bar(Qt::Vertical);
-  bar.resize(16, 300);
-  bar.setRange(0, 100);
-  bar.setPageStep(10);
-  bar.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
-  struct Counter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++paints;
-      return false;
+// The largest difference of any colour channel between two drawings of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 255;
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q))});
     }
-  } counter;
-  bar.installEventFilter(&counter);
-  auto paintsAfter = [&](const std::function<void()>& change) {
+  return largest;
+}
+
+TEST(SteadyScrollBar, LooksAsTheToolkitsBarAfterEveryChange) {
+  QWidget window;
+  window.resize(400, 340);
+  AppShell::SteadyScrollBar ours(Qt::Vertical, &window);
+  QScrollBar theirs(Qt::Vertical, &window);
+  for (QScrollBar* bar : {static_cast<QScrollBar*>(&ours), &theirs}) {
+    bar->resize(16, 300);
+    bar->setRange(0, 100);
+    bar->setPageStep(10);
+  }
+  ours.move(50, 20);
+  theirs.move(150, 20);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // A bar under the pointer is always drawn anew: the pointer rests elsewhere.
+  QTest::mouseMove(&window, QPoint(390, 5));
+  ASSERT_FALSE(ours.underMouse());
+  auto drawing = [](QScrollBar& bar) {
     QApplication::processEvents();
-    counter.paints = 0;
-    change();
-    QApplication::processEvents();
-    return counter.paints;
+    return bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
   };
-  EXPECT_EQ(paintsAfter([&] { bar.setPageStep(10); bar.setSingleStep(bar.singleStep()); }), 0);
-  EXPECT_GT(paintsAfter([&] { bar.setRange(0, 200); }), 0);
-  EXPECT_GT(paintsAfter([&] { bar.setValue(150); }), 0);
-  EXPECT_GT(paintsAfter([&] { bar.setPageStep(40); }), 0);
+  auto both = [&](const std::function<void(QScrollBar&)>& change) {
+    change(ours);
+    change(theirs);
+  };
+  struct Step {
+    const char* what;
+    std::function<void(QScrollBar&)> change;
+  };
+  const Step steps[] = {
+      {"as made", [](QScrollBar&) {}},
+      {"drawn again unchanged", [](QScrollBar& b) { b.update(); }},
+      {"a shorter range", [](QScrollBar& b) { b.setRange(0, 20); }},
+      {"moved to its end", [](QScrollBar& b) { b.setValue(b.maximum()); }},
+      {"a larger page", [](QScrollBar& b) { b.setPageStep(60); }},
+      {"taller", [](QScrollBar& b) { b.resize(16, 320); }},
+      {"disabled", [](QScrollBar& b) { b.setEnabled(false); }},
+      {"enabled again", [](QScrollBar& b) { b.setEnabled(true); }},
+      {"in another colour",
+       [](QScrollBar& b) {
+         QPalette p = b.palette();
+         p.setColor(QPalette::Button, Qt::darkGreen);
+         p.setColor(QPalette::Window, Qt::darkGreen);
+         b.setPalette(p);
+       }},
+      {"horizontal", [](QScrollBar& b) { b.setOrientation(Qt::Horizontal); b.resize(300, 16); }},
+  };
+  // The kept drawing is laid over what lies beneath the bar, so the soft edges of its arrows may
+  // differ from a direct drawing by a few levels; a stale drawing differs by far more.
+  constexpr int kEdges = 16;
+  QImage before = drawing(ours);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    both(step.change);
+    const QImage after = drawing(ours);
+    EXPECT_LE(largestDifference(after, drawing(theirs)), kEdges);
+    if (step.what != std::string_view("as made") && step.what != std::string_view("drawn again unchanged"))
+      EXPECT_GT(largestDifference(before, after), kEdges);
+    before = after;
+  }
 }
 
 }  // namespace
