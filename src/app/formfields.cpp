@@ -152,7 +152,7 @@ class ContactFieldWalk {
   }
 
   bool keyDown(const FieldRow& row, char16_t key) const {
-    if (row.keys == Keys::Own) return w_.ownKeys(row.field, key);
+    if (row.keys == Keys::Own) return w_.ownKeys(row.field, key, next(row));
     QLineEdit* e = field(row.field);
     const bool settles = row.keys == Keys::Settle;
     if (settles) e->setText(FieldRules::keyText(row.leave, e->text()));

@@ -97,8 +97,9 @@ struct ContactFormWindow {
   std::function<void()> callLeft;
   // Rewrites the comment filled from the member data (rows that fill the comment).
   std::function<void()> fillComment;
-  // The keys of a field whose keys are the window's own (ContactForm::Keys::Own).
-  std::function<bool(ContactForm::Field field, char16_t key)> ownKeys;
+  // The keys of a field whose keys are the window's own (ContactForm::Keys::Own), given the field
+  // its row hands the focus on to.
+  std::function<bool(ContactForm::Field field, char16_t key, QWidget* next)> ownKeys;
 };
 
 // Gives each field of `rows` its handlers in `fields`, as its row says: its leave rule (the

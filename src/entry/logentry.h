@@ -171,7 +171,8 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // ---- Fields with rules of their own, and the "Time:" label ----------------------------------
   // The text the partial list of earlier contacts was last built for; lives for the whole run.
   static QString Last_Call;
-  bool LogEntry_TextField_Call_KeyDown(char16_t key);
+  // Return, Enter and Tab in the call; `next` is the field the call hands the focus on to.
+  bool LogEntry_TextField_Call_KeyDown(char16_t key, QWidget* next);
   void LogEntry_TextField_Call_TextChange();
   void LogEntry_Label_Time_MouseEnter();
   void LogEntry_Label_Time_MouseExit();

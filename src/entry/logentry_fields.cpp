@@ -58,7 +58,9 @@ void LogEntry::addFieldHandlers() {
   window.settledReturn = [this](QWidget* next) { logOrMoveOn(next); };
   window.callLeft = [this] { callLeft(); };
   window.fillComment = [this] { AutoFillComment(); };
-  window.ownKeys = [this](F, char16_t key) { return LogEntry_TextField_Call_KeyDown(key); };
+  window.ownKeys = [this](F, char16_t key, QWidget* next) {
+    return LogEntry_TextField_Call_KeyDown(key, next);
+  };
   AppShell::addContactFields(*fields_, ContactForm::kEntryFields, std::move(window));
 
   fields_->add(LogEntry_TextField_QSYFreq,
@@ -68,7 +70,7 @@ void LogEntry::addFieldHandlers() {
 
 // ---- The call field -----------------------------------------------------------------------------
 
-bool LogEntry::LogEntry_TextField_Call_KeyDown(char16_t key) {
+bool LogEntry::LogEntry_TextField_Call_KeyDown(char16_t key, QWidget* next) {
   if (LogEntry_CheckBox_TimeAuto->isChecked()) SetDateTimeTextField();
   if (LogEntry_CheckBox_FreqAuto->isChecked()) GetFreqFromRadio();
   QLineEdit* callField = LogEntry_TextField_Call;
@@ -81,12 +83,12 @@ bool LogEntry::LogEntry_TextField_Call_KeyDown(char16_t key) {
     AutoFillFromCall(matched.isEmpty() ? callField->text() : matched);
   }
   if (isEnter(key)) {
-    logOrMoveOn(LogEntry_TextField_ZORVA);
+    logOrMoveOn(next);
     return true;
   }
-  // Tab rests in the member number.
+  // Tab rests in the member number, as Return does.
   OkayToLog(*this);
-  LogEntry_TextField_ZORVA->setFocus(Qt::TabFocusReason);
+  next->setFocus(Qt::TabFocusReason);
   return true;
 }
 
