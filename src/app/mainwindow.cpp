@@ -649,9 +649,16 @@ void Main::Event_Resized() {
   if (rows <= 0 || !Globals::G_RefillLogAfterWindowResize) return;
   if (rows > logModel->rowCount()) return;
   QTableView* v = Main_ListBox_LogBook;
-  v->selectRow(0);
-  v->selectRow(static_cast<int>(rows - 1));
-  v->scrollTo(logModel->index(static_cast<int>(rows - 1), 1));
+  // Each row becomes the only selected row whatever keys are held: selectRow would add to the
+  // selection while Ctrl is down, or select a range while Shift is.
+  const auto selectOnly = [&](int row) {
+    const QModelIndex index = logModel->index(row, 1);
+    v->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    v->scrollTo(index);
+  };
+  selectOnly(0);
+  selectOnly(static_cast<int>(rows - 1));
   v->selectionModel()->select(logModel->index(static_cast<int>(rows - 1), 0),
                               QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
 }

@@ -15,6 +15,7 @@
 #include "logstore/adifreader.h"
 #include "logstore/logdbgateway.h"
 #include "app_fixture.h"
+#include "support/window_helpers.h"
 
 namespace {
 
@@ -72,6 +73,16 @@ void openLogWith(const std::vector<Contact>& contacts) {
       ASSERT_TRUE(q.exec());
     }
   });
+}
+
+// The list filled with twenty contacts, "A" to "T", more than it shows at once.
+void listTwentyContacts() {
+  std::vector<Contact> many;
+  static const QByteArray calls[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J",
+                                     "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T"};
+  for (const QByteArray& c : calls) many.push_back({c.constData(), "20261215", "100000"});
+  openLogWith(many);
+  Globals::LoadListBoxFromLogDB();
 }
 
 QStringList column(Main* w, int c) {
@@ -353,12 +364,7 @@ TEST_F(AppTest, SortingByAHeadingSurvivesARefillAndKeepsTheSelection) {
 TEST_F(AppTest, ResizeBringsTheLastRowIntoViewOnlyWithTheOption) {
   Main* w = startRun();
   ASSERT_TRUE(w);
-  std::vector<Contact> many;
-  static const QByteArray calls[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J",
-                                     "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T"};
-  for (const QByteArray& c : calls) many.push_back({c.constData(), "20261215", "100000"});
-  openLogWith(many);
-  Globals::LoadListBoxFromLogDB();
+  listTwentyContacts();
   QTableView* list = w->Main_ListBox_LogBook;
   list->scrollToTop();
   list->selectRow(3);
@@ -368,6 +374,35 @@ TEST_F(AppTest, ResizeBringsTheLastRowIntoViewOnlyWithTheOption) {
   w->Event_Resized();
   EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
   EXPECT_EQ(list->rowAt(list->viewport()->height() - 2), 19);
+}
+
+// The user drags the window's edge while holding Shift or Ctrl: the resize still ends with no row
+// selected and the last row in view, not with a range or a set of rows added to the selection.
+TEST_F(AppTest, ResizeWithShiftOrCtrlHeldLeavesNoRowSelected) {
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  listTwentyContacts();
+  Globals::G_RefillLogAfterWindowResize = true;
+  ASSERT_TRUE(Testing::activate(w));
+  QTableView* list = w->Main_ListBox_LogBook;
+  struct Held {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifier modifier;
+  };
+  const Held held[] = {{"Shift", Qt::Key_Shift, Qt::ShiftModifier},
+                       {"Ctrl", Qt::Key_Control, Qt::ControlModifier}};
+  for (const auto& [name, key, modifier] : held) {
+    SCOPED_TRACE(name);
+    list->scrollToTop();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pointOfRow(3));
+    ASSERT_EQ(selectedRows(), QList<int>({3}));
+    QTest::keyPress(w, key, modifier);
+    w->resize(w->size() + QSize(40, 30));
+    QTest::keyRelease(w, key, Qt::NoModifier);
+    EXPECT_EQ(selectedRows(), QList<int>());
+    EXPECT_EQ(list->rowAt(list->viewport()->height() - 2), 19);
+  }
 }
 
 TEST_F(AppTest, WidthsTheUserLeftAreWrittenBackAtTheEnd) {
