@@ -65,8 +65,6 @@ class Score : public ::testing::Test {
   void TearDown() override {
     RegisterScoreView(nullptr);
     RegisterSpcDetailsView(nullptr);
-    // The next case starts with the details window closed, whichever order the cases run in.
-    G_SPCDetails_Window_Open = false;
   }
   FakeScoreView view;
   FakeSpcDetails details;

@@ -3,8 +3,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QSpontaneKeyEvent>
+#include <QTest>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,6 +32,36 @@ struct CaseState {
 };
 CaseState* current = nullptr;
 
+// The windows' open flags, which the program clears only from the windows themselves: a case
+// that sets one to stand in for a window leaves the next case a window that is not there.
+void closeWindowFlags() {
+  Globals::G_LogEntry_Window_Open = false;
+  Globals::G_LogEdit_Window_Open = false;
+  Globals::G_RadioSetup_Window_Open = false;
+  Globals::G_Program_Options_Window_Open = false;
+  Globals::G_SPCDetails_Window_Open = false;
+  Globals::G_Notes_Window_Open.clear();
+}
+
+// Synthetic input leaves Qt believing keys and buttons are still held: QTest sends the release of
+// a modifier key with that modifier still set, and a double-click without its release leaves the
+// button down. Releases that hold nothing give the next case a keyboard and mouse at rest, as a
+// desktop user's would be.
+void releaseHeldInput() {
+  QWidget receiver;
+  QTestPrivate::qtestMouseButtons = Qt::NoButton;
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    if (!QGuiApplication::mouseButtons().testFlag(button)) continue;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), button, Qt::NoButton,
+                        Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&release);
+    QApplication::instance()->notify(&receiver, &release);
+  }
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier);
+  QSpontaneKeyEvent::setSpontaneous(&release);
+  QApplication::instance()->notify(&receiver, &release);
+}
+
 class PerCaseSetup : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     current = new CaseState;
@@ -45,6 +80,8 @@ class PerCaseSetup : public ::testing::EmptyTestEventListener {
     Globals::ResetState();
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
+    releaseHeldInput();
+    closeWindowFlags();
     Radio::ResetRadioControl();
     Entry::resetRunState();
     Globals::ResetState();
