@@ -179,15 +179,13 @@ class ContactFieldWalk {
       case Leave::Freq:
         leaveFreqField(e, field(ContactForm::Field::Band), field(ContactForm::Field::Call));
         break;
-      case Leave::Call:
-        e->setText(FieldRules::trimmedUpper(e->text()));
-        w_.callLeft();
-        break;
       case Leave::Grid:
         if (!leaveGrid(e)) return;
         break;
       default:
         e->setText(FieldRules::leaveText(row.leave, e->text()));
+        // The call's earlier contacts are listed once its text is in its form.
+        if (row.leave == Leave::Call) w_.callLeft();
         break;
     }
     Globals::OkayToLog(*w_.form);
