@@ -1,5 +1,6 @@
 #include "options/about.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -37,3 +38,18 @@ void About::Event_Open() {
 }
 
 void About::About_PushButton_Okay_Action() { close(); }
+
+void About::keyPressEvent(QKeyEvent* event) {
+  // A box with one button: Return, Enter and Escape close it as "Okay" does (the button, not
+  // being a dialog's default, passes them on here). Space stays the button's own.
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      About_PushButton_Okay->click();
+      return;
+    default:
+      break;
+  }
+  QWidget::keyPressEvent(event);
+}

@@ -1,10 +1,11 @@
 #pragma once
 // The About box: the program's name, version, build moment and compiler. A plain box without
-// title bar, application-modal so it cannot get lost behind the main window; "Okay" closes it.
-// One instance at a time, deleted when it closes.
+// title bar, application-modal so it cannot get lost behind the main window; "Okay" closes it,
+// and so do Return and Escape. One instance at a time, deleted when it closes.
 
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -24,6 +25,9 @@ class About : public QWidget {
 
   void Event_Open();
   void About_PushButton_Okay_Action();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   About();

@@ -10,6 +10,7 @@
 #include "app/windowslot.h"
 #include "options/formparts.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "settings/globals.h"
 #include "settings/settingsfile.h"
@@ -78,7 +79,7 @@ SetGMTCorrectionFactor::SetGMTCorrectionFactor() {
 }
 
 void SetGMTCorrectionFactor::Event_Open() {
-  GMT_Correction = G_GMT_Correction;
+  GMT_Correction = Platform::clockCorrection(G_GMT_Correction);
   TF_GMT_Correction->setText(TextForms::formatSignedOneDecimal(GMT_Correction));
 }
 
@@ -89,14 +90,32 @@ void SetGMTCorrectionFactor::Timer1_Action() {
   TF_GMT_Time->setText(clockLine(Platform::correctedUtc(GMT_Correction)));
 }
 
+std::optional<double> SetGMTCorrectionFactor::typedCorrection() {
+  const std::optional<double> hours = Platform::readClockCorrection(TF_GMT_Correction->text());
+  if (!hours) {
+    // The field goes back to the offset under test, ready to be typed over.
+    TF_GMT_Correction->setText(TextForms::formatSignedOneDecimal(GMT_Correction));
+    Platform::message(QStringLiteral(
+        "Invalid Value: Please enter a correction between -24.0 and +24.0 hours"));
+    TF_GMT_Correction->setFocus(Qt::OtherFocusReason);
+    TF_GMT_Correction->selectAll();
+  }
+  return hours;
+}
+
 void SetGMTCorrectionFactor::PB_Test_Action() {
-  // Read with "." or "," (and the user's own mark), a leading plus accepted; anything that is
-  // not a number reads as 0. The field shows the value rounded; the test keeps it whole.
-  GMT_Correction = TextForms::localeNumber(TF_GMT_Correction->text());
-  TF_GMT_Correction->setText(TextForms::formatSignedOneDecimal(GMT_Correction));
+  // The field then shows the tested offset as it is used: to a tenth of an hour.
+  if (const std::optional<double> hours = typedCorrection()) {
+    GMT_Correction = *hours;
+    TF_GMT_Correction->setText(TextForms::formatSignedOneDecimal(GMT_Correction));
+  }
 }
 
 void SetGMTCorrectionFactor::PB_Save_Action() {
+  // What the field shows is what is kept: a value typed after the last test is read too.
+  const std::optional<double> hours = typedCorrection();
+  if (!hours) return;
+  GMT_Correction = *hours;
   G_GMT_Correction = GMT_Correction;
   Globals::SaveIniFile();
   close();

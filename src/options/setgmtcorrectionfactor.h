@@ -1,10 +1,12 @@
 #pragma once
 // The clock correction window: the operator types an offset from GMT in hours, tries it with
 // "Test It" while two clock lines tick (the computer's local time and GMT at the offset under
-// test), and keeps the last tested offset with "Save". Application-modal but shown without
+// test), and keeps the offset the field shows with "Save". Only a correction from -24 to +24
+// hours is taken; anything else is refused with a message. Application-modal but shown without
 // waiting, one instance at a time, deleted when it closes.
 
 #include <QWidget>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -18,7 +20,7 @@ class SetGMTCorrectionFactor : public QWidget {
   // The open window, or nullptr; never makes one.
   static SetGMTCorrectionFactor* ifOpen();
 
-  // The offset under test, in hours: the GMT line is taken at it and "Save" stores it.
+  // The offset under test, in hours, to a tenth of an hour: the GMT line is taken at it.
   double GMT_Correction = 0.0;
 
   QLineEdit* TF_GMT_Correction = nullptr;
@@ -37,4 +39,7 @@ class SetGMTCorrectionFactor : public QWidget {
 
  private:
   SetGMTCorrectionFactor();
+  // The field's text as a correction, or nothing after refusing it with a message (the field
+  // then shows the offset under test again).
+  std::optional<double> typedCorrection();
 };

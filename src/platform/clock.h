@@ -1,5 +1,7 @@
 #pragma once
 #include <QDateTime>
+#include <QString>
+#include <optional>
 
 namespace Platform {
 
@@ -15,8 +17,22 @@ QDateTime currentUtc();
 // Installs `c` (not owned); nullptr goes back to the system clock.
 void setClock(const Clock* c);
 
-// The UTC time shifted by a clock correction in hours (any value, also beyond +-14 h), as UTC
-// wall-clock time: the program's "now".
+// A clock correction is a finite number of hours from -24 to +24. It is held, shown, stored and
+// applied to a tenth of an hour (six minutes), the one decimal of its "+0.0" form, so that the
+// correction window, the settings file and the program's "now" always agree.
+inline constexpr double kClockCorrectionLimitHours = 24.0;
+
+// The correction in force for a held value: the value rounded to a tenth of an hour, or 0 (no
+// correction) when it is not finite or lies beyond 24 hours either way.
+double clockCorrection(double hours);
+
+// A typed or stored correction: the whole text (blanks around it ignored, a leading "+"
+// accepted, "." or "," as the decimal mark) as a number of hours from -24 to +24, rounded to a
+// tenth of an hour; nothing when the text is empty, not a number, not finite or out of range.
+std::optional<double> readClockCorrection(const QString& text);
+
+// The UTC time shifted by clockCorrection(correctionHours), as UTC wall-clock time (also beyond
+// the +-14 hours of a time zone): the program's "now".
 QDateTime correctedUtc(double correctionHours);
 
 }  // namespace Platform

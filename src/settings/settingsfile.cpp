@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/atomicfile.h"
+#include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "settings/globals.h"
@@ -108,8 +109,9 @@ QByteArray settingsText(const QDateTime& written) {
   number("Membership Age Reminder: ", G_Mbr_File_Reminder);
   number("Maximum Recent Log Count: ", G_Max_Recent_Logs);
   number("Radio Frequency Read Period: ", G_Read_Radio_Freq_Period);
-  // Always with "." so that a change of locale cannot lose the correction.
-  line("GMT Correction: ", TextForms::formatSignedOneDecimal(G_GMT_Correction));
+  // The correction in force, always with "." so that a change of locale cannot lose it.
+  line("GMT Correction: ",
+       TextForms::formatSignedOneDecimal(Platform::clockCorrection(G_GMT_Correction)));
   line("Preferred Font: ", G_Font);
   blank();
   line("Copy ZORVA to Comment: ", yesNo(G_CopyZORVANrToComment));
@@ -352,7 +354,10 @@ void readLine(const QString& line, RadioBlockReader& radio) {
     // The radio poll runs every this many seconds: outside 1 to 999 the default is taken.
     case Key::ReadPeriod: G_Read_Radio_Freq_Period = ValidRadioReadPeriod(leadingInteger(value)); break;
     // Written with ".", read with "." or the locale's mark (files written by earlier versions).
-    case Key::GmtCorrection: G_GMT_Correction = TextForms::localeNumber(value); break;
+    // A value that is no correction (beyond a day either way, or no number) means none.
+    case Key::GmtCorrection:
+      G_GMT_Correction = Platform::readClockCorrection(value).value_or(0.0);
+      break;
     case Key::Font: G_Font = value; break;
     case Key::CopyZorva: G_CopyZORVANrToComment = yesFlag(value); break;
     case Key::Refill: G_RefillLogAfterWindowResize = yesFlag(value); break;

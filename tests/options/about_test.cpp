@@ -13,7 +13,7 @@ About* openAbout() { return openByHook<About>(AppShell::windowHooks().showAbout)
 
 }  // namespace
 
-TEST_F(OptionsTest, AboutShowsVersionBuildAndCompilerAndClosesOnlyWithOkay) {
+TEST_F(OptionsTest, AboutShowsVersionBuildAndCompilerAndClosesWithOkay) {
   Globals::G_Version = "v01.00.05 Linux 64-Bit";
   Globals::G_Build_Date = "2026-12-16 at 07:00:00 ET";
   Globals::G_Compiler_Version = "GNU 12.2.0";
@@ -39,17 +39,35 @@ TEST_F(OptionsTest, AboutShowsVersionBuildAndCompilerAndClosesOnlyWithOkay) {
     EXPECT_EQ(l.label->alignment(), Qt::AlignCenter);
   }
 
-  // "Okay" is the only control that takes the focus, and Tab, Return and Escape leave it open.
+  // "Okay" is the only control that takes the focus: Tab leaves it there.
   EXPECT_EQ(QApplication::focusWidget(), w->About_PushButton_Okay);
-  for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-    QTest::keyClick(QApplication::focusWidget(), key);
-    settle();
-    ASSERT_EQ(About::ifOpen(), w);
-    EXPECT_EQ(QApplication::focusWidget(), w->About_PushButton_Okay);
-  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  settle();
+  ASSERT_EQ(About::ifOpen(), w);
+  EXPECT_EQ(QApplication::focusWidget(), w->About_PushButton_Okay);
   QTest::mouseClick(w->About_PushButton_Okay, Qt::LeftButton);
   settle();
   EXPECT_FALSE(About::ifOpen());
+}
+
+TEST_F(OptionsTest, AboutClosesWithReturnEnterEscapeOrSpace) {
+  const struct {
+    Qt::Key key;
+    const char* name;
+  } keys[] = {{Qt::Key_Return, "Return"},
+              {Qt::Key_Enter, "Enter"},
+              {Qt::Key_Escape, "Escape"},
+              {Qt::Key_Space, "Space"}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.name);
+    About* w = openAbout();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(QApplication::focusWidget(), w->About_PushButton_Okay);
+    QTest::keyClick(QApplication::focusWidget(), k.key);
+    settle();
+    EXPECT_FALSE(About::ifOpen());
+    EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+  }
 }
 
 TEST_F(OptionsTest, AboutShowsTheBarePrefixOfAnEmptyProperty) {

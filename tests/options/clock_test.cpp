@@ -1,7 +1,9 @@
 // The clock correction window: the offset under test, the two clock lines and "Save".
 
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
+#include <cmath>
 
 #include "options_fixture.h"
 #include "platform/textforms.h"
@@ -54,44 +56,123 @@ TEST_F(OptionsTest, ClockWindowOpensWithTheCorrectionInForceAndEmptyClockLines) 
   EXPECT_EQ(w->TF_GMT_Time->text(), "Wed, Dec 16, 2026 at 8:00:00 AM");
 }
 
-TEST_F(OptionsTest, TestItTakesAnyOffsetAndShowsItRounded) {
+TEST_F(OptionsTest, TestItAndSaveTakeOnlyACorrectionWithinADay) {
+  // What the field shows after "Test It" is what the GMT line runs at, what "Save" keeps, what
+  // the settings file holds and what the program's "now" applies; anything outside -24 to +24
+  // hours is refused and changes nothing.
   struct Case {
     const char* typed;
-    const char* field;
+    const char* shown;    // nullptr: refused
     const char* gmtLine;  // the fake clock is 2026-12-16 12:00:00 UTC
   };
   const Case cases[] = {
-      {"5", "+5.0", "Wed, Dec 16, 2026 at 5:00:00 PM"},
+      {"24", "+24.0", "Thu, Dec 17, 2026 at 12:00:00 PM"},
+      {"-24", "-24.0", "Tue, Dec 15, 2026 at 12:00:00 PM"},
       {"+5.0", "+5.0", "Wed, Dec 16, 2026 at 5:00:00 PM"},
-      {"5.26", "+5.3", "Wed, Dec 16, 2026 at 5:15:36 PM"},
-      {"+5.3", "+5.3", "Wed, Dec 16, 2026 at 5:18:00 PM"},
+      {" 5 ", "+5.0", "Wed, Dec 16, 2026 at 5:00:00 PM"},
+      {"5.26", "+5.3", "Wed, Dec 16, 2026 at 5:18:00 PM"},
       {"5,5", "+5.5", "Wed, Dec 16, 2026 at 5:30:00 PM"},
-      {"abc", "+0.0", "Wed, Dec 16, 2026 at 12:00:00 PM"},
-      {"5abc", "+0.0", "Wed, Dec 16, 2026 at 12:00:00 PM"},
-      {"", "+0.0", "Wed, Dec 16, 2026 at 12:00:00 PM"},
-      {"25", "+25.0", "Thu, Dec 17, 2026 at 1:00:00 PM"},
       {"-13", "-13.0", "Tue, Dec 15, 2026 at 11:00:00 PM"},
+      {"-0.04", "+0.0", "Wed, Dec 16, 2026 at 12:00:00 PM"},
+      {"24.05", nullptr, nullptr},
+      {"-24.01", nullptr, nullptr},
+      {"25", nullptr, nullptr},
+      {"99999999", nullptr, nullptr},
+      {"1e308", nullptr, nullptr},
+      {"nan", nullptr, nullptr},
+      {"inf", nullptr, nullptr},
+      {"-inf", nullptr, nullptr},
+      {"", nullptr, nullptr},
+      {"abc", nullptr, nullptr},
+      {"5abc", nullptr, nullptr},
   };
-  SetGMTCorrectionFactor* w = openClock();
-  ASSERT_TRUE(w);
-  EXPECT_EQ(w->TF_GMT_Correction->text(), "+0.0");
+  const QString refusal =
+      "Invalid Value: Please enter a correction between -24.0 and +24.0 hours";
+  const QDateTime now = Testing::clock().now;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
+    Globals::G_GMT_Correction = 1;
+    QFile::remove(iniPath);
+    Testing::desktop().clear();
+    SetGMTCorrectionFactor* w = openClock();
+    ASSERT_TRUE(w);
+
     test(w, c.typed);
-    EXPECT_EQ(w->TF_GMT_Correction->text(), c.field);
     w->Timer1_Action();
+    EXPECT_EQ(Globals::G_GMT_Correction, 1.0);  // nothing outside changes before "Save"
+    if (!c.shown) {
+      // Refused: the field and the GMT line stay at the offset under test.
+      EXPECT_EQ(Testing::desktop().messages(), QStringList{refusal});
+      EXPECT_EQ(w->TF_GMT_Correction->text(), "+1.0");
+      EXPECT_EQ(w->TF_GMT_Time->text(), "Wed, Dec 16, 2026 at 1:00:00 PM");
+      // "Save" reads the field too, and refuses it the same way.
+      typeInto(w->TF_GMT_Correction, c.typed);
+      QTest::mouseClick(w->PB_Save, Qt::LeftButton);
+      settle();
+      EXPECT_EQ(Testing::desktop().messages(), (QStringList{refusal, refusal}));
+      ASSERT_EQ(SetGMTCorrectionFactor::ifOpen(), w);
+      EXPECT_EQ(w->TF_GMT_Correction->text(), "+1.0");
+      EXPECT_EQ(Globals::G_GMT_Correction, 1.0);
+      EXPECT_EQ(Globals::Now(), now.addSecs(3600));
+      EXPECT_FALSE(QFile::exists(iniPath));
+      QTest::mouseClick(w->PB_Cancel, Qt::LeftButton);
+      settle();
+      continue;
+    }
+    EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+    EXPECT_EQ(w->TF_GMT_Correction->text(), c.shown);
     EXPECT_EQ(w->TF_GMT_Time->text(), c.gmtLine);
-    EXPECT_EQ(Globals::G_GMT_Correction, 0.0);  // nothing outside changes before "Save"
+
+    QTest::mouseClick(w->PB_Save, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(SetGMTCorrectionFactor::ifOpen());
+    const double hours = QLocale::c().toDouble(QString::fromLatin1(c.shown));
+    EXPECT_EQ(Globals::G_GMT_Correction, hours);
+    EXPECT_EQ(Globals::Now(), now.addSecs(std::llround(hours * 3600)));
+    EXPECT_TRUE(iniText().contains("\nGMT Correction: " + QByteArray(c.shown) + "\n"))
+        << iniText().toStdString();
+    w = openClock();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->TF_GMT_Correction->text(), c.shown);
+    w->close();
+    settle();
   }
-  // Pressing it again reads the rewritten field back.
+
+  // Pressing "Test It" again reads the rewritten field back.
+  SetGMTCorrectionFactor* w = openClock();
+  ASSERT_TRUE(w);
   test(w, "5.26");
   QTest::mouseClick(w->PB_Test, Qt::LeftButton);
   EXPECT_DOUBLE_EQ(w->GMT_Correction, 5.3);
+  EXPECT_EQ(w->TF_GMT_Correction->text(), "+5.3");
+}
+
+TEST_F(OptionsTest, CorrectionTypedWithTheLocalesDecimalComma) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const QDateTime now = Testing::clock().now;
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"5,5", "+5.5"}, {"-3,25", "-3.3"}, {"+2.5", "+2.5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetGMTCorrectionFactor* w = openClock();
+    ASSERT_TRUE(w);
+    test(w, c.typed);
+    EXPECT_EQ(w->TF_GMT_Correction->text(), c.shown);
+    QTest::mouseClick(w->PB_Save, Qt::LeftButton);
+    settle();
+    const double hours = QLocale::c().toDouble(QString::fromLatin1(c.shown));
+    EXPECT_EQ(Globals::G_GMT_Correction, hours);
+    EXPECT_EQ(Globals::Now(), now.addSecs(std::llround(hours * 3600)));
+    EXPECT_TRUE(iniText().contains("\nGMT Correction: " + QByteArray(c.shown) + "\n"));
+  }
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
 }
 
-TEST_F(OptionsTest, SaveKeepsTheLastTestedOffset) {
+TEST_F(OptionsTest, SaveKeepsTheOffsetTheFieldShows) {
   {
+    // Tested, then typed over: the typed value is kept.
     SetGMTCorrectionFactor* w = openClock();
     ASSERT_TRUE(w);
     test(w, "3");
@@ -99,30 +180,41 @@ TEST_F(OptionsTest, SaveKeepsTheLastTestedOffset) {
     QTest::mouseClick(w->PB_Save, Qt::LeftButton);
     settle();
     EXPECT_FALSE(SetGMTCorrectionFactor::ifOpen());
-    EXPECT_EQ(Globals::G_GMT_Correction, 3.0);
-    EXPECT_TRUE(iniText().contains("GMT Correction: +3.0\n"));
+    EXPECT_EQ(Globals::G_GMT_Correction, 4.0);
+    EXPECT_TRUE(iniText().contains("GMT Correction: +4.0\n"));
   }
   {
-    // Unrounded in use, one decimal in the file.
+    // One decimal in use as in the file.
     SetGMTCorrectionFactor* w = openClock();
     ASSERT_TRUE(w);
     test(w, "5.26");
     QTest::mouseClick(w->PB_Save, Qt::LeftButton);
     settle();
-    EXPECT_EQ(Globals::G_GMT_Correction, 5.26);
+    EXPECT_EQ(Globals::G_GMT_Correction, 5.3);
     EXPECT_TRUE(iniText().contains("GMT Correction: +5.3\n"));
   }
   {
-    // Nothing tested: the value it opened with, and the file written all the same.
+    // Nothing tested: the typed value all the same.
     QFile::remove(iniPath);
     SetGMTCorrectionFactor* w = openClock();
     ASSERT_TRUE(w);
     typeInto(w->TF_GMT_Correction, "9");
     QTest::mouseClick(w->PB_Save, Qt::LeftButton);
     settle();
-    EXPECT_EQ(Globals::G_GMT_Correction, 5.26);
-    EXPECT_TRUE(iniText().contains("GMT Correction: +5.3\n"));
+    EXPECT_EQ(Globals::G_GMT_Correction, 9.0);
+    EXPECT_TRUE(iniText().contains("GMT Correction: +9.0\n"));
   }
+  {
+    // Opened and saved untouched: the file is rewritten with the correction in force.
+    QFile::remove(iniPath);
+    SetGMTCorrectionFactor* w = openClock();
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w->PB_Save, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(Globals::G_GMT_Correction, 9.0);
+    EXPECT_TRUE(iniText().contains("GMT Correction: +9.0\n"));
+  }
+  EXPECT_TRUE(Testing::desktop().shown().isEmpty());
 }
 
 TEST_F(OptionsTest, CancelReturnOrEscapeDropTheTestedOffset) {

@@ -2,6 +2,9 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/clock.h"
 #include "platform/textforms.h"
 #include "settings/globals.h"
@@ -84,15 +87,39 @@ TEST(TextForms, ShortDatesShowFourDigitYearsAndReadTwoDigitYearsAs20xx) {
     EXPECT_EQ(parseUserDate(formatShortDate(d)), d);
 }
 
-TEST(Clock, CorrectionShiftsUtcByAnyNumberOfHours) {
+TEST(Clock, CorrectionShiftsUtcByUpToADay) {
   Testing::clock().now = QDateTime(QDate(2026, 12, 16), QTime(23, 30, 0), Qt::UTC);
-  EXPECT_EQ(Platform::correctedUtc(0), Testing::clock().now);
+  const QDateTime now = Testing::clock().now;
+  EXPECT_EQ(Platform::correctedUtc(0), now);
   EXPECT_EQ(Platform::correctedUtc(1.0).time(), QTime(0, 30, 0));
   EXPECT_EQ(Platform::correctedUtc(1.0).date(), QDate(2026, 12, 17));
-  EXPECT_EQ(Platform::correctedUtc(-30.5), Testing::clock().now.addSecs(-30 * 3600 - 1800));
+  EXPECT_EQ(Platform::correctedUtc(-24), now.addSecs(-24 * 3600));
+  EXPECT_EQ(Platform::correctedUtc(24), now.addSecs(24 * 3600));
   EXPECT_EQ(Platform::correctedUtc(20).timeSpec(), Qt::UTC);
   Globals::G_GMT_Correction = 2.5;
-  EXPECT_EQ(Globals::Now(), Testing::clock().now.addSecs(9000));
+  EXPECT_EQ(Globals::Now(), now.addSecs(9000));
+  // Any other double is no correction at all, never a clock years away.
+  for (double hours : {-30.5, 24.04, 99999999.0, 1e308, -1e308, std::numeric_limits<double>::max(),
+                       std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_EQ(Platform::correctedUtc(hours), now) << hours;
+}
+
+TEST(Clock, CorrectionAppliedIsTheOneShown) {
+  // Every held value within a day, in hundredths of an hour: the "+0.0" text it is shown and
+  // stored as reads back as the value in force, and the clock moves by exactly that.
+  const QDateTime now = Testing::clock().now;
+  for (int hundredths = -2400; hundredths <= 2400; ++hundredths) {
+    const double held = hundredths / 100.0;
+    const double inForce = Platform::clockCorrection(held);
+    const QString shown = formatSignedOneDecimal(inForce);
+    bool ok = false;
+    const double read = QLocale::c().toDouble(shown, &ok);
+    ASSERT_TRUE(ok) << held;
+    ASSERT_EQ(read, inForce) << held;
+    ASSERT_LE(std::fabs(inForce - held), 0.05 + 1e-9) << held;
+    ASSERT_EQ(Platform::correctedUtc(held), now.addSecs(std::llround(read * 3600))) << held;
+    ASSERT_EQ(Platform::readClockCorrection(shown), inForce) << held;
+  }
 }
 
 TEST(FakeDesktop, RecordsMessagesAndAnswersScriptedQuestions) {

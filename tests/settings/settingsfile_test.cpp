@@ -5,8 +5,10 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
+#include <limits>
 
 #include "settings/globals.h"
 #include "settings/recentlogs.h"
@@ -193,12 +195,16 @@ TEST(SettingsFileWriter, CorrectionIsRoundedToOneDecimalWithAPointInEveryLocale)
   Testing::makeDataFolder();
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   const struct { double value; const char* written; } cases[] = {
-      {0.0, "+0.0"}, {-5.0, "-5.0"}, {1.0, "+1.0"}, {5.26, "+5.3"}, {-0.04, "+0.0"}, {13.75, "+13.8"}};
+      {0.0, "+0.0"}, {-5.0, "-5.0"}, {1.0, "+1.0"}, {5.26, "+5.3"}, {-0.04, "+0.0"}, {13.75, "+13.8"},
+      {24.0, "+24.0"}, {-24.0, "-24.0"},
+      // A held value that is no correction is none, in the file as on the clock.
+      {24.04, "+0.0"}, {-99999999.0, "+0.0"}, {1e308, "+0.0"},
+      {std::numeric_limits<double>::quiet_NaN(), "+0.0"}, {-std::numeric_limits<double>::infinity(), "+0.0"}};
   for (const auto& c : cases) {
     G_GMT_Correction = c.value;
     ASSERT_TRUE(SaveIniFile());
     EXPECT_EQ(readLines(iniPath()).value(18), QStringLiteral("GMT Correction: ") + c.written) << c.value;
-    EXPECT_DOUBLE_EQ(G_GMT_Correction, c.value);  // the value in memory keeps its digits
+    EXPECT_EQ(QString::number(G_GMT_Correction), QString::number(c.value));  // memory is untouched
   }
   G_GMT_Correction = 1.0;
   ASSERT_TRUE(SaveIniFile());
@@ -336,6 +342,32 @@ TEST(SettingsFileRoundTrip, CorrectionWrittenUnderOneLocaleIsReadUnderAnother) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   ASSERT_TRUE(LoadIniFile(iniPath()));
   EXPECT_DOUBLE_EQ(G_GMT_Correction, -3.5);
+}
+
+TEST(SettingsFileRoundTrip, CorrectionBeyondADayInTheFileReadsAsNone) {
+  // Earlier builds wrote whatever was typed ("+99999999.0", a 329-character line for 1e308).
+  const struct {
+    const char* stored;
+    double held;
+    const char* written;
+  } cases[] = {
+      {"+24.0", 24.0, "+24.0"},       {"-24,0", -24.0, "-24.0"},   {"5.26", 5.3, "+5.3"},
+      {"+24.1", 0.0, "+0.0"},         {"-24.05", 0.0, "+0.0"},     {"+99999999.0", 0.0, "+0.0"},
+      {"1e308", 0.0, "+0.0"},         {"-1e308", 0.0, "+0.0"},     {"nan", 0.0, "+0.0"},
+      {"inf", 0.0, "+0.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ResetState();
+    Testing::makeDataFolder();
+    writeIni({"GMT Correction: +3.0", QStringLiteral("GMT Correction: ") + c.stored});
+    ASSERT_TRUE(LoadIniFile(iniPath()));
+    EXPECT_EQ(G_GMT_Correction, c.held);
+    EXPECT_EQ(Now(), Testing::clock().now.addSecs(std::llround(c.held * 3600)));
+    ASSERT_TRUE(SaveIniFile());
+    EXPECT_EQ(readLines(iniPath()).value(18), QStringLiteral("GMT Correction: ") + c.written);
+  }
+  EXPECT_TRUE(Testing::desktop().shown().isEmpty());
 }
 
 // ---- The reader ---------------------------------------------------------------------------------
