@@ -67,6 +67,32 @@ void applyParity(QSerialPort& port, const QString& text) {
   else if (sameText(text, "Odd")) port.setParity(QSerialPort::OddParity);
 }
 
+// The model number an open stores for `settings`: the row of its model name, or else the number
+// the current configuration already holds.
+qint64 modelNumberFor(const Globals::RadioConfig& settings) {
+  if (const qint64 model = Globals::RadioModelNumber(settings.Model_Name)) return model;
+  const Globals::RadioConfig* c = currentConfig();
+  return c ? c->Model_Number : 0;
+}
+
+qint64 protocolOfModel(qint64 modelNumber) {
+  return TextForms::leadingInteger(Globals::RadioInfoAt(modelNumber, Globals::RadioInfo_Protocol));
+}
+
+// Why the port of `settings` must not be opened: a radio addressed in CI-V frames whose address
+// no frame can carry would be sent nothing at all. Empty when nothing stands in the way.
+QString addressRefusal(const Globals::RadioConfig& settings) {
+  const qint64 model = modelNumberFor(settings);
+  if (!UsesCivAddress(protocolOfModel(model)) || CivAddressUsable(settings.CIVPort)) return {};
+  QString text = QStringLiteral("Radio Port Not Opened: CI-V Address \"") + settings.CIVPort +
+                 QStringLiteral("\" Cannot Be Used With ") + settings.Model_Name +
+                 QStringLiteral("\n\nA CI-V address is two hexadecimal digits other than FD and FE");
+  const QString factory = Globals::RadioInfoAt(model, Globals::RadioInfo_CIV);
+  if (CivAddressUsable(factory))
+    text += QStringLiteral("; this model's factory address is ") + factory;
+  return text + QStringLiteral(".");
+}
+
 // The device of the last listed port whose display name equals `name` (letter case ignored).
 QString deviceFor(const QString& name) {
   QString device;
@@ -100,19 +126,24 @@ bool RadioController::open(const Globals::RadioConfig& s) {
   // G_Radio_PortOpen cannot disagree.
   if (port_.isOpen()) port_.close();
 
-  const QString device = deviceFor(s.CommPort);
-  port_.setPortName(device);
-  applyBaudRate(port_, s.BaudRate);
-  applyStopBits(port_, s.Stop_Bits);
-  applyParity(port_, s.Parity);
-  port_.setDataBits(QSerialPort::Data8);
-  // CTS flow control wins over XON/XOFF; DTR flow control has no form in the serial layer and is
-  // only stored.
-  port_.setFlowControl(s.CTS_FC    ? QSerialPort::HardwareControl
-                       : s.XonXoff ? QSerialPort::SoftwareControl
-                                   : QSerialPort::NoFlowControl);
-
-  G_Radio_PortOpen = !device.isEmpty() && port_.open(QIODevice::ReadWrite);
+  // A radio that could not be spoken to is not opened at all: an open port would claim a
+  // connection over which no command ever goes out.
+  const QString refusal = addressRefusal(s);
+  G_Radio_PortOpen = false;
+  if (refusal.isEmpty()) {
+    device_ = deviceFor(s.CommPort);
+    port_.setPortName(device_);
+    applyBaudRate(port_, s.BaudRate);
+    applyStopBits(port_, s.Stop_Bits);
+    applyParity(port_, s.Parity);
+    port_.setDataBits(QSerialPort::Data8);
+    // CTS flow control wins over XON/XOFF; DTR flow control has no form in the serial layer and
+    // is only stored.
+    port_.setFlowControl(s.CTS_FC    ? QSerialPort::HardwareControl
+                         : s.XonXoff ? QSerialPort::SoftwareControl
+                                     : QSerialPort::NoFlowControl);
+    G_Radio_PortOpen = !device_.isEmpty() && port_.open(QIODevice::ReadWrite);
+  }
   if (G_Radio_PortOpen) {
     // The lines can be set only on an open port. Some devices refuse (a pseudo-terminal, RTS
     // under hardware flow control): that is no failure to open.
@@ -138,8 +169,8 @@ bool RadioController::open(const Globals::RadioConfig& s) {
       c->Model_Name = s.Model_Name;
       c->Parity = s.Parity;
       c->Stop_Bits = s.Stop_Bits;
-      if (const qint64 model = RadioModelNumber(s.Model_Name)) c->Model_Number = model;
-      c->Protocol = TextForms::leadingInteger(RadioInfoAt(c->Model_Number, RadioInfo_Protocol));
+      c->Model_Number = modelNumberFor(s);
+      c->Protocol = protocolOfModel(c->Model_Number);
     }
     port_.clear();
     writeModelCommand(true);
@@ -147,6 +178,7 @@ bool RadioController::open(const Globals::RadioConfig& s) {
 
   emit portStateChanged(G_Radio_PortOpen ? PortState::Opened : PortState::Closed, s.Model_Name);
   SaveIniFile();
+  if (!refusal.isEmpty()) Platform::message(refusal);
   return G_Radio_PortOpen;
 }
 
@@ -195,13 +227,16 @@ void RadioController::sendFrequency(qint64 hertz) {
 }
 
 void RadioController::sendCommand(const QByteArray& command, const QString& marker, bool flush) {
-  if (!command.isEmpty() && CommandAwaitsReply(currentProtocol())) awaiting_ = true;
-  emit rawDataRow(marker);
   buffer_.clear();
   discarding_ = false;
-  if (command.isEmpty() || !port_.isOpen()) return;
-  port_.write(command);
+  if (command.isEmpty()) return;
+  if (CommandAwaitsReply(currentProtocol())) awaiting_ = true;
+  if (!port_.isOpen() || port_.write(command) != command.size()) return;
   if (flush) port_.flush();
+  // Only a command that went out is listed as sent: not one the port refused, nor one lost with
+  // a port that failed on the way (its error is being handled).
+  if (dropping_ || !port_.isOpen()) return;
+  emit rawDataRow(marker);
 }
 
 void RadioController::onReadyRead() { handleIncoming(port_.readAll()); }
