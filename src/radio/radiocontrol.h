@@ -30,7 +30,7 @@ bool OpenRadioPort(const RadioConfig& settings);
 
 // A port that fails while open (the device gone, a write refused) is closed as soon as its error
 // is reported: the configuration is marked "NO" and saved, the port is announced lost, and one
-// message says why.
+// message says why: for a device that has gone, in plain words naming the port.
 
 // Sends a close-down command when the model needs one, closes the port, marks the current
 // configuration "NO", saves the settings file and announces the port closed.

@@ -1,6 +1,7 @@
 #include "radio/radiocontroller.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QScopedValueRollback>
 #include <QSerialPortInfo>
@@ -91,6 +92,16 @@ QString addressRefusal(const Globals::RadioConfig& settings) {
   if (CivAddressUsable(factory))
     text += QStringLiteral("; this model's factory address is ") + factory;
   return text + QStringLiteral(".");
+}
+
+// What to tell the user about a port that failed while open. A device that has gone (its node
+// removed, or the system saying the resource went away) is said in plain words, because the
+// system's own text for it is often a stale one ("Resource temporarily unavailable").
+QString lostReason(const QString& portName, bool gone, const QString& systemReason) {
+  if (gone)
+    return QStringLiteral("The radio's port ") + portName +
+           QStringLiteral(" has gone away (unplugged or switched off).");
+  return QStringLiteral("Port ") + portName + QStringLiteral(": ") + systemReason;
 }
 
 // The device of the last listed port whose display name equals `name` (letter case ignored).
@@ -252,6 +263,11 @@ void RadioController::onPortError(QSerialPort::SerialPortError error) {
     default: return;  // a timed-out wait, a line the device cannot set: the port still works
   }
   if (settingUp_ || dropping_ || !port_.isOpen()) return;
+  // The reason is taken now: by the time the port is dropped, later calls into the serial layer
+  // may have put another text in its place.
+  lostGone_ = error == QSerialPort::ResourceError || error == QSerialPort::DeviceNotFoundError ||
+              !QFileInfo::exists(device_);
+  lostReason_ = port_.errorString();
   // The port's own error handling is still running: the port is closed once it has returned,
   // before the event loop can poll the dead device again.
   dropping_ = true;
@@ -264,7 +280,6 @@ void RadioController::dropFailedPort(quint64 session) {
   using namespace Globals;
   dropping_ = false;
   if (session != session_ || !port_.isOpen()) return;
-  const QString reason = port_.errorString();
   {
     const QScopedValueRollback quiet(settingUp_, true);
     // No close-down command: nothing is there to take it.
@@ -275,8 +290,10 @@ void RadioController::dropFailedPort(quint64 session) {
   const QString model = currentModel();
   emit portStateChanged(PortState::Lost, model);
   SaveIniFile();
+  const RadioConfig* c = currentConfig();
+  const QString portName = c && !c->CommPort.isEmpty() ? c->CommPort : device_;
   Platform::message(QStringLiteral("Main.RadioPort: Radio Connection Lost: ") + model +
-                    QStringLiteral(" - ") + reason);
+                    QStringLiteral(" - ") + lostReason(portName, lostGone_, lostReason_));
 }
 
 void RadioController::handleIncoming(const QByteArray& bytes) {

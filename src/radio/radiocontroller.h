@@ -83,6 +83,10 @@ class RadioController : public QObject {
 
   QSerialPort port_;
   QString device_;  // the device the port was last opened on
+  // Why the port failed, taken when its error was reported: whether the device has gone, and the
+  // system's text for the error.
+  bool lostGone_ = false;
+  QString lostReason_;
   QByteArray buffer_;
   bool awaiting_ = false;    // a protocol-12 command waits for its reply
   bool discarding_ = false;  // the buffer overflowed: input is dropped until the next command

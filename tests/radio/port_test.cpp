@@ -333,7 +333,7 @@ TEST_F(RadioPortTest, AnAddressChangedUnderAnOpenIcomSendsAndListsNothing) {
   EXPECT_EQ(heard.rows, QStringList{"Sending Read Command To Radio"});
 }
 
-TEST_F(RadioPortTest, APortThatFailsWhileOpenIsClosedAndAnnouncedLostOnce) {
+TEST_F(RadioPortTest, ARadioThatGoesAwayIsClosedAndSaidGoneInPlainWordsOnce) {
   // The line idle when the radio goes, and a read command written to the dead line.
   for (const bool commandSent : {false, true}) {
     SCOPED_TRACE(commandSent ? "a command written" : "the line idle");
@@ -359,9 +359,9 @@ TEST_F(RadioPortTest, APortThatFailsWhileOpenIsClosedAndAnnouncedLostOnce) {
     EXPECT_FALSE(Globals::G_Radio_PortOpen);
     EXPECT_EQ(config().Connected, "NO");
     EXPECT_TRUE(savedSettings().contains("Radio Connected: NO"));
-    ASSERT_EQ(Testing::desktop().messages().size(), 1);
-    EXPECT_TRUE(Testing::desktop().messages()[0].startsWith(
-        "Main.RadioPort: Radio Connection Lost: Kenwood TS-590S - "));
+    EXPECT_EQ(Testing::desktop().messages(),
+              QStringList{"Main.RadioPort: Radio Connection Lost: Kenwood TS-590S - The radio's "
+                          "port ttyRADIO has gone away (unplugged or switched off)."});
     // Nothing went out, so nothing is listed as sent.
     EXPECT_TRUE(heard.rows.filter("Sending").isEmpty()) << heard.rows.join('|').toStdString();
   }

@@ -310,9 +310,9 @@ TEST_F(RadioSetupTest, ARadioUnpluggedWhileThePortIsOpenShowsThePortClosedAndSay
   EXPECT_EQ(RadioConfigAt(1)->Connected, "NO");
   EXPECT_TRUE(iniText().contains("Radio Connected: NO"));
   EXPECT_EQ(main->Main_Label_RadioStatus->text(), "No Radio Connected");
-  ASSERT_EQ(Testing::desktop().messages().size(), 1);
-  EXPECT_TRUE(Testing::desktop().messages()[0].startsWith(
-      "Main.RadioPort: Radio Connection Lost: Icom IC-7300 - "));
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList{"Main.RadioPort: Radio Connection Lost: Icom IC-7300 - The radio's port "
+                        "ttyRADIO has gone away (unplugged or switched off)."});
   // The read command never left: nothing is listed as sent.
   EXPECT_EQ(rowsOf(w->RadioSetup_ListBox_RawData), QStringList{});
   // The window shows the closed port, as after Close Port, and may open it again.
