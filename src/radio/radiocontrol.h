@@ -23,17 +23,23 @@ namespace Globals {
 // number and protocol from the model table and "YES"; on failure only "NO" is stored. Either way
 // the port's new state is announced (opened or closed) and the settings file is saved. Returns
 // whether the port is open (G_Radio_PortOpen).
+// A model addressed in CI-V frames whose CI-V address no frame can carry (Radio::CivAddressUsable)
+// is refused before the port is touched: it fails as a port that cannot be opened, and a message
+// names the address.
 bool OpenRadioPort(const RadioConfig& settings);
 
 // A port that fails while open (the device gone, a write refused) is closed as soon as its error
 // is reported: the configuration is marked "NO" and saved, the port is announced lost, and one
-// message says why.
+// message says why: for a device that has gone, in plain words naming the port.
 
 // Sends a close-down command when the model needs one, closes the port, marks the current
 // configuration "NO", saves the settings file and announces the port closed.
 void CloseRadioPort();
 
-// Sends the current protocol's read command (the reply arrives later, through the port).
+// Sends the current protocol's read command (the reply arrives later, through the port). The
+// command's marker row is announced only when the command was written: a closed port, a
+// configuration without a protocol or an address no frame can carry sends nothing and lists
+// nothing. SetRadioFreq does the same.
 void GetRadioFreq();
 // Sends the current protocol's set command for `hertz`. A frequency the command cannot hold
 // (more digits than its field) is not sent: a message says it cannot be sent to this radio.

@@ -1,6 +1,7 @@
 #include "radio/radiocontroller.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QScopedValueRollback>
 #include <QSerialPortInfo>
@@ -67,6 +68,42 @@ void applyParity(QSerialPort& port, const QString& text) {
   else if (sameText(text, "Odd")) port.setParity(QSerialPort::OddParity);
 }
 
+// The model number an open stores for `settings`: the row of its model name, or else the number
+// the current configuration already holds.
+qint64 modelNumberFor(const Globals::RadioConfig& settings) {
+  if (const qint64 model = Globals::RadioModelNumber(settings.Model_Name)) return model;
+  const Globals::RadioConfig* c = currentConfig();
+  return c ? c->Model_Number : 0;
+}
+
+qint64 protocolOfModel(qint64 modelNumber) {
+  return TextForms::leadingInteger(Globals::RadioInfoAt(modelNumber, Globals::RadioInfo_Protocol));
+}
+
+// Why the port of `settings` must not be opened: a radio addressed in CI-V frames whose address
+// no frame can carry would be sent nothing at all. Empty when nothing stands in the way.
+QString addressRefusal(const Globals::RadioConfig& settings) {
+  const qint64 model = modelNumberFor(settings);
+  if (!UsesCivAddress(protocolOfModel(model)) || CivAddressUsable(settings.CIVPort)) return {};
+  QString text = QStringLiteral("Radio Port Not Opened: CI-V Address \"") + settings.CIVPort +
+                 QStringLiteral("\" Cannot Be Used With ") + settings.Model_Name +
+                 QStringLiteral("\n\nA CI-V address is two hexadecimal digits other than FD and FE");
+  const QString factory = Globals::RadioInfoAt(model, Globals::RadioInfo_CIV);
+  if (CivAddressUsable(factory))
+    text += QStringLiteral("; this model's factory address is ") + factory;
+  return text + QStringLiteral(".");
+}
+
+// What to tell the user about a port that failed while open. A device that has gone (its node
+// removed, or the system saying the resource went away) is said in plain words, because the
+// system's own text for it is often a stale one ("Resource temporarily unavailable").
+QString lostReason(const QString& portName, bool gone, const QString& systemReason) {
+  if (gone)
+    return QStringLiteral("The radio's port ") + portName +
+           QStringLiteral(" has gone away (unplugged or switched off).");
+  return QStringLiteral("Port ") + portName + QStringLiteral(": ") + systemReason;
+}
+
 // The device of the last listed port whose display name equals `name` (letter case ignored).
 QString deviceFor(const QString& name) {
   QString device;
@@ -100,19 +137,24 @@ bool RadioController::open(const Globals::RadioConfig& s) {
   // G_Radio_PortOpen cannot disagree.
   if (port_.isOpen()) port_.close();
 
-  const QString device = deviceFor(s.CommPort);
-  port_.setPortName(device);
-  applyBaudRate(port_, s.BaudRate);
-  applyStopBits(port_, s.Stop_Bits);
-  applyParity(port_, s.Parity);
-  port_.setDataBits(QSerialPort::Data8);
-  // CTS flow control wins over XON/XOFF; DTR flow control has no form in the serial layer and is
-  // only stored.
-  port_.setFlowControl(s.CTS_FC    ? QSerialPort::HardwareControl
-                       : s.XonXoff ? QSerialPort::SoftwareControl
-                                   : QSerialPort::NoFlowControl);
-
-  G_Radio_PortOpen = !device.isEmpty() && port_.open(QIODevice::ReadWrite);
+  // A radio that could not be spoken to is not opened at all: an open port would claim a
+  // connection over which no command ever goes out.
+  const QString refusal = addressRefusal(s);
+  G_Radio_PortOpen = false;
+  if (refusal.isEmpty()) {
+    device_ = deviceFor(s.CommPort);
+    port_.setPortName(device_);
+    applyBaudRate(port_, s.BaudRate);
+    applyStopBits(port_, s.Stop_Bits);
+    applyParity(port_, s.Parity);
+    port_.setDataBits(QSerialPort::Data8);
+    // CTS flow control wins over XON/XOFF; DTR flow control has no form in the serial layer and
+    // is only stored.
+    port_.setFlowControl(s.CTS_FC    ? QSerialPort::HardwareControl
+                         : s.XonXoff ? QSerialPort::SoftwareControl
+                                     : QSerialPort::NoFlowControl);
+    G_Radio_PortOpen = !device_.isEmpty() && port_.open(QIODevice::ReadWrite);
+  }
   if (G_Radio_PortOpen) {
     // The lines can be set only on an open port. Some devices refuse (a pseudo-terminal, RTS
     // under hardware flow control): that is no failure to open.
@@ -138,8 +180,8 @@ bool RadioController::open(const Globals::RadioConfig& s) {
       c->Model_Name = s.Model_Name;
       c->Parity = s.Parity;
       c->Stop_Bits = s.Stop_Bits;
-      if (const qint64 model = RadioModelNumber(s.Model_Name)) c->Model_Number = model;
-      c->Protocol = TextForms::leadingInteger(RadioInfoAt(c->Model_Number, RadioInfo_Protocol));
+      c->Model_Number = modelNumberFor(s);
+      c->Protocol = protocolOfModel(c->Model_Number);
     }
     port_.clear();
     writeModelCommand(true);
@@ -147,6 +189,7 @@ bool RadioController::open(const Globals::RadioConfig& s) {
 
   emit portStateChanged(G_Radio_PortOpen ? PortState::Opened : PortState::Closed, s.Model_Name);
   SaveIniFile();
+  if (!refusal.isEmpty()) Platform::message(refusal);
   return G_Radio_PortOpen;
 }
 
@@ -195,13 +238,16 @@ void RadioController::sendFrequency(qint64 hertz) {
 }
 
 void RadioController::sendCommand(const QByteArray& command, const QString& marker, bool flush) {
-  if (!command.isEmpty() && CommandAwaitsReply(currentProtocol())) awaiting_ = true;
-  emit rawDataRow(marker);
   buffer_.clear();
   discarding_ = false;
-  if (command.isEmpty() || !port_.isOpen()) return;
-  port_.write(command);
+  if (command.isEmpty()) return;
+  if (CommandAwaitsReply(currentProtocol())) awaiting_ = true;
+  if (!port_.isOpen() || port_.write(command) != command.size()) return;
   if (flush) port_.flush();
+  // Only a command that went out is listed as sent: not one the port refused, nor one lost with
+  // a port that failed on the way (its error is being handled).
+  if (dropping_ || !port_.isOpen()) return;
+  emit rawDataRow(marker);
 }
 
 void RadioController::onReadyRead() { handleIncoming(port_.readAll()); }
@@ -217,6 +263,11 @@ void RadioController::onPortError(QSerialPort::SerialPortError error) {
     default: return;  // a timed-out wait, a line the device cannot set: the port still works
   }
   if (settingUp_ || dropping_ || !port_.isOpen()) return;
+  // The reason is taken now: by the time the port is dropped, later calls into the serial layer
+  // may have put another text in its place.
+  lostGone_ = error == QSerialPort::ResourceError || error == QSerialPort::DeviceNotFoundError ||
+              !QFileInfo::exists(device_);
+  lostReason_ = port_.errorString();
   // The port's own error handling is still running: the port is closed once it has returned,
   // before the event loop can poll the dead device again.
   dropping_ = true;
@@ -229,7 +280,6 @@ void RadioController::dropFailedPort(quint64 session) {
   using namespace Globals;
   dropping_ = false;
   if (session != session_ || !port_.isOpen()) return;
-  const QString reason = port_.errorString();
   {
     const QScopedValueRollback quiet(settingUp_, true);
     // No close-down command: nothing is there to take it.
@@ -240,8 +290,10 @@ void RadioController::dropFailedPort(quint64 session) {
   const QString model = currentModel();
   emit portStateChanged(PortState::Lost, model);
   SaveIniFile();
+  const RadioConfig* c = currentConfig();
+  const QString portName = c && !c->CommPort.isEmpty() ? c->CommPort : device_;
   Platform::message(QStringLiteral("Main.RadioPort: Radio Connection Lost: ") + model +
-                    QStringLiteral(" - ") + reason);
+                    QStringLiteral(" - ") + lostReason(portName, lostGone_, lostReason_));
 }
 
 void RadioController::handleIncoming(const QByteArray& bytes) {

@@ -75,12 +75,18 @@ class RadioController : public QObject {
   void onPortError(QSerialPort::SerialPortError error);
   // The dead port closed and shown closed everywhere, as after a failed open, and reported once.
   void dropFailedPort(quint64 session);
-  // Marker row, buffer emptied, command written (and flushed after a read).
+  // Buffer emptied, command written (and flushed after a read), then its marker row: a command
+  // that could not be built or written is not listed.
   void sendCommand(const QByteArray& command, const QString& marker, bool flush);
   // The model's port-open or port-close bytes, each write given a bounded wait to leave.
   void writeModelCommand(bool opening);
 
   QSerialPort port_;
+  QString device_;  // the device the port was last opened on
+  // Why the port failed, taken when its error was reported: whether the device has gone, and the
+  // system's text for the error.
+  bool lostGone_ = false;
+  QString lostReason_;
   QByteArray buffer_;
   bool awaiting_ = false;    // a protocol-12 command waits for its reply
   bool discarding_ = false;  // the buffer overflowed: input is dropped until the next command

@@ -310,6 +310,13 @@ bool FrequencyTooWide(qint64 protocol, qint64 hertz) {
   return p && !encodeField(*p, hertz);
 }
 
+bool UsesCivAddress(qint64 protocol) {
+  const Protocol* p = protocolRow(protocol);
+  return p && p->civ;
+}
+
+bool CivAddressUsable(const QString& civ) { return civByte(civ).has_value(); }
+
 bool CommandAwaitsReply(qint64 protocol) {
   const Protocol* p = protocolRow(protocol);
   return p && p->awaitsReply;

@@ -27,6 +27,15 @@ QByteArray SetCommand(qint64 protocol, qint64 hertz, const QString& civ);
 // protocol outside 1 to 16, which has no field at all.
 bool FrequencyTooWide(qint64 protocol, qint64 hertz);
 
+// True for the protocols whose commands carry the configuration's CI-V address (the
+// Icom-framed ones); every other protocol never looks at the address.
+bool UsesCivAddress(qint64 protocol);
+
+// Whether `civ` can address a radio in a CI-V frame: exactly two hexadecimal digits with nothing
+// around them, and neither FE nor FD, the bytes that open and end a frame. The commands of the
+// Icom-framed protocols are built only for such an address.
+bool CivAddressUsable(const QString& civ);
+
 // True for the protocol whose commands raise the awaiting-reply flag (the Yaesu FT-1000's).
 bool CommandAwaitsReply(qint64 protocol);
 

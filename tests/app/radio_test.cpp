@@ -14,11 +14,11 @@
 namespace {
 
 QString radioBlock(const char* name, const char* connected, const char* model, const char* port,
-                   const char* baud) {
+                   const char* baud, const char* civ = "N/A") {
   return QString("Radio Configuration: %1\nRadio Connected: %2\nRadio Model Name: %3\n"
                  "Radio COM Port: %4\nRadio Baud Rate: %5\nRadio Parity: None\n"
-                 "Radio Stop Bits: 1.0\nRadio CIVPort: N/A\n")
-      .arg(name, connected, model, port, baud);
+                 "Radio Stop Bits: 1.0\nRadio CIVPort: %6\n")
+      .arg(name, connected, model, port, baud, civ);
 }
 
 void writeIni(const QString& text) {
@@ -126,4 +126,25 @@ TEST_F(AppTest, ARadioWhosePortIsNotListedIsReportedAndMarkedNotConnected) {
   EXPECT_TRUE(Testing::desktop().messages().contains("Main.Open: Failed to Re-Open Radio: Elecraft K3"));
   EXPECT_EQ(Globals::RadioConfigAt(1)->Connected, "NO");
   EXPECT_TRUE(readIni().contains("Radio Connected: NO"));
+}
+
+TEST_F(AppTest, AnIcomStoredWithAnAddressNoFrameCanCarryIsNotReopenedAndTheAddressIsNamed) {
+  AppShell::registerWindows();
+  Testing::PseudoTerminal radio;
+  ASSERT_TRUE(radio.isOpen());
+  Testing::ListSerialPorts({{"ttyRADIO", radio.devicePath()}});
+  writeIni(radioBlock("Shack", "YES", "Icom IC-7300", "ttyRADIO", "19200", "FE"));
+
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(Globals::G_Radio_PortOpen);
+  EXPECT_FALSE(Radio::Controller().port().isOpen());
+  EXPECT_EQ(w->Main_Label_RadioStatus->text(), "No Radio Connected");
+  const QStringList said = Testing::desktop().messages();
+  EXPECT_EQ(said.filter("CI-V Address \"FE\" Cannot Be Used With Icom IC-7300").size(), 1)
+      << said.join('|').toStdString();
+  EXPECT_TRUE(said.contains("Main.Open: Failed to Re-Open Radio: Icom IC-7300"));
+  EXPECT_EQ(Globals::RadioConfigAt(1)->Connected, "NO");
+  EXPECT_TRUE(readIni().contains("Radio Connected: NO"));
+  EXPECT_EQ(radio.received(1, 100), QByteArray());
 }

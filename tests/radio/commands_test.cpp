@@ -1,5 +1,6 @@
-// The read and set commands of every protocol, byte for byte, and what the command routines do
-// around them: the marker row, the emptied buffer and the FT-1000's awaiting-reply flag.
+// The read and set commands of every protocol, byte for byte, and the FT-1000's awaiting-reply
+// flag. What the command routines do on the line (the marker row, the emptied buffer) is shown
+// on a pseudo-terminal radio in port_test.cpp.
 
 #include "radio/radioprotocols.h"
 #include "radio_fixture.h"
@@ -90,6 +91,17 @@ TEST(RadioCommands, TheIcomAddressMustBeExactlyTwoHexDigits) {
   EXPECT_EQ(hex(ReadCommand(2, "a4")), "FEFEA4E003FD");
   // Protocols without the Icom frame never look at the address.
   EXPECT_EQ(hex(ReadCommand(1, "N/A")), "46413B");
+  for (qint64 p = 0; p <= 17; ++p) EXPECT_EQ(Radio::UsesCivAddress(p), p == 2 || p == 13) << p;
+
+  // Opening a port asks CivAddressUsable: it accepts exactly the addresses a frame is built for.
+  const QString chars = QStringLiteral("0159AaFfDdEeGgz ");
+  for (QChar a : chars)
+    for (QChar b : chars) {
+      const QString civ = QString(a) + b;
+      EXPECT_EQ(Radio::CivAddressUsable(civ), !ReadCommand(2, civ).isEmpty()) << civ.toStdString();
+    }
+  for (const char* civ : {"5", "5EE0", "", "N/A", "FD", "FE"})
+    EXPECT_FALSE(Radio::CivAddressUsable(civ)) << civ;
 }
 
 TEST(RadioCommands, OnlyTheFT847HasPortCommands) {
@@ -97,42 +109,6 @@ TEST(RadioCommands, OnlyTheFT847HasPortCommands) {
   EXPECT_EQ(hex(Radio::ModelPortCommand("yaesu ft-847", false)), "0000000080");
   EXPECT_TRUE(Radio::ModelPortCommand("Yaesu FT-857D", true).isEmpty());
   EXPECT_TRUE(Radio::ModelPortCommand("", false).isEmpty());
-}
-
-TEST_F(RadioTest, EveryCommandShowsItsMarkerRowAndEmptiesTheBuffer) {
-  useProtocol(1);
-  listenToRawData();
-  arrive("FA000140");
-  ASSERT_FALSE(buffer().isEmpty());
-  Globals::GetRadioFreq();
-  EXPECT_TRUE(buffer().isEmpty());
-  arrive("FA000");
-  Globals::SetRadioFreq(7030000);
-  EXPECT_TRUE(buffer().isEmpty());
-  EXPECT_EQ(heard.rows, (QStringList{"FA000140", "Sending Read Command To Radio", "FA000",
-                                     "Sending Write Command To Radio"}));
-}
-
-TEST_F(RadioTest, CommandsThatCannotBeBuiltStillShowTheirRowAndEmptyTheBuffer) {
-  struct Case {
-    qint64 protocol;
-    const char* civ;
-    bool configured;
-  };
-  const Case cases[] = {{0, "N/A", true}, {17, "N/A", true}, {2, "5G", true}, {1, "N/A", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.protocol);
-    useProtocol(c.protocol, c.civ);
-    Globals::G_Radio_Current_Config_Nr = c.configured ? 1 : 2;
-    listenToRawData();
-    heard.rows.clear();
-    arrive("FA");
-    Globals::GetRadioFreq();
-    Globals::SetRadioFreq(14025000);
-    EXPECT_TRUE(buffer().isEmpty());
-    EXPECT_FALSE(Radio::Controller().awaitingReply());
-    EXPECT_EQ(heard.rows.filter("Sending").size(), 2);
-  }
 }
 
 TEST_F(RadioTest, TheFT1000sReadAndSetCommandsBothAwaitAReply) {

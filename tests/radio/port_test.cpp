@@ -1,7 +1,8 @@
 // Opening and closing the radio port on a pseudo-terminal radio: finding the port by its listed
-// name, the serial settings the port takes or keeps, what is stored in the configuration, the
-// port's state announced, the settings file, the FT-847's CAT bytes, and commands and replies
-// travelling over the line.
+// name, the serial settings the port takes or keeps, an Icom address no frame can carry, what is
+// stored in the configuration, the port's state announced, the settings file, the FT-847's CAT
+// bytes, commands and replies travelling over the line with their marker rows, and a radio that
+// goes away.
 
 #include <QFile>
 
@@ -207,10 +208,116 @@ TEST_F(RadioPortTest, CommandsGoOutOnTheLineAndAReplyInPiecesIsAnnouncedOnce) {
   EXPECT_EQ(radio.received(14), "FA00007030000;");
 }
 
-TEST_F(RadioPortTest, AnIcomWithABadAddressIsSentNothing) {
+TEST_F(RadioPortTest, EveryCommandWrittenShowsItsMarkerRowAndEmptiesTheBuffer) {
+  ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
+  listenToRawData();
+  arrive("FA000140");
+  ASSERT_FALSE(buffer().isEmpty());
+  Globals::GetRadioFreq();
+  EXPECT_TRUE(buffer().isEmpty());
+  arrive("FA000");
+  Globals::SetRadioFreq(7030000);
+  EXPECT_TRUE(buffer().isEmpty());
+  EXPECT_EQ(heard.rows, (QStringList{"FA000140", "Sending Read Command To Radio", "FA000",
+                                     "Sending Write Command To Radio"}));
+  EXPECT_EQ(radio.received(17), "FA;FA00007030000;");
+}
+
+TEST_F(RadioPortTest, ACommandThatCannotBeBuiltGoesNowhereIsNotListedAndStillEmptiesTheBuffer) {
+  ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
+  struct Case {
+    qint64 protocol;
+    const char* civ;
+    bool configured;
+  };
+  const Case cases[] = {{0, "N/A", true}, {17, "N/A", true}, {2, "5G", true}, {1, "N/A", false}};
+  listenToRawData();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.protocol);
+    useProtocol(c.protocol, c.civ);
+    Globals::G_Radio_Current_Config_Nr = c.configured ? 1 : 2;
+    heard.rows.clear();
+    arrive("FA");
+    Globals::GetRadioFreq();
+    Globals::SetRadioFreq(14025000);
+    EXPECT_TRUE(buffer().isEmpty());
+    EXPECT_FALSE(Radio::Controller().awaitingReply());
+    EXPECT_TRUE(heard.rows.filter("Sending").isEmpty()) << heard.rows.join('|').toStdString();
+    EXPECT_TRUE(radio.received(1, 100).isEmpty());
+  }
+}
+
+TEST_F(RadioPortTest, AnIcomWhoseAddressNoFrameCanCarryIsNotOpenedAndTheMessageNamesIt) {
+  struct Case {
+    const char* model;
+    const char* civ;
+    bool opens;
+  };
+  const Case cases[] = {
+      // FE and FD open and end a CI-V frame; the others are not two hexadecimal digits.
+      {"Icom IC-7300", "FE", false},
+      {"Icom IC-7300", "FD", false},
+      {"Icom IC-7300", "GG", false},
+      {"Icom IC-7300", "9", false},
+      {"Icom IC-7300", "N/A", false},
+      {"Icom IC-735", "fe", false},               // the four-byte Icom protocol
+      {"Ten-Tec Omni VI Plus", " 04", false},     // framed as the Icoms are
+      {"Icom IC-7300", "94", true},
+      {"Icom IC-735", "5e", true},
+      // Radios that are not addressed in CI-V frames never look at the address.
+      {"Elecraft K3", "FE", true},
+      {"Yaesu FT-857D", "N/A", true},
+  };
+  listenToRawData();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.model << " at '" << c.civ << "'");
+    Testing::desktop().clear();
+    heard.states.clear();
+    heard.rows.clear();
+    config().Connected = "YES";
+    Globals::RadioConfig s = settings(c.model, "ttyRADIO", "9600");
+    s.CIVPort = c.civ;
+
+    EXPECT_EQ(Globals::OpenRadioPort(s), c.opens);
+    EXPECT_EQ(Globals::G_Radio_PortOpen, c.opens);
+    EXPECT_EQ(port().isOpen(), c.opens);
+    EXPECT_EQ(config().Connected, c.opens ? "YES" : "NO");
+    EXPECT_EQ(heard.states, States{c.opens ? kOpened : kClosed});
+    Globals::GetRadioFreq();
+    const QByteArray sent = radio.received(1, c.opens ? 2000 : 100);
+    if (c.opens) {
+      EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+      EXPECT_FALSE(sent.isEmpty());
+      EXPECT_EQ(heard.rows.filter("Sending"), QStringList{"Sending Read Command To Radio"});
+      Globals::CloseRadioPort();
+      radio.received(1, 100);  // the FT-857D's reply-less line, the K3's nothing
+      continue;
+    }
+    ASSERT_EQ(Testing::desktop().messages().size(), 1);
+    const QString said = Testing::desktop().messages()[0];
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Radio Port Not Opened: CI-V Address \"%1\" Cannot Be "
+                                               "Used With %2\n\n")
+                                    .arg(c.civ, c.model)))
+        << said.toStdString();
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(heard.rows.isEmpty()) << heard.rows.join('|').toStdString();
+    EXPECT_TRUE(savedSettings().contains("Radio Connected: NO"));
+  }
+  Testing::desktop().clear();
+  Globals::RadioConfig s = settings("Icom IC-7300", "ttyRADIO", "9600");
+  s.CIVPort = "FE";
+  EXPECT_FALSE(Globals::OpenRadioPort(s));
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList{"Radio Port Not Opened: CI-V Address \"FE\" Cannot Be Used With Icom "
+                        "IC-7300\n\nA CI-V address is two hexadecimal digits other than FD and FE; "
+                        "this model's factory address is 94."});
+}
+
+TEST_F(RadioPortTest, AnAddressChangedUnderAnOpenIcomSendsAndListsNothing) {
   Globals::RadioConfig s = settings("Icom IC-718", "ttyRADIO", "9600");
-  s.CIVPort = "5EE0";
+  s.CIVPort = "5E";
   ASSERT_TRUE(Globals::OpenRadioPort(s));
+  listenToRawData();
   // Not two hex digits, or the bytes that open and end a frame.
   for (const char* civ : {"5EE0", "FD", "FE"}) {
     SCOPED_TRACE(civ);
@@ -218,31 +325,44 @@ TEST_F(RadioPortTest, AnIcomWithABadAddressIsSentNothing) {
     Globals::GetRadioFreq();
     Globals::SetRadioFreq(7030000);
     EXPECT_TRUE(radio.received(1, 200).isEmpty());
+    EXPECT_TRUE(heard.rows.isEmpty());
   }
   config().CIVPort = "5E";
   Globals::GetRadioFreq();
   EXPECT_EQ(radio.received(6).toHex().toUpper(), "FEFE5EE003FD");
+  EXPECT_EQ(heard.rows, QStringList{"Sending Read Command To Radio"});
 }
 
-TEST_F(RadioPortTest, APortThatFailsWhileOpenIsClosedAndAnnouncedLostOnce) {
-  ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
-  Testing::desktop().clear();
-  heard.states.clear();
-  heard.models.clear();
+TEST_F(RadioPortTest, ARadioThatGoesAwayIsClosedAndSaidGoneInPlainWordsOnce) {
+  // The line idle when the radio goes, and a read command written to the dead line.
+  for (const bool commandSent : {false, true}) {
+    SCOPED_TRACE(commandSent ? "a command written" : "the line idle");
+    Testing::PseudoTerminal line;
+    ASSERT_TRUE(line.isOpen());
+    Testing::ListSerialPorts({{"ttyRADIO", line.devicePath()}});
+    ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
+    listenToRawData();
+    Testing::desktop().clear();
+    heard.states.clear();
+    heard.models.clear();
+    heard.rows.clear();
 
-  radio.hangUp();
-  Globals::GetRadioFreq();
-  ASSERT_TRUE(Testing::WaitUntil([] { return !port().isOpen(); }));
-  Globals::GetRadioFreq();
-  Globals::SetRadioFreq(7030000);
-  Testing::WaitUntil([] { return false; }, 200);
+    line.hangUp();
+    if (commandSent) Globals::GetRadioFreq();
+    ASSERT_TRUE(Testing::WaitUntil([] { return !port().isOpen(); }));
+    Globals::GetRadioFreq();
+    Globals::SetRadioFreq(7030000);
+    Testing::WaitUntil([] { return false; }, 200);
 
-  EXPECT_EQ(heard.states, States{Radio::PortState::Lost});
-  EXPECT_EQ(heard.models, QStringList{"Kenwood TS-590S"});
-  EXPECT_FALSE(Globals::G_Radio_PortOpen);
-  EXPECT_EQ(config().Connected, "NO");
-  EXPECT_TRUE(savedSettings().contains("Radio Connected: NO"));
-  ASSERT_EQ(Testing::desktop().messages().size(), 1);
-  EXPECT_TRUE(Testing::desktop().messages()[0].startsWith(
-      "Main.RadioPort: Radio Connection Lost: Kenwood TS-590S - "));
+    EXPECT_EQ(heard.states, States{Radio::PortState::Lost});
+    EXPECT_EQ(heard.models, QStringList{"Kenwood TS-590S"});
+    EXPECT_FALSE(Globals::G_Radio_PortOpen);
+    EXPECT_EQ(config().Connected, "NO");
+    EXPECT_TRUE(savedSettings().contains("Radio Connected: NO"));
+    EXPECT_EQ(Testing::desktop().messages(),
+              QStringList{"Main.RadioPort: Radio Connection Lost: Kenwood TS-590S - The radio's "
+                          "port ttyRADIO has gone away (unplugged or switched off)."});
+    // Nothing went out, so nothing is listed as sent.
+    EXPECT_TRUE(heard.rows.filter("Sending").isEmpty()) << heard.rows.join('|').toStdString();
+  }
 }

@@ -114,8 +114,8 @@ TEST_F(RadioTest, AReplyWithAByteTooFewOrTooManyOrABadDigitIsNotTaken) {
     arrive(c.bytes);
     EXPECT_EQ(asVector(heard.hertz),
               c.delivered ? std::vector<qint64>{14060000} : std::vector<qint64>{});
-    // The row shows whether or not the reply was taken.
-    EXPECT_EQ(heard.rows.size(), 2);
+    // The row shows whether or not the reply was taken (with no port, no command is listed).
+    EXPECT_EQ(heard.rows.size(), 1);
   }
 }
 
@@ -147,8 +147,7 @@ TEST_F(RadioTest, IcomFramesAreTakenOneByOneAndTheLastReplyWins) {
 
   Globals::GetRadioFreq();
   arrive(echo + reply14);
-  EXPECT_EQ(heard.rows, (QStringList{"Sending Read Command To Radio", "FEFE5EE003FD",
-                                     "FEFEE05E030000061400FD"}));
+  EXPECT_EQ(heard.rows, (QStringList{"FEFE5EE003FD", "FEFEE05E030000061400FD"}));
   EXPECT_EQ(heard.hertz, QList<qint64>{14060000});
   EXPECT_TRUE(buffer().isEmpty());
 
@@ -156,7 +155,7 @@ TEST_F(RadioTest, IcomFramesAreTakenOneByOneAndTheLastReplyWins) {
   heard.hertz.clear();
   Globals::GetRadioFreq();
   arrive(reply14 + otherCommand + reply7 + fromHex("FEFEE0"));
-  EXPECT_EQ(heard.rows.size(), 4);
+  EXPECT_EQ(heard.rows.size(), 3);  // a row per complete frame
   EXPECT_EQ(heard.hertz, QList<qint64>{7030000});  // one run, the last reply announced
   EXPECT_EQ(buffer().toHex().toUpper(), "FEFEE0");  // the incomplete frame waits for its end
 
@@ -184,8 +183,8 @@ TEST_F(RadioTest, RawRowsShowTheWholeBufferAsTextOrHexAndAreMadeOnlyWhileHeard) 
   Globals::GetRadioFreq();
   arrive(fromHex("0070"));
   arrive(fromHex("3000ab"));
-  EXPECT_EQ(heard.rows, (QStringList{"Sending Read Command To Radio", "FA0140", "FA014060000;",
-                                     "Sending Read Command To Radio", "0070", "00703000AB"}));
+  // No port is open: the commands went nowhere and are not listed.
+  EXPECT_EQ(heard.rows, (QStringList{"FA0140", "FA014060000;", "0070", "00703000AB"}));
   // Protocol 4 counts tens of hertz.
   EXPECT_EQ(heard.hertz, (QList<qint64>{14060000, 14060000, 7030000}));
 

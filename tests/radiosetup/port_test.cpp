@@ -1,6 +1,7 @@
 // Opening and closing the radio port from the radio setup window on a pseudo-terminal radio:
-// naming a new configuration first, the settings block written, a port that fails, names the
-// naming refuses, the port's state announced on closing and when the radio goes away, and the
+// naming a new configuration first, the settings block written, a port that fails, a CI-V address
+// no frame can carry, names the naming refuses, the port's state announced on closing and when
+// the radio goes away, and the
 // test bench: Set VFO, Read VFO, the raw-data list, Copy to Clipboard and the read period.
 
 #include <QLabel>
@@ -143,6 +144,52 @@ TEST_F(RadioSetupTest, ANamedConfigurationWhosePortFailsStaysListedAndEditable) 
   EXPECT_EQ(RadioConfigAt(1)->Connected, "YES");
 }
 
+TEST_F(RadioSetupTest, AnIcomAddressNoFrameCanCarryKeepsThePortClosedAndIsNamed) {
+  AddRadioConfig(config("Rig", "Icom IC-7300"));
+  RadioSetup* w = openSetup();
+  ASSERT_TRUE(w);
+  QLineEdit* civ = w->RadioSetup_TextField_IcomCIV;
+  ASSERT_TRUE(civ->isEnabled());
+  for (const char* typed : {"FE", "FD", "GG", "9"}) {
+    SCOPED_TRACE(typed);
+    Testing::desktop().clear();
+    typeInto(civ, typed);
+    ASSERT_TRUE(w->RadioSetup_PushButton_OpenRadioPort->isEnabled());
+    pressOpenPort(w);
+
+    ASSERT_EQ(Testing::desktop().messages().size(), 1);
+    EXPECT_TRUE(Testing::desktop().messages()[0].startsWith(
+        QStringLiteral("Radio Port Not Opened: CI-V Address \"%1\" Cannot Be Used With Icom "
+                       "IC-7300").arg(typed)))
+        << Testing::desktop().messages()[0].toStdString();
+    EXPECT_FALSE(G_Radio_PortOpen);
+    EXPECT_FALSE(Radio::Controller().port().isOpen());
+    EXPECT_EQ(RadioConfigAt(1)->Connected, "NO");
+    EXPECT_EQ(w->Label_RadioPortStatus->text(), "Port Not Opened");
+    EXPECT_EQ(main->Main_Label_RadioStatus->text(), "No Radio Connected");
+    // The settings stay open to mend the address; the test bench stays off.
+    EXPECT_EQ(w->RadioSetup_PushButton_OpenRadioPort->text(), "Open Port");
+    EXPECT_EQ(enabledStates({civ, w->RadioSetup_PopupMenu_RadioModel}), QList<bool>(2, true));
+    EXPECT_EQ(enabledStates({w->RadioSetup_TextField_RadioFreq, w->RadioSetup_PushButton_SetFreq,
+                             w->RadioSetup_PushButton_ReadFreq}),
+              QList<bool>(3, false));
+    EXPECT_EQ(rowsOf(w->RadioSetup_ListBox_RawData), QStringList{});
+    EXPECT_EQ(radio.received(1, 50), QByteArray());
+  }
+
+  // The factory address opens the port, and a command goes out and is listed.
+  Testing::desktop().clear();
+  typeInto(civ, "94");
+  pressOpenPort(w);
+  EXPECT_TRUE(G_Radio_PortOpen);
+  EXPECT_EQ(w->Label_RadioPortStatus->text(), "Radio Port Opened");
+  EXPECT_EQ(main->Main_Label_RadioStatus->text(), "Radio Icom IC-7300 Connected");
+  QTest::mouseClick(w->RadioSetup_PushButton_ReadFreq, Qt::LeftButton);
+  EXPECT_EQ(radio.received(6).toHex().toUpper(), "FEFE94E003FD");
+  EXPECT_EQ(rowsOf(w->RadioSetup_ListBox_RawData), QStringList{"Sending Read Command To Radio"});
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
 TEST_F(RadioSetupTest, TheNamingRefusesNamesInUseAndEmptyNamesAndStaysOpen) {
   AddRadioConfig(config("Kenwood TS-2000", "Kenwood TS-2000"));
   RadioSetup* w = openSetup();
@@ -263,9 +310,11 @@ TEST_F(RadioSetupTest, ARadioUnpluggedWhileThePortIsOpenShowsThePortClosedAndSay
   EXPECT_EQ(RadioConfigAt(1)->Connected, "NO");
   EXPECT_TRUE(iniText().contains("Radio Connected: NO"));
   EXPECT_EQ(main->Main_Label_RadioStatus->text(), "No Radio Connected");
-  ASSERT_EQ(Testing::desktop().messages().size(), 1);
-  EXPECT_TRUE(Testing::desktop().messages()[0].startsWith(
-      "Main.RadioPort: Radio Connection Lost: Icom IC-7300 - "));
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList{"Main.RadioPort: Radio Connection Lost: Icom IC-7300 - The radio's port "
+                        "ttyRADIO has gone away (unplugged or switched off)."});
+  // The read command never left: nothing is listed as sent.
+  EXPECT_EQ(rowsOf(w->RadioSetup_ListBox_RawData), QStringList{});
   // The window shows the closed port, as after Close Port, and may open it again.
   EXPECT_EQ(w->Label_RadioPortStatus->text(), "Port Not Opened");
   EXPECT_EQ(w->RadioSetup_PushButton_OpenRadioPort->text(), "Open Port");
