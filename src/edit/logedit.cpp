@@ -123,6 +123,9 @@ void LogEdit::Event_Open() {
     }
   }
   LogEdit_PushButton_Save_Changes->setEnabled(loaded_);
+  // The Date takes the focus only once the window is shown and active, as on a return to the
+  // window, which selects nothing: its text is selected now, so a date typed replaces it.
+  LogEdit_TextField_Date->selectAll();
 
   // The date help names today.
   LogEdit_TextField_Date->setToolTip(QStringLiteral("Enter QSO Date, e.g.: ") +
