@@ -300,5 +300,6 @@ void LogEdit::setCommitEnabled(bool enabled) {
 }
 
 void LogEdit::setCommitDefault(bool) {
-  // "Save Changes" is never the default button: Return presses nothing.
+  // "Save Changes" is never the default button: Return in a field only moves the focus on; it
+  // saves only on the focused button (keyPressEvent).
 }
