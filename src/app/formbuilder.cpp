@@ -1,6 +1,8 @@
 #include "app/formbuilder.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,6 +51,18 @@ QCheckBox* FormBuilder::box(const char* name, const QString& caption, int x, int
   c->setFocusPolicy(Qt::ClickFocus);
   place(c, name, x, y, width, height);
   return c;
+}
+
+bool isReturnKey(const QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  return enter && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool pressFocusedButton(const QWidget* window) {
+  auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+  if (!focused || focused->window() != window) return false;
+  if (focused->isEnabled()) focused->click();
+  return true;
 }
 
 }  // namespace AppShell

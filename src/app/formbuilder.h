@@ -10,6 +10,7 @@
 #include <functional>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,5 +50,13 @@ class FormBuilder {
   QWidget* parent_;
   Place place_;
 };
+
+// Return or keypad Enter, without Ctrl or Alt: the key that presses a form's focused button.
+bool isReturnKey(const QKeyEvent* event);
+
+// Presses the push button of `window` that has the focus (the form's buttons leave Return to
+// their window); a disabled one stays unpressed. False when no push button of `window` has the
+// focus.
+bool pressFocusedButton(const QWidget* window);
 
 }  // namespace AppShell

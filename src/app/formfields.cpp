@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "platform/desktop.h"
@@ -100,13 +101,24 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
         auto e = fields_.find(watched);
         if (e != fields_.end()) e->settled = true;
       });
-      std::function<void()> entered = it->handlers.gotFocus;
-      if (!entered) entered = [field] { field->selectAll(); };
-      entered();
+      enter(watched);
       // A click places the cursor after the focus arrived: enter once more when it has.
       if (reason == Qt::MouseFocusReason)
-        later([field = QPointer<QLineEdit>(field), entered] {
-          if (field && field->hasFocus()) entered();
+        later([this, watched, field = QPointer<QLineEdit>(field)] {
+          if (field && field->hasFocus()) enter(watched);
+        });
+      break;
+    }
+    case QEvent::MouseButtonPress: {
+      // A click into a window that is not active makes the field its window's focus without a
+      // focus-in: that comes with the window's activation, with the same reason as a return to
+      // the window (where the cursor must stay). So the click enters the field itself, once it
+      // has placed the cursor.
+      QLineEdit* field = it->field;
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && field &&
+          !field->hasFocus())
+        later([this, watched, field = QPointer<QLineEdit>(field)] {
+          if (field && field->window()->focusWidget() == field) enter(watched);
         });
       break;
     }
@@ -114,6 +126,17 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return QObject::eventFilter(watched, event);
+}
+
+void FormFields::enter(QObject* watched) {
+  auto it = fields_.find(watched);
+  if (it == fields_.end() || !it->field) return;
+  if (!it->handlers.gotFocus) {
+    it->field->selectAll();
+    return;
+  }
+  const std::function<void()> entered = it->handlers.gotFocus;
+  entered();
 }
 
 void setTextIfChanged(QLineEdit* field, const QString& text) {

@@ -9,7 +9,9 @@
 //   may move the focus, enable or disable fields and show messages; a field left twice before
 //   that runs its handler once.
 // - Entering selects the whole text, also when the field was entered by a mouse click (the
-//   toolkit would otherwise put the cursor where the click fell).
+//   toolkit would otherwise put the cursor where the click fell), and also when that click
+//   brought its window to the front. A return to the window without a click (another window
+//   closing, Alt+Tab) gives the focus back to the field as it was left: nothing is selected.
 
 #include <QChar>
 #include <QHash>
@@ -77,6 +79,9 @@ class FormFields : public QObject {
     bool leavePending = false;
     bool settled = true;  // has held the focus while the event loop turned
   };
+  // Runs the entering of the field `watched` (its handler, or the whole text selected).
+  void enter(QObject* watched);
+
   QHash<QObject*, Entry> fields_;
 };
 

@@ -100,11 +100,14 @@ void LogEdit::Event_Open() {
   logConnection_ = G_Log_DB.connectionName();
   loaded_ = false;
 
-  // 2, 3.
+  // The window opens in the Date field; whether "Save Changes" stays enabled is settled once the
+  // contact has been read.
   LogEdit_PushButton_Save_Changes->setEnabled(true);
   LogEdit_TextField_Date->setFocus(Qt::OtherFocusReason);
 
-  // 4 to 8. Only a contact read whole is shown, and only such a contact can be saved.
+  // The contact and its earlier contacts. Only a contact read whole is shown, and only such a
+  // contact can be saved: a missing log or a key that does not name exactly one row is reported
+  // and leaves the fields empty and "Save Changes" disabled.
   if (!G_Log_DB.isSet()) {
     Platform::message(QStringLiteral("LogEdit.Open: LogEdit Opened with a Nil Log_DB Value"));
   } else {
@@ -123,6 +126,9 @@ void LogEdit::Event_Open() {
     }
   }
   LogEdit_PushButton_Save_Changes->setEnabled(loaded_);
+  // The Date takes the focus only once the window is shown and active, as on a return to the
+  // window, which selects nothing: its text is selected now, so a date typed replaces it.
+  LogEdit_TextField_Date->selectAll();
 
   // The date help names today.
   LogEdit_TextField_Date->setToolTip(QStringLiteral("Enter QSO Date, e.g.: ") +
@@ -297,5 +303,6 @@ void LogEdit::setCommitEnabled(bool enabled) {
 }
 
 void LogEdit::setCommitDefault(bool) {
-  // "Save Changes" is never the default button: Return presses nothing.
+  // "Save Changes" is never the default button: Return in a field only moves the focus on; it
+  // saves only on the focused button (keyPressEvent).
 }

@@ -138,6 +138,9 @@ class LogEdit : public AppShell::ClosingWindow<QWidget>, public Globals::QsoForm
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Return or Enter that no field took presses the focused button ("Save Changes" at the end of
+  // the Return chain), as in the entry window.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   LogEdit();

@@ -1,9 +1,12 @@
 // The edit window's fields: their handlers come from the edit window's table
-// (ContactForm::kEditFields); Return and Enter move the focus on as Tab does.
+// (ContactForm::kEditFields); Return and Enter move the focus on as Tab does, and on the focused
+// "Save Changes" they save.
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/formbuilder.h"
 #include "app/formfields.h"
 #include "edit/logedit.h"
 #include "rules/contactfields.h"
@@ -20,4 +23,12 @@ void LogEdit::addFieldHandlers() {
     ListMatchingLogEntries(LogEdit_TextField_Call->text(), LogEdit_TextField_Band->text());
   };
   AppShell::addContactFields(*formFields_, ContactForm::kEditFields, std::move(window));
+}
+
+void LogEdit::keyPressEvent(QKeyEvent* event) {
+  if (AppShell::isReturnKey(event) && AppShell::pressFocusedButton(this)) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }

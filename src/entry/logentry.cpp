@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "app/formbuilder.h"
 #include "app/formfields.h"
 #include "app/mainwindow.h"
 #include "app/shellhooks.h"
@@ -282,14 +283,10 @@ void LogEntry::Event_Close() {
 void LogEntry::keyPressEvent(QKeyEvent* event) {
   // Return that no field took: a focused push button is pressed; elsewhere "Log It" while the
   // last check made it the default button.
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-    if (focused && focused->window() == this) {
-      if (focused->isEnabled()) focused->click();
-    } else if (logItDefault_ && LogEntry_PushButton_Log_It->isEnabled()) {
+  if (AppShell::isReturnKey(event)) {
+    if (!AppShell::pressFocusedButton(this) && logItDefault_ &&
+        LogEntry_PushButton_Log_It->isEnabled())
       LogEntry_PushButton_Log_It->click();
-    }
     event->accept();
     return;
   }

@@ -6,6 +6,8 @@
 #include <QWindow>
 
 #include "edit_fixture.h"
+#include "entry/entryregistration.h"
+#include "entry/logentry.h"
 #include "support/window_helpers.h"
 #include "tools/notesfile.h"
 #include "tools/noteswindow.h"
@@ -268,4 +270,70 @@ TEST_F(WalkTest, NotesOpenedFromTheModalEditWindowTakeKeysAndClicksAndClose) {
   EXPECT_FALSE(LogEdit::instance());
   EXPECT_TRUE(G_Notes_Window_Open.isEmpty());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(WalkTest, EveryWayInOpensInTheDateSoATypedDateReplacesIt) {
+  Entry::registerEntryWindow();
+  // A date typed with the keys where the window opens: what the Date field then holds. The
+  // window is cancelled.
+  auto typeDate = [](LogEdit* e) -> QString {
+    if (!e) return "no edit window";
+    activate(e);
+    if (QApplication::focusWidget() != e->LogEdit_TextField_Date) return "not in the Date";
+    typeOnScreen(e, "2/6/2024");
+    const QString shown = e->LogEdit_TextField_Date->text();
+    clickOnScreen(e->LogEdit_PushButton_Cancel);
+    return shown;
+  };
+  QString typed;
+  struct Way {
+    const char* name;
+    std::function<void()> openAndType;
+  };
+  const Way ways[] = {
+      {"a double-click on the main list", [&] { typed = typeDate(openByDoubleClick(3)); }},
+      {"Edit Row(s) on one row",
+       [&] {
+         select({0});
+         pressEditRows();
+         typed = typeDate(LogEdit::instance());
+       }},
+      {"Edit Row(s) on two rows",
+       [&] {
+         select({0, 1});
+         desktop->answerCustom(0);  // Edit
+         desktop->answerCustom(1);  // Skip
+         desktop->inEditWindow = [&](LogEdit* e) { typed = typeDate(e); };
+         pressEditRows();
+       }},
+      {"a double-click on the entry window's earlier contacts",
+       [&] {
+         w->Main_PushButton_Start_Logging->click();
+         LogEntry* entry = LogEntry::instance();
+         ASSERT_TRUE(entry);
+         activate(entry);
+         clickOnScreen(entry->LogEntry_TextField_Call);
+         typeOnScreen(entry, "W9XYZ\t");
+         PreviousQsosList* list = entry->LogEntry_ListBox;
+         ASSERT_GT(list->model()->rowCount(), 0);
+         QWidget* vp = list->viewport();
+         const QPoint p = list->visualRect(list->model()->index(0, 3)).center();
+         QTest::mousePress(vp, Qt::LeftButton, {}, p);
+         QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
+         QTest::mouseDClick(vp, Qt::LeftButton, {}, p);
+         QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
+         settle();
+         typed = typeDate(LogEdit::instance());
+         entry->LogEntry_TextField_Call->clear();
+         entry->close();
+         settle();
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    typed.clear();
+    way.openAndType();
+    EXPECT_EQ(typed, "2/6/2024");
+    EXPECT_FALSE(LogEdit::instance());
+  }
 }

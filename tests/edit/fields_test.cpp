@@ -239,6 +239,43 @@ TEST_F(EditTest, AMessageBoxTakingTheFocusIsNoLeaving) {
   EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Freq);
 }
 
+TEST_F(EditTest, AClickFromTheMainWindowSelectsTheFieldItLandsIn) {
+  LogEdit* e = openByDoubleClick(0);  // K1ABC, every column filled
+  ASSERT_TRUE(e);
+  struct Case {
+    QLineEdit* LogEdit::*field;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {&LogEdit::LogEdit_TextField_Name, "Kim"},
+      {&LogEdit::LogEdit_TextField_Comment, "second sprint"},
+      {&LogEdit::LogEdit_TextField_City, "Salem"},
+  };
+  for (const Case& c : cases) {
+    QLineEdit* f = e->*(c.field);
+    SCOPED_TRACE(f->objectName().toStdString());
+    activate(w);
+    // The click arrives while the edit window is not active; the window system activates the
+    // window once the click has been handled.
+    ASSERT_FALSE(e->isActiveWindow());
+    QTest::mouseClick(f, Qt::LeftButton);
+    settle();
+    activate(e);
+    ASSERT_EQ(QApplication::focusWidget(), f);
+    QTest::keyClicks(QApplication::focusWidget(), c.typed);
+    EXPECT_EQ(f->text(), c.typed);
+  }
+  QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+  settle();
+  ASSERT_FALSE(LogEdit::instance());
+  const QList<LogDbGateway::Contact> rows = EditTesting::stored(G_Edit_Row_DB_Key);
+  ASSERT_EQ(rows.size(), 1);
+  using LogDbGateway::Col;
+  EXPECT_EQ(rows[0][Col::NAME], "Kim");
+  EXPECT_EQ(rows[0][Col::COMMENT], "second sprint");
+  EXPECT_EQ(rows[0][Col::QTH], "Salem");
+}
+
 TEST_F(EditTest, TextTypedIntoTheFrequencyOrGridSquareReachedByKeyboardReplacesTheOldText) {
   using LogDbGateway::Col;
   struct Case {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QWindow>
 
 #include "edit_fixture.h"
 
@@ -135,22 +136,45 @@ TEST_F(EditTest, StoredLowerCaseLettersAreShownAndSavedAsStored) {
   EXPECT_EQ(rows[0][Col::OPERATOR], "k0op/p");
 }
 
-TEST_F(EditTest, ReturnAndEscapePressNoButtonAndCloseNothing) {
-  LogEdit* e = openByDoubleClick(0);
-  ASSERT_TRUE(e);
-  const qint64 counter = G_Log_DB_DB_Key;
-  focusByClick(e->LogEdit_TextField_ContestID);
-  QTest::keyClick(e->LogEdit_TextField_ContestID, Qt::Key_Return);
-  settle();
-  EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_PushButton_Save_Changes);
-  QTest::keyClick(e->LogEdit_PushButton_Save_Changes, Qt::Key_Return);
-  QTest::keyClick(e->LogEdit_PushButton_Save_Changes, Qt::Key_Escape);
-  focusByClick(e->LogEdit_TextField_Name);
-  QTest::keyClick(e->LogEdit_TextField_Name, Qt::Key_Escape);
-  settle();
-  EXPECT_EQ(LogEdit::instance(), e);
-  EXPECT_EQ(G_Log_DB_DB_Key, counter);
-  EXPECT_EQ(stored(0).size(), 1);
+TEST_F(EditTest, ReturnOnAFocusedSaveChangesSavesAndEscapeClosesNothing) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  };
+  const Case cases[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+  qint64 key = 0;  // K1ABC; each save stores it under a new key
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogEdit* e = openByDoubleClick(key);
+    ASSERT_TRUE(e);
+    const qint64 counter = G_Log_DB_DB_Key;
+    QWindow* screen = e->windowHandle();
+    // Escape in a field, and the key in the last field of the chain, press no button.
+    focusByClick(e->LogEdit_TextField_Name);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    focusByClick(e->LogEdit_TextField_ContestID);
+    QTest::keyClicks(e->LogEdit_TextField_ContestID, "SPRINT-2");
+    QTest::keyClick(screen, c.key, c.mods);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), e->LogEdit_PushButton_Save_Changes);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    settle();
+    ASSERT_EQ(LogEdit::instance(), e);
+    EXPECT_EQ(G_Log_DB_DB_Key, counter);
+    EXPECT_EQ(stored(key).size(), 1);
+
+    // On the focused "Save Changes" it saves, as a click does.
+    QTest::keyClick(screen, c.key, c.mods);
+    settle();
+    EXPECT_FALSE(LogEdit::instance());
+    EXPECT_TRUE(stored(key).isEmpty());
+    const QList<LogDbGateway::Contact> rows = stored(counter);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][LogDbGateway::Col::CONTEST_ID], "SPRINT-2");
+    key = counter;
+  }
 }
 
 TEST_F(EditTest, TheFieldsAndTheListTakeThePreferredFont) {

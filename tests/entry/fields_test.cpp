@@ -354,6 +354,53 @@ TEST_F(Fields, AnotherWindowTakingTheFocusIsNoLeaving) {
   EXPECT_EQ(e->LogEntry_TextField_Name->text(), "john");
 }
 
+TEST_F(Fields, AClickFromAnotherWindowSelectsTheFieldItLandsInAndComingBackWithoutOneDoesNot) {
+  struct Case {
+    const char* path;
+    QLineEdit* LogEntry::*typedIn;  // where the operator was before going to the main window
+  };
+  const Case cases[] = {
+      {"from another field", &LogEntry::LogEntry_TextField_Name},
+      {"from the same field", &LogEntry::LogEntry_TextField_Comment},
+  };
+  QLineEdit* comment = e->LogEntry_TextField_Comment;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    click(comment);
+    comment->setText("worked him in CT");
+    click(e->*(c.typedIn));
+    type("x");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    settle();
+    // The click arrives while the entry window is not active; the window system activates the
+    // window once the click has been handled.
+    ASSERT_FALSE(e->isActiveWindow());
+    QTest::mouseClick(comment, Qt::LeftButton);
+    settle();
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    settle();
+    ASSERT_EQ(focused(), comment);
+    type("QQ");
+    EXPECT_EQ(comment->text(), "QQ");
+  }
+
+  // Coming back without a click (Alt+Tab, a box closing) leaves the cursor where the typing was.
+  comment->setText("worked him in CT");
+  comment->setCursorPosition(7);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  settle();
+  e->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+  settle();
+  ASSERT_EQ(focused(), comment);
+  EXPECT_FALSE(comment->hasSelectedText());
+  type("QQ ");
+  EXPECT_EQ(comment->text(), "worked QQ him in CT");
+}
+
 TEST_F(Fields, TheTimeLabelIsBoldUnderThePointerAndOpensTheQsoTimer) {
   QLabel* label = e->LogEntry_Label_Time;
   QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
