@@ -100,6 +100,25 @@ QString ConvertLogDateToShortDate(const QString& storedDate) {
   return TextForms::formatShortDate(date);
 }
 
+// ---- Telling counted values apart --------------------------------------------------------------
+
+QString SpcKey(const QString& spc) { return spc.toCaseFolded(); }
+
+const std::string& SpcKeyUtf8(std::string_view spc, std::string& key) {
+  key.assign(spc);
+  for (char& c : key) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // Beyond ASCII the folding is Unicode's: decode, fold, encode.
+      const QByteArray folded =
+          SpcKey(QString::fromUtf8(spc.data(), static_cast<qsizetype>(spc.size()))).toUtf8();
+      key.assign(folded.constData(), static_cast<size_t>(folded.size()));
+      return key;
+    }
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
 // ---- Field checks ----------------------------------------------------------------------------
 
 bool Valid_Date(const QString& text) {
