@@ -69,6 +69,10 @@ QString SpcKey(const QString& spc);
 // hold the bytes of `spc`; returns it.
 const std::string& SpcKeyUtf8(std::string_view spc, std::string& key);
 
+// The name a band text is counted under: the band plan's name when the text names one of its
+// bands, letter case ignored ("40m" counts as "40M"); any other text upper-cased.
+QString CountedBandName(const QString& band);
+
 // ---- Field checks ----------------------------------------------------------------------------
 
 // A date that the date parser reads and that is not later than the corrected "now" plus one day
