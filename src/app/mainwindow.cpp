@@ -35,7 +35,10 @@ namespace {
 
 QPointer<Main> theWindow;
 
-constexpr int kDesignWidth = 800;
+// The six score fields show "999,999,999" whole in the preferred font at the toolkit's size. Their
+// three columns, with the labels beside them, set the window's smallest width.
+constexpr int kScoreFieldWidth = 90;
+constexpr int kDesignWidth = 890;
 constexpr int kDesignHeight = 251;
 
 }  // namespace
@@ -249,7 +252,7 @@ void Main::buildControls() {
     f->setReadOnly(true);
     f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     f->setFocusPolicy(Qt::ClickFocus);
-    place(f, name, x, y, 60, 22, false, false, true, true);
+    place(f, name, x, y, kScoreFieldWidth, 22, false, false, true, true);
     return f;
   };
   auto underlined = [](QLabel* lab) {
@@ -259,9 +262,9 @@ void Main::buildControls() {
   };
 
   // In the order the controls are made.
-  Label5 = label("Label5", "Sprint Score:", 630, 221, 85, 20, false, true, Qt::AlignRight);
+  Label5 = label("Label5", "Sprint Score:", 690, 221, 85, 20, false, true, Qt::AlignRight);
   Label1 = label("Label1", "Total QSOs", 320, 171, 85, 20, false, true, Qt::AlignRight);
-  Label2 = label("Label2", "Raw Score:", 474, 221, 85, 20, false, true, Qt::AlignRight);
+  Label2 = label("Label2", "Raw Score:", 504, 221, 85, 20, false, true, Qt::AlignRight);
 
   logModel = new LogListModel(this);
   Main_ListBox_LogBook = new QTableView(content_);
@@ -286,7 +289,7 @@ void Main::buildControls() {
   Main_ListBox_LogBook->horizontalHeader()->hide();
   Main_ListBox_LogBook->horizontalHeader()->setSectionsMovable(false);
   Main_ListBox_LogBook->horizontalHeader()->setHighlightSections(false);
-  place(Main_ListBox_LogBook, "Main_ListBox_LogBook", 12, 45, 770, 117, true, true, true, true);
+  place(Main_ListBox_LogBook, "Main_ListBox_LogBook", 12, 45, 860, 117, true, true, true, true);
   connect(Main_ListBox_LogBook->horizontalHeader(), &QHeaderView::sectionResized, this,
           [this](int section, int, int newSize) {
             // Keep the width the user dragged to; a hidden column reports 0 and keeps its value.
@@ -335,15 +338,15 @@ void Main::buildControls() {
           &Main::Main_PushButton_Save_Log_Action);
 
   Main_TF_QSO_Count = scoreField("Main_TF_QSO_Count", 413, 171);
-  Main_TF_SPC_Count = scoreField("Main_TF_SPC_Count", 567, 196);
-  Main_TF_Raw_Score = scoreField("Main_TF_Raw_Score", 567, 221);
-  Main_TF_Sprint_Score = scoreField("Main_TF_Sprint_Score", 722, 221);
+  Main_TF_SPC_Count = scoreField("Main_TF_SPC_Count", 597, 196);
+  Main_TF_Raw_Score = scoreField("Main_TF_Raw_Score", 597, 221);
+  Main_TF_Sprint_Score = scoreField("Main_TF_Sprint_Score", 782, 221);
 
   Label6 = new ClickableLabel(QStringLiteral("SPC Count:"), content_);
   Label6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Label6->setToolTip(QStringLiteral("Click for SPC Details"));
   underlined(Label6);
-  place(Label6, "Label6", 474, 196, 85, 20, false, false, true, true);
+  place(Label6, "Label6", 504, 196, 85, 20, false, false, true, true);
   connect(Label6, &ClickableLabel::mouseEntered, this, &Main::Label6_MouseEnter);
   connect(Label6, &ClickableLabel::mouseLeft, this, &Main::Label6_MouseExit);
   connect(Label6, &ClickableLabel::mousePressed, this, &Main::Label6_MouseDown);
@@ -369,12 +372,12 @@ void Main::buildControls() {
 
   Main_PopupMenu_KeyType = new QComboBox(content_);
   Main_PopupMenu_KeyType->setFocusPolicy(Qt::StrongFocus);
-  place(Main_PopupMenu_KeyType, "Main_PopupMenu_KeyType", 567, 171, 215, 22, false, false, true,
+  place(Main_PopupMenu_KeyType, "Main_PopupMenu_KeyType", 597, 171, 275, 22, false, false, true,
         true);
   connect(Main_PopupMenu_KeyType, &QComboBox::currentIndexChanged, this,
           &Main::Main_PopupMenu_KeyType_Change);
 
-  Label9 = label("Label9", "KeyType:", 474, 171, 85, 20, false, true, Qt::AlignRight);
+  Label9 = label("Label9", "KeyType:", 504, 171, 85, 20, false, true, Qt::AlignRight);
 
   // Buttons and the popup take the focus by Tab, in this order; the list and score fields do not.
   // Return on a focused button presses that button; anywhere else it presses Start Logging

@@ -97,11 +97,11 @@ QString ScorePostBuilder::line(const ScorePostContact& c) {
   out += c.zorva;
   padTo(out, 52);
   if (c.zorva.isEmpty()) errors_ += QStringLiteral(" * Member Number is missing from QSO") + where();
-  const QString folded = spc.toCaseFolded();
-  if (spcs_.contains(folded)) {
+  const QString key = Globals::SpcKey(spc);
+  if (spcs_.contains(key)) {
     out += u'-';
   } else {
-    spcs_.insert(folded);
+    spcs_.insert(key);
     out += QString::number(++counter_);
   }
   padTo(out, 62);

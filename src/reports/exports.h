@@ -20,9 +20,9 @@ struct ScorePostContact {
 // Builds the score-submission lines of one run, in log order: eight fields padded with blanks
 // to their end columns 13, 19, 25, 38, 44, 52 and 62 and never cut (a field that reaches its
 // end column runs straight into the next). The SPC is the state, else the country; the seventh
-// field numbers each SPC (letter case ignored, the empty one too) at its first contact and is
-// "-" after; the points are "2" for a numeric member number, else "1". Missing SPCs and member
-// numbers collect in errors(), in log order.
+// field numbers each SPC (letter case ignored as Globals::SpcKey has it, the empty one too) at
+// its first contact and is "-" after; the points are "2" for a numeric member number, else "1".
+// Missing SPCs and member numbers collect in errors(), in log order.
 class ScorePostBuilder {
  public:
   explicit ScorePostBuilder(const QString& ownCall) : ownCall_(ownCall) {}

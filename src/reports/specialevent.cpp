@@ -79,7 +79,8 @@ QString eventLogLine(const LogContact& c) {
 // ---- Summary report -----------------------------------------------------------------------------
 
 void SummaryTally::add(const QString& band, const QString& state, const QString& country) {
-  ++bands_[band.isNull() ? QStringLiteral("") : band];
+  // "40m" from another logger's file is the band 40M: one line per band, not per spelling.
+  ++bands_[band.isNull() ? QStringLiteral("") : Globals::CountedBandName(band)];
   const QString s = state.trimmed().toUpper();
   const bool us = country.compare(QLatin1String("United States"), Qt::CaseInsensitive) == 0;
   const bool canada = country.compare(QLatin1String("Canada"), Qt::CaseInsensitive) == 0;

@@ -54,8 +54,9 @@ class SummaryTally {
  public:
   void add(const QString& band, const QString& state, const QString& country);
 
-  // Band lines: the bands of the band plan in its order, then any other band texts sorted
-  // ignoring case; NULL and empty bands together as one line with an empty name.
+  // Band lines, each band counted under Globals::CountedBandName (letter case ignored): the bands
+  // of the band plan in its order, then any other band texts, upper-cased and sorted; NULL and
+  // empty bands together as one line with an empty name.
   QList<QPair<QString, qint64>> bandCounts() const;
   // Each state (trimmed, upper-cased) once, NULL and empty never, for contacts whose country is
   // "United States" / "Canada" (letter case ignored); sorted.
@@ -66,7 +67,7 @@ class SummaryTally {
   QStringList dxCountries() const;
 
  private:
-  QMap<QString, qint64> bands_;        // exact band text -> contacts
+  QMap<QString, qint64> bands_;        // counted band name -> contacts
   QMap<QString, QString> us_, canada_;  // upper-cased state -> itself
   QMap<QString, QString> dx_;          // case-folded country -> first spelling
 };

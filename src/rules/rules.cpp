@@ -44,6 +44,17 @@ const Band* BandForMHz(double mhz) {
   return nullptr;
 }
 
+namespace {
+
+// The band of the plan whose name is `text`, letter case ignored, or nullptr.
+const Band* BandNamed(const QString& text) {
+  for (const Band& b : BandPlan)
+    if (text.compare(QLatin1String(b.name), Qt::CaseInsensitive) == 0) return &b;
+  return nullptr;
+}
+
+}  // namespace
+
 QString BandFromFreq(const QString& freqText) {
   return BandFromFreq(TextForms::localeNumber(freqText));
 }
@@ -100,6 +111,30 @@ QString ConvertLogDateToShortDate(const QString& storedDate) {
   return TextForms::formatShortDate(date);
 }
 
+// ---- Telling counted values apart --------------------------------------------------------------
+
+QString SpcKey(const QString& spc) { return spc.toCaseFolded(); }
+
+const std::string& SpcKeyUtf8(std::string_view spc, std::string& key) {
+  key.assign(spc);
+  for (char& c : key) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // Beyond ASCII the folding is Unicode's: decode, fold, encode.
+      const QByteArray folded =
+          SpcKey(QString::fromUtf8(spc.data(), static_cast<qsizetype>(spc.size()))).toUtf8();
+      key.assign(folded.constData(), static_cast<size_t>(folded.size()));
+      return key;
+    }
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+QString CountedBandName(const QString& band) {
+  const Band* b = BandNamed(band);
+  return b ? QString::fromLatin1(b->name) : band.toUpper();
+}
+
 // ---- Field checks ----------------------------------------------------------------------------
 
 bool Valid_Date(const QString& text) {
@@ -127,11 +162,7 @@ bool Valid_Time(const QString& text) {
   return values[0] <= 23 && values[1] <= 59 && values[2] <= 59;
 }
 
-bool Valid_Band(const QString& text) {
-  for (const Band& b : BandPlan)
-    if (text.compare(QLatin1String(b.name), Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
+bool Valid_Band(const QString& text) { return BandNamed(text) != nullptr; }
 
 bool Valid_TX_Pwr(const QString& text) {
   return text.isEmpty() || TextForms::isNumeric(text);

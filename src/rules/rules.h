@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace Globals {
 
@@ -55,6 +57,21 @@ QString FormatTime(const QString& text);
 // A stored date "YYYYMMDD" in the user's short-date form with a four-digit year. A text that is
 // not a real date comes back unchanged.
 QString ConvertLogDateToShortDate(const QString& storedDate);
+
+// ---- Telling counted values apart --------------------------------------------------------------
+
+// SPCs are counted with letter case ignored: "GERMANY" (a country as the roster holds it) and
+// "Germany" (as typed) are one SPC in the score, the SPC details window and the ScorePost report
+// alike. Two SPC texts are the same SPC exactly when their keys are equal.
+QString SpcKey(const QString& spc);
+// The key of an SPC held as UTF-8 bytes, as UTF-8 bytes: SpcKey(QString::fromUtf8(spc)) in
+// UTF-8, made without decoding when the text is plain ASCII. Written into `key`, which must not
+// hold the bytes of `spc`; returns it.
+const std::string& SpcKeyUtf8(std::string_view spc, std::string& key);
+
+// The name a band text is counted under: the band plan's name when the text names one of its
+// bands, letter case ignored ("40m" counts as "40M"); any other text upper-cased.
+QString CountedBandName(const QString& band);
 
 // ---- Field checks ----------------------------------------------------------------------------
 

@@ -148,16 +148,16 @@ bool addBaseCall(BandCalls& g, std::string_view call, std::string& base) {
 
 }  // namespace
 
-// The distinct SPCs (first-seen order) and, per band and flag, the distinct calls, with the
-// station counts N and M kept up to date row by row. Distinct values are told apart byte for
-// byte, as SQLite's DISTINCT does for these text columns.
+// The distinct SPCs (first-seen order, letter case ignored) and, per band and flag, the distinct
+// calls, with the station counts N and M kept up to date row by row. Calls are told apart byte
+// for byte, as SQLite's DISTINCT does for these text columns.
 struct ScoreTally::Counts {
   QStringList spcs;
-  ByteSet spcSet;
+  ByteSet spcKeys;  // SpcKey of each SPC met
   bool nullSpc = false;
   std::vector<BandCalls> groups;
   qint64 N = 0, M = 0;
-  std::string band, base;  // scratch
+  std::string band, base, spcKey;  // scratch
 };
 
 ScoreTally::ScoreTally() : counts_(std::make_unique<Counts>()) {}
@@ -172,13 +172,14 @@ void ScoreTally::addRow(QByteArrayView spc, QByteArrayView rawBand, QByteArrayVi
   auto bytes = [](QByteArrayView v) {
     return std::string_view(v.data(), static_cast<size_t>(v.size()));
   };
-  // SPC: every distinct value, NULL and the empty text each one of their own.
+  // SPC: every distinct value with letter case ignored, as the ScorePost report numbers them;
+  // NULL and the empty text each one of their own.
   if (spc.isNull()) {
     if (!c.nullSpc) {
       c.nullSpc = true;
       c.spcs << QString();
     }
-  } else if (c.spcSet.insert(bytes(spc))) {
+  } else if (c.spcKeys.insert(SpcKeyUtf8(bytes(spc), c.spcKey))) {
     c.spcs << QString::fromUtf8(spc);
   }
   // Stations: rows with a band and the flag "YES" or "NO" exactly.
@@ -301,8 +302,8 @@ namespace {
 
 void showLive() {
   const ScoreTally& tally = *live;
-  // S: every distinct stored SPC counts, the empty text, NULL and "UNK" included, and values
-  // that differ only in letter case count separately.
+  // S: every distinct stored SPC counts, the empty text, NULL and "UNK" included; values that
+  // differ only in letter case are one SPC, so the score shown is the score the report submits.
   const qint64 S = tally.spcCount();
   if (G_SPCDetails_Window_Open && spcDetailsView) {
     spcDetailsView->Update_SPC_Stats(tally.spcs());

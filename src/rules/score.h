@@ -4,8 +4,9 @@
 // is, without reading the log; a change, a deletion or another log recounts the whole log.
 //
 // Scoring: each station counts once per band; a member ("YES") is worth 2 points, a non-member
-// ("NO") 1 point; raw score = number of distinct SPCs x QSO points; sprint score = raw score x
-// G_Bonus_Mult (the key-type multiplier).
+// ("NO") 1 point; raw score = number of distinct SPCs (letter case ignored, as the ScorePost
+// report counts them) x QSO points; sprint score = raw score x G_Bonus_Mult (the key-type
+// multiplier).
 
 #include <QByteArrayView>
 #include <QString>
@@ -39,9 +40,10 @@ QString ScoreFieldName(ScoreView::Field field);
 class SpcDetailsView {
  public:
   virtual ~SpcDetailsView() = default;
-  // The distinct Log_SPC values of the log, each exactly as stored; a NULL value is passed as a
-  // null QString (isNull()), the empty text as an empty, non-null one. The window marks the
-  // United States and Canadian codes (case ignored) and lists every other value.
+  // The distinct Log_SPC values of the log, letter case ignored (SpcKey), each in the spelling
+  // met first and otherwise as stored; a NULL value is passed as a null QString (isNull()), the
+  // empty text as an empty, non-null one. The window marks the United States and Canadian codes
+  // (case ignored) and lists every other value.
   virtual void Update_SPC_Stats(const QStringList& spcs) = 0;
   // Repaints the window at once.
   virtual void repaintNow() = 0;
@@ -66,8 +68,9 @@ class ScoreTally {
   void addRow(QByteArrayView spc, QByteArrayView band, QByteArrayView memberFlag,
               QByteArrayView call);
 
-  // S, the distinct SPCs (each as stored, NULL as a null text, in the order first met); N, the
-  // non-member stations and M, the member stations, summed over the bands.
+  // S, the distinct SPCs with letter case ignored (each in the spelling met first, NULL as a null
+  // text of its own, in the order first met); N, the non-member stations and M, the member
+  // stations, summed over the bands.
   qint64 spcCount() const;
   const QStringList& spcs() const;
   qint64 nonMemberStations() const;

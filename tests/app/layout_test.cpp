@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTest>
 
@@ -15,40 +17,62 @@ namespace {
 
 QRect inContent(Main* w, QWidget* c) { return QRect(c->mapTo(w->centralWidget(), QPoint(0, 0)), c->size()); }
 
+// The width a line edit leaves for its text, as it paints it: the style's contents rectangle
+// less the text margins and the 2 pixels QLineEdit keeps clear at either side of its text.
+int textAreaWidth(const QLineEdit* f) {
+  QStyleOptionFrame opt;
+  opt.initFrom(f);
+  opt.rect = f->rect();
+  opt.lineWidth = f->hasFrame() ? f->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, f) : 0;
+  opt.midLineWidth = 0;
+  opt.state |= QStyle::State_Sunken;
+  if (f->isReadOnly()) opt.state |= QStyle::State_ReadOnly;
+  const QRect contents =
+      f->style()->subElementRect(QStyle::SE_LineEditContents, &opt, f).marginsRemoved(f->textMargins());
+  return contents.width() - 2 * 2;
+}
+
 }  // namespace
 
 TEST_F(AppTest, ControlsStandWhereTheyAreDesignedAndFollowTheirEdges) {
   Main* w = startRun();
   ASSERT_TRUE(w);
   QWidget* content = w->centralWidget();
-  EXPECT_EQ(content->size(), QSize(800, 251));
-  EXPECT_EQ(content->minimumSize(), QSize(800, 251));
+  // The score fields' room for nine-digit figures makes the window 890 wide at its smallest.
+  EXPECT_EQ(content->size(), QSize(890, 251));
+  EXPECT_EQ(content->minimumSize(), QSize(890, 251));
   struct Case { QWidget* control; QRect design; };
   const Case cases[] = {
       {w->Main_PushButton_Start_Logging, {12, 10, 125, 25}},
       {w->Main_PushButton_Save_Log, {175, 10, 110, 25}},
       {w->Main_PushButton_Edit_Row, {305, 10, 110, 25}},
       {w->Main_PushButton_Delete_Row, {435, 10, 110, 25}},
-      {w->Main_ListBox_LogBook, {12, 45, 770, 117}},
+      {w->Main_ListBox_LogBook, {12, 45, 860, 117}},
       {w->Main_Label_MemberCount, {15, 171, 300, 22}},
       {w->Main_Label_RadioStatus, {15, 196, 300, 22}},
       {w->Main_Label_LogFile, {15, 221, 300, 22}},
       {w->Label1, {320, 171, 85, 20}},
       {w->Label7, {320, 196, 85, 20}},
       {w->Label8, {320, 221, 85, 20}},
-      {w->Main_TF_QSO_Count, {413, 171, 60, 22}},
-      {w->Main_TF_Mbr_QSO_Count, {413, 196, 60, 22}},
-      {w->Main_TF_QSO_Points, {413, 221, 60, 22}},
-      {w->Label9, {474, 171, 85, 20}},
-      {w->Label6, {474, 196, 85, 20}},
-      {w->Label2, {474, 221, 85, 20}},
-      {w->Main_PopupMenu_KeyType, {567, 171, 215, 22}},
-      {w->Main_TF_SPC_Count, {567, 196, 60, 22}},
-      {w->Main_TF_Raw_Score, {567, 221, 60, 22}},
-      {w->Label5, {630, 221, 85, 20}},
-      {w->Main_TF_Sprint_Score, {722, 221, 60, 22}},
+      {w->Main_TF_QSO_Count, {413, 171, 90, 22}},
+      {w->Main_TF_Mbr_QSO_Count, {413, 196, 90, 22}},
+      {w->Main_TF_QSO_Points, {413, 221, 90, 22}},
+      {w->Label9, {504, 171, 85, 20}},
+      {w->Label6, {504, 196, 85, 20}},
+      {w->Label2, {504, 221, 85, 20}},
+      {w->Main_PopupMenu_KeyType, {597, 171, 275, 22}},
+      {w->Main_TF_SPC_Count, {597, 196, 90, 22}},
+      {w->Main_TF_Raw_Score, {597, 221, 90, 22}},
+      {w->Label5, {690, 221, 85, 20}},
+      {w->Main_TF_Sprint_Score, {782, 221, 90, 22}},
   };
   for (const Case& c : cases) EXPECT_EQ(inContent(w, c.control), c.design) << c.control->objectName().toStdString();
+  // No two controls overlap.
+  for (const Case& a : cases)
+    for (const Case& b : cases)
+      if (&a < &b)
+        EXPECT_FALSE(a.design.intersects(b.design))
+            << a.control->objectName().toStdString() << " " << b.control->objectName().toStdString();
   // At the design size the bottom score row ends 8 pixels above the bottom edge.
   EXPECT_EQ(content->height() - (221 + 22), 8);
 
@@ -56,17 +80,51 @@ TEST_F(AppTest, ControlsStandWhereTheyAreDesignedAndFollowTheirEdges) {
   // width at the bottom left, the two status labels stretch, the score block follows the corner.
   w->resize(w->width() + 300, w->height() + 100);
   QCoreApplication::processEvents();
-  ASSERT_EQ(content->size(), QSize(1100, 351));
+  ASSERT_EQ(content->size(), QSize(1190, 351));
   EXPECT_EQ(inContent(w, w->Main_PushButton_Start_Logging), QRect(12, 10, 125, 25));
-  EXPECT_EQ(inContent(w, w->Main_ListBox_LogBook), QRect(12, 45, 1070, 217));
+  EXPECT_EQ(inContent(w, w->Main_ListBox_LogBook), QRect(12, 45, 1160, 217));
   EXPECT_EQ(inContent(w, w->Main_Label_MemberCount), QRect(15, 271, 300, 22));
   EXPECT_EQ(inContent(w, w->Main_Label_RadioStatus), QRect(15, 296, 600, 22));
   EXPECT_EQ(inContent(w, w->Main_Label_LogFile), QRect(15, 321, 600, 22));
-  EXPECT_EQ(inContent(w, w->Main_PopupMenu_KeyType), QRect(867, 271, 215, 22));
-  EXPECT_EQ(inContent(w, w->Main_TF_Sprint_Score), QRect(1022, 321, 60, 22));
+  EXPECT_EQ(inContent(w, w->Main_PopupMenu_KeyType), QRect(897, 271, 275, 22));
+  EXPECT_EQ(inContent(w, w->Main_TF_Sprint_Score), QRect(1082, 321, 90, 22));
   EXPECT_EQ(inContent(w, w->Label1), QRect(620, 271, 85, 20));
   // The popup and the sprint-score field end 18 pixels from the right edge.
-  EXPECT_EQ(1100 - inContent(w, w->Main_TF_Sprint_Score).right() - 1, 18);
+  EXPECT_EQ(1190 - inContent(w, w->Main_TF_Sprint_Score).right() - 1, 18);
+  EXPECT_EQ(1190 - inContent(w, w->Main_PopupMenu_KeyType).right() - 1, 18);
+}
+
+// A score of a million or more shows all its digits: each score field holds "999,999,999" whole,
+// in the toolkit's font and in a preferred font chosen in the options, at the window's smallest.
+TEST_F(AppTest, ScoreFieldsShowLargeFiguresWhole) {
+  using F = Globals::ScoreView::Field;
+  for (const QString font : {QString("System"), QString("DejaVu Sans Mono")}) {
+    SCOPED_TRACE(font.toStdString());
+    Globals::ResetState();
+    const QString folder = Testing::makeDataFolder();
+    {
+      QFile settings(folder + "/ZORVA Tallyrun.ini");
+      ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+      settings.write(("Preferred Font: " + font + "\n").toUtf8());
+    }
+    Main* w = startRun();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->centralWidget()->width(), w->centralWidget()->minimumWidth());
+    const std::pair<F, QLineEdit*> fields[] = {
+        {F::QsoCount, w->Main_TF_QSO_Count}, {F::MbrQsoCount, w->Main_TF_Mbr_QSO_Count},
+        {F::QsoPoints, w->Main_TF_QSO_Points}, {F::SpcCount, w->Main_TF_SPC_Count},
+        {F::RawScore, w->Main_TF_Raw_Score},   {F::SprintScore, w->Main_TF_Sprint_Score}};
+    if (font != "System") EXPECT_EQ(w->Main_TF_Raw_Score->font().family(), font);
+    for (const QString figure : {QString("1,080,000"), QString("999,999,999")}) {
+      for (const auto& [field, edit] : fields) {
+        SCOPED_TRACE(edit->objectName().toStdString() + " " + figure.toStdString());
+        w->setFieldText(field, figure);
+        EXPECT_EQ(edit->text(), figure);
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), textAreaWidth(edit));
+      }
+    }
+    endRun();
+  }
 }
 
 TEST_F(AppTest, CaptionsHelpTagsFontsAndFocus) {

@@ -2,12 +2,18 @@
 // the files written from a real log through the File menu, and every way a file can fail.
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSaveFile>
+#include <QTest>
+
+#include <algorithm>
 
 #include "reports/exports.h"
 #include "reports/reportframe.h"
 #include "reports_fixture.h"
 #include "support/disk_full.h"
+#include "tools/spcdetails.h"
+#include "tools/toolsregistration.h"
 
 using namespace ReportsTesting;
 using Reports::ScorePostBuilder;
@@ -153,6 +159,76 @@ TEST_F(ReportsTest, ScorePostWithoutErrorsIsLaunchedOnlyAsATextFile) {
     EXPECT_EQ(launches.size(), c.launched ? 1 : 0);
     if (c.launched && !launches.isEmpty()) EXPECT_EQ(launches[0].text, c.written);
   }
+}
+
+// The score shown is the score submitted: a country as the roster holds it ("GERMANY") and as
+// typed ("Germany"), or a state in two cases, is one SPC in the main window, in the ScorePost
+// file and in the SPC details window alike.
+TEST_F(ReportsTest, TheMainWindowShowsTheScoreThatTheScorePostFileSubmits) {
+  struct Contact { const char *call, *band, *state, *country, *zorva; };
+  const Contact contacts[] = {
+      {"K2BB", "20M", "NY", "United States", "12"},
+      {"N2CC", "40M", "ny", "United States", "NONE"},
+      {"DL1ABC", "20M", "", "GERMANY", "345"},
+      {"DL2XYZ", "40M", "", "Germany", "NONE"},
+      {"OE1AB", "20M", "", "\u00d6STERREICH", "88"},
+      {"OE2CD", "40m", "", "\u00d6sterreich", "NONE"},
+      {"VE3XY", "20M", "ON", "Canada", "777"},
+  };
+  QByteArray adif = "Roster-filled and typed countries\n<EOH>\n";
+  auto field = [&adif](const char* tag, const QByteArray& value) {
+    if (!value.isEmpty()) adif += "<" + QByteArray(tag) + ":" + QByteArray::number(value.size()) + ">" + value;
+  };
+  int minute = 0;
+  for (const Contact& c : contacts) {
+    field("CALL", c.call);
+    field("QSO_DATE", "20261214");
+    field("TIME_ON", QString::asprintf("01%02d00", minute++).toLatin1());
+    field("BAND", c.band);
+    field("STATE", c.state);
+    field("COUNTRY", c.country);
+    field("ZORVA", c.zorva);
+    adif += "<EOR>\n";
+  }
+  const QString log = folder + "/countries.adi";
+  writeFile(log, adif);
+  Testing::desktop().answerOpenFile(log);
+  choose(w->FileOpenLogFile());
+  ASSERT_EQ(Globals::G_Log_File, log);
+
+  Globals::G_My_Callsign = "Q0AA";
+  const QString target = out + "/countries-ScorePost.txt";
+  Testing::desktop().answerSaveFile(target);
+  choose(w->FileCreateScorePostReport());
+  const QStringList lines = QString::fromUtf8(readFile(target)).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 7);
+  // The file's SPC count is its last new-SPC number; its points are the last field's sum.
+  int spcs = 0, points = 0;
+  for (const QString& line : lines) {
+    const QString number = line.mid(52, 10).trimmed();
+    if (number != "-") spcs = std::max(spcs, number.toInt());
+    points += line.right(1).toInt();
+  }
+  EXPECT_EQ(spcs, 4);
+  EXPECT_EQ(points, 11);
+  EXPECT_EQ(w->Main_TF_SPC_Count->text(), QString::number(spcs));
+  EXPECT_EQ(w->Main_TF_QSO_Points->text(), QString::number(points));
+  EXPECT_EQ(w->Main_TF_Raw_Score->text(), QString::number(spcs * points));
+
+  // The SPC details window, opened from the label, lists each country once, as first logged.
+  Tools::RegisterToolWindows();
+  QTest::mouseClick(w->Label6, Qt::LeftButton);
+  SPCDetails* details = SPCDetails::ifOpen();
+  ASSERT_TRUE(details);
+  QStringList listed;
+  for (int i = 0; i < details->DX_Listbox->count(); ++i) listed << details->DX_Listbox->item(i)->text();
+  EXPECT_EQ(listed, QStringList({"GERMANY", "\u00d6STERREICH"}));
+  QStringList checked;
+  for (const auto* boxes : {&details->CB_US, &details->CB_Can})
+    for (QCheckBox* b : *boxes)
+      if (b->isChecked()) checked << b->text();
+  EXPECT_EQ(checked, QStringList({"NY", "ON"}));
+  SPCDetails::closeWindow();
 }
 
 TEST_F(ReportsTest, ScorePostAsksForTheCallsignFirstThenTheLog) {

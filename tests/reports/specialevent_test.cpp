@@ -116,14 +116,16 @@ TEST(SummaryTally, CountsStatesProvincesDxAndBands) {
       {QString(), "BY", "Austria"},  // a state, so not DX
       {"", "NY", "USA"},             // neither US nor Canada
       {"11M", "", "Bahamas"},
-      {"40m", QString(), "Aland"},
+      {"40m", QString(), "Aland"},  // one band with 40M, whatever its letter case
+      {"70cm", "NY", "USA"},
+      {"11m", "NY", "USA"},         // not in the band plan: upper-cased, one line with 11M
   };
   for (const Row& r : rows) t.add(r.band, r.state, r.country);
   EXPECT_EQ(t.usStates(), QStringList({"NY", "OH"}));
   EXPECT_EQ(t.canadianProvinces(), QStringList({"ON", "QC"}));
   EXPECT_EQ(t.dxCountries(), QStringList({"Aland", "Bahamas", "Germany", "Japan"}));
-  const QList<QPair<QString, qint64>> bands = {{"40M", 2}, {"40m", 1}, {"20M", 3},  {"6M", 4},
-                                               {"2M", 1},  {"70CM", 2}, {"", 2}, {"11M", 1}};
+  const QList<QPair<QString, qint64>> bands = {{"40M", 3}, {"20M", 3}, {"6M", 4}, {"2M", 1},
+                                               {"70CM", 3}, {"", 2}, {"11M", 2}};
   EXPECT_EQ(t.bandCounts(), bands);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <limits>
 
 #include "rules/rules.h"
@@ -63,6 +64,30 @@ TEST(ComputeSPC, StateCodeCountryOrUnknown) {
     EXPECT_EQ(ComputeSPC(QString::fromLatin1(c.state), QString::fromLatin1(c.country)),
               QString::fromLatin1(c.spc))
         << c.state << "/" << c.country;
+}
+
+TEST(SpcKey, LetterCaseAloneNeverMakesTwoSpcsAndTheStoredBytesAgree) {
+  struct Case { const char* a; const char* b; bool same; };
+  const Case cases[] = {
+      {"Germany", "GERMANY", true},
+      {"ny", "NY", true},
+      {"\u00d6sterreich", "\u00d6STERREICH", true},       // beyond ASCII
+      {"\u00c5land Islands", "\u00e5LAND ISLANDS", true},
+      {"\u212aenya", "kenya", true},                       // Kelvin sign folds to k
+      {"Germany", "Germany ", false},                       // a blank is no letter case
+      {"", "UNK", false},
+      {"Austria", "Australia", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " / " << c.b);
+    const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+    EXPECT_EQ(SpcKey(a) == SpcKey(b), c.same);
+    // The score keys stored UTF-8 bytes; the key must be the same as from the decoded text.
+    for (const char* text : {c.a, c.b}) {
+      std::string key;
+      EXPECT_EQ(QByteArray::fromStdString(SpcKeyUtf8(text, key)), SpcKey(QString::fromUtf8(text)).toUtf8());
+    }
+  }
 }
 
 TEST(ParseCall, LongestPieceFirstOnTies) {

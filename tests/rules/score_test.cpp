@@ -149,9 +149,14 @@ TEST_F(Score, CountingRulesOfTheSprint) {
        {{"20M", "A1", "NO", "NY"}, {"20M", "A2", "NO", "ON"}, {"20M", "A3", "NO", "UNK"},
         {"20M", "A4", "NO", ""}, {"20M", "A5", "NO", Null}},
        {"5", "", "5", "5", "25", "25"}},
-      {"SPCs differing in letter case count separately",
-       {{"20M", "A1", "NO", "NY"}, {"40M", "A1", "NO", "ny"}, {"80M", "A1", "NO", "NY"}},
-       {"3", "", "3", "2", "6", "6"}},
+      {"SPCs differing only in letter case are one SPC",
+       {{"20M", "A1", "NO", "NY"}, {"40M", "A1", "NO", "ny"}, {"80M", "A1", "NO", "Ny"}},
+       {"3", "", "3", "1", "3", "3"}},
+      {"a country filled from the roster and one typed are one SPC, outside ASCII too",
+       {{"20M", "A1", "YES", "GERMANY"}, {"20M", "A2", "NO", "Germany"},
+        {"40M", "A3", "NO", "\u00d6STERREICH"}, {"40M", "A4", "NO", "\u00f6sterreich"},
+        {"80M", "A5", "NO", "\u00d6sterreich"}},
+       {"5", "1", "6", "2", "12", "12"}},
   };
   G_Bonus_Mult = 1.0;
   for (const Case& c : cases) {
@@ -204,9 +209,10 @@ TEST_F(Score, TheSpcDetailsWindowGetsTheDistinctSpcsOnlyWhileOpen) {
   G_SPCDetails_Window_Open = true;
   UpdateSprintStats();
   EXPECT_EQ(details.log, QStringList({"update", "repaint"}));
+  // One entry per SPC, letter case ignored, in the spelling met first.
   QStringList sorted = details.spcs;
   sorted.sort();
-  EXPECT_EQ(sorted, QStringList({"", "", "NY", "ny"}));
+  EXPECT_EQ(sorted, QStringList({"", "", "NY"}));
   EXPECT_EQ(details.spcs.count(QString()), 2);  // one NULL, one empty text
   int nulls = 0;
   for (const QString& s : details.spcs) nulls += s.isNull() ? 1 : 0;
@@ -216,13 +222,13 @@ TEST_F(Score, TheSpcDetailsWindowGetsTheDistinctSpcsOnlyWhileOpen) {
   TestLog::add({{"20M", "A5", "NO", "ON"}});
   UpdateSprintStats();
   EXPECT_TRUE(details.spcs.contains("ON"));
-  EXPECT_EQ(view.fields[F::SpcCount], "5");
+  EXPECT_EQ(view.fields[F::SpcCount], "4");
 
   // Open flag without a registered window: no crash, the fields still update.
   RegisterSpcDetailsView(nullptr);
   TestLog::add({{"20M", "A6", "NO", "BC"}});
   UpdateSprintStats();
-  EXPECT_EQ(view.fields[F::SpcCount], "6");
+  EXPECT_EQ(view.fields[F::SpcCount], "5");
 }
 
 TEST_F(Score, AFailedQueryKeepsTheFieldsAsTheyAre) {
@@ -262,15 +268,21 @@ using LogDbGateway::Col;
 
 namespace {
 
-// The six fields for the stored log, counted as the rules of the sprint read: the distinct SPCs;
-// per upper-cased band the distinct non-member calls by their base call (letter case ignored)
-// and the distinct member calls in full.
+// The six fields for the stored log, counted as the rules of the sprint read: the distinct SPCs
+// with letter case ignored (as the ScorePost report numbers them), NULL one of its own; per
+// upper-cased band the distinct non-member calls by their base call (letter case ignored) and the
+// distinct member calls in full.
 QStringList countedTheSlowWay() {
   QSqlDatabase db = G_Log_DB.db();
   QSqlQuery q(db);
   EXPECT_TRUE(q.exec("SELECT DISTINCT Log_SPC FROM Log_DB"));
-  qint64 S = 0;
-  while (q.next()) ++S;
+  QSet<QString> spcs;
+  bool nullSpc = false;
+  while (q.next()) {
+    if (q.value(0).isNull()) nullSpc = true;
+    else spcs.insert(q.value(0).toString().toCaseFolded());
+  }
+  const qint64 S = spcs.size() + (nullSpc ? 1 : 0);
   qint64 N = 0, M = 0;
   QStringList bands;
   EXPECT_TRUE(q.exec("SELECT DISTINCT UPPER(Log_BAND) FROM Log_DB WHERE Log_BAND IS NOT NULL"));
@@ -328,9 +340,9 @@ class LiveScore : public ::testing::Test {
     G_Log_DB_Changed = false;
   }
 
-  // A contact drawn from small pools, so that calls, bases, bands and SPCs repeat: letter case,
-  // portable forms, a missing call, band or SPC, flags other than "YES" and "NO", a call that is
-  // not ASCII.
+  // A contact drawn from small pools, so that calls, bases, bands and SPCs repeat: letter case
+  // (of calls, bands and SPCs, ASCII or not), portable forms, a missing call, band or SPC, flags
+  // other than "YES" and "NO", a call that is not ASCII.
   LogDbGateway::Contact randomContact(std::mt19937& rng) {
     auto pick = [&rng](std::initializer_list<const char*> pool) -> QString {
       const auto* it = pool.begin() + std::uniform_int_distribution<size_t>(0, pool.size() - 1)(rng);
@@ -340,9 +352,10 @@ class LiveScore : public ::testing::Test {
     c.key = G_Log_DB_DB_Key++;
     c[Col::CALL] = pick({"K1ABC", "k1abc", "K1ABC/P", "VE3/K1ABC", "W2XY", "W2XY/M", "N3Q", "",
                          "Ö1XY", "Ö1XY/P", nullptr, "KP4/W2XY/QRP"});
-    c[Col::BAND] = pick({"20M", "20m", "40M", "80M", "", nullptr});
+    c[Col::BAND] = pick({"20M", "20m", "40M", "40m", "80M", "70cm", "70CM", "", nullptr});
     c[Col::Mbr_QSO] = pick({"YES", "NO", "NO", "YES", "", "yes", nullptr});
-    c[Col::SPC] = pick({"NY", "ny", "ON", "UNK", "", nullptr, "QC"});
+    c[Col::SPC] = pick({"NY", "ny", "ON", "UNK", "", nullptr, "QC", "GERMANY", "Germany",
+                        "\u00d6STERREICH", "\u00d6sterreich"});
     c[Col::QSO_DATE] = QStringLiteral("20261216");
     c[Col::TIME_ON] = QString::asprintf("%06d", int(c.key % 240000));
     return c;
