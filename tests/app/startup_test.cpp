@@ -334,14 +334,21 @@ TEST_F(AppTest, LeftOverWorkingDatabaseDeclinedStartsWithNoLog) {
             "ZORVA Tallyrun has detected an Abnormal Shutdown during the previous session\n\n"
             "You can either recover the Last Log File or start with No Log File\n\n"
             "Do you want recover the last log used ?\n\n");
+  // The left-over file is kept out of the way of the next working database and of the end of
+  // the run, and the user is told where.
+  const QString moved =
+      folder + "/Backups/Not Recovered/LogFileDB.rsd not recovered on 2026-12-16 at 12.00.00Z.rsd";
   EXPECT_EQ(Testing::desktop().messages(),
-            QStringList({"Main.Open - " + kNoMembersParagraph + "\n\n" + kNoLogParagraph}));
+            QStringList({"Main.Open: The database of the previous session has not been "
+                         "recovered. It has been kept as:\n\n" + moved +
+                             "\n\nIts contacts can be recovered at any time with Tools > "
+                             "Recover From Backup, choosing that file.",
+                         "Main.Open - " + kNoMembersParagraph + "\n\n" + kNoLogParagraph}));
   EXPECT_FALSE(Globals::G_Log_DB.isSet());
   EXPECT_FALSE(w->Main_PushButton_Start_Logging->isEnabled());
-  // The left-over file stays unused until the program ends.
-  EXPECT_EQ(readFile(folder + "/LogFileDB.rsd"), "left over");
-  endRun();
   EXPECT_FALSE(QFile::exists(folder + "/LogFileDB.rsd"));
+  endRun();
+  EXPECT_EQ(readFile(moved), "left over");
 }
 
 TEST_F(AppTest, SavedKeyTypeAndPlacementAreRestored) {
