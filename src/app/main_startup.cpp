@@ -16,6 +16,7 @@
 #include "app/mainwindow.h"
 #include "app/shellhooks.h"
 #include "app/windowslot.h"
+#include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
@@ -182,6 +183,9 @@ void Main::Event_Open() {
   // Copies cut short when an earlier run was killed would count against the backups' limit.
   // Only this run, which now holds the data folder, makes copies in it.
   Backup::RemoveUnfinishedCopies(DataFilePath(QString::fromLatin1(Backup::kFolderName)));
+  // So would the temporary files of saves killed before their rename, full-size copies of the
+  // settings or a log; the ones beside the last log go once the settings name it.
+  Platform::RemoveSaveLeftovers(G_App_Parent);
 
   // The title.
   setWindowTitle(u' ' + QDir::toNativeSeparators(G_App_Parent + u'/') +
@@ -196,6 +200,8 @@ void Main::Event_Open() {
   } else {
     firstUse = true;
   }
+  if (!G_Log_File_Name.isEmpty())
+    Platform::RemoveSaveLeftovers(QFileInfo(G_Log_File_Name).absolutePath());
 
   // The preferred font.
   if (!Globals::G_Font_Installed(G_Font)) G_Font = QStringLiteral("System");
