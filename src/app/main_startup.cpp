@@ -16,6 +16,7 @@
 #include "app/mainwindow.h"
 #include "app/shellhooks.h"
 #include "app/windowslot.h"
+#include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
@@ -93,6 +94,31 @@ void Main::releaseLocks() {
 
 // ---- Start-up -----------------------------------------------------------------------------------
 
+namespace {
+
+// The contacts of a declined left-over database may be in no log file (typed since the last
+// save): the database goes where neither the next working database nor the end of this run
+// deletes it, and the user learns where it is and how to get its contacts back.
+void setAsideDeclinedDatabase() {
+  const QString moved = Globals::MoveAsideUnrecovered(G_Log_DB_File);
+  if (moved.isEmpty()) {
+    Platform::message(QStringLiteral("Main.Open: The database of the previous session could not "
+                                     "be moved out of the way: ") +
+                      QDir::toNativeSeparators(G_Log_DB_File) + kEol + kEol +
+                      QStringLiteral("Copy it elsewhere before a log is opened or created, which "
+                                     "replaces it; its contacts can then be recovered with Tools "
+                                     "> Recover From Backup, choosing the copy."));
+    return;
+  }
+  Platform::message(QStringLiteral("Main.Open: The database of the previous session has not been "
+                                   "recovered. It has been kept as:") +
+                    kEol + kEol + QDir::toNativeSeparators(moved) + kEol + kEol +
+                    QStringLiteral("Its contacts can be recovered at any time with Tools > "
+                                   "Recover From Backup, choosing that file."));
+}
+
+}  // namespace
+
 void Main::Event_Open() {
   bool firstUse = false, noMembershipData = false, noCurrentLog = false, recover = false;
 
@@ -157,6 +183,9 @@ void Main::Event_Open() {
   // Copies cut short when an earlier run was killed would count against the backups' limit.
   // Only this run, which now holds the data folder, makes copies in it.
   Backup::RemoveUnfinishedCopies(DataFilePath(QString::fromLatin1(Backup::kFolderName)));
+  // So would the temporary files of saves killed before their rename, full-size copies of the
+  // settings or a log; the ones beside the last log go once the settings name it.
+  Platform::RemoveSaveLeftovers(G_App_Parent);
 
   // The title.
   setWindowTitle(u' ' + QDir::toNativeSeparators(G_App_Parent + u'/') +
@@ -171,6 +200,8 @@ void Main::Event_Open() {
   } else {
     firstUse = true;
   }
+  if (!G_Log_File_Name.isEmpty())
+    Platform::RemoveSaveLeftovers(QFileInfo(G_Log_File_Name).absolutePath());
 
   // The preferred font.
   if (!Globals::G_Font_Installed(G_Font)) G_Font = QStringLiteral("System");
@@ -195,10 +226,12 @@ void Main::Event_Open() {
     q.buttons = Platform::Buttons::YesNo;
     q.icon = Platform::Icon::Question;
     q.secondIsDefault = true;
-    if (Platform::desktop().question(q) == Platform::Answer::Yes)
+    if (Platform::desktop().question(q) == Platform::Answer::Yes) {
       recover = true;
-    else
+    } else {
       G_Log_File_Name.clear();
+      setAsideDeclinedDatabase();
+    }
   }
 
   // The last log.

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sqlite3.h>
 
@@ -29,8 +28,8 @@ QString normalPath(const QString& path) {
   return (dir.isEmpty() ? QDir::cleanPath(fi.absolutePath()) : dir) + u'/' + fi.fileName();
 }
 
-bool writeBuffer(QSaveFile& out, QByteArray& buffer) {
-  const bool ok = Platform::writeAll(out, buffer);
+bool writeBuffer(Platform::AtomicFile& out, QByteArray& buffer) {
+  const bool ok = out.write(buffer);
   buffer.resize(0);  // keeps the capacity
   return ok;
 }
@@ -62,8 +61,8 @@ bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file) {
   }
 
   // Unbuffered, and written in pieces: a short write on a full disk is seen at once.
-  QSaveFile out(file.path);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+  Platform::AtomicFile out(file.path);
+  if (!out.open()) {
     Platform::message(file.writeError + out.errorString());
     return false;
   }
@@ -82,12 +81,12 @@ bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file) {
     }
   }
   if (ok && rc != SQLITE_DONE) {
-    out.cancelWriting();
+    out.cancel();
     Platform::message(file.dbError + LogStoreSql::errorMessage(db));
     return false;
   }
   if (ok && file.everyRowCounted && written != file.recordCount) {
-    out.cancelWriting();
+    out.cancel();
     Platform::message(file.dbError + QStringLiteral("the log changed while it was being written"));
     return false;
   }

@@ -206,6 +206,15 @@ bool RecoverLastLog() {
 
 QString MoveAsideUnrecovered(const QString& file) {
   if (file.isEmpty() || !QFileInfo(file).isFile()) return {};
+  // A transaction the ended run left unfinished is rolled back first, as any connection that may
+  // write does on its first read: the moved file is then whole without its journal, and Recover
+  // From Backup, which only reads, can open it. A file that is no database stays as it is.
+  const QString journal = file + QStringLiteral("-journal");
+  if (QFileInfo::exists(journal)) {
+    RecoveryConnection settle(file, false);
+    if (settle.isOpen())
+      QSqlQuery(settle.db()).exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+  }
   const QString name = Backup::CopyName(QFileInfo(file).fileName() + QStringLiteral(" not recovered"),
                                         Now());
   const QString backups = DataFilePath(QString::fromLatin1(Backup::kFolderName));
@@ -215,7 +224,10 @@ QString MoveAsideUnrecovered(const QString& file) {
     const QString target = firstFreePath(QDir(folder).filePath(name), [&](int n) {
       return QDir(folder).filePath(name.chopped(4) + QStringLiteral(" (%1).rsd").arg(n));
     });
-    if (QFile::rename(file, target)) return target;
+    if (!QFile::rename(file, target)) continue;
+    // A journal still there (the file could not be read as a database) goes with it.
+    if (QFileInfo::exists(journal)) QFile::rename(journal, target + QStringLiteral("-journal"));
+    return target;
   }
   return {};
 }

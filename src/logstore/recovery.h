@@ -32,9 +32,11 @@ inline constexpr const char* kRecoveredLogName = "Recovered-Log.adi";
 // The caller (the start-up) then refills the log list etc. whenever G_Log_DB is set.
 bool RecoverLastLog();
 
-// Moves the working database `file` left over by an abnormal end, which could not be taken over,
-// out of the way: its contacts may be in no log file, so it must survive both the next working
-// database (made under the same name) and the trimming of the backups. It goes into the folder
+// Moves the working database `file` left over by an abnormal end, which is not taken over (the
+// takeover failed, or the user declined it), out of the way: its contacts may be in no log file,
+// so it must survive both the next working database (made under the same name) and the trimming
+// of the backups. A transaction left unfinished in it is rolled back first, so that the moved file
+// opens on its own, read-only too (Recover From Backup takes it). It goes into the folder
 // "Not Recovered" of "Backups" (a folder the trimming never deletes), named
 // "LogFileDB.rsd not recovered on YYYY-MM-DD at HH.MM.SSZ.rsd" after the moment of the move;
 // when that folder cannot be made, into the data folder itself under the same name. Returns the

@@ -81,12 +81,12 @@ void showRetrievalError(const QString& caller, const QString& error) {
 ReportFile::ReportFile(const QString& path, const QString& caller) : file_(path), caller_(caller) {}
 
 ReportFile::~ReportFile() {
-  if (open_) file_.cancelWriting();
+  if (open_) file_.cancel();
 }
 
 bool ReportFile::create() {
   // Unbuffered, and written in large pieces: a short write on a full disk is seen at once.
-  if (file_.fileName().isEmpty() || !file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+  if (file_.fileName().isEmpty() || !file_.open()) {
     Platform::message(fileCreationErrorText());
     return false;
   }
@@ -107,27 +107,27 @@ void ReportFile::line(const QByteArray& utf8) {
 
 void ReportFile::flushIfFull() {
   if (buffer_.size() < kFlushSize) return;
-  if (!writeFailed_ && !Platform::writeAll(file_, buffer_)) writeFailed_ = true;
+  if (!writeFailed_ && !file_.write(buffer_)) writeFailed_ = true;
   buffer_.resize(0);  // keeps the capacity
 }
 
 bool ReportFile::commit() {
   if (!open_) return false;
   bool ok = !writeFailed_;
-  if (ok) ok = Platform::writeAll(file_, buffer_);
+  if (ok) ok = file_.write(buffer_);
   buffer_.clear();
   if (ok) ok = file_.commit();
   open_ = false;
   if (!ok) {
     const QString reason = file_.errorString();
-    file_.cancelWriting();
+    file_.cancel();
     Platform::message(caller_ + QStringLiteral(": File Write Error: ") + reason);
   }
   return ok;
 }
 
 void ReportFile::cancel() {
-  if (open_) file_.cancelWriting();
+  if (open_) file_.cancel();
   open_ = false;
   buffer_.clear();
 }

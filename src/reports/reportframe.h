@@ -8,13 +8,13 @@
 // it was.
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
 #include "logstore/logrows.h"
+#include "platform/atomicfile.h"
 
 class FileType;
 
@@ -80,7 +80,7 @@ class ReportFile {
  private:
   void flushIfFull();
 
-  QSaveFile file_;
+  Platform::AtomicFile file_;
   QString caller_;
   QByteArray buffer_;
   bool writeFailed_ = false;

@@ -14,6 +14,7 @@
 
 #include "app/loglist.h"
 #include "app_fixture.h"
+#include "support/window_helpers.h"
 #include "logstore/adifwriter.h"
 #include "logstore/backupworker.h"
 #include "settings/recentlogs.h"
@@ -39,6 +40,28 @@ const QByteArray kLog =
     "<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:6>120000<TIME_OFF:6>120130<FREQ:5>7.041"
     "<BAND:3>40M<MODE:2>CW<STATE:2>CT<COUNTRY:13>United States<ZORVA:4>1234<QSL_SENT:1>Y<EOR>\n";
 
+// What a run killed in the middle of a commit leaves beside `dbFile`: the database as it stood
+// while a transaction was under way (changes spilled into it), with its journal. Both are copied
+// to "<name>.cut" and "<name>-journal.cut"; the transaction itself is then rolled back.
+void copyDuringATransaction(const QString& dbFile) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "cut-writer");
+    db.setDatabaseName(dbFile);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("PRAGMA cache_size = 1"));
+    ASSERT_TRUE(q.exec("BEGIN"));
+    ASSERT_TRUE(q.exec("UPDATE Log_DB SET Log_CALL = 'XX0XX', Log_NAME = hex(zeroblob(30000))"));
+    for (int i = 0; i < 40; ++i)
+      ASSERT_TRUE(q.exec("INSERT INTO Log_DB ( Log_CALL, Log_NAME ) VALUES ( 'XX1XX', "
+                         "hex(zeroblob(30000)) )"));
+    ASSERT_TRUE(QFile::copy(dbFile, dbFile + ".cut"));
+    ASSERT_TRUE(QFile::copy(dbFile + "-journal", dbFile + "-journal.cut"));
+    q.exec("ROLLBACK");
+  }
+  QSqlDatabase::removeDatabase("cut-writer");
+}
+
 QStringList column(Main* w, int c) {
   QStringList out;
   for (int r = 0; r < w->logModel->rowCount(); ++r) out << w->logModel->cell(r, c);
@@ -63,12 +86,14 @@ class LastLogTest : public AppTest {
   }
 
   // A run of the log that ends abnormally: its working database is left behind. The next run's
-  // data folder is then set up afresh, its settings naming the log.
-  void endAbnormally() {
+  // data folder is then set up afresh, its settings naming the log. `duringRun` runs while the
+  // log is open.
+  void endAbnormally(const std::function<void()>& duringRun = {}) {
     {
       Main* w = startRun();
       ASSERT_TRUE(w);
       Globals::WaitForBackup();
+      if (duringRun) duringRun();
       Globals::G_Log_DB.close();
       Globals::G_Log_DB_File.clear();  // as if the process died here
       Globals::G_App_Parent.clear();
@@ -288,5 +313,74 @@ TEST_F(LastLogTest, AFailedRecoveryMovesTheLeftOverDatabaseWhereNothingDeletesIt
     endRun();
     EXPECT_EQ(readFile(moved).toUtf8(), contents);
     EXPECT_FALSE(QFile::exists(leftOver));
+  }
+}
+
+TEST_F(LastLogTest, DecliningTheRecoveryKeepsTheUnsavedContactsRecoverableFromBackup) {
+  struct Case { const char* what; bool cutInACommit; };
+  const Case cases[] = {{"a run killed between contacts", false},
+                        {"a run killed in the middle of a commit", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Globals::ResetState();
+    Testing::desktop().clear();
+    Testing::makeDataFolder();
+    QDir(folder + "/Backups").removeRecursively();
+    writeFile(folder + "/ZORVA Tallyrun.ini", ("Last Log: " + logFile + "\n").toUtf8());
+    const QString workingDb = folder + "/LogFileDB.rsd";
+    // A contact logged after the last save reaches only the working database.
+    endAbnormally([&] {
+      ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db())
+                      .exec("INSERT INTO Log_DB ( Log_DB_Key, Log_CALL, Log_QSO_DATE, "
+                            "Log_TIME_ON, Log_BAND, Log_MODE ) VALUES ( 2, 'N5XX', '20261215', "
+                            "'140000', '40M', 'CW' )"));
+      if (c.cutInACommit) copyDuringATransaction(workingDb);
+    });
+    if (c.cutInACommit) {
+      ASSERT_TRUE(QFile::remove(workingDb));
+      ASSERT_TRUE(QFile::rename(workingDb + ".cut", workingDb));
+      ASSERT_TRUE(QFile::rename(workingDb + "-journal.cut", workingDb + "-journal"));
+    }
+    ASSERT_EQ(readFile(logFile).toUtf8(), kLog);  // the file holds two contacts, not three
+
+    // No, the default answer.
+    Testing::desktop().answerQuestion(Platform::Answer::No);
+    Main* w = startRun();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(Globals::G_Log_DB.isSet());
+    const QString moved = folder + "/Backups/Not Recovered/LogFileDB.rsd not recovered on "
+                                   "2026-12-16 at 12.00.00Z.rsd";
+    const QStringList m = Testing::desktop().messages();
+    ASSERT_FALSE(m.isEmpty());
+    EXPECT_EQ(m[0], "Main.Open: The database of the previous session has not been recovered. It "
+                    "has been kept as:\n\n" + moved + "\n\nIts contacts can be recovered at any "
+                    "time with Tools > Recover From Backup, choosing that file.");
+    EXPECT_FALSE(QFile::exists(workingDb + "-journal"));
+
+    // A clean quit, and a run in which the log is opened again, leave it where it is.
+    endRun();
+    ASSERT_TRUE(QFile::exists(moved));
+    EXPECT_FALSE(QFile::exists(workingDb));
+    Globals::ResetState();
+    Testing::desktop().clear();
+    Testing::makeDataFolder();
+    w = startRun();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::Question).isEmpty());
+    ASSERT_TRUE(w->OpenRecentMenuItem_Action(logFile));
+    Globals::WaitForBackup();
+
+    // Tools > Recover From Backup takes it, through a dialog that offers it.
+    Testing::desktop().answerOpenFile(moved);
+    Testing::clickMenuEntry(w->menuBar(), w->ToolsMenu()->menu(), w->ToolsRecoverFromBackup());
+    const auto dialogs = Testing::desktop().ofKind(Testing::Shown::OpenFile);
+    ASSERT_EQ(dialogs.size(), 1);
+    const QString pattern = dialogs[0].file.filter.section('(', 1).section(')', 0, 0);
+    EXPECT_TRUE(QDir::match(pattern, QFileInfo(moved).fileName())) << pattern.toStdString();
+    EXPECT_EQ(Globals::G_Log_File_Name, folder + "/Recovered-Log.adi");
+    EXPECT_EQ(column(w, 5), QStringList({"W1AW", "K2BB", "N5XX"}));
+    EXPECT_TRUE(readFile(folder + "/Recovered-Log.adi").contains("<CALL:4>N5XX"));
+    endRun();
+    QFile::remove(folder + "/Recovered-Log.adi");
   }
 }

@@ -17,6 +17,7 @@
 #include "app/loglist.h"
 #include "app_fixture.h"
 #include "logstore/backupworker.h"
+#include "platform/atomicfile.h"
 #include "roster/roster.h"
 #include "settings/recentlogs.h"
 
@@ -103,6 +104,31 @@ void killACopyWhileItCopies(const QString& source, const QString& target) {
     db.close();
   }
   QSqlDatabase::removeDatabase("locked-source");
+}
+
+// Starts a save of `size` bytes to `target` in a process of its own (this test program again)
+// and kills that process once every byte is written, where the save would rename its file over
+// the target.
+void killASaveAtItsRename(const QString& target, qsizetype size) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ZORVA_KILLED_SAVE_TARGET"), target);
+  env.insert(QStringLiteral("ZORVA_KILLED_SAVE_SIZE"), QString::number(size));
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(QCoreApplication::applicationFilePath(),
+          {QStringLiteral("--gtest_filter=AppTest.RunsAsASaveThatIsKilled")});
+  QByteArray out;
+  QElapsedTimer waited;
+  waited.start();
+  while (!out.contains("every byte written") && waited.elapsed() < 30000 &&
+         p.state() != QProcess::NotRunning) {
+    p.waitForReadyRead(100);
+    out += p.readAllStandardOutput();
+  }
+  EXPECT_TRUE(out.contains("every byte written")) << out.toStdString();
+  p.kill();
+  p.waitForFinished();
+  EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
 }
 
 QStringList sortedEntries(const QString& folder) {
@@ -288,6 +314,62 @@ TEST_F(AppTest, RunsAsABackupCopyThatIsKilled) {
   Globals::Backup::CopyDatabase(source, qEnvironmentVariable("ZORVA_KILLED_COPY_TARGET"));
 }
 
+TEST_F(AppTest, StartUpRemovesWhatKilledSavesLeftAndNothingElse) {
+  const QString folder = Testing::makeDataFolder();
+  const QString logs = Testing::homeDir() + "/logs";
+  QDir().mkpath(logs);
+  writeFile(logs + "/sprint.adi", "<EOH>\n");
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: " + logs + "/sprint.adi\n");
+
+  // A save of the log killed at its rename leaves its full-size temporary file beside the log.
+  const qsizetype size = 3 * 1024 * 1024;
+  killASaveAtItsRename(logs + "/sprint.adi", size);
+  QStringList left = sortedEntries(logs);
+  left.removeOne("sprint.adi");
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_TRUE(left[0].startsWith("sprint.adi.")) << left[0].toStdString();
+  EXPECT_EQ(QFileInfo(logs + "/" + left[0]).size(), size);
+  EXPECT_EQ(readFile(logs + "/sprint.adi"), "<EOH>\n");
+  // One of the settings file in the data folder.
+  writeFile(folder + "/ZORVA Tallyrun.ini.zorva-save-Q1w2E3", "Last Log: cut off");
+
+  // The user's files named like one, a folder and a link of that very form, and a save of
+  // another running copy still under way.
+  const QStringList users = {"sprint.adi.NjXaue", "notes.zorva-save-12", "notes.zorva-save-abcdefg",
+                             ".zorva-save-abcdef", "sprint.adi.zorva-save-ab-def",
+                             "sprint.adi.ZORVA-SAVE-abcdef"};
+  for (const QString& name : users) writeFile(logs + "/" + name, "mine");
+  QDir().mkpath(logs + "/old.zorva-save-Abc123");
+  ASSERT_TRUE(QFile::link(logs + "/notes.zorva-save-12", logs + "/link.zorva-save-Abc123"));
+  Platform::AtomicFile running(logs + "/other.adi");
+  ASSERT_TRUE(running.open());
+  const QString runningName = QFileInfo(running.temporaryPath()).fileName();
+
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  QStringList kept = users;
+  kept << "sprint.adi" << "old.zorva-save-Abc123" << "link.zorva-save-Abc123" << runningName;
+  kept.sort();
+  EXPECT_EQ(sortedEntries(logs), kept);
+  EXPECT_FALSE(QFile::exists(folder + "/ZORVA Tallyrun.ini.zorva-save-Q1w2E3"));
+  ASSERT_TRUE(Globals::G_Log_DB.isSet());
+  EXPECT_TRUE(running.write("still saving") && running.commit());
+  EXPECT_EQ(readFile(logs + "/other.adi"), "still saving");
+}
+
+// The save killed by the test above, in its own process; skipped in an ordinary run.
+TEST_F(AppTest, RunsAsASaveThatIsKilled) {
+  const QString target = qEnvironmentVariable("ZORVA_KILLED_SAVE_TARGET");
+  if (target.isEmpty()) GTEST_SKIP() << "runs only as the save another test kills";
+  Platform::AtomicFile file(target);
+  ASSERT_TRUE(file.open());
+  ASSERT_TRUE(file.write(QByteArray(qEnvironmentVariableIntValue("ZORVA_KILLED_SAVE_SIZE"), 'x')));
+  std::printf("every byte written\n");
+  std::fflush(stdout);
+  QThread::sleep(60);  // killed here
+  file.commit();
+}
+
 TEST_F(AppTest, AFileInPlaceOfTheDataFolderEndsTheProgram) {
   QDir().mkpath(Testing::homeDir() + "/Documents");
   writeFile(Testing::homeDir() + "/Documents/ZORVALogger", "not a folder");
@@ -334,14 +416,21 @@ TEST_F(AppTest, LeftOverWorkingDatabaseDeclinedStartsWithNoLog) {
             "ZORVA Tallyrun has detected an Abnormal Shutdown during the previous session\n\n"
             "You can either recover the Last Log File or start with No Log File\n\n"
             "Do you want recover the last log used ?\n\n");
+  // The left-over file is kept out of the way of the next working database and of the end of
+  // the run, and the user is told where.
+  const QString moved =
+      folder + "/Backups/Not Recovered/LogFileDB.rsd not recovered on 2026-12-16 at 12.00.00Z.rsd";
   EXPECT_EQ(Testing::desktop().messages(),
-            QStringList({"Main.Open - " + kNoMembersParagraph + "\n\n" + kNoLogParagraph}));
+            QStringList({"Main.Open: The database of the previous session has not been "
+                         "recovered. It has been kept as:\n\n" + moved +
+                             "\n\nIts contacts can be recovered at any time with Tools > "
+                             "Recover From Backup, choosing that file.",
+                         "Main.Open - " + kNoMembersParagraph + "\n\n" + kNoLogParagraph}));
   EXPECT_FALSE(Globals::G_Log_DB.isSet());
   EXPECT_FALSE(w->Main_PushButton_Start_Logging->isEnabled());
-  // The left-over file stays unused until the program ends.
-  EXPECT_EQ(readFile(folder + "/LogFileDB.rsd"), "left over");
-  endRun();
   EXPECT_FALSE(QFile::exists(folder + "/LogFileDB.rsd"));
+  endRun();
+  EXPECT_EQ(readFile(moved), "left over");
 }
 
 TEST_F(AppTest, SavedKeyTypeAndPlacementAreRestored) {
