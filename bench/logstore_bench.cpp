@@ -20,6 +20,7 @@
 #include "logstore/adifwriter.h"
 #include "logstore/backupworker.h"
 #include "logstore/logdb.h"
+#include "logstore/originals.h"
 #include "logstore/sqlite_util.h"
 #include "bench_support.h"
 #include "synthetic_log.h"
@@ -187,14 +188,58 @@ int main(int argc, char** argv) {
   }
   std::printf("merge of %d duplicates: %.3f s\n", contacts, median());
 
+  // Each run saves to a file that does not exist yet: nothing there to check.
+  for (int r = 0; r < runs; ++r) {
+    const QString fresh = dir.filePath(QStringLiteral("saved %1.adi").arg(r));
+    Globals::G_Log_File_Name = QDir::toNativeSeparators(fresh);
+    Globals::WaitForBackup();
+    t.start();
+    if (!Globals::SaveLogFile()) return 5;
+    record();
+    QFile::remove(fresh);
+  }
+  report("save to a new file", "QSOs");
+  // Over the log's own file, as the log is usually saved: the file on disk is read and checked
+  // for anything the log does not keep, finds nothing and is not copied.
   Globals::G_Log_File_Name = QDir::toNativeSeparators(dir.filePath("saved.adi"));
+  if (!Globals::SaveLogFile()) return 5;
   for (int r = 0; r < runs; ++r) {
     Globals::WaitForBackup();
     t.start();
     if (!Globals::SaveLogFile()) return 5;
     record();
   }
-  report("save", "QSOs");
+  report("save over its own file (checked, nothing to keep)", "QSOs");
+  for (int r = 0; r < runs; ++r) {
+    t.start();
+    if (!Globals::KeepOriginalBeforeWriting(Globals::G_Log_File_Name, QStringLiteral("bench")))
+      return 5;
+    record();
+  }
+  report("  of which the check: the file read and scanned", "QSOs");
+  // Over a file of another logger of the same size, a field of its own in every record: the
+  // check finds it at once and the file is copied into Backups/Originals first. Each run's file
+  // differs, so that each is copied.
+  {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return 1;
+    QByteArray foreign = in.readAll();
+    foreign.replace("<EOR>\n", "<MY_GRIDSQUARE:6>FN31pr<EOR>\n");
+    const QString target = dir.filePath("other logger.adi");
+    Globals::G_Log_File_Name = QDir::toNativeSeparators(target);
+    for (int r = 0; r < runs; ++r) {
+      QFile out(target);
+      const QByteArray bytes = "Export " + QByteArray::number(r) + "\n" + foreign;
+      if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return 1;
+      out.close();
+      Globals::WaitForBackup();
+      t.start();
+      if (!Globals::SaveLogFile()) return 5;
+      record();
+    }
+    std::printf("file of another logger: %.1f MB\n", double(foreign.size()) / 1e6);
+  }
+  report("save over a file of another logger (checked and kept)", "QSOs");
   // Floor: the save's query alone, every column of every row read.
   for (int r = 0; r < runs; ++r) {
     t.start();

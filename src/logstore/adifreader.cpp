@@ -1,5 +1,6 @@
 #include "logstore/adifreader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -17,7 +18,6 @@
 #include "logstore/logannouncer.h"
 #include "logstore/logdb.h"
 #include "logstore/logwindow.h"
-#include "logstore/originals.h"
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
@@ -188,10 +188,14 @@ QByteArray duplicateKey(const QByteArray& date, const QByteArray& time, const QB
   return key;
 }
 
+// Reads the records of an ADIF text after its header. With a database it stores them in Log_DB;
+// without one it only scans: what it finds is the same either way.
 class Reader {
  public:
-  Reader(const QByteArray& data, qsizetype start, bool merge, sqlite3* db)
-      : data_(data.constData()), pos_(start), end_(data.size()), merge_(merge), db_(db) {}
+  Reader(const QByteArray& data, qsizetype start, bool merge, sqlite3* db,
+         bool firstFindingOnly = false)
+      : data_(data.constData()), pos_(start), end_(data.size()), merge_(merge), db_(db),
+        firstFindingOnly_(firstFindingOnly) {}
 
   // Prepares the statements (and, for a merge, the duplicate test); false with the stop
   // message set when the database refuses.
@@ -201,10 +205,12 @@ class Reader {
 
   bool stopped() const { return stopped_; }
   const QString& stopMessage() const { return stopMessage_; }
-  // Whether the text held a field or a QSL answer that the log's file does not keep.
-  bool heldMoreThanKept() const { return heldMoreThanKept_; }
+  // What the text held that the log does not keep.
+  const AdifFindings& findings() const { return findings_; }
   // How many bytes the value-length checks walked over.
   qint64 bytesWalked() const { return walked_; }
+  // Whether a field (with or without a length) was met.
+  bool metField() const { return metField_; }
 
  private:
   struct Slot {
@@ -214,7 +220,8 @@ class Reader {
     bool present = false;
   };
 
-  enum class Parse { NotATag, Marker, Field };
+  // "<NAME>" is a marker, "<NAME:>" (no digits) a tag without a length.
+  enum class Parse { NotATag, Marker, NoLength, Field };
   struct Match {
     qsizetype nameBegin = 0, nameEnd = 0, after = 0;
     qint64 length = 0;
@@ -225,6 +232,13 @@ class Reader {
   qsizetype endOfRecordFrom(qsizetype from);
   qsizetype valueEnd(qsizetype start, qint64 length);
   void noteField(int tag, qsizetype begin, qsizetype end);
+  void noteMore() {
+    findings_.heldMoreThanKept = true;
+    if (firstFindingOnly_) done_ = true;
+  }
+  void readFieldWithoutLength(const Match& m);
+  void leaveRecordOut();
+  void clearRecord();
   void finishRecord();
   QByteArray spc(const QByteArray& state, const QByteArray& country);
   void stop(const QString& message) {
@@ -237,9 +251,14 @@ class Reader {
   const qsizetype end_;
   const bool merge_;
   sqlite3* db_;
+  const bool firstFindingOnly_;
 
   Slot slots_[T_COUNT];
   int tagsInRecord_ = 0;
+  // Fields of the record written without a length, and the text of a "<CALL>" among them.
+  int unreadableInRecord_ = 0;
+  const char* lengthlessCall_ = nullptr;
+  qsizetype lengthlessCallSize_ = 0;
   QByteArray columns_[C_COUNT];
   std::unique_ptr<LogStoreSql::Statement> insert_;
   QSet<QByteArray> stored_;
@@ -247,8 +266,10 @@ class Reader {
   QHash<QByteArray, QByteArray> spcs_;
   QByteArray spcKey_;
   bool stopped_ = false;
+  bool done_ = false;  // a scan for the first finding has found it
+  bool metField_ = false;
   QString stopMessage_;
-  bool heldMoreThanKept_ = false;
+  AdifFindings findings_;
   // The last "<EOR>" found: the first one at or after every position in [searchedFrom_, eor_].
   qsizetype searchedFrom_ = -1, eor_ = -1;
   qint64 walked_ = 0;
@@ -288,7 +309,8 @@ bool Reader::prepare() {
   return true;
 }
 
-// A tag at `at` (which holds "<"): "<NAME:digits[anything]>" is a field, "<NAME>" a marker.
+// A tag at `at` (which holds "<"): "<NAME:digits[anything]>" is a field, "<NAME>" a marker, and
+// "<NAME:[anything but digits]>" a tag without a length.
 Reader::Parse Reader::parseTag(qsizetype at, Match& m) const {
   qsizetype j = at + 1;
   while (j < end_ && data_[j] != ':' && data_[j] != '>' && data_[j] != '<') ++j;
@@ -308,11 +330,11 @@ Reader::Parse Reader::parseTag(qsizetype at, Match& m) const {
     ++k;
     ++digits;
   }
-  if (digits == 0) return Parse::NotATag;
   while (k < end_ && data_[k] != '>' && data_[k] != '<') ++k;
   if (k >= end_ || data_[k] == '<') return Parse::NotATag;
-  m.length = length;
   m.after = k + 1;
+  if (digits == 0) return Parse::NoLength;
+  m.length = length;
   return Parse::Field;
 }
 
@@ -330,6 +352,7 @@ bool Reader::atFieldBoundary(qsizetype at) const {
       const qsizetype n = m.nameEnd - m.nameBegin;
       return equalsIgnoringCase(p, n, "EOR") || equalsIgnoringCase(p, n, "EOH");
     }
+    case Parse::NoLength:
     case Parse::NotATag: return false;
   }
   return false;
@@ -390,7 +413,7 @@ qsizetype Reader::valueEnd(qsizetype start, qint64 length) {
 }
 
 void Reader::run() {
-  while (!stopped_ && pos_ < end_) {
+  while (!stopped_ && !done_ && pos_ < end_) {
     const void* lt = std::memchr(data_ + pos_, '<', std::size_t(end_ - pos_));
     if (!lt) break;
     const qsizetype at = static_cast<const char*>(lt) - data_;
@@ -399,9 +422,19 @@ void Reader::run() {
       case Parse::NotATag:
         pos_ = at + 1;
         break;
-      case Parse::Marker:
+      case Parse::Marker: {
         pos_ = m.after;
-        if (equalsIgnoringCase(data_ + m.nameBegin, m.nameEnd - m.nameBegin, "EOR")) finishRecord();
+        const char* name = data_ + m.nameBegin;
+        const qsizetype n = m.nameEnd - m.nameBegin;
+        if (equalsIgnoringCase(name, n, "EOR"))
+          finishRecord();
+        else if (!equalsIgnoringCase(name, n, "EOH"))
+          readFieldWithoutLength(m);
+        break;
+      }
+      case Parse::NoLength:
+        pos_ = m.after;
+        readFieldWithoutLength(m);
         break;
       case Parse::Field: {
         const qsizetype vEnd = valueEnd(m.after, m.length);
@@ -409,10 +442,15 @@ void Reader::run() {
         while (b < e && isSpace(data_[b])) ++b;
         while (e > b && isSpace(data_[e - 1])) --e;
         ++tagsInRecord_;
+        metField_ = true;
         const int tag = lookupTag(data_ + m.nameBegin, m.nameEnd - m.nameBegin);
         noteField(tag, b, e);
         if (tag >= 0) {
           Slot& s = slots_[tag];
+          // A second value of a field in one record replaces the first, which is then lost.
+          if (s.present && s.n > 0 &&
+              (s.n != e - b || std::memcmp(s.p, data_ + b, std::size_t(s.n)) != 0))
+            noteMore();
           s.p = data_ + b;
           s.n = e - b;
           s.present = true;
@@ -424,27 +462,75 @@ void Reader::run() {
     }
   }
   // A last record without "<EOR>" is not stored.
+  if (!stopped_ && !done_ && (tagsInRecord_ > 0 || unreadableInRecord_ > 0)) leaveRecordOut();
+}
+
+// A field written without a length ("<NAME>text" or "<NAME:>text"; `m` is its tag): its value
+// would be a guess, so it is not read. Its text runs to the next "<". A marker with no text after
+// it carries nothing and is passed over.
+void Reader::readFieldWithoutLength(const Match& m) {
+  const void* lt = std::memchr(data_ + pos_, '<', std::size_t(end_ - pos_));
+  const qsizetype textEnd = lt ? static_cast<const char*>(lt) - data_ : end_;
+  qsizetype b = pos_, e = textEnd;
+  while (b < e && isSpace(data_[b])) ++b;
+  while (e > b && isSpace(data_[e - 1])) --e;
+  pos_ = textEnd;
+  if (b == e) return;
+  metField_ = true;
+  ++unreadableInRecord_;
+  if (!lengthlessCall_ && equalsIgnoringCase(data_ + m.nameBegin, m.nameEnd - m.nameBegin, "CALL")) {
+    lengthlessCall_ = data_ + b;
+    lengthlessCallSize_ = e - b;
+  }
+  noteMore();
+}
+
+// Counts the record read so far as left out, with its call where one can be read: a CALL field,
+// or else the text of a "<CALL>" without a length.
+void Reader::leaveRecordOut() {
+  ++findings_.leftOutRecords;
+  QByteArray call;
+  if (slots_[T_CALL].present)
+    call = decodeValue(slots_[T_CALL].p, slots_[T_CALL].n);
+  else if (lengthlessCall_)
+    call = decodeValue(lengthlessCall_, lengthlessCallSize_);
+  call.replace('?', '0');
+  if (!call.isEmpty()) findings_.leftOutCalls << QString::fromUtf8(upperText(call));
+  noteMore();
+}
+
+void Reader::clearRecord() {
+  tagsInRecord_ = 0;
+  unreadableInRecord_ = 0;
+  lengthlessCall_ = nullptr;
+  lengthlessCallSize_ = 0;
+  for (Slot& s : slots_) s.present = false;
 }
 
 // Notes a field whose (trimmed) value the log's file will not hold again: any field but the
 // program's own with a value, and a QSL answer other than "Y", "N" or none.
 void Reader::noteField(int tag, qsizetype begin, qsizetype end) {
-  if (heldMoreThanKept_ || begin == end) return;
+  if (begin == end) return;
   if (tag < 0) {
-    heldMoreThanKept_ = true;
+    noteMore();
   } else if (tag == T_QSL_RCVD || tag == T_QSL_SENT) {
     const char answer = upperAscii(data_[begin]);
-    heldMoreThanKept_ = end - begin > 1 || (answer != 'Y' && answer != 'N');
+    if (end - begin > 1 || (answer != 'Y' && answer != 'N')) noteMore();
   }
 }
 
 void Reader::finishRecord() {
-  const int tagCount = tagsInRecord_;
-  tagsInRecord_ = 0;
+  // A record with fields, but none of them readable, is left out; nothing between two markers
+  // is no record at all.
+  if (tagsInRecord_ == 0) {
+    if (unreadableInRecord_ > 0) leaveRecordOut();
+    clearRecord();
+    return;
+  }
+  findings_.unreadableFields += unreadableInRecord_;
   Slot got[T_COUNT];
   std::copy(std::begin(slots_), std::end(slots_), std::begin(got));
-  for (Slot& s : slots_) s.present = false;
-  if (tagCount == 0) return;  // nothing between two markers
+  clearRecord();
 
   for (QByteArray& c : columns_) c = QByteArray();
   auto value = [&](int tag) { return decodeValue(got[tag].p, got[tag].n); };
@@ -469,7 +555,8 @@ void Reader::finishRecord() {
            QString::fromUtf8(v));
     }
   }
-  if (stopped_) return;
+  // A scan stores nothing; the times are all it has to check.
+  if (stopped_ || !db_) return;
 
   bool bandGiven = false;
   if (has(T_BAND)) {
@@ -594,6 +681,49 @@ qsizetype endOfHeader(const QByteArray& data) {
   return -1;
 }
 
+// "1 record", "2 records".
+QString counted(qint64 n, const char* one, const char* many) {
+  return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
+}
+
+// At most this many calls of the records left out are named; the rest are counted.
+constexpr qsizetype kNamedCalls = 20;
+
+// What a reading left out of the log, said once when the reading is done.
+QString leftOutMessage(const QString& file, const AdifFindings& f) {
+  QString text = QStringLiteral("LoadLogFile: ");
+  const QString native = QDir::toNativeSeparators(file);
+  if (f.leftOutRecords > 0) {
+    text += counted(f.leftOutRecords, "record", "records") + QStringLiteral(" of ") + native +
+            (f.leftOutRecords == 1 ? QStringLiteral(" could not be read and has been left out")
+                                   : QStringLiteral(" could not be read and have been left out")) +
+            QStringLiteral(": a record must end with <EOR> and hold fields written as "
+                           "<NAME:length>value.\n\nLeft out: ");
+    const QStringList& calls = f.leftOutCalls;
+    if (!calls.isEmpty()) {
+      text += calls.mid(0, kNamedCalls).join(QStringLiteral(", "));
+      if (calls.size() > kNamedCalls)
+        text += QStringLiteral(" and ") + QString::number(calls.size() - kNamedCalls) +
+                QStringLiteral(" more");
+    }
+    const qint64 withoutCall = f.leftOutRecords - calls.size();
+    if (withoutCall > 0)
+      text += (calls.isEmpty() ? QString() : QStringLiteral("; ")) +
+              counted(withoutCall, "record", "records") +
+              QStringLiteral(" without a call that can be read");
+    text += QStringLiteral(".");
+    if (f.unreadableFields > 0) text += QStringLiteral("\n\n");
+  }
+  if (f.unreadableFields > 0) {
+    text += counted(f.unreadableFields, "field", "fields") +
+            (f.leftOutRecords > 0 ? QString() : QStringLiteral(" of ") + native) +
+            QStringLiteral(" written without a length (<NAME>value) could not be read and ") +
+            (f.unreadableFields == 1 ? QStringLiteral("has") : QStringLiteral("have")) +
+            QStringLiteral(" been left out of the records read.");
+  }
+  return text + QStringLiteral("\n\nThe file itself is unchanged.");
+}
+
 qint64 g_lastValueWalk = 0;
 
 bool failLoad(bool merge, const QString& message) {
@@ -633,14 +763,14 @@ bool LoadLogFile(const QString& file, bool merge) {
 
   const qint64 firstKey = G_Log_DB_DB_Key;
   bool stopped = false;
-  bool heldMoreThanKept = false;
+  AdifFindings findings;
   QString stopMessage;
   {
     Reader reader(data, start, merge, db);
     if (reader.prepare()) reader.run();
     stopped = reader.stopped();
     stopMessage = reader.stopMessage();
-    heldMoreThanKept = reader.heldMoreThanKept();
+    findings = reader.findings();
     g_lastValueWalk = reader.bytesWalked();
   }  // The reader's statements end here: a connection closed while one lives stays open.
 
@@ -665,15 +795,35 @@ bool LoadLogFile(const QString& file, bool merge) {
     return false;
   }
 
-  NoteFileRead(file, heldMoreThanKept);
   BackupLogDB();
   LogAnnouncer::instance().announceReplaced();
   LogWindowCalls::setStartLoggingEnabled(true);
+  if (findings.leftOutRecords > 0 || findings.unreadableFields > 0)
+    Platform::message(leftOutMessage(file, findings));
   if (stopped) Platform::message(stopMessage);
   if (QFileInfo(file).fileName().compare(QStringLiteral("Recovered-Log.adi"), Qt::CaseInsensitive) == 0)
     Platform::message(cautionText(), Platform::Icon::Warning,
                       QStringLiteral("Warning: Recovered Log File"));
   return !stopped;
+}
+
+AdifFindings ScanAdifText(const QByteArray& text, bool firstFindingOnly) {
+  const qsizetype start = endOfHeader(text);
+  if (start < 0) {
+    // The reader refuses the whole text: any field in it would be lost. A text without a single
+    // field (a note, an empty file) holds nothing of a log.
+    Reader reader(text, 0, false, nullptr, true);
+    reader.run();
+    AdifFindings refused;
+    refused.heldMoreThanKept = reader.metField() || reader.findings().heldMoreThanKept;
+    return refused;
+  }
+  Reader reader(text, start, false, nullptr, firstFindingOnly);
+  reader.run();
+  AdifFindings found = reader.findings();
+  // A start or end time the reader stops at: the rest of the text would not be read.
+  if (reader.stopped()) found.heldMoreThanKept = true;
+  return found;
 }
 
 qint64 LastReadingValueWalk() { return g_lastValueWalk; }

@@ -2,7 +2,9 @@
 // The ADIF reader: loads an ADIF log file into the working database, or merges one into the
 // open log.
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace Globals {
 
@@ -19,8 +21,13 @@ namespace Globals {
 // inside the value; any other length that runs past its record's "<EOR>" takes what the record
 // holds. Each value is read as UTF-8 when its bytes are UTF-8 and as Latin-1 otherwise.
 // A UTF-8 value's length may count bytes (as this program and other loggers write them) or
-// characters (as older files of this program do). Numbers use "." in every locale. A last
-// record without "<EOR>" is dropped.
+// characters (as older files of this program do). Numbers use "." in every locale.
+//
+// A record is not guessed at: a last record without "<EOR>", and a record that holds no
+// readable field (only fields written without a length, such as "<CALL>W1AW"), are left out,
+// and so are fields without a length inside the records read. Once the log is loaded, one
+// message says how many records were left out and the call of each where one can be read, and
+// how many fields.
 //
 // Each stored record gets the key G_Log_DB_DB_Key (then raised by 1); Log_SPC, Log_Mbr_QSO and a
 // missing band are derived (a record without a member number is a non-member contact, "NO").
@@ -34,10 +41,28 @@ namespace Globals {
 // working database is closed and removed, G_Log_File and G_Log_File_Name are cleared, the log
 // list is emptied and "Start Logging" disabled, so no log is open. A merge that stops keeps the
 // rows stored before the stop; a refused merge changes nothing. The file itself is only read.
-// G_Log_DB_Changed and the "Save Log" buttons are left to the caller. A file read that held a
-// field or a QSL answer the log's file does not keep is noted (NoteFileRead), so that its
-// original is kept before the program first writes over it.
+// G_Log_DB_Changed and the "Save Log" buttons are left to the caller.
 bool LoadLogFile(const QString& file, bool merge);
+
+// What a reading of an ADIF text finds that the log will not hold again.
+struct AdifFindings {
+  // The text holds more than the program writes back: a field outside the log's columns with a
+  // value, a QSL answer other than "Y", "N" or none, a second value of a field in one record, a
+  // field or record that is left out - or the reader refuses the text as a whole (no "<EOH>",
+  // a start or end time it stops at).
+  bool heldMoreThanKept = false;
+  // Records left out: a last record without "<EOR>", and records holding no readable field.
+  qint64 leftOutRecords = 0;
+  // The calls of the records left out, in file order, of those whose call can be read.
+  QStringList leftOutCalls;
+  // Fields written without a length inside the records that are read.
+  qint64 unreadableFields = 0;
+};
+
+// Reads `text` (a whole ADIF file) by the reader's own rules without storing anything. With
+// `firstFindingOnly` it ends at the first thing found that the log would not keep, which is all
+// that heldMoreThanKept needs.
+AdifFindings ScanAdifText(const QByteArray& text, bool firstFindingOnly);
 
 // For the tests and the benchmark: how many bytes the last reading walked over to find where its
 // values end. Each byte of the file is walked a few times at most, whatever lengths it declares.

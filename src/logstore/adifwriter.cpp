@@ -219,8 +219,8 @@ bool SaveLogFile() {
     }
     count = countRows.columnInt(0);
   }
-  // A log from another logger is kept as it was before it is first written over.
-  if (!KeepOriginalBeforeWriting(path)) return false;
+  // A file that holds more than the log writes back is kept as it is before it is written over.
+  if (!KeepOriginalBeforeWriting(path, QStringLiteral("Globals.SaveLogFile"))) return false;
 
   const AdifFile file{path,
                       QStringLiteral("ADIF Log Created by ZORVA Tallyrun"),
@@ -264,6 +264,7 @@ void SaveSelectedAs() {
   if (chosen.isEmpty()) return;
   const QString caller = QStringLiteral("Main.FileSaveSelectedAs");
   if (!CheckSaveTarget(chosen, caller)) return;
+  if (!KeepOriginalBeforeWriting(chosen, caller)) return;
 
   if (!writeSelectedRows(keys, chosen, caller, Now())) return;
   Platform::message(QStringLiteral("File Save Complete."));

@@ -1,8 +1,10 @@
 #pragma once
-// Keeping a log from another logger whole. The log's file holds only the fields and QSL answers
-// this program keeps, so the first save over a file that held more would lose the rest. Before
-// that first save the file, as it is on disk, is copied byte for byte into the folder
-// "Originals" of "Backups", which the trimming of the backups never deletes.
+// Keeping a file whole before the program writes over it. The program writes back only the
+// fields and QSL answers it keeps, so writing a log over a file from another logger (or one with
+// records or fields the reader leaves out) would lose the rest. Right before any write over an
+// existing ADIF file, that file as it is on disk is read and, when it holds more than the program
+// writes back, copied byte for byte into the folder "Originals" of "Backups", which the trimming
+// of the backups never deletes.
 //
 // GUI thread only.
 
@@ -13,17 +15,15 @@ namespace Globals {
 // The folder of the kept originals, a child of "Backups" in the data folder.
 inline constexpr const char* kOriginalsFolderName = "Originals";
 
-// Notes what the ADIF reader found in `file`, just read (loaded or merged): whether it held a
-// field or a QSL answer that the log's file will not hold again. A file that held only what
-// is kept is no longer noted.
-void NoteFileRead(const QString& file, bool heldMoreThanKept);
-
-// Called before the log writer writes over `file`. The first time for a noted file it copies
-// the file into the originals folder as "<name> as opened YYYY-MM-DD HH.MM.SSZ.adi" (the moment
-// it was read, by the program's clock; " (2)", " (3)" ... before ".adi" when that name is
-// taken), says once where it is kept, and forgets the note. False, after a message naming the
-// reason, when the copy could not be made: the save must then stop and leave the file as it is.
-// True at once for a file that is not noted.
-bool KeepOriginalBeforeWriting(const QString& file);
+// Called right before an ADIF file is written at `file`. Nothing to do when no file is there, or
+// when the file holds nothing beyond what the program writes back (the ADIF reader's own rule,
+// see AdifFindings). Otherwise the file is copied into the originals folder as
+// "<name> before saving YYYY-MM-DD HH.MM.SSZ.adi" (the moment of the copy, by the program's
+// clock; " (2)", " (3)" ... before ".adi" when that name is taken), and a message says where it
+// is kept - unless a file with the same bytes is kept there already, which is enough.
+// False, after a message that begins with `caller` and names the system's reason, when the file
+// could not be read or the copy could not be made: the write must then stop and leave the file
+// as it is.
+bool KeepOriginalBeforeWriting(const QString& file, const QString& caller);
 
 }  // namespace Globals

@@ -211,6 +211,32 @@ TEST_F(LastLogTest, LeftOverWorkingDatabaseRecoveredBecomesTheOpenLog) {
     EXPECT_FALSE(m.contains("No Current Log File")) << m.toStdString();
 }
 
+// After a recovery the user saves the recovered log over their own log, as the recovery
+// advises: a log of another logger is kept as it was before it is written over, although this
+// run never opened it.
+TEST_F(LastLogTest, SaveLogAsAfterARecoveryKeepsTheUsersLogOfAnotherLoggerFirst) {
+  endAbnormally();
+  const QByteArray foreign =
+      "N3FJP export\n<EOH>\n"
+      "<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:4>1200<BAND:3>40M<N3FJP_SPCNUM:2>CT<EOR>\n";
+  const QString users = folder + "/field day.adi";
+  writeFile(users, foreign);
+  Testing::desktop().answerQuestion(Platform::Answer::Yes);
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  ASSERT_EQ(Globals::G_Log_File_Name, folder + "/Recovered-Log.adi");
+
+  Testing::desktop().clear();
+  Testing::desktop().answerSaveFile(users);
+  w->FileSaveLogAs_Action();
+  EXPECT_EQ(Globals::G_Log_File_Name, users);
+  EXPECT_TRUE(readFile(users).contains("<CALL:4>K2BB"));
+  const QString copy = folder + "/Backups/Originals/field day before saving 2026-12-16 12.00.00Z.adi";
+  EXPECT_EQ(readFile(copy).toUtf8(), foreign);
+  ASSERT_EQ(Testing::desktop().messages().size(), 1);
+  EXPECT_TRUE(Testing::desktop().messages()[0].endsWith(copy));
+}
+
 TEST_F(LastLogTest, RecoveryKeepsTheUsersFilesOfTheRecoveredLogsNameAndNamesTheNewOne) {
   endAbnormally();
   // The user's own logs under the name a recovery writes, and the next numbered one.

@@ -9,6 +9,7 @@
 
 #include "commands_fixture.h"
 #include "support/disk_full.h"
+#include "support/read_only_folder.h"
 
 using namespace CommandsTesting;
 
@@ -58,14 +59,14 @@ TEST_F(OriginalLog, TheFirstSaveKeepsTheOriginalAndSaysWhereOnce) {
   openAndChange(path);
   clickSaveLog();
 
-  const QString copy = originals() + "/qrz export as opened 2026-12-16 12.00.00Z.adi";
+  const QString copy = originals() + "/qrz export before saving 2026-12-16 12.00.00Z.adi";
   ASSERT_EQ(kept(), QStringList({QFileInfo(copy).fileName()}));
   EXPECT_EQ(readFile(copy), kForeign);
   EXPECT_EQ(Testing::desktop().messages(),
-            QStringList({"The log file " + path +
-                         " holds fields or QSL answers that ZORVA Tallyrun does not keep; saving "
-                         "the log writes only the fields it keeps.\n\nThe file as it was opened is "
-                         "kept, unchanged, as:\n\n" + copy}));
+            QStringList({"The file " + path +
+                         " holds fields, QSL answers or records that ZORVA Tallyrun does not keep; "
+                         "saving writes only what it keeps.\n\nThe file as it was before the save "
+                         "is kept, unchanged, as:\n\n" + copy}));
   EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORVA Tallyrun"));
   EXPECT_FALSE(Globals::G_Log_DB_Changed);
 
@@ -116,7 +117,7 @@ TEST_F(OriginalLog, EverySaveOfTheOpenLogKeepsTheOriginalFirst) {
     writeFile(path, kForeign);
     openAndChange(path);
     c.save();
-    EXPECT_EQ(kept(), QStringList({QStringLiteral("export %1 as opened 2026-12-16 12.00.00Z.adi").arg(n)}));
+    EXPECT_EQ(kept(), QStringList({QStringLiteral("export %1 before saving 2026-12-16 12.00.00Z.adi").arg(n)}));
     EXPECT_EQ(messagesNaming("Originals").size(), 1);
     EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORVA Tallyrun"));
   }
@@ -187,7 +188,7 @@ TEST_F(OriginalLog, ACopyThatFailsStopsTheSave) {
   EXPECT_TRUE(shown[0].startsWith("Globals.SaveLogFile: Unable to keep a copy of the original log "
                                   "file " + path + " in " + originals() + ": "))
       << shown[0].toStdString();
-  EXPECT_TRUE(shown[0].endsWith("\n\nThe log has not been saved; its file is unchanged."));
+  EXPECT_TRUE(shown[0].endsWith("\n\nNothing has been saved; the file is unchanged."));
   EXPECT_TRUE(Globals::G_Log_DB_Changed);
   EXPECT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
 
@@ -196,4 +197,149 @@ TEST_F(OriginalLog, ACopyThatFailsStopsTheSave) {
   ASSERT_EQ(kept().size(), 1);
   EXPECT_EQ(readFile(originals() + "/" + kept()[0]), original);
   EXPECT_FALSE(Globals::G_Log_DB_Changed);
+}
+
+// A log cut off before its last "<EOR>", and one whose fields have no length: what the reader
+// leaves out is said at opening, and the first save keeps the file as it was before writing the
+// contacts that were read.
+TEST_F(OriginalLog, ALogWithRecordsLeftOutSaysSoAndIsKeptBeforeTheFirstSave) {
+  struct Case {
+    const char* name;
+    QByteArray text;
+    int stored;
+    const char* leftOut;
+  };
+  const QList<Case> cases = {
+      {"cut off before its last <EOR>",
+       "Typed by hand\n<EOH>\n"
+       "<CALL:4>K2BB<QSO_DATE:8>20261215<TIME_ON:6>130000<BAND:3>40M<EOR>\n"
+       "<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:6>120000<BAND:3>40M<EOR>\n"
+       "<CALL:5>VE3XY<QSO_DATE:8>20261215<TIME_ON:6>140000<BAND:3>20M<MODE:2>CW\n",
+       2, "Left out: VE3XY."},
+      {"fields without a length", "Typed by hand\n<EOH>\n<mycall>KF4MDV<eor>\n", 0,
+       "Left out: 1 record without a call that can be read."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(originals()).removeRecursively();
+    Testing::desktop().clear();
+    const QString path = folder + QStringLiteral("/typed %1.adi").arg(++n);
+    writeFile(path, c.text);
+    Testing::desktop().answerOpenFile(path);
+    w->FileOpenLogFile_Action();
+    ASSERT_EQ(Globals::G_Log_File_Name, path);
+    EXPECT_EQ(storedRows(), c.stored);
+    const QStringList said = Testing::desktop().messages();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith("LoadLogFile: 1 record of " + path)) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(c.leftOut)) << said[0].toStdString();
+
+    Testing::desktop().clear();
+    w->FileSaveLog_Action();
+    ASSERT_EQ(kept().size(), 1);
+    EXPECT_EQ(readFile(originals() + "/" + kept()[0]), c.text);
+    EXPECT_EQ(messagesNaming("Originals").size(), 1);
+    EXPECT_TRUE(readFile(path).contains(QString("Record Count: %1\n").arg(c.stored).toUtf8()));
+  }
+}
+
+// Save Log As onto a file this run never opened: whether the file is kept is decided from the
+// file as it is on disk.
+TEST_F(OriginalLog, SaveLogAsDecidesFromTheFileOnDisk) {
+  w->FileSaveLog_Action();
+  const QByteArray ownForm = readFile(logFile);  // as this program writes a log
+  const QByteArray contact = "<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:6>120000<BAND:3>40M";
+  struct Case {
+    const char* name;
+    QByteArray text;
+    bool kept;
+  };
+  const QList<Case> cases = {
+      {"a log of another logger", kForeign, true},
+      {"a log this program wrote", ownForm, false},
+      {"a marker that carries nothing after the last record", ownForm + "<APP_LoTW_EOF>\n", false},
+      {"a note without any field", "shopping list\n", false},
+      {"an empty file", "", false},
+      {"records without a header", contact + "<EOR>\n", true},
+      {"a last record without <EOR>", "<EOH>\n" + contact + "<EOR>\n" + contact, true},
+      {"a field without a length", "<EOH>\n" + contact + "<MY_CITY>Newington<EOR>\n", true},
+      {"a start time the reader stops at", "<EOH>\n" + contact + "<TIME_OFF:3>120<EOR>\n", true},
+      {"two values of one field", "<EOH>\n" + contact + "<BAND:3>20M<EOR>\n", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(originals()).removeRecursively();
+    Testing::desktop().clear();
+    const QString path = folder + QStringLiteral("/target %1.adi").arg(++n);
+    writeFile(path, c.text);
+    Testing::desktop().answerSaveFile(path);
+    w->FileSaveLogAs_Action();
+    EXPECT_EQ(Globals::G_Log_File_Name, path);
+    EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORVA Tallyrun"));
+    EXPECT_EQ(kept().size(), c.kept ? 1 : 0);
+    EXPECT_EQ(messagesNaming("Originals").size(), c.kept ? 1 : 0);
+    if (c.kept && kept().size() == 1) EXPECT_EQ(readFile(originals() + "/" + kept()[0]), c.text);
+  }
+}
+
+// One copy for each content: the same bytes met again, under any name, are not copied again.
+TEST_F(OriginalLog, TheSameContentIsKeptOnce) {
+  const QByteArray other = QByteArray(kForeign).replace("W1AW", "N1XX");
+  const struct {
+    const char* file;
+    QByteArray text;
+    int keptAfter;
+  } saves[] = {{"/a.adi", kForeign, 1}, {"/b.adi", kForeign, 1}, {"/c.adi", other, 2},
+               {"/a.adi", kForeign, 2}};
+  for (const auto& s : saves) {
+    SCOPED_TRACE(s.file);
+    Testing::desktop().clear();
+    writeFile(folder + s.file, s.text);
+    Testing::desktop().answerSaveFile(folder + s.file);
+    w->FileSaveLogAs_Action();
+    EXPECT_EQ(kept().size(), s.keptAfter);
+    EXPECT_TRUE(readFile(folder + s.file).startsWith("ADIF Log Created by ZORVA Tallyrun"));
+  }
+}
+
+// Save Selected As writes over the chosen file too: a file of another logger is kept first.
+TEST_F(OriginalLog, SaveSelectedAsKeepsAForeignFileFirst) {
+  const QString path = folder + "/qrz.adi";
+  writeFile(path, kForeign);
+  select({0});
+  Testing::desktop().answerSaveFile(path);
+  w->FileSaveSelectedAs_Action();
+  ASSERT_EQ(kept().size(), 1);
+  EXPECT_EQ(readFile(originals() + "/" + kept()[0]), kForeign);
+  const QStringList said = Testing::desktop().messages();
+  ASSERT_EQ(said.size(), 2);
+  EXPECT_TRUE(said[0].contains("Originals"));
+  EXPECT_EQ(said[1], "File Save Complete.");
+  EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORV Tallycrun"));
+}
+
+// A "Backups" folder in which nothing can be made: the message gives the system's reason, and
+// the save stops with the file as it was.
+TEST_F(OriginalLog, ABackupsFolderThatCannotBeWrittenStopsTheSaveWithTheSystemsReason) {
+  const QString path = folder + "/qrz.adi";
+  writeFile(path, kForeign);
+  openAndChange(path);
+  Globals::WaitForBackup();
+  ASSERT_TRUE(QFileInfo(folder + "/Backups").isDir());
+  {
+    Testing::ReadOnlyFolder readOnly(folder + "/Backups");
+    clickSaveLog();
+  }
+  EXPECT_EQ(readFile(path), kForeign);
+  EXPECT_TRUE(kept().isEmpty());
+  const QStringList said = Testing::desktop().messages();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_EQ(said[0], "Globals.SaveLogFile: Unable to keep a copy of the original log file " + path +
+                         " in " + originals() + ": " + Testing::permissionDeniedReason() +
+                         "\n\nNothing has been saved; the file is unchanged.")
+      << said[0].toStdString();
+  EXPECT_TRUE(Globals::G_Log_DB_Changed);
+  EXPECT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
 }

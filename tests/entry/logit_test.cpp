@@ -386,7 +386,7 @@ TEST_F(LogIt, SaveLogInALogOfAnotherLoggerKeepsItsOriginalFirst) {
   Testing::desktop().clear();
   click(e->LogEntry_PushButton_SaveLog);
 
-  const QString copy = folder + "/Backups/Originals/other logger as opened 2026-12-16 12.00.00Z.adi";
+  const QString copy = folder + "/Backups/Originals/other logger before saving 2026-12-16 12.00.00Z.adi";
   EXPECT_EQ(CommandsTesting::readFile(copy), original);
   ASSERT_EQ(Testing::desktop().messages().size(), 1);
   EXPECT_TRUE(Testing::desktop().messages()[0].endsWith(copy));

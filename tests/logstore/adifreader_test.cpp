@@ -212,6 +212,66 @@ TEST_F(AdifReader, ValueNeverRunsAcrossTheEndOfItsRecord) {
                                {{"Log_CALL", "W4ZZ"}}});
 }
 
+// A record without "<EOR>", or with no field the reader can read, is left out, as are fields
+// written without a length: once the reading is done, one message says how many and names the
+// calls it can read. Loading and merging alike.
+TEST_F(AdifReader, WhatIsLeftOutIsSaidOnceWithTheCallsThatCanBeRead) {
+  const QString said = "LoadLogFile: %1 of %2 could not be read and %3 been left out: a record "
+                       "must end with <EOR> and hold fields written as <NAME:length>value.\n\n"
+                       "Left out: %4.\n\nThe file itself is unchanged.";
+  QByteArray manyCalls;
+  QStringList twenty;
+  for (int i = 0; i < 25; ++i) {
+    const QByteArray call = "K" + QByteArray::number(i) + "ZZ";
+    manyCalls += "<call>" + call + "<qso_date>20261215<eor>\n";
+    if (i < 20) twenty << call;
+  }
+  struct Case {
+    const char* name;
+    QByteArray records;
+    qint64 stored;
+    QString message;  // %1 stands for the file; empty: nothing is said
+  };
+  const QList<Case> cases = {
+      {"a file cut off before its last <EOR>",
+       "<CALL:4>K1AB<TIME_ON:4>1200<EOR>\n<CALL:4>W2XY<EOR>\n<CALL:4>n3q?<QSO_DATE:8>20261215<TIME_ON", 2,
+       said.arg("1 record", "%1", "has", "N3Q0")},
+      {"fields without a length only", "<mycall>KF4MDV<eor>\n", 0,
+       said.arg("1 record", "%1", "has", "1 record without a call that can be read")},
+      {"a call without a length, and tags with a colon but no length",
+       "<call>kf4mdv<qso_date>20261215<eor>\n<CALL:4>K1AB<EOR>\n<CALL:>W9XX\n<MODE:S>CW<EOR>\n", 1,
+       said.arg("2 records", "%1", "have", "KF4MDV, W9XX")},
+      {"more calls than are named",
+       manyCalls + "<NAME>Bob<EOR>\n<CALL:4>K1AB<EOR>\n", 1,
+       said.arg("26 records", "%1", "have",
+                twenty.join(", ") + " and 5 more; 1 record without a call that can be read")},
+      {"a field without a length in a record that is read",
+       "<CALL:4>K1AB<MY_GRIDSQUARE>FN31<EOR>\n<CALL:4>W2XY<EOR>\n", 2,
+       "LoadLogFile: 1 field of %1 written without a length (<NAME>value) could not be read and "
+       "has been left out of the records read.\n\nThe file itself is unchanged."},
+      {"a record left out and fields without a length",
+       "<CALL:4>K1AB<APP_A>1<APP_B>2<EOR>\n<CALL:4>W2XY", 1,
+       said.arg("1 record", "%1", "has", "W2XY").replace(
+           ".\n\nThe file", ".\n\n2 fields written without a length (<NAME>value) could not be "
+                             "read and have been left out of the records read.\n\nThe file")},
+      // Text between records, nothing between two markers, a marker that carries nothing.
+      {"nothing that holds a contact", "<CALL:4>K1AB<EOR>\nend of log\n<EOR><eor>\n<APP_LoTW_EOF>\n",
+       1, ""},
+  };
+  for (bool merge : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (merge ? ", merged" : ", loaded"));
+      Testing::desktop().clear();
+      const QString path = writeFile("log.adi", adif(c.records));
+      openLog();
+      ASSERT_TRUE(LoadLogFile(path, merge));
+      EXPECT_EQ(rowCount(), c.stored);
+      EXPECT_EQ(Testing::desktop().messages(),
+                c.message.isEmpty() ? QStringList() : QStringList({c.message.arg(path)}));
+    }
+  }
+}
+
 // Values that look like markup, "<EOR>" above all, come back exactly as they were stored, in a
 // field in the middle of a block and in the block's last field, and the records after them
 // stay records of their own.
