@@ -1,11 +1,15 @@
 #include "platform/desktop.h"
 
+#include <QVariant>
+#include <QWidget>
+
 #include "platform/qtdesktop.h"
 
 namespace Platform {
 
 namespace {
 Desktop* installed = nullptr;
+constexpr char kClosing[] = "zorvaClosing";
 }
 
 Desktop& desktop() {
@@ -14,6 +18,12 @@ Desktop& desktop() {
 }
 
 void setDesktop(Desktop* d) { installed = d; }
+
+void markClosing(QWidget* window) {
+  if (window) window->setProperty(kClosing, true);
+}
+
+bool isClosing(const QWidget* window) { return window && window->property(kClosing).toBool(); }
 
 void message(const QString& text, Icon icon, const QString& title) {
   desktop().message(text, icon, title);

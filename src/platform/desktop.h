@@ -8,6 +8,7 @@
 #include <QUrl>
 
 class QPrinter;
+class QWidget;
 
 namespace Platform {
 
@@ -70,6 +71,11 @@ class Desktop {
 Desktop& desktop();
 // Installs `d` (not owned); nullptr goes back to the Qt desktop.
 void setDesktop(Desktop* d);
+
+// Marks `window` as closing: its close has been allowed and it is deleted once the close has run,
+// so no box or dialog is parented to it from now on.
+void markClosing(QWidget* window);
+bool isClosing(const QWidget* window);
 
 // Convenience wrappers for the common cases.
 void message(const QString& text, Icon icon = Icon::None, const QString& title = {});

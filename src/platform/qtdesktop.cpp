@@ -9,12 +9,15 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace Platform {
 
@@ -31,7 +34,81 @@ QMessageBox::Icon toQt(Icon icon) {
   return QMessageBox::NoIcon;
 }
 
-QWidget* parentWindow() { return QApplication::activeWindow(); }
+// A box may stand over a window that is shown and not closing. A window that has closed only
+// waits to be deleted, and would take a box parented to it along.
+bool canCarryBox(const QWidget* window) {
+  return window && window->isVisible() && !isClosing(window);
+}
+
+// The window a box or dialog is parented to: the active window, else the nearest window it
+// stands over, else the modal window in front (and the windows it stands over); none when none
+// of them can carry a box.
+QWidget* parentWindow() {
+  for (QWidget* start : {QApplication::activeWindow(), QApplication::activeModalWidget()}) {
+    for (QWidget* w = start ? start->window() : nullptr; w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+      if (canCarryBox(w)) return w;
+  }
+  return nullptr;
+}
+
+// While it lives, the deferred deletion of `window` and of the windows it stands over waits:
+// a window that closes while a box over it is open goes once the box has closed.
+class DeletionHold : public QObject {
+ public:
+  explicit DeletionHold(QWidget* window) {
+    for (QWidget* w = window; w; w = w->parentWidget()) {
+      w->installEventFilter(this);
+      watched_.append(w);
+    }
+  }
+  ~DeletionHold() override {
+    for (const QPointer<QWidget>& w : std::as_const(watched_)) {
+      if (!w) continue;
+      w->removeEventFilter(this);
+      if (held_.contains(w.data())) w->deleteLater();
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::DeferredDelete) return false;
+    if (!held_.contains(watched)) held_.append(watched);
+    return true;
+  }
+
+ private:
+  QList<QPointer<QWidget>> watched_;
+  QList<QObject*> held_;
+};
+
+// A box or dialog made on the heap over parentWindow() (the caller passes it), run modally and
+// deleted when this goes. Should it still be deleted while it runs (a window deleted outright
+// takes its children along), exec() returns and run() says so.
+template <class Dialog>
+class Modal {
+ public:
+  template <class... Args>
+  explicit Modal(Args&&... args) : dialog_(new Dialog(std::forward<Args>(args)...)) {}
+  ~Modal() { delete dialog_.data(); }
+  Modal(const Modal&) = delete;
+  Modal& operator=(const Modal&) = delete;
+
+  Dialog* operator->() const { return dialog_.data(); }
+  Dialog& operator*() const { return *dialog_; }
+
+  // The dialog's result code, or nothing when the dialog was deleted while it ran (the user
+  // never answered: it counts as dismissed).
+  std::optional<int> run() {
+    const DeletionHold hold(dialog_->parentWidget());
+    const int result = dialog_->exec();
+    if (!dialog_) return std::nullopt;
+    return result;
+  }
+
+ private:
+  QPointer<Dialog> dialog_;
+};
 
 QString dialogFolderPath(const FileDialog& d) {
   if (d.suggestedName.isEmpty()) return d.folder;
@@ -88,12 +165,18 @@ class SaveDialog : public QFileDialog {
       setDirectory(info.absoluteFilePath());
       return;
     }
-    if (info.exists() &&
-        QMessageBox::warning(this, windowTitle(),
-                             QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                 .arg(info.fileName()),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-      return;
+    if (info.exists()) {
+      const QPointer<SaveDialog> self(this);
+      Modal<QMessageBox> replace(QMessageBox::Warning, windowTitle(),
+                                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                     .arg(info.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, this);
+      replace->setDefaultButton(QMessageBox::No);
+      const std::optional<int> answer = replace.run();
+      // Gone with its window while it asked: nothing more is done here.
+      if (!self) return;
+      if (answer != QMessageBox::Yes) return;
+    }
     wholeName_ = info.absoluteFilePath();
     QDialog::accept();
   }
@@ -105,53 +188,58 @@ class SaveDialog : public QFileDialog {
 }  // namespace
 
 void QtDesktop::message(const QString& text, Icon icon, const QString& title) {
-  QMessageBox box(toQt(icon), title.isEmpty() ? QApplication::applicationName() : title, text,
-                  QMessageBox::Ok, parentWindow());
-  fitToScreen(box, text);
-  box.exec();
+  Modal<QMessageBox> box(toQt(icon), title.isEmpty() ? QApplication::applicationName() : title,
+                         text, QMessageBox::Ok, parentWindow());
+  fitToScreen(*box, text);
+  box.run();
 }
 
 Answer QtDesktop::question(const Question& q) {
   const bool yesNo = q.buttons == Buttons::YesNo;
   const auto first = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
   const auto second = yesNo ? QMessageBox::No : QMessageBox::Cancel;
-  QMessageBox box(toQt(q.icon), q.title, q.text, first | second, parentWindow());
-  box.setDefaultButton(q.secondIsDefault ? second : first);
-  box.setEscapeButton(second);
-  const int r = box.exec();
+  Modal<QMessageBox> box(toQt(q.icon), q.title, q.text, first | second, parentWindow());
+  box->setDefaultButton(q.secondIsDefault ? second : first);
+  box->setEscapeButton(second);
+  // A box that went without an answer gives Escape's answer.
+  const int r = box.run().value_or(second);
   if (yesNo) return r == QMessageBox::Yes ? Answer::Yes : Answer::No;
   return r == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 int QtDesktop::custom(const CustomDialog& d) {
-  QMessageBox box(toQt(d.icon), d.title, d.message, QMessageBox::NoButton, parentWindow());
-  box.setInformativeText(d.explanation);
+  Modal<QMessageBox> box(toQt(d.icon), d.title, d.message, QMessageBox::NoButton, parentWindow());
+  box->setInformativeText(d.explanation);
   QList<QPushButton*> buttons;
-  for (const QString& caption : d.buttons) buttons.append(box.addButton(caption, QMessageBox::ActionRole));
-  if (d.defaultButton >= 0 && d.defaultButton < buttons.size()) box.setDefaultButton(buttons[d.defaultButton]);
-  if (d.cancelButton >= 0 && d.cancelButton < buttons.size()) box.setEscapeButton(buttons[d.cancelButton]);
-  box.exec();
-  const int chosen = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+  for (const QString& caption : d.buttons)
+    buttons.append(box->addButton(caption, QMessageBox::ActionRole));
+  if (d.defaultButton >= 0 && d.defaultButton < buttons.size())
+    box->setDefaultButton(buttons[d.defaultButton]);
+  if (d.cancelButton >= 0 && d.cancelButton < buttons.size())
+    box->setEscapeButton(buttons[d.cancelButton]);
+  // A box that went without an answer gives Escape's answer.
+  if (!box.run()) return d.cancelButton;
+  const int chosen = buttons.indexOf(qobject_cast<QPushButton*>(box->clickedButton()));
   return chosen >= 0 ? chosen : d.cancelButton;
 }
 
 QString QtDesktop::openFile(const FileDialog& d) {
-  QFileDialog dlg(parentWindow(), d.title, d.folder, d.filter);
-  dlg.setAcceptMode(QFileDialog::AcceptOpen);
-  dlg.setFileMode(d.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  if (!d.buttonCaption.isEmpty()) dlg.setLabelText(QFileDialog::Accept, d.buttonCaption);
-  if (!d.cancelCaption.isEmpty()) dlg.setLabelText(QFileDialog::Reject, d.cancelCaption);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-  return dlg.selectedFiles().first();
+  Modal<QFileDialog> dlg(parentWindow(), d.title, d.folder, d.filter);
+  dlg->setAcceptMode(QFileDialog::AcceptOpen);
+  dlg->setFileMode(d.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  if (!d.buttonCaption.isEmpty()) dlg->setLabelText(QFileDialog::Accept, d.buttonCaption);
+  if (!d.cancelCaption.isEmpty()) dlg->setLabelText(QFileDialog::Reject, d.cancelCaption);
+  if (dlg.run() != QDialog::Accepted || dlg->selectedFiles().isEmpty()) return {};
+  return dlg->selectedFiles().first();
 }
 
 QString QtDesktop::saveFile(const FileDialog& d) {
-  SaveDialog dlg(parentWindow(), d.title, dialogFolderPath(d), d.filter);
-  dlg.setAcceptMode(QFileDialog::AcceptSave);
-  dlg.setFileMode(QFileDialog::AnyFile);
-  if (!d.buttonCaption.isEmpty()) dlg.setLabelText(QFileDialog::Accept, d.buttonCaption);
-  if (dlg.exec() != QDialog::Accepted) return {};
-  return dlg.chosen();
+  Modal<SaveDialog> dlg(parentWindow(), d.title, dialogFolderPath(d), d.filter);
+  dlg->setAcceptMode(QFileDialog::AcceptSave);
+  dlg->setFileMode(QFileDialog::AnyFile);
+  if (!d.buttonCaption.isEmpty()) dlg->setLabelText(QFileDialog::Accept, d.buttonCaption);
+  if (dlg.run() != QDialog::Accepted) return {};
+  return dlg->chosen();
 }
 
 bool QtDesktop::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
@@ -161,9 +249,9 @@ bool QtDesktop::launchFile(const QString& path) {
 }
 
 bool QtDesktop::choosePrinter(QPrinter& printer, const QString& title) {
-  QPrintDialog dlg(&printer, parentWindow());
-  dlg.setWindowTitle(title);
-  return dlg.exec() == QDialog::Accepted;
+  Modal<QPrintDialog> dlg(&printer, parentWindow());
+  dlg->setWindowTitle(title);
+  return dlg.run() == QDialog::Accepted;
 }
 
 void QtDesktop::setClipboardText(const QString& text) {

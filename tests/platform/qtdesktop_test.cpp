@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -18,32 +21,12 @@
 
 #include "platform/qtdesktop.h"
 #include "support/fake_desktop.h"
+#include "support/modal_answerer.h"
+#include "support/window_helpers.h"
 
 namespace {
 
-// While it lives, calls `step` with the active modal window every 20 ms. After five seconds it
-// closes what is still open, so that no test waits on a dialog.
-class ModalAnswerer {
- public:
-  explicit ModalAnswerer(std::function<void(QWidget*)> step) {
-    QObject::connect(&timer_, &QTimer::timeout, [this, step] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (++ticks_ > 250) {
-        ADD_FAILURE() << "a dialog was left open";
-        timer_.stop();
-        for (QWidget* w : QApplication::topLevelWidgets())
-          if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
-      } else if (modal) {
-        step(modal);
-      }
-    });
-    timer_.start(20);
-  }
-
- private:
-  QTimer timer_;
-  int ticks_ = 0;
-};
+using Testing::ModalAnswerer;
 
 // A global rectangle of `w`.
 QRect onScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
@@ -144,5 +127,131 @@ TEST(QtDesktop, ASaveDialogTakesATypedNameWithAQuoteWhole) {
     EXPECT_EQ(Platform::QtDesktop().saveFile(d), c.chosen);
     EXPECT_EQ(questions.size(), c.exists ? 1 : 0) << questions.join("|").toStdString();
     if (c.exists) EXPECT_TRUE(questions[0].startsWith("old\"log.adi already exists."));
+  }
+}
+
+namespace {
+
+// Runs `act` once the answering timer's call has returned, so that a modal box it opens or
+// closes does not wait inside that call.
+void later(std::function<void()> act) { QTimer::singleShot(0, std::move(act)); }
+
+}  // namespace
+
+TEST(QtDesktop, ABoxStandsOverTheNearestWindowThatIsShownAndNotClosing) {
+  // An owner window and a window standing over it, the second one active.
+  enum class State { Shown, HiddenYetActive, Closing, BothClosing };
+  struct Case {
+    State state;
+    const char* expected;  // "window", "owner" or "none"
+  };
+  const Case cases[] = {
+      {State::Shown, "window"},
+      {State::HiddenYetActive, "owner"},
+      {State::Closing, "owner"},
+      {State::BothClosing, "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.state));
+    QWidget owner;
+    auto* window = new QWidget(&owner, Qt::Window);
+    owner.show();
+    ASSERT_TRUE(Testing::activate(window));
+    if (c.state == State::HiddenYetActive) {
+      // A window that has closed and waits to be deleted, which the desktop still names active.
+      window->hide();
+      QApplication::setActiveWindow(window);
+      ASSERT_EQ(QApplication::activeWindow(), window);
+    }
+    if (c.state == State::Closing || c.state == State::BothClosing) Platform::markClosing(window);
+    if (c.state == State::BothClosing) Platform::markClosing(&owner);
+
+    std::string parent = "not shown";
+    ModalAnswerer answerer([&](QWidget* modal) {
+      QWidget* p = modal->parentWidget();
+      parent = p == window ? "window" : p == &owner ? "owner" : p ? "another" : "none";
+      later([modal] { QTest::keyClick(modal, Qt::Key_Escape); });
+    });
+    Platform::QtDesktop().message("Log saved.", Platform::Icon::Information, {});
+    EXPECT_EQ(parent, c.expected);
+  }
+}
+
+TEST(QtDesktop, AWindowThatGoesWhileItsBoxIsOpenNeverTakesTheBoxAlong) {
+  // Each box and dialog of the desktop, with what it gives when it is dismissed.
+  struct Call {
+    const char* name;
+    std::function<QString()> run;
+    QString dismissed;
+  };
+  Platform::QtDesktop desktop;
+  const Call calls[] = {
+      {"message", [&] { desktop.message("Log saved.", Platform::Icon::None, {}); return QString(); },
+       ""},
+      {"question",
+       [&] {
+         Platform::Question q;
+         q.text = "Replace the log?";
+         return QString(desktop.question(q) == Platform::Answer::Yes ? "Yes" : "No");
+       },
+       "No"},
+      {"custom",
+       [&] {
+         Platform::CustomDialog d;
+         d.message = "Edit Row 00001 ?";
+         d.buttons = {"Edit", "Skip", "Quit Editing"};
+         d.cancelButton = 2;
+         return QString::number(desktop.custom(d));
+       },
+       "2"},
+      {"open file",
+       [&] {
+         Platform::FileDialog d;
+         d.folder = Testing::homeDir();
+         return desktop.openFile(d);
+       },
+       ""},
+      {"save file",
+       [&] {
+         Platform::FileDialog d;
+         d.folder = Testing::homeDir();
+         d.suggestedName = "log.adi";
+         return desktop.saveFile(d);
+       },
+       ""},
+  };
+  // The window closes (and is deleted once it may be), or it is deleted outright.
+  for (const bool deletedOutright : {false, true}) {
+    for (const Call& call : calls) {
+      SCOPED_TRACE(testing::Message() << call.name << (deletedOutright ? ", deleted" : ", closed"));
+      QPointer<QWidget> window = new QWidget;
+      window->setAttribute(Qt::WA_DeleteOnClose);
+      ASSERT_TRUE(Testing::activate(window));
+
+      QPointer<QWidget> box;
+      bool overTheWindow = false, openAfterTheWindowWent = false;
+      ModalAnswerer answerer([&](QWidget* modal) {
+        if (!box) {
+          box = modal;
+          overTheWindow = modal->parentWidget() == window;
+          later([&] {
+            if (deletedOutright) delete window.data();
+            else window->close();
+          });
+        } else if (modal == box && !openAfterTheWindowWent) {
+          // The user answers the box that is still there.
+          openAfterTheWindowWent = true;
+          later([modal] { QTest::keyClick(modal, Qt::Key_Escape); });
+        }
+      });
+      EXPECT_EQ(call.run().toStdString(), call.dismissed.toStdString());
+      EXPECT_TRUE(overTheWindow);
+      EXPECT_FALSE(box);
+      Testing::settle();
+      EXPECT_FALSE(window);
+      // A closed window waits for its box to be answered; a deleted one has taken it along
+      // without an answer.
+      EXPECT_EQ(openAfterTheWindowWent, !deletedOutright);
+    }
   }
 }
