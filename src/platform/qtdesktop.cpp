@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -117,7 +118,8 @@ QString dialogFolderPath(const FileDialog& d) {
 }
 
 // A text taller than half the screen would push the box's button off it: the box then shows
-// the lines that fit and the whole text in its scrollable details.
+// the lines that fit, says how many more there are, and holds the whole text in its scrollable
+// details.
 void fitToScreen(QMessageBox& box, const QString& text) {
   const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
@@ -125,17 +127,38 @@ void fitToScreen(QMessageBox& box, const QString& text) {
   const QFontMetrics metrics(box.font());
   // The box wraps its text at about half the screen's width.
   const int wrapWidth = std::max(100, std::min(area.width() / 2, 500));
-  const int room = std::max(1, area.height() / 2 / std::max(1, metrics.lineSpacing()));
+  const int room = std::max(3, area.height() / 2 / std::max(1, metrics.lineSpacing()));
   const QStringList lines = text.split(u'\n');
+  const auto height = [&](const QString& line) {
+    return 1 + metrics.horizontalAdvance(line) / wrapWidth;
+  };
+  int needed = 0;
+  for (const QString& line : lines) needed += height(line);
+  if (needed <= room) return;
+
+  // What fits above a blank line and the line that tells of the rest.
+  const int shownRoom = room - 2;
   int used = 0;
   qsizetype fitting = 0;
   for (; fitting < lines.size(); ++fitting) {
-    used += 1 + metrics.horizontalAdvance(lines[fitting]) / wrapWidth;
-    if (used > room) break;
+    used += height(lines[fitting]);
+    if (used > shownRoom) break;
   }
-  if (fitting == lines.size()) return;
-  box.setText(fitting > 0 ? QStringList(lines.mid(0, fitting)).join(u'\n')
-                          : metrics.elidedText(lines[0], Qt::ElideRight, room * wrapWidth));
+  const QString shown = fitting > 0 ? QStringList(lines.mid(0, fitting)).join(u'\n')
+                                    : metrics.elidedText(lines[0], Qt::ElideRight,
+                                                         shownRoom * wrapWidth);
+  // Lines that hold text; the blank lines between them are not counted.
+  qsizetype more = 0;
+  for (qsizetype i = std::max<qsizetype>(fitting, 1); i < lines.size(); ++i)
+    if (!lines[i].trimmed().isEmpty()) ++more;
+  QString rest;
+  if (more == 0)
+    rest = QStringLiteral("... the whole text is in Show Details.");
+  else if (more == 1)
+    rest = QStringLiteral("... and 1 more line: see Show Details.");
+  else
+    rest = QStringLiteral("... and %1 more lines: see Show Details.").arg(QLocale().toString(more));
+  box.setText(shown + QStringLiteral("\n\n") + rest);
   box.setDetailedText(text);
 }
 

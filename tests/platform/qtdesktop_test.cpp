@@ -33,13 +33,15 @@ QRect onScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w-
 
 }  // namespace
 
-TEST(QtDesktop, AMessageTallerThanTheScreenKeepsItsButtonOnItAndTheWholeTextInItsDetails) {
+TEST(QtDesktop, AMessageTallerThanTheScreenKeepsItsButtonOnItAndSaysWhereTheRestIs) {
+  const int errorCount = 3000;
   QString errors = QStringLiteral("Errors were found that must be fixed before submitting to Scorepost: \n");
-  for (int i = 0; i < 3000; ++i)
+  for (int i = 0; i < errorCount; ++i)
     errors += QStringLiteral(" * Member Number is missing from QSO with W1AW at 01:30:45 on 40M\n\n");
+  const QString oneLongLine = QStringLiteral("W1AW ").repeated(40000);
   const QString shortText = QStringLiteral("File Export Complete");
 
-  for (const QString& text : {errors, shortText}) {
+  for (const QString& text : {errors, oneLongLine, shortText}) {
     SCOPED_TRACE(text.size());
     QString shownText, details;
     QRect screen, box, ok, boxWithDetails;
@@ -66,12 +68,27 @@ TEST(QtDesktop, AMessageTallerThanTheScreenKeepsItsButtonOnItAndTheWholeTextInIt
     if (text == shortText) {
       EXPECT_EQ(shownText, shortText);
       EXPECT_TRUE(details.isEmpty());
+      continue;
+    }
+    // The whole text in the scrollable part, and the box says so below what it shows.
+    EXPECT_EQ(details, text);
+    EXPECT_LE(boxWithDetails.height(), screen.height());
+    const qsizetype cut = shownText.lastIndexOf(QStringLiteral("\n\n"));
+    ASSERT_GT(cut, 0) << shownText.right(200).toStdString();
+    const QString head = shownText.left(cut), rest = shownText.mid(cut + 2);
+    if (text == errors) {
+      // A screenful from the start, then how many of the errors are not shown.
+      EXPECT_TRUE(text.startsWith(head));
+      const qsizetype shownErrors = head.count(QStringLiteral(" * "));
+      EXPECT_GT(shownErrors, 3);
+      EXPECT_EQ(rest.toStdString(), QStringLiteral("... and %1 more lines: see Show Details.")
+                                        .arg(QLocale().toString(errorCount - shownErrors))
+                                        .toStdString());
     } else {
-      // A screenful from the start, and the whole list in the scrollable part.
-      EXPECT_TRUE(text.startsWith(shownText));
-      EXPECT_GT(shownText.count(QStringLiteral(" * ")), 3);
-      EXPECT_EQ(details, text);
-      EXPECT_LE(boxWithDetails.height(), screen.height());
+      // One line too long to show whole: its start, cut short.
+      EXPECT_TRUE(text.startsWith(head.chopped(1)));
+      EXPECT_LT(head.size(), text.size());
+      EXPECT_EQ(rest.toStdString(), "... the whole text is in Show Details.");
     }
   }
 }
