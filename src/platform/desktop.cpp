@@ -1,5 +1,6 @@
 #include "platform/desktop.h"
 
+#include <QFileInfo>
 #include <QVariant>
 #include <QWidget>
 
@@ -24,6 +25,12 @@ void markClosing(QWidget* window) {
 }
 
 bool isClosing(const QWidget* window) { return window && window->property(kClosing).toBool(); }
+
+QString withDefaultSuffix(const QString& name, const QString& suffix) {
+  const QString file = QFileInfo(name).fileName();
+  if (suffix.isEmpty() || file.isEmpty() || file.contains(u'.')) return name;
+  return name + u'.' + suffix;
+}
 
 void message(const QString& text, Icon icon, const QString& title) {
   desktop().message(text, icon, title);

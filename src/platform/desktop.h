@@ -44,6 +44,9 @@ struct FileDialog {
   QString filter;         // e.g. "ADIF (*.adi)"
   QString folder;         // initial folder
   QString suggestedName;  // file name proposed in a save dialog
+  // The ending (without its point) that a save dialog adds to a name typed without any, e.g.
+  // "adi"; empty adds nothing. A name that has a point in it keeps what was typed.
+  QString defaultSuffix;
   bool multiple = false;  // an open dialog lets several files be chosen
 };
 
@@ -76,6 +79,10 @@ void setDesktop(Desktop* d);
 // so no box or dialog is parented to it from now on.
 void markClosing(QWidget* window);
 bool isClosing(const QWidget* window);
+
+// `name` with `suffix` added (after a point) when the file name in it has no point; as it is
+// otherwise, or when `suffix` is empty.
+QString withDefaultSuffix(const QString& name, const QString& suffix);
 
 // Convenience wrappers for the common cases.
 void message(const QString& text, Icon icon = Icon::None, const QString& title = {});

@@ -164,7 +164,8 @@ void fitToScreen(QMessageBox& box, const QString& text) {
 
 // The toolkit's own file dialog reads a typed name that holds '"' as a list of quoted names
 // ("a" "b") and would hand back another file than the one typed: a save dialog takes such a name
-// whole, as the file's name in the dialog's folder.
+// whole, as the file's name in the dialog's folder. A name typed without an ending gets the
+// dialog's default suffix, as the toolkit's own reading gives it.
 class SaveDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
@@ -183,7 +184,7 @@ class SaveDialog : public QFileDialog {
       QFileDialog::accept();
       return;
     }
-    const QFileInfo info(directory(), typed);
+    const QFileInfo info(directory(), withDefaultSuffix(typed, defaultSuffix()));
     if (info.isDir()) {
       setDirectory(info.absoluteFilePath());
       return;
@@ -260,6 +261,7 @@ QString QtDesktop::saveFile(const FileDialog& d) {
   Modal<SaveDialog> dlg(parentWindow(), d.title, dialogFolderPath(d), d.filter);
   dlg->setAcceptMode(QFileDialog::AcceptSave);
   dlg->setFileMode(QFileDialog::AnyFile);
+  dlg->setDefaultSuffix(d.defaultSuffix);
   if (!d.buttonCaption.isEmpty()) dlg->setLabelText(QFileDialog::Accept, d.buttonCaption);
   if (dlg.run() != QDialog::Accepted) return {};
   return dlg->chosen();

@@ -93,21 +93,30 @@ TEST(QtDesktop, AMessageTallerThanTheScreenKeepsItsButtonOnItAndSaysWhereTheRest
   }
 }
 
-TEST(QtDesktop, ASaveDialogTakesATypedNameWithAQuoteWhole) {
+TEST(QtDesktop, ASaveDialogTakesATypedNameWholeAndEndsANameWithoutAnEndingWithItsSuffix) {
   const QString folder = Testing::homeDir();
   struct Case {
     const char* typed;
-    bool exists;  // the named file is there already: replacing it is asked and answered Yes
+    const char* suffix;  // the dialog's default suffix
+    bool exists;  // the chosen file is there already: replacing it is asked and answered Yes
     QString chosen;
   };
   const Case cases[] = {
-      {"my\"log.adi", false, folder + "/my\"log.adi"},
-      {"\"a.adi\" \"b.adi\"", false, folder + "/\"a.adi\" \"b.adi\""},
-      {"old\"log.adi", true, folder + "/old\"log.adi"},
-      {"plain.adi", false, folder + "/plain.adi"},
+      {"my\"log.adi", "adi", false, folder + "/my\"log.adi"},
+      {"\"a.adi\" \"b.adi\"", "adi", false, folder + "/\"a.adi\" \"b.adi\""},
+      {"old\"log.adi", "adi", true, folder + "/old\"log.adi"},
+      {"plain.adi", "adi", false, folder + "/plain.adi"},
+      // A name without an ending gets the suffix, and the question is about that name.
+      {"sprint", "adi", false, folder + "/sprint.adi"},
+      {"oldsprint", "adi", true, folder + "/oldsprint.adi"},
+      {"notes", "adi", false, folder + "/notes.adi"},  // "notes" itself is there
+      {"my\"sprint", "adi", false, folder + "/my\"sprint.adi"},
+      // Another ending is kept as typed; a dialog without a suffix keeps every name.
+      {"sprint.txt", "adi", false, folder + "/sprint.txt"},
+      {"sprint", "", false, folder + "/sprint"},
   };
   // Files that the quote-split names would point at.
-  for (const char* name : {"log.adi", "a.adi", "b.adi"}) {
+  for (const char* name : {"log.adi", "a.adi", "b.adi", "notes"}) {
     QFile f(folder + "/" + name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
@@ -141,9 +150,12 @@ TEST(QtDesktop, ASaveDialogTakesATypedNameWithAQuoteWhole) {
     d.filter = QStringLiteral("ADIF (*.adi)");
     d.folder = folder;
     d.suggestedName = QStringLiteral("log.adi");
-    EXPECT_EQ(Platform::QtDesktop().saveFile(d), c.chosen);
-    EXPECT_EQ(questions.size(), c.exists ? 1 : 0) << questions.join("|").toStdString();
-    if (c.exists) EXPECT_TRUE(questions[0].startsWith("old\"log.adi already exists."));
+    d.defaultSuffix = QString::fromUtf8(c.suffix);
+    EXPECT_EQ(Platform::QtDesktop().saveFile(d).toStdString(), c.chosen.toStdString());
+    ASSERT_EQ(questions.size(), c.exists ? 1 : 0) << questions.join("|").toStdString();
+    if (c.exists)
+      EXPECT_TRUE(questions[0].startsWith(QFileInfo(c.chosen).fileName() + " already exists."))
+          << questions[0].toStdString();
   }
 }
 
