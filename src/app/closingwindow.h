@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/desktop.h"
+
 namespace AppShell {
 
 template <class QtBase>
@@ -42,6 +44,8 @@ class ClosingWindow : public QtBase {
       event->ignore();
       return;
     }
+    // From here on the window is going: no box is parented to it.
+    Platform::markClosing(this);
     Event_Close();
     closeRan_ = true;
     for (const auto& done : std::exchange(closeRanWatchers_, {})) done();

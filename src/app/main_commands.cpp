@@ -42,6 +42,9 @@ const QString kEol = QStringLiteral("\n");
 
 QString filterOf(const FileType* type) { return type ? type->filter() : QString(); }
 
+// The ending a save dialog gives a name typed without one: the type's, without its point.
+QString suffixOf(const FileType* type) { return type ? type->Extensions.mid(1) : QString(); }
+
 // Runs a window opener when one is registered.
 void run(const std::function<void()>& opener) {
   if (opener) opener();
@@ -133,6 +136,7 @@ bool Main::FileNewLogFile_Action() {
   d.title = QStringLiteral("Create New ADIF Log File");
   d.buttonCaption = QStringLiteral("Create Log");
   d.filter = filterOf(FileTypes::ADIF());
+  d.defaultSuffix = suffixOf(FileTypes::ADIF());
   d.folder = logDialogFolder();
   d.suggestedName = QStringLiteral("logfile.adi");
   const QString chosen = Platform::desktop().saveFile(d);
@@ -198,6 +202,7 @@ bool Main::FileSaveLogAs_Action() {
   d.title = QStringLiteral("Save Log to ADIF File");
   d.buttonCaption = QStringLiteral("Save Log");
   d.filter = filterOf(FileTypes::ADIFexport());
+  d.defaultSuffix = suffixOf(FileTypes::ADIFexport());
   d.folder = logDialogFolder();
   if (!G_Log_File.isEmpty()) d.suggestedName = QFileInfo(G_Log_File).fileName();
   const QString chosen = Platform::desktop().saveFile(d);

@@ -259,6 +259,7 @@ void SaveSelectedAs() {
   dialog.title = QStringLiteral("Save Selected Rows to ADIF File");
   dialog.buttonCaption = QStringLiteral("Save Rows");
   dialog.filter = QStringLiteral("ADIF (*.adi)");
+  dialog.defaultSuffix = QStringLiteral("adi");
   dialog.folder = G_Log_File.isEmpty() ? G_App_Parent : QFileInfo(G_Log_File).absolutePath();
   const QString chosen = Platform::desktop().saveFile(dialog);
   if (chosen.isEmpty()) return;

@@ -1,11 +1,16 @@
 #include "platform/desktop.h"
 
+#include <QFileInfo>
+#include <QVariant>
+#include <QWidget>
+
 #include "platform/qtdesktop.h"
 
 namespace Platform {
 
 namespace {
 Desktop* installed = nullptr;
+constexpr char kClosing[] = "zorvaClosing";
 }
 
 Desktop& desktop() {
@@ -14,6 +19,18 @@ Desktop& desktop() {
 }
 
 void setDesktop(Desktop* d) { installed = d; }
+
+void markClosing(QWidget* window) {
+  if (window) window->setProperty(kClosing, true);
+}
+
+bool isClosing(const QWidget* window) { return window && window->property(kClosing).toBool(); }
+
+QString withDefaultSuffix(const QString& name, const QString& suffix) {
+  const QString file = QFileInfo(name).fileName();
+  if (suffix.isEmpty() || file.isEmpty() || file.contains(u'.')) return name;
+  return name + u'.' + suffix;
+}
 
 void message(const QString& text, Icon icon, const QString& title) {
   desktop().message(text, icon, title);

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 class QPrinter;
+class QWidget;
 
 namespace Platform {
 
@@ -43,6 +44,9 @@ struct FileDialog {
   QString filter;         // e.g. "ADIF (*.adi)"
   QString folder;         // initial folder
   QString suggestedName;  // file name proposed in a save dialog
+  // The ending (without its point) that a save dialog adds to a name typed without any, e.g.
+  // "adi"; empty adds nothing. A name that has a point in it keeps what was typed.
+  QString defaultSuffix;
   bool multiple = false;  // an open dialog lets several files be chosen
 };
 
@@ -70,6 +74,15 @@ class Desktop {
 Desktop& desktop();
 // Installs `d` (not owned); nullptr goes back to the Qt desktop.
 void setDesktop(Desktop* d);
+
+// Marks `window` as closing: its close has been allowed and it is deleted once the close has run,
+// so no box or dialog is parented to it from now on.
+void markClosing(QWidget* window);
+bool isClosing(const QWidget* window);
+
+// `name` with `suffix` added (after a point) when the file name in it has no point; as it is
+// otherwise, or when `suffix` is empty.
+QString withDefaultSuffix(const QString& name, const QString& suffix);
 
 // Convenience wrappers for the common cases.
 void message(const QString& text, Icon icon = Icon::None, const QString& title = {});

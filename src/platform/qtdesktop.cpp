@@ -8,13 +8,17 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace Platform {
 
@@ -31,7 +35,81 @@ QMessageBox::Icon toQt(Icon icon) {
   return QMessageBox::NoIcon;
 }
 
-QWidget* parentWindow() { return QApplication::activeWindow(); }
+// A box may stand over a window that is shown and not closing. A window that has closed only
+// waits to be deleted, and would take a box parented to it along.
+bool canCarryBox(const QWidget* window) {
+  return window && window->isVisible() && !isClosing(window);
+}
+
+// The window a box or dialog is parented to: the active window, else the nearest window it
+// stands over, else the modal window in front (and the windows it stands over); none when none
+// of them can carry a box.
+QWidget* parentWindow() {
+  for (QWidget* start : {QApplication::activeWindow(), QApplication::activeModalWidget()}) {
+    for (QWidget* w = start ? start->window() : nullptr; w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+      if (canCarryBox(w)) return w;
+  }
+  return nullptr;
+}
+
+// While it lives, the deferred deletion of `window` and of the windows it stands over waits:
+// a window that closes while a box over it is open goes once the box has closed.
+class DeletionHold : public QObject {
+ public:
+  explicit DeletionHold(QWidget* window) {
+    for (QWidget* w = window; w; w = w->parentWidget()) {
+      w->installEventFilter(this);
+      watched_.append(w);
+    }
+  }
+  ~DeletionHold() override {
+    for (const QPointer<QWidget>& w : std::as_const(watched_)) {
+      if (!w) continue;
+      w->removeEventFilter(this);
+      if (held_.contains(w.data())) w->deleteLater();
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::DeferredDelete) return false;
+    if (!held_.contains(watched)) held_.append(watched);
+    return true;
+  }
+
+ private:
+  QList<QPointer<QWidget>> watched_;
+  QList<QObject*> held_;
+};
+
+// A box or dialog made on the heap over parentWindow() (the caller passes it), run modally and
+// deleted when this goes. Should it still be deleted while it runs (a window deleted outright
+// takes its children along), exec() returns and run() says so.
+template <class Dialog>
+class Modal {
+ public:
+  template <class... Args>
+  explicit Modal(Args&&... args) : dialog_(new Dialog(std::forward<Args>(args)...)) {}
+  ~Modal() { delete dialog_.data(); }
+  Modal(const Modal&) = delete;
+  Modal& operator=(const Modal&) = delete;
+
+  Dialog* operator->() const { return dialog_.data(); }
+  Dialog& operator*() const { return *dialog_; }
+
+  // The dialog's result code, or nothing when the dialog was deleted while it ran (the user
+  // never answered: it counts as dismissed).
+  std::optional<int> run() {
+    const DeletionHold hold(dialog_->parentWidget());
+    const int result = dialog_->exec();
+    if (!dialog_) return std::nullopt;
+    return result;
+  }
+
+ private:
+  QPointer<Dialog> dialog_;
+};
 
 QString dialogFolderPath(const FileDialog& d) {
   if (d.suggestedName.isEmpty()) return d.folder;
@@ -40,7 +118,8 @@ QString dialogFolderPath(const FileDialog& d) {
 }
 
 // A text taller than half the screen would push the box's button off it: the box then shows
-// the lines that fit and the whole text in its scrollable details.
+// the lines that fit, says how many more there are, and holds the whole text in its scrollable
+// details.
 void fitToScreen(QMessageBox& box, const QString& text) {
   const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
@@ -48,23 +127,45 @@ void fitToScreen(QMessageBox& box, const QString& text) {
   const QFontMetrics metrics(box.font());
   // The box wraps its text at about half the screen's width.
   const int wrapWidth = std::max(100, std::min(area.width() / 2, 500));
-  const int room = std::max(1, area.height() / 2 / std::max(1, metrics.lineSpacing()));
+  const int room = std::max(3, area.height() / 2 / std::max(1, metrics.lineSpacing()));
   const QStringList lines = text.split(u'\n');
+  const auto height = [&](const QString& line) {
+    return 1 + metrics.horizontalAdvance(line) / wrapWidth;
+  };
+  int needed = 0;
+  for (const QString& line : lines) needed += height(line);
+  if (needed <= room) return;
+
+  // What fits above a blank line and the line that tells of the rest.
+  const int shownRoom = room - 2;
   int used = 0;
   qsizetype fitting = 0;
   for (; fitting < lines.size(); ++fitting) {
-    used += 1 + metrics.horizontalAdvance(lines[fitting]) / wrapWidth;
-    if (used > room) break;
+    used += height(lines[fitting]);
+    if (used > shownRoom) break;
   }
-  if (fitting == lines.size()) return;
-  box.setText(fitting > 0 ? QStringList(lines.mid(0, fitting)).join(u'\n')
-                          : metrics.elidedText(lines[0], Qt::ElideRight, room * wrapWidth));
+  const QString shown = fitting > 0 ? QStringList(lines.mid(0, fitting)).join(u'\n')
+                                    : metrics.elidedText(lines[0], Qt::ElideRight,
+                                                         shownRoom * wrapWidth);
+  // Lines that hold text; the blank lines between them are not counted.
+  qsizetype more = 0;
+  for (qsizetype i = std::max<qsizetype>(fitting, 1); i < lines.size(); ++i)
+    if (!lines[i].trimmed().isEmpty()) ++more;
+  QString rest;
+  if (more == 0)
+    rest = QStringLiteral("... the whole text is in Show Details.");
+  else if (more == 1)
+    rest = QStringLiteral("... and 1 more line: see Show Details.");
+  else
+    rest = QStringLiteral("... and %1 more lines: see Show Details.").arg(QLocale().toString(more));
+  box.setText(shown + QStringLiteral("\n\n") + rest);
   box.setDetailedText(text);
 }
 
 // The toolkit's own file dialog reads a typed name that holds '"' as a list of quoted names
 // ("a" "b") and would hand back another file than the one typed: a save dialog takes such a name
-// whole, as the file's name in the dialog's folder.
+// whole, as the file's name in the dialog's folder. A name typed without an ending gets the
+// dialog's default suffix, as the toolkit's own reading gives it.
 class SaveDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
@@ -83,17 +184,23 @@ class SaveDialog : public QFileDialog {
       QFileDialog::accept();
       return;
     }
-    const QFileInfo info(directory(), typed);
+    const QFileInfo info(directory(), withDefaultSuffix(typed, defaultSuffix()));
     if (info.isDir()) {
       setDirectory(info.absoluteFilePath());
       return;
     }
-    if (info.exists() &&
-        QMessageBox::warning(this, windowTitle(),
-                             QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                 .arg(info.fileName()),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-      return;
+    if (info.exists()) {
+      const QPointer<SaveDialog> self(this);
+      Modal<QMessageBox> replace(QMessageBox::Warning, windowTitle(),
+                                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                     .arg(info.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, this);
+      replace->setDefaultButton(QMessageBox::No);
+      const std::optional<int> answer = replace.run();
+      // Gone with its window while it asked: nothing more is done here.
+      if (!self) return;
+      if (answer != QMessageBox::Yes) return;
+    }
     wholeName_ = info.absoluteFilePath();
     QDialog::accept();
   }
@@ -105,53 +212,59 @@ class SaveDialog : public QFileDialog {
 }  // namespace
 
 void QtDesktop::message(const QString& text, Icon icon, const QString& title) {
-  QMessageBox box(toQt(icon), title.isEmpty() ? QApplication::applicationName() : title, text,
-                  QMessageBox::Ok, parentWindow());
-  fitToScreen(box, text);
-  box.exec();
+  Modal<QMessageBox> box(toQt(icon), title.isEmpty() ? QApplication::applicationName() : title,
+                         text, QMessageBox::Ok, parentWindow());
+  fitToScreen(*box, text);
+  box.run();
 }
 
 Answer QtDesktop::question(const Question& q) {
   const bool yesNo = q.buttons == Buttons::YesNo;
   const auto first = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
   const auto second = yesNo ? QMessageBox::No : QMessageBox::Cancel;
-  QMessageBox box(toQt(q.icon), q.title, q.text, first | second, parentWindow());
-  box.setDefaultButton(q.secondIsDefault ? second : first);
-  box.setEscapeButton(second);
-  const int r = box.exec();
+  Modal<QMessageBox> box(toQt(q.icon), q.title, q.text, first | second, parentWindow());
+  box->setDefaultButton(q.secondIsDefault ? second : first);
+  box->setEscapeButton(second);
+  // A box that went without an answer gives Escape's answer.
+  const int r = box.run().value_or(second);
   if (yesNo) return r == QMessageBox::Yes ? Answer::Yes : Answer::No;
   return r == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 int QtDesktop::custom(const CustomDialog& d) {
-  QMessageBox box(toQt(d.icon), d.title, d.message, QMessageBox::NoButton, parentWindow());
-  box.setInformativeText(d.explanation);
+  Modal<QMessageBox> box(toQt(d.icon), d.title, d.message, QMessageBox::NoButton, parentWindow());
+  box->setInformativeText(d.explanation);
   QList<QPushButton*> buttons;
-  for (const QString& caption : d.buttons) buttons.append(box.addButton(caption, QMessageBox::ActionRole));
-  if (d.defaultButton >= 0 && d.defaultButton < buttons.size()) box.setDefaultButton(buttons[d.defaultButton]);
-  if (d.cancelButton >= 0 && d.cancelButton < buttons.size()) box.setEscapeButton(buttons[d.cancelButton]);
-  box.exec();
-  const int chosen = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+  for (const QString& caption : d.buttons)
+    buttons.append(box->addButton(caption, QMessageBox::ActionRole));
+  if (d.defaultButton >= 0 && d.defaultButton < buttons.size())
+    box->setDefaultButton(buttons[d.defaultButton]);
+  if (d.cancelButton >= 0 && d.cancelButton < buttons.size())
+    box->setEscapeButton(buttons[d.cancelButton]);
+  // A box that went without an answer gives Escape's answer.
+  if (!box.run()) return d.cancelButton;
+  const int chosen = buttons.indexOf(qobject_cast<QPushButton*>(box->clickedButton()));
   return chosen >= 0 ? chosen : d.cancelButton;
 }
 
 QString QtDesktop::openFile(const FileDialog& d) {
-  QFileDialog dlg(parentWindow(), d.title, d.folder, d.filter);
-  dlg.setAcceptMode(QFileDialog::AcceptOpen);
-  dlg.setFileMode(d.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  if (!d.buttonCaption.isEmpty()) dlg.setLabelText(QFileDialog::Accept, d.buttonCaption);
-  if (!d.cancelCaption.isEmpty()) dlg.setLabelText(QFileDialog::Reject, d.cancelCaption);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-  return dlg.selectedFiles().first();
+  Modal<QFileDialog> dlg(parentWindow(), d.title, d.folder, d.filter);
+  dlg->setAcceptMode(QFileDialog::AcceptOpen);
+  dlg->setFileMode(d.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  if (!d.buttonCaption.isEmpty()) dlg->setLabelText(QFileDialog::Accept, d.buttonCaption);
+  if (!d.cancelCaption.isEmpty()) dlg->setLabelText(QFileDialog::Reject, d.cancelCaption);
+  if (dlg.run() != QDialog::Accepted || dlg->selectedFiles().isEmpty()) return {};
+  return dlg->selectedFiles().first();
 }
 
 QString QtDesktop::saveFile(const FileDialog& d) {
-  SaveDialog dlg(parentWindow(), d.title, dialogFolderPath(d), d.filter);
-  dlg.setAcceptMode(QFileDialog::AcceptSave);
-  dlg.setFileMode(QFileDialog::AnyFile);
-  if (!d.buttonCaption.isEmpty()) dlg.setLabelText(QFileDialog::Accept, d.buttonCaption);
-  if (dlg.exec() != QDialog::Accepted) return {};
-  return dlg.chosen();
+  Modal<SaveDialog> dlg(parentWindow(), d.title, dialogFolderPath(d), d.filter);
+  dlg->setAcceptMode(QFileDialog::AcceptSave);
+  dlg->setFileMode(QFileDialog::AnyFile);
+  dlg->setDefaultSuffix(d.defaultSuffix);
+  if (!d.buttonCaption.isEmpty()) dlg->setLabelText(QFileDialog::Accept, d.buttonCaption);
+  if (dlg.run() != QDialog::Accepted) return {};
+  return dlg->chosen();
 }
 
 bool QtDesktop::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
@@ -161,9 +274,9 @@ bool QtDesktop::launchFile(const QString& path) {
 }
 
 bool QtDesktop::choosePrinter(QPrinter& printer, const QString& title) {
-  QPrintDialog dlg(&printer, parentWindow());
-  dlg.setWindowTitle(title);
-  return dlg.exec() == QDialog::Accepted;
+  Modal<QPrintDialog> dlg(&printer, parentWindow());
+  dlg->setWindowTitle(title);
+  return dlg.run() == QDialog::Accepted;
 }
 
 void QtDesktop::setClipboardText(const QString& text) {

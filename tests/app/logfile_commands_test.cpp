@@ -28,6 +28,7 @@ TEST_F(CommandsTest, NewCancelledKeepsTheOpenLogAfterSavingItsChanges) {
   EXPECT_EQ(dialogs[0].file.filter, "ADIF (*.adi)");
   EXPECT_EQ(dialogs[0].file.folder, folder);
   EXPECT_EQ(dialogs[0].file.suggestedName, "logfile.adi");
+  EXPECT_EQ(dialogs[0].file.defaultSuffix, "adi");
   // The changes were written before the dialog; nothing else changed.
   EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
   EXPECT_FALSE(Globals::G_Log_DB_Changed);
@@ -161,6 +162,7 @@ TEST_F(CommandsTest, SaveLogAsMovesLaterSavesToTheNewFile) {
   EXPECT_EQ(dialogs[0].file.buttonCaption, "Save Log");
   EXPECT_EQ(dialogs[0].file.suggestedName, "sprint.adi");
   EXPECT_EQ(dialogs[0].file.filter, "ADIF (*.adi)");
+  EXPECT_EQ(dialogs[0].file.defaultSuffix, "adi");
   EXPECT_EQ(Globals::G_Log_File_Name, moved);
   EXPECT_EQ(w->Main_Label_LogFile->text(), "Log File: " + moved);
   EXPECT_EQ(Globals::RecentLogs().at(0), moved);

@@ -1,6 +1,7 @@
 // The ways into the edit window from the main log list: "Edit Row" of the context menu and the
 // "Edit Row(s)" button's walk over the selected rows.
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -8,6 +9,8 @@
 #include "edit_fixture.h"
 #include "entry/entryregistration.h"
 #include "entry/logentry.h"
+#include "platform/qtdesktop.h"
+#include "support/modal_answerer.h"
 #include "support/window_helpers.h"
 #include "tools/notesfile.h"
 #include "tools/noteswindow.h"
@@ -79,6 +82,21 @@ void typeOnScreen(QWidget* window, const QByteArray& text) {
   for (const char c : text) QTest::keyClick(window->windowHandle(), c);
   EditTesting::settle();
 }
+
+// The real desktop, on which the closed edit window can still be the active window when the
+// walk's next question is built: a window manager hands the focus back to the edit window once
+// the notes window has gone, and its word may arrive only after the click that closed the edit
+// window. The offscreen desktop never does this by itself; here a closed edit window that waits
+// to be deleted is named active again before each question.
+class LateActivationDesktop : public Platform::QtDesktop {
+ public:
+  int custom(const Platform::CustomDialog& d) override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* edit = qobject_cast<LogEdit*>(w); edit && edit->closeRan())
+        QApplication::setActiveWindow(edit);
+    return QtDesktop::custom(d);
+  }
+};
 
 }  // namespace
 
@@ -335,5 +353,113 @@ TEST_F(WalkTest, EveryWayInOpensInTheDateSoATypedDateReplacesIt) {
     way.openAndType();
     EXPECT_EQ(typed, "2/6/2024");
     EXPECT_FALSE(LogEdit::instance());
+  }
+}
+
+// The walk on the real desktop: its questions are real message boxes, answered by clicks from a
+// timer, and the edit and notes windows are driven as the user drives them.
+class RealWalkTest : public WalkTest {
+ protected:
+  void SetUp() override {
+    WalkTest::SetUp();
+    Tools::RegisterToolWindows();
+    Platform::setDesktop(&realDesktop);
+  }
+  LateActivationDesktop realDesktop;
+};
+
+TEST_F(RealWalkTest, NotesClosedInsideTheEditWindowLeaveTheNextQuestionStanding) {
+  // Edit the first of two contacts, write a note in between and leave the edit window; the walk
+  // then asks about the second contact, which is skipped.
+  enum class NotesEnd { SaveAndClose, CloseBoxWithoutSaving };
+  enum class EditEnd { SaveChanges, Cancel };
+  struct Case {
+    NotesEnd notesEnd;
+    EditEnd editEnd;
+    QByteArray noteKept;
+  };
+  const Case cases[] = {
+      {NotesEnd::SaveAndClose, EditEnd::SaveChanges, "met at the hamfest"},
+      {NotesEnd::SaveAndClose, EditEnd::Cancel, "met at the hamfest"},
+      {NotesEnd::CloseBoxWithoutSaving, EditEnd::SaveChanges, ""},
+      {NotesEnd::CloseBoxWithoutSaving, EditEnd::Cancel, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "notes end " << int(c.notesEnd) << ", edit end "
+                                    << int(c.editEnd));
+    const QString notesFile = Tools::NotesFolderPath() + "/W9XYZ.txt";
+    QFile::remove(notesFile);
+    select({0, 1});  // W9XYZ, then W9XYZ/M
+
+    // What the user meets, in order; each is answered once it is the active modal window.
+    enum Stage { AskFirst, EditWindow, Notes, ConfirmNotesClose, LeaveEdit, AskSecond, Done };
+    Stage stage = AskFirst;
+    QStringList questions, unexpected;
+    const auto clickButton = [](QMessageBox* box, const QString& caption) {
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == caption) return QTest::mouseClick(b, Qt::LeftButton);
+      ADD_FAILURE() << "no button " << caption.toStdString();
+      box->reject();
+    };
+    const auto later = [](std::function<void()> act) { QTimer::singleShot(0, act); };
+    Testing::ModalAnswerer answerer([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      auto* edit = qobject_cast<LogEdit*>(modal);
+      auto* notes = qobject_cast<NotesWindow*>(modal);
+      const bool asking = box && box->windowTitle() == "Multiple Record Edit Dialog";
+      if (stage == AskFirst && asking) {
+        questions << box->text();
+        stage = EditWindow;
+        later([=] { clickButton(box, "Edit"); });
+      } else if (stage == EditWindow && edit && edit->isVisible()) {
+        stage = Notes;
+        later([=] { clickOnScreen(edit->LogEdit_PushButton_QSO_Notes); });
+      } else if (stage == Notes && notes && notes->isVisible()) {
+        const bool saving = c.notesEnd == NotesEnd::SaveAndClose;
+        stage = saving ? LeaveEdit : ConfirmNotesClose;
+        later([=] {
+          clickOnScreen(notes->NotesTextArea);
+          typeOnScreen(notes, "met at the hamfest");
+          if (saving) clickOnScreen(notes->PB_Save_Close);
+          else notes->windowHandle()->close();  // the title bar's close box
+        });
+      } else if (stage == ConfirmNotesClose && box &&
+                 box->windowTitle() == "Confirm Notes Close") {
+        stage = LeaveEdit;
+        later([=] { clickButton(box, "Close without Saving"); });
+      } else if (stage == LeaveEdit && edit && edit->isVisible()) {
+        stage = AskSecond;
+        QPushButton* button = c.editEnd == EditEnd::SaveChanges
+                                  ? edit->LogEdit_PushButton_Save_Changes
+                                  : edit->LogEdit_PushButton_Cancel;
+        later([=] {
+          // Only the click: what the closing queued runs when the walk goes on.
+          QTest::mouseClick(button, Qt::LeftButton);
+        });
+      } else if (stage == AskSecond && asking) {
+        questions << box->text();
+        stage = Done;
+        later([=] { clickButton(box, "Skip"); });
+      } else if (box && !asking && stage != ConfirmNotesClose) {
+        unexpected << box->text();
+        later([=] { box->reject(); });
+      }
+    });
+    pressEditRows();
+
+    EXPECT_EQ(stage, Done);
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions[0].contains(" QSO with W9XYZ on ")) << questions[0].toStdString();
+    EXPECT_TRUE(questions[1].contains(" QSO with W9XYZ/M on ")) << questions[1].toStdString();
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(" | ").toStdString();
+    EXPECT_EQ(Testing::readFile(notesFile), c.noteKept);
+    // The walk ended: nothing left open, flagged or modal.
+    settle();
+    EXPECT_FALSE(LogEdit::instance());
+    EXPECT_FALSE(NotesWindow::ifOpen());
+    EXPECT_FALSE(G_LogEdit_Window_Open);
+    EXPECT_TRUE(G_Notes_Window_Open.isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(EditTesting::storedRows(), 8);
   }
 }

@@ -215,6 +215,7 @@ TEST_F(SaveSelected, WritesTheSelectedRowsInListOrder) {
   ASSERT_EQ(dialogs.size(), 1);
   EXPECT_EQ(dialogs[0].file.title, "Save Selected Rows to ADIF File");
   EXPECT_EQ(dialogs[0].file.buttonCaption, "Save Rows");
+  EXPECT_EQ(dialogs[0].file.defaultSuffix, "adi");
   EXPECT_EQ(dialogs[0].file.folder, data + "/logs");
   EXPECT_TRUE(dialogs[0].file.suggestedName.isEmpty());
 

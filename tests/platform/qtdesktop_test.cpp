@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -18,45 +21,27 @@
 
 #include "platform/qtdesktop.h"
 #include "support/fake_desktop.h"
+#include "support/modal_answerer.h"
+#include "support/window_helpers.h"
 
 namespace {
 
-// While it lives, calls `step` with the active modal window every 20 ms. After five seconds it
-// closes what is still open, so that no test waits on a dialog.
-class ModalAnswerer {
- public:
-  explicit ModalAnswerer(std::function<void(QWidget*)> step) {
-    QObject::connect(&timer_, &QTimer::timeout, [this, step] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (++ticks_ > 250) {
-        ADD_FAILURE() << "a dialog was left open";
-        timer_.stop();
-        for (QWidget* w : QApplication::topLevelWidgets())
-          if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
-      } else if (modal) {
-        step(modal);
-      }
-    });
-    timer_.start(20);
-  }
-
- private:
-  QTimer timer_;
-  int ticks_ = 0;
-};
+using Testing::ModalAnswerer;
 
 // A global rectangle of `w`.
 QRect onScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
 }  // namespace
 
-TEST(QtDesktop, AMessageTallerThanTheScreenKeepsItsButtonOnItAndTheWholeTextInItsDetails) {
+TEST(QtDesktop, AMessageTallerThanTheScreenKeepsItsButtonOnItAndSaysWhereTheRestIs) {
+  const int errorCount = 3000;
   QString errors = QStringLiteral("Errors were found that must be fixed before submitting to Scorepost: \n");
-  for (int i = 0; i < 3000; ++i)
+  for (int i = 0; i < errorCount; ++i)
     errors += QStringLiteral(" * Member Number is missing from QSO with W1AW at 01:30:45 on 40M\n\n");
+  const QString oneLongLine = QStringLiteral("W1AW ").repeated(40000);
   const QString shortText = QStringLiteral("File Export Complete");
 
-  for (const QString& text : {errors, shortText}) {
+  for (const QString& text : {errors, oneLongLine, shortText}) {
     SCOPED_TRACE(text.size());
     QString shownText, details;
     QRect screen, box, ok, boxWithDetails;
@@ -83,31 +68,55 @@ TEST(QtDesktop, AMessageTallerThanTheScreenKeepsItsButtonOnItAndTheWholeTextInIt
     if (text == shortText) {
       EXPECT_EQ(shownText, shortText);
       EXPECT_TRUE(details.isEmpty());
+      continue;
+    }
+    // The whole text in the scrollable part, and the box says so below what it shows.
+    EXPECT_EQ(details, text);
+    EXPECT_LE(boxWithDetails.height(), screen.height());
+    const qsizetype cut = shownText.lastIndexOf(QStringLiteral("\n\n"));
+    ASSERT_GT(cut, 0) << shownText.right(200).toStdString();
+    const QString head = shownText.left(cut), rest = shownText.mid(cut + 2);
+    if (text == errors) {
+      // A screenful from the start, then how many of the errors are not shown.
+      EXPECT_TRUE(text.startsWith(head));
+      const qsizetype shownErrors = head.count(QStringLiteral(" * "));
+      EXPECT_GT(shownErrors, 3);
+      EXPECT_EQ(rest.toStdString(), QStringLiteral("... and %1 more lines: see Show Details.")
+                                        .arg(QLocale().toString(errorCount - shownErrors))
+                                        .toStdString());
     } else {
-      // A screenful from the start, and the whole list in the scrollable part.
-      EXPECT_TRUE(text.startsWith(shownText));
-      EXPECT_GT(shownText.count(QStringLiteral(" * ")), 3);
-      EXPECT_EQ(details, text);
-      EXPECT_LE(boxWithDetails.height(), screen.height());
+      // One line too long to show whole: its start, cut short.
+      EXPECT_TRUE(text.startsWith(head.chopped(1)));
+      EXPECT_LT(head.size(), text.size());
+      EXPECT_EQ(rest.toStdString(), "... the whole text is in Show Details.");
     }
   }
 }
 
-TEST(QtDesktop, ASaveDialogTakesATypedNameWithAQuoteWhole) {
+TEST(QtDesktop, ASaveDialogTakesATypedNameWholeAndEndsANameWithoutAnEndingWithItsSuffix) {
   const QString folder = Testing::homeDir();
   struct Case {
     const char* typed;
-    bool exists;  // the named file is there already: replacing it is asked and answered Yes
+    const char* suffix;  // the dialog's default suffix
+    bool exists;  // the chosen file is there already: replacing it is asked and answered Yes
     QString chosen;
   };
   const Case cases[] = {
-      {"my\"log.adi", false, folder + "/my\"log.adi"},
-      {"\"a.adi\" \"b.adi\"", false, folder + "/\"a.adi\" \"b.adi\""},
-      {"old\"log.adi", true, folder + "/old\"log.adi"},
-      {"plain.adi", false, folder + "/plain.adi"},
+      {"my\"log.adi", "adi", false, folder + "/my\"log.adi"},
+      {"\"a.adi\" \"b.adi\"", "adi", false, folder + "/\"a.adi\" \"b.adi\""},
+      {"old\"log.adi", "adi", true, folder + "/old\"log.adi"},
+      {"plain.adi", "adi", false, folder + "/plain.adi"},
+      // A name without an ending gets the suffix, and the question is about that name.
+      {"sprint", "adi", false, folder + "/sprint.adi"},
+      {"oldsprint", "adi", true, folder + "/oldsprint.adi"},
+      {"notes", "adi", false, folder + "/notes.adi"},  // "notes" itself is there
+      {"my\"sprint", "adi", false, folder + "/my\"sprint.adi"},
+      // Another ending is kept as typed; a dialog without a suffix keeps every name.
+      {"sprint.txt", "adi", false, folder + "/sprint.txt"},
+      {"sprint", "", false, folder + "/sprint"},
   };
   // Files that the quote-split names would point at.
-  for (const char* name : {"log.adi", "a.adi", "b.adi"}) {
+  for (const char* name : {"log.adi", "a.adi", "b.adi", "notes"}) {
     QFile f(folder + "/" + name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
@@ -141,8 +150,137 @@ TEST(QtDesktop, ASaveDialogTakesATypedNameWithAQuoteWhole) {
     d.filter = QStringLiteral("ADIF (*.adi)");
     d.folder = folder;
     d.suggestedName = QStringLiteral("log.adi");
-    EXPECT_EQ(Platform::QtDesktop().saveFile(d), c.chosen);
-    EXPECT_EQ(questions.size(), c.exists ? 1 : 0) << questions.join("|").toStdString();
-    if (c.exists) EXPECT_TRUE(questions[0].startsWith("old\"log.adi already exists."));
+    d.defaultSuffix = QString::fromUtf8(c.suffix);
+    EXPECT_EQ(Platform::QtDesktop().saveFile(d).toStdString(), c.chosen.toStdString());
+    ASSERT_EQ(questions.size(), c.exists ? 1 : 0) << questions.join("|").toStdString();
+    if (c.exists)
+      EXPECT_TRUE(questions[0].startsWith(QFileInfo(c.chosen).fileName() + " already exists."))
+          << questions[0].toStdString();
+  }
+}
+
+namespace {
+
+// Runs `act` once the answering timer's call has returned, so that a modal box it opens or
+// closes does not wait inside that call.
+void later(std::function<void()> act) { QTimer::singleShot(0, std::move(act)); }
+
+}  // namespace
+
+TEST(QtDesktop, ABoxStandsOverTheNearestWindowThatIsShownAndNotClosing) {
+  // An owner window and a window standing over it, the second one active.
+  enum class State { Shown, HiddenYetActive, Closing, BothClosing };
+  struct Case {
+    State state;
+    const char* expected;  // "window", "owner" or "none"
+  };
+  const Case cases[] = {
+      {State::Shown, "window"},
+      {State::HiddenYetActive, "owner"},
+      {State::Closing, "owner"},
+      {State::BothClosing, "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.state));
+    QWidget owner;
+    auto* window = new QWidget(&owner, Qt::Window);
+    owner.show();
+    ASSERT_TRUE(Testing::activate(window));
+    if (c.state == State::HiddenYetActive) {
+      // A window that has closed and waits to be deleted, which the desktop still names active.
+      window->hide();
+      QApplication::setActiveWindow(window);
+      ASSERT_EQ(QApplication::activeWindow(), window);
+    }
+    if (c.state == State::Closing || c.state == State::BothClosing) Platform::markClosing(window);
+    if (c.state == State::BothClosing) Platform::markClosing(&owner);
+
+    std::string parent = "not shown";
+    ModalAnswerer answerer([&](QWidget* modal) {
+      QWidget* p = modal->parentWidget();
+      parent = p == window ? "window" : p == &owner ? "owner" : p ? "another" : "none";
+      later([modal] { QTest::keyClick(modal, Qt::Key_Escape); });
+    });
+    Platform::QtDesktop().message("Log saved.", Platform::Icon::Information, {});
+    EXPECT_EQ(parent, c.expected);
+  }
+}
+
+TEST(QtDesktop, AWindowThatGoesWhileItsBoxIsOpenNeverTakesTheBoxAlong) {
+  // Each box and dialog of the desktop, with what it gives when it is dismissed.
+  struct Call {
+    const char* name;
+    std::function<QString()> run;
+    QString dismissed;
+  };
+  Platform::QtDesktop desktop;
+  const Call calls[] = {
+      {"message", [&] { desktop.message("Log saved.", Platform::Icon::None, {}); return QString(); },
+       ""},
+      {"question",
+       [&] {
+         Platform::Question q;
+         q.text = "Replace the log?";
+         return QString(desktop.question(q) == Platform::Answer::Yes ? "Yes" : "No");
+       },
+       "No"},
+      {"custom",
+       [&] {
+         Platform::CustomDialog d;
+         d.message = "Edit Row 00001 ?";
+         d.buttons = {"Edit", "Skip", "Quit Editing"};
+         d.cancelButton = 2;
+         return QString::number(desktop.custom(d));
+       },
+       "2"},
+      {"open file",
+       [&] {
+         Platform::FileDialog d;
+         d.folder = Testing::homeDir();
+         return desktop.openFile(d);
+       },
+       ""},
+      {"save file",
+       [&] {
+         Platform::FileDialog d;
+         d.folder = Testing::homeDir();
+         d.suggestedName = "log.adi";
+         return desktop.saveFile(d);
+       },
+       ""},
+  };
+  // The window closes (and is deleted once it may be), or it is deleted outright.
+  for (const bool deletedOutright : {false, true}) {
+    for (const Call& call : calls) {
+      SCOPED_TRACE(testing::Message() << call.name << (deletedOutright ? ", deleted" : ", closed"));
+      QPointer<QWidget> window = new QWidget;
+      window->setAttribute(Qt::WA_DeleteOnClose);
+      ASSERT_TRUE(Testing::activate(window));
+
+      QPointer<QWidget> box;
+      bool overTheWindow = false, openAfterTheWindowWent = false;
+      ModalAnswerer answerer([&](QWidget* modal) {
+        if (!box) {
+          box = modal;
+          overTheWindow = modal->parentWidget() == window;
+          later([&] {
+            if (deletedOutright) delete window.data();
+            else window->close();
+          });
+        } else if (modal == box && !openAfterTheWindowWent) {
+          // The user answers the box that is still there.
+          openAfterTheWindowWent = true;
+          later([modal] { QTest::keyClick(modal, Qt::Key_Escape); });
+        }
+      });
+      EXPECT_EQ(call.run().toStdString(), call.dismissed.toStdString());
+      EXPECT_TRUE(overTheWindow);
+      EXPECT_FALSE(box);
+      Testing::settle();
+      EXPECT_FALSE(window);
+      // A closed window waits for its box to be answered; a deleted one has taken it along
+      // without an answer.
+      EXPECT_EQ(openAfterTheWindowWent, !deletedOutright);
+    }
   }
 }
