@@ -24,7 +24,7 @@
 #include <memory>
 #include <span>
 
-#include "rules/contactfields.h"
+#include "contactform/contactfields.h"
 
 class QLineEdit;
 class QWidget;
