@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <utility>
+
 #include "platform/desktop.h"
 #include "rules/fieldrules.h"
 #include "rules/rules.h"
@@ -36,7 +38,13 @@ char16_t keyCode(const QKeyEvent* k) {
 
 }  // namespace
 
-FormFields::FormFields(QObject* parent) : QObject(parent) {}
+FormFields::FormFields(QObject* parent) : QObject(parent) {
+  // The window the user left a field in is back in front (the focus arrived in it): the field
+  // is no longer waiting to be left by a click.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (away_ && now && now->window() == away_->window()) away_ = nullptr;
+  });
+}
 
 void FormFields::add(QLineEdit* field, Handlers handlers) {
   fields_.insert(field, Entry{field, std::move(handlers)});
@@ -64,30 +72,18 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::FocusOut: {
-      if (fromOutside(static_cast<QFocusEvent*>(event)->reason())) break;
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      // A field the user was in as its window went to the back: a click that brings the window
+      // back into another field leaves it then.
+      if (reason == Qt::ActiveWindowFocusReason && it->settled) away_ = it->field;
+      if (fromOutside(reason)) break;
       // A field that lost the focus before the event loop turned once was only passed through
       // by the program (a disabled control handing the focus on, a focus given back): the user
       // never was in it.
       if (!it->settled) break;
       if (!it->handlers.lostFocus || it->leavePending) break;
       it->leavePending = true;
-      later([this, watched] {
-        auto e = fields_.find(watched);
-        if (e == fields_.end()) return;
-        e->leavePending = false;
-        // A button or box the user is pressing took the focus: the handler may move the focus
-        // on, which would make the toolkit drop the press, and the click would be lost.
-        QPointer<QAbstractButton> pressed = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-        if (pressed && !pressed->isDown()) pressed = nullptr;
-        // The handler may destroy the window (and with it this helper's fields): copy it first.
-        const std::function<void()> handler = e->handlers.lostFocus;
-        handler();
-        // (Only while the mouse button is still held: a message shown by the handler may have
-        // taken the release.)
-        if (pressed && pressed->isEnabled() && !pressed->isDown() &&
-            (QGuiApplication::mouseButtons() & Qt::LeftButton))
-          pressed->setDown(true);
-      });
+      later([this, watched] { leave(watched); });
       break;
     }
     case QEvent::FocusIn: {
@@ -111,21 +107,58 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonPress: {
       // A click into a window that is not active makes the field its window's focus without a
-      // focus-in: that comes with the window's activation, with the same reason as a return to
-      // the window (where the cursor must stay). So the click enters the field itself, once it
-      // has placed the cursor.
+      // focus-out of the field the window had and without a focus-in: that comes with the
+      // window's activation, with the same reason as a return to the window (where nothing is
+      // left and the cursor must stay). So the click leaves the field the user was in and enters
+      // the new one itself, in that order, once it has placed the cursor.
       QLineEdit* field = it->field;
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && field &&
-          !field->hasFocus())
-        later([this, watched, field = QPointer<QLineEdit>(field)] {
-          if (field && field->window()->focusWidget() == field) enter(watched);
-        });
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !field ||
+          field->hasFocus())
+        break;
+      QPointer<QLineEdit> left = std::exchange(away_, nullptr);
+      if (left == field || (left && left->window() != field->window())) left = nullptr;
+      // Until then a handler moving the focus on passes through the clicked field, as it does
+      // after a click inside the active window.
+      it->settled = false;
+      later([this, watched, field = QPointer<QLineEdit>(field), left] {
+        const QPointer<QWidget> window = field ? field->window() : nullptr;
+        const bool landed = window && window->focusWidget() == field;
+        // (Not when a focus-out has queued its leaving already: it runs once.)
+        if (landed && left && left->window() == window && !fields_.value(left).leavePending) {
+          const QPointer<FormFields> self(this);
+          leave(left);
+          if (!self) return;
+        }
+        auto e = fields_.find(watched);
+        if (e != fields_.end()) e->settled = true;
+        // The leaving handler may have moved the focus on: enter the field it went to.
+        if (!landed || !window) return;
+        if (QWidget* now = window->focusWidget(); now && fields_.contains(now)) enter(now);
+      });
       break;
     }
     default:
       break;
   }
   return QObject::eventFilter(watched, event);
+}
+
+void FormFields::leave(QObject* watched) {
+  auto e = fields_.find(watched);
+  if (e == fields_.end() || !e->handlers.lostFocus) return;
+  e->leavePending = false;
+  // A button or box the user is pressing took the focus: the handler may move the focus on,
+  // which would make the toolkit drop the press, and the click would be lost.
+  QPointer<QAbstractButton> pressed = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+  if (pressed && !pressed->isDown()) pressed = nullptr;
+  // The handler may destroy the window (and with it this helper's fields): copy it first.
+  const std::function<void()> handler = e->handlers.lostFocus;
+  handler();
+  // (Only while the mouse button is still held: a message shown by the handler may have taken
+  // the release.)
+  if (pressed && pressed->isEnabled() && !pressed->isDown() &&
+      (QGuiApplication::mouseButtons() & Qt::LeftButton))
+    pressed->setDown(true);
 }
 
 void FormFields::enter(QObject* watched) {

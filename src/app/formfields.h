@@ -5,9 +5,10 @@
 // - Tab reaches the key handler before the toolkit moves the focus on.
 // - Leaving runs only when the user left the field inside its window: a message box, a popup or
 //   another window taking the focus is no leaving, and neither is a field the program only
-//   passed the focus through. The handler runs just after the focus change has finished, so it
-//   may move the focus, enable or disable fields and show messages; a field left twice before
-//   that runs its handler once.
+//   passed the focus through. A click that brings the window back into another field leaves
+//   the field the user was in, before the new one is entered. The handler runs just after the
+//   focus change has finished, so it may move the focus, enable or disable fields and show
+//   messages; a field left twice before that runs its handler once.
 // - Entering selects the whole text, also when the field was entered by a mouse click (the
 //   toolkit would otherwise put the cursor where the click fell), and also when that click
 //   brought its window to the front. A return to the window without a click (another window
@@ -79,10 +80,14 @@ class FormFields : public QObject {
     bool leavePending = false;
     bool settled = true;  // has held the focus while the event loop turned
   };
+  // Runs the leaving handler of the field `watched`.
+  void leave(QObject* watched);
   // Runs the entering of the field `watched` (its handler, or the whole text selected).
   void enter(QObject* watched);
 
   QHash<QObject*, Entry> fields_;
+  // The field that had the focus as its window went to the back, until the window is back.
+  QPointer<QLineEdit> away_;
 };
 
 // A contact form window as its table of fields is walked: its fields and what it does itself.

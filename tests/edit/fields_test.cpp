@@ -276,6 +276,50 @@ TEST_F(EditTest, AClickFromTheMainWindowSelectsTheFieldItLandsIn) {
   EXPECT_EQ(rows[0][Col::QTH], "Salem");
 }
 
+TEST_F(EditTest, AClickFromTheMainWindowLeavesTheFieldTheUserWasInFirst) {
+  LogEdit* e = openByDoubleClick(0);  // K1ABC on 14.025 MHz, 20M
+  ASSERT_TRUE(e);
+  struct Case {
+    QLineEdit* LogEdit::*left;  // where the user typed before going to the main window
+    const char* typed;
+    QLineEdit* LogEdit::*clicked;
+    const char* after;
+    const char* band;
+    QLineEdit* LogEdit::*focus;  // where the focus ends, its whole text selected
+    bool saveEnabled;
+  };
+  const Case cases[] = {
+      {&LogEdit::LogEdit_TextField_Freq, "7040", &LogEdit::LogEdit_TextField_Name, "7.040000",
+       "40M", &LogEdit::LogEdit_TextField_Call, true},
+      {&LogEdit::LogEdit_TextField_Freq, "1300", &LogEdit::LogEdit_TextField_Name, "1300", "",
+       &LogEdit::LogEdit_TextField_Band, false},
+      {&LogEdit::LogEdit_TextField_Time, "1234", &LogEdit::LogEdit_TextField_Name, "12:34:00Z",
+       "20M", &LogEdit::LogEdit_TextField_Name, true},
+      {&LogEdit::LogEdit_TextField_TX_Pwr, "5W", &LogEdit::LogEdit_TextField_Comment, "5", "20M",
+       &LogEdit::LogEdit_TextField_Comment, true},
+  };
+  for (const Case& c : cases) {
+    QLineEdit* left = e->*(c.left);
+    SCOPED_TRACE(left->objectName().toStdString() + " '" + c.typed + "'");
+    e->LogEdit_TextField_Freq->setText("14.025000");
+    e->LogEdit_TextField_Band->setText("20M");
+    focusByClick(left);
+    left->selectAll();
+    QTest::keyClicks(left, c.typed);
+    activate(w);
+    ASSERT_FALSE(e->isActiveWindow());
+    QTest::mouseClick(e->*(c.clicked), Qt::LeftButton);
+    settle();
+    activate(e);
+    EXPECT_EQ(left->text(), c.after);
+    EXPECT_EQ(e->LogEdit_TextField_Band->text(), c.band);
+    EXPECT_EQ(e->LogEdit_PushButton_Save_Changes->isEnabled(), c.saveEnabled);
+    QLineEdit* focus = e->*(c.focus);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    EXPECT_EQ(focus->selectedText(), focus->text());
+  }
+}
+
 TEST_F(EditTest, TextTypedIntoTheFrequencyOrGridSquareReachedByKeyboardReplacesTheOldText) {
   using LogDbGateway::Col;
   struct Case {

@@ -401,6 +401,93 @@ TEST_F(Fields, AClickFromAnotherWindowSelectsTheFieldItLandsInAndComingBackWitho
   EXPECT_EQ(comment->text(), "worked QQ him in CT");
 }
 
+TEST_F(Fields, AClickFromAnotherWindowLeavesTheFieldTheOperatorWasInFirst) {
+  click(e->LogEntry_CheckBox_TimeAuto);  // Date and Time typed
+  struct Case {
+    const char* path;
+    QLineEdit* LogEntry::*left;  // where the operator typed before going to the main window
+    const char* typed;
+    QLineEdit* LogEntry::*clicked;
+    const char* after;
+    const char* band;
+    QLineEdit* LogEntry::*focus;  // where the focus ends, its whole text selected
+    QStringList messages;
+  };
+  const Case cases[] = {
+      {"the frequency fills the band and hands on to the call", &LogEntry::LogEntry_TextField_Freq,
+       "7040", &LogEntry::LogEntry_TextField_Name, "7.040000", "40M",
+       &LogEntry::LogEntry_TextField_Call, {}},
+      {"a time takes its form", &LogEntry::LogEntry_TextField_Time, "1234",
+       &LogEntry::LogEntry_TextField_Name, "12:34:00Z", "", &LogEntry::LogEntry_TextField_Name, {}},
+      {"a bad grid square is refused once and keeps the focus",
+       &LogEntry::LogEntry_TextField_GridSquare, "FN3", &LogEntry::LogEntry_TextField_Comment,
+       "FN3", "", &LogEntry::LogEntry_TextField_GridSquare, {"Invalid GridSquare Entry"}},
+  };
+  for (const Case& c : cases) {
+    // The window system may activate the window before the work the click queued has run.
+    for (const bool activatedAtOnce : {false, true}) {
+      SCOPED_TRACE(std::string(c.path) + (activatedAtOnce ? ", activated at once" : ""));
+      e->LogEntry_TextField_Freq->clear();
+      e->LogEntry_TextField_Band->setEnabled(true);
+      e->LogEntry_TextField_Band->clear();
+      e->LogEntry_TextField_Call->setText("W1AW");
+      QLineEdit* left = e->*(c.left);
+      click(left);
+      // The field clicked into is only passed through where the focus moves on: never left.
+      e->LogEntry_TextField_Name->setText(" john ");
+      e->LogEntry_TextField_Comment->setText(" tnx ");
+      left->clear();
+      type(QString::fromLatin1(c.typed));
+      Testing::desktop().clear();
+      w->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+      settle();
+      ASSERT_FALSE(e->isActiveWindow());
+      QTest::mouseClick(e->*(c.clicked), Qt::LeftButton);
+      if (activatedAtOnce) QApplication::setActiveWindow(e);
+      else settle();
+      e->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+      settle();
+      EXPECT_EQ(left->text(), QString::fromLatin1(c.after));
+      EXPECT_EQ(e->LogEntry_TextField_Band->text(), QString::fromLatin1(c.band));
+      EXPECT_EQ(Testing::desktop().messages(), c.messages);
+      EXPECT_EQ(e->LogEntry_TextField_Name->text(), " john ");
+      EXPECT_EQ(e->LogEntry_TextField_Comment->text(), " tnx ");
+      QLineEdit* focus = e->*(c.focus);
+      EXPECT_EQ(focused(), focus);
+      EXPECT_EQ(focus->selectedText(), focus->text());
+    }
+  }
+}
+
+TEST_F(Fields, ComingBackWithoutAClickLeavesNothingAndAClickAfterwardsLeavesOnce) {
+  QLineEdit* grid = e->LogEntry_TextField_GridSquare;
+  click(grid);
+  type("FN3");
+  auto activate = [](QWidget* window) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    settle();
+  };
+  activate(w);
+  activate(e);
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+  EXPECT_EQ(focused(), grid);
+  EXPECT_FALSE(grid->hasSelectedText());
+
+  activate(w);
+  QTest::mouseClick(e->LogEntry_TextField_Comment, Qt::LeftButton);
+  settle();
+  activate(e);
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{"Invalid GridSquare Entry"});
+  EXPECT_EQ(focused(), grid);
+  // Back once more without a click: the field is not left again.
+  activate(w);
+  activate(e);
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{"Invalid GridSquare Entry"});
+}
+
 TEST_F(Fields, TheTimeLabelIsBoldUnderThePointerAndOpensTheQsoTimer) {
   QLabel* label = e->LogEntry_Label_Time;
   QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
