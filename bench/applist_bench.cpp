@@ -26,7 +26,7 @@
 #include "logstore/logdb.h"
 #include "options/programoptions.h"
 #include "platform/desktop.h"
-#include "rules/score.h"
+#include "score/score.h"
 #include "settings/globals.h"
 
 namespace {

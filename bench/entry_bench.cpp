@@ -35,7 +35,7 @@
 #include "logstore/backupworker.h"
 #include "logstore/logdb.h"
 #include "logstore/sqlite_util.h"
-#include "rules/score.h"
+#include "score/score.h"
 #include "settings/globals.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include "bench_support.h"
 #include "synthetic_log.h"
 #include "settings/globals.h"
-#if __has_include("rules/score.h")
-#include "rules/score.h"
+#if __has_include("score/score.h")
+#include "score/score.h"
 #define HAVE_SCORE 1
 #endif
 

@@ -20,7 +20,7 @@
 #include "bench_support.h"
 #include "radio/radiocontrol.h"
 #include "radio/radiocontroller.h"
-#include "radio/radioinfo.h"
+#include "settings/radioinfo.h"
 #include "settings/globals.h"
 
 namespace {

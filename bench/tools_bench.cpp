@@ -20,7 +20,7 @@
 #include "app/loglist.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"
-#include "rules/score.h"
+#include "score/score.h"
 #include "settings/globals.h"
 #include "tools/spcdetails.h"
 #include "tools/toolsfindwindow.h"

@@ -12,7 +12,6 @@
 #include "app/filetypes.h"
 #include "app/mainmenu.h"
 #include "app/mainwindow.h"
-#include "app/registration.h"
 
 namespace {
 QString executableFolderOverride;
@@ -57,7 +56,7 @@ void applicationAddMenuHandlers() {
 
 }  // namespace
 
-int runMain(int argc, char** argv) {
+int runMain(int argc, char** argv, void (*registerWindows)()) {
   // Every Globals property already holds its initial value (set when the program is loaded).
   initFileTypes();
   ZORVA_Tally_Run app(argc, argv);

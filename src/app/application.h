@@ -37,8 +37,9 @@ void SetAccountHomeForTesting(const QString& folder);  // empty: the real one
 namespace AppShell {
 
 // The process start-up chain: builds the file types, the application object with its menu bar,
-// then the main window (whose opening is the program's start-up), then runs the event loop.
-// Returns the process's exit status.
-int runMain(int argc, char** argv);
+// plugs every window built on the main window in (`registerWindows`), then makes the main window
+// (whose opening is the program's start-up) and runs the event loop. Returns the process's exit
+// status.
+int runMain(int argc, char** argv, void (*registerWindows)());
 
 }  // namespace AppShell

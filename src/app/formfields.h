@@ -25,7 +25,7 @@
 #include <memory>
 #include <span>
 
-#include "rules/contactfields.h"
+#include "contactform/contactfields.h"
 
 class QLineEdit;
 class QWidget;

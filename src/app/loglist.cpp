@@ -18,7 +18,7 @@
 #include "platform/textforms.h"
 #include "roster/roster.h"
 #include "rules/rules.h"
-#include "rules/score.h"
+#include "score/score.h"
 #include "settings/globals.h"
 #include "settings/settingsfile.h"
 

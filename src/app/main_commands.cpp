@@ -25,9 +25,7 @@
 #include "logstore/recovery.h"
 #include "logstore/logdbgateway.h"
 #include "platform/desktop.h"
-#include "reports/exports.h"
-#include "reports/printout.h"
-#include "rules/score.h"
+#include "score/score.h"
 #include "settings/globals.h"
 #include "settings/recentlogs.h"
 #include "settings/settingsfile.h"
@@ -279,22 +277,22 @@ bool Main::FileClearRecentLogList_Action() {
 // ---- Exports and reports ------------------------------------------------------------------------
 
 bool Main::FilePrintLog_Action() {
-  LogPrintout::printLog();
+  run(AppShell::windowHooks().printLog);
   return true;
 }
 
 bool Main::FileCreateScorePostReport_Action() {
-  Reports::createScorePostReport();
+  run(AppShell::windowHooks().createScorePostReport);
   return true;
 }
 
 bool Main::FileExportLogToCSV_Action() {
-  Reports::exportLogToCSV();
+  run(AppShell::windowHooks().exportLogToCSV);
   return true;
 }
 
 bool Main::FileExportLogToText_Action() {
-  Reports::exportLogToText();
+  run(AppShell::windowHooks().exportLogToText);
   return true;
 }
 

@@ -26,8 +26,7 @@
 #include "logstore/adifwriter.h"
 #include "logstore/logannouncer.h"
 #include "radio/radiocontroller.h"
-#include "roster/updatemembershipdata.h"
-#include "rules/score.h"
+#include "score/score.h"
 #include "settings/globals.h"
 #include "settings/recentlogs.h"
 
@@ -596,11 +595,7 @@ void Main::Main_Label_MemberCount_MouseEnter() { setBold(Main_Label_MemberCount,
 void Main::Main_Label_MemberCount_MouseExit() { setBold(Main_Label_MemberCount, false); }
 
 bool Main::Main_Label_MemberCount_MouseDown() {
-  if (UpdateMembershipData* u = UpdateMembershipData::instance()) {
-    u->show();
-    u->raise();
-    u->activateWindow();
-  }
+  if (const auto& show = AppShell::windowHooks().showUpdateMembershipData) show();
   return false;
 }
 

@@ -17,7 +17,7 @@
 #include "app/preferredfont.h"
 #include "logstore/logwindow.h"
 #include "roster/mainwindowlink.h"
-#include "rules/score.h"
+#include "score/score.h"
 #include "settings/settingsfile.h"
 
 class QComboBox;

@@ -44,6 +44,15 @@ struct WindowHooks {
   std::function<void()> showQZQSOReport;      // "Create Q1Z/# QSO Log"
   std::function<void()> showQZSummaryReport;  // "Create Q1Z/# Summary Report"
   std::function<void()> showAbout;            // "About ZORVA Tallyrun"
+  // "Update Membership Data" and the member-count label: makes the window when none is open and
+  // brings it to the front.
+  std::function<void()> showUpdateMembershipData;
+
+  // The File menu's exports and reports, each run whole by its owner.
+  std::function<void()> printLog;                // "Print Log Data"
+  std::function<void()> createScorePostReport;   // "Create ScorePost Report"
+  std::function<void()> exportLogToCSV;          // "Export to Excel-Format CSV File"
+  std::function<void()> exportLogToText;         // "Export to Pipe-Delimited Text File"
 
   // The tool windows the entry and edit windows open. showQSOTimer shows the QSO timer;
   // closeQSOTimer closes it when open. showNotes shows an open notes window in front, or opens

@@ -16,7 +16,7 @@
 
 #include "app/closingwindow.h"
 #include "edit/membercheck.h"
-#include "rules/showncontact.h"
+#include "contactform/showncontact.h"
 #include "rules/rules.h"
 
 class QCheckBox;

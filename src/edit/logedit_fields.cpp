@@ -9,7 +9,7 @@
 #include "app/formbuilder.h"
 #include "app/formfields.h"
 #include "edit/logedit.h"
-#include "rules/contactfields.h"
+#include "contactform/contactfields.h"
 
 void LogEdit::addFieldHandlers() {
   formFields_ = new AppShell::FormFields(this);

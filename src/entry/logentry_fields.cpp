@@ -9,7 +9,7 @@
 #include "app/formfields.h"
 #include "entry/logentry.h"
 #include "roster/roster.h"
-#include "rules/contactfields.h"
+#include "contactform/contactfields.h"
 #include "rules/fieldrules.h"
 #include "settings/globals.h"
 

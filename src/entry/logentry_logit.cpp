@@ -8,7 +8,7 @@
 #include "entry/logentry.h"
 #include "logstore/logdbgateway.h"
 #include "platform/desktop.h"
-#include "rules/showncontact.h"
+#include "contactform/showncontact.h"
 #include "settings/globals.h"
 
 using namespace Globals;

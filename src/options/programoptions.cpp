@@ -21,7 +21,7 @@
 #include "app/uppercasefield.h"
 #include "platform/desktop.h"
 #include "roster/roster.h"
-#include "roster/updatemembershipdata.h"
+#include "membershipwindow/updatemembershipdata.h"
 #include "rules/rules.h"
 #include "settings/globals.h"
 #include "settings/recentlogs.h"

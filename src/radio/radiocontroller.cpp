@@ -11,7 +11,7 @@
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "radio/radiocontrol.h"
-#include "radio/radioinfo.h"
+#include "settings/radioinfo.h"
 #include "radio/radioprotocols.h"
 #include "settings/settingsfile.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/desktop.h"
 #include "platform/textforms.h"
-#include "radio/radioinfo.h"
+#include "settings/radioinfo.h"
 #include "radiosetup/confignames.h"
 #include "radiosetup/radiosetup.h"
 #include "settings/globals.h"

@@ -26,7 +26,7 @@
 #include "platform/textforms.h"
 #include "radio/freqentry.h"
 #include "radio/radiocontroller.h"
-#include "radio/radioinfo.h"
+#include "settings/radioinfo.h"
 #include "radiosetup/confignames.h"
 #include "radiosetup/editradioconfigs.h"
 #include "radiosetup/modalrunner.h"

@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QTimeZone>
 
-#include "radio/radioinfo.h"
+#include "settings/radioinfo.h"
 #include "settings/globals.h"
 
 #ifndef ZORVA_CONFIGURE_STAMP

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "rules/score.h"
+#include "score/score.h"
 #include "settings/globals.h"
 #include "tools/anchors.h"
 #include "tools/toolwindow.h"

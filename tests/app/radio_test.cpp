@@ -8,7 +8,7 @@
 
 #include "app_fixture.h"
 #include "radio/radiocontroller.h"
-#include "app/registration.h"
+#include "program/registration.h"
 #include "support/pseudo_terminal.h"
 
 namespace {

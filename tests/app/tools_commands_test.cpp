@@ -9,7 +9,7 @@
 
 #include "commands_fixture.h"
 #include "logstore/backup.h"
-#include "rules/score.h"
+#include "score/score.h"
 #include "tools/spcdetails.h"
 #include "tools/toolsregistration.h"
 

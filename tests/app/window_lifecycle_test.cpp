@@ -6,13 +6,13 @@
 
 #include <functional>
 
-#include "app/registration.h"
+#include "program/registration.h"
 #include "commands_fixture.h"
 #include "edit/logedit.h"
 #include "entry/logentry.h"
 #include "options/programoptions.h"
 #include "radiosetup/radiosetup.h"
-#include "roster/updatemembershipdata.h"
+#include "membershipwindow/updatemembershipdata.h"
 #include "tools/noteswindow.h"
 #include "tools/spcdetails.h"
 

@@ -11,7 +11,7 @@
 
 #include <time.h>
 
-#include "app/registration.h"
+#include "program/registration.h"
 #include "entry_fixture.h"
 #include "radio/radiocontrol.h"
 #include "radio/radiocontroller.h"

@@ -13,7 +13,7 @@
 #include "app/mainmenu.h"
 #include "options_fixture.h"
 #include "roster/roster.h"
-#include "roster/updatemembershipdata.h"
+#include "membershipwindow/updatemembershipdata.h"
 #include "settings/recentlogs.h"
 #include "settings/settingsfile.h"
 

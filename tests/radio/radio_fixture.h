@@ -11,7 +11,7 @@
 
 #include "radio/radiocontrol.h"
 #include "radio/radiocontroller.h"
-#include "radio/radioinfo.h"
+#include "settings/radioinfo.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
 

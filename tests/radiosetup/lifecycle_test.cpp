@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "app/registration.h"
+#include "program/registration.h"
 #include "radiosetup_fixture.h"
 
 using namespace SetupTesting;

@@ -23,7 +23,7 @@
 #include "app/app_fixture.h"
 #include "radio/radio_fixture.h"
 #include "radio/radiocontrol.h"
-#include "radio/radioinfo.h"
+#include "settings/radioinfo.h"
 #include "radiosetup/confignamedialog.h"
 #include "radiosetup/editradioconfigs.h"
 #include "radiosetup/modalrunner.h"

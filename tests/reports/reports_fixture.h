@@ -11,6 +11,7 @@
 #include "app/app_fixture.h"
 #include "logstore/backupworker.h"
 #include "reports/anniversarywindows.h"
+#include "reports/registration.h"
 #include "support/window_helpers.h"
 
 namespace ReportsTesting {
@@ -32,6 +33,7 @@ class ReportsTest : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     Reports::registerAnniversaryWindows();
+    Reports::registerCommands();
     folder = Testing::makeDataFolder();
     logFile = folder + "/week.adi";
     ReportsTesting::writeFile(logFile, ReportsTesting::golden("reports-log.adi"));

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "app/commands_fixture.h"
-#include "rules/score.h"
+#include "score/score.h"
 #include "tools/spcdetails.h"
 #include "tools/toolsregistration.h"
 #include "tools_fixture.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/registration.h"
+#include "program/registration.h"
 #include "app/shellhooks.h"
 
 namespace {
@@ -27,6 +27,11 @@ std::vector<Check> registeredHooks() {
       {"showAbout", [&] { return bool(w.showAbout); }},
       {"showQZQSOReport", [&w] { return bool(w.showQZQSOReport); }},
       {"showQZSummaryReport", [&w] { return bool(w.showQZSummaryReport); }},
+      {"printLog", [&w] { return bool(w.printLog); }},
+      {"createScorePostReport", [&w] { return bool(w.createScorePostReport); }},
+      {"exportLogToCSV", [&w] { return bool(w.exportLogToCSV); }},
+      {"exportLogToText", [&w] { return bool(w.exportLogToText); }},
+      {"showUpdateMembershipData", [&w] { return bool(w.showUpdateMembershipData); }},
       {"showNotes", [&w] { return bool(w.showNotes); }},
       {"closeNotes", [&w] { return bool(w.closeNotes); }},
       {"showFindTextSearch", [&w] { return bool(w.showFindTextSearch); }},

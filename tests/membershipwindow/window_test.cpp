@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "roster/roster.h"
-#include "roster/updatemembershipdata.h"
-#include "roster_fixtures.h"
+#include "membershipwindow/updatemembershipdata.h"
+#include "roster/roster_fixtures.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
 

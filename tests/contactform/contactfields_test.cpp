@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "rules/contactfields.h"
+#include "contactform/contactfields.h"
 
 using ContactForm::Field;
 using ContactForm::FieldRow;

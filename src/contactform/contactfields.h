@@ -6,7 +6,7 @@
 #include <array>
 
 #include "rules/fieldrules.h"
-#include "rules/showncontact.h"
+#include "contactform/showncontact.h"
 
 namespace ContactForm {
 

@@ -1,4 +1,4 @@
-#include "app/registration.h"
+#include "program/registration.h"
 
 #include "app/shellhooks.h"
 
@@ -8,7 +8,9 @@
 #include "radio/radiocontroller.h"
 #include "options/registration.h"
 #include "radiosetup/registration.h"
+#include "membershipwindow/registration.h"
 #include "reports/anniversarywindows.h"
+#include "reports/registration.h"
 #include "tools/toolsregistration.h"
 
 namespace AppShell {
@@ -32,6 +34,8 @@ void registerWindows() {
   registerRadioControl();
   Options::registerWindows();
   Reports::registerAnniversaryWindows();
+  Reports::registerCommands();
+  MembershipWindow::registerWindow();
   Tools::RegisterToolWindows();
   RadioSetupWindows::registerWindows();
   Entry::registerEntryWindow();

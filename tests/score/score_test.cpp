@@ -19,7 +19,7 @@
 #include "logstore/sqlite_util.h"
 #include "platform/textforms.h"
 #include "rules/rules.h"
-#include "rules/score.h"
+#include "score/score.h"
 #include "settings/globals.h"
 
 using namespace Globals;

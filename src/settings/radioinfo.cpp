@@ -1,4 +1,4 @@
-#include "radio/radioinfo.h"
+#include "settings/radioinfo.h"
 
 #include <QStringList>
 

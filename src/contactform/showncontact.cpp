@@ -1,4 +1,4 @@
-#include "rules/showncontact.h"
+#include "contactform/showncontact.h"
 
 #include "platform/textforms.h"
 #include "rules/fieldrules.h"

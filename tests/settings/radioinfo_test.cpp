@@ -4,7 +4,7 @@
 #include <limits>
 #include <gtest/gtest.h>
 
-#include "radio/radioinfo.h"
+#include "settings/radioinfo.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
 

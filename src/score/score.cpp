@@ -1,4 +1,4 @@
-#include "rules/score.h"
+#include "score/score.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "roster/updatemembershipdata.h"
+#include "membershipwindow/updatemembershipdata.h"
 
 #include <QApplication>
 #include <QDir>

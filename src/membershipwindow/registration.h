@@ -1,0 +1,8 @@
+#pragma once
+// Plugs the "Update Membership Data" window into the main window's hooks (src/app/shellhooks.h).
+
+namespace MembershipWindow {
+
+void registerWindow();
+
+}  // namespace MembershipWindow

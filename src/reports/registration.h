@@ -1,0 +1,8 @@
+#pragma once
+// Plugs the File menu's exports and reports into the main window's hooks (src/app/shellhooks.h).
+
+namespace Reports {
+
+void registerCommands();
+
+}  // namespace Reports
