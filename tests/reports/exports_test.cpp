@@ -3,7 +3,6 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QTest>
 
 #include <algorithm>
