@@ -18,6 +18,7 @@
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
+#include "settings/settingsfile.h"
 
 namespace Globals {
 
@@ -183,6 +184,9 @@ bool RecoverLastLog() {
   addCallIndex(connection.db());
   G_Log_DB.attach(connection.release());
   G_Log_DB_DB_Key = next;
+  // The settings name the log the working database was filled from: the user's own file, which
+  // holds only what was last saved to it.
+  const QString usersLog = G_Log_File_Name;
   G_Log_File = recoveredLogPath();
   G_Log_File_Name = QDir::toNativeSeparators(G_Log_File);
 
@@ -198,9 +202,16 @@ bool RecoverLastLog() {
                                      "them with Save Log As."));
     return false;
   }
-  Platform::message(QStringLiteral("A New ADIF Log File has been created using the Database from "
-                                   "the previous session\n\n The Recovered Log File is: \n\n") +
-                    G_Log_File_Name);
+  QString text = QStringLiteral("A New ADIF Log File has been created using the Database from "
+                                 "the previous session\n\n The Recovered Log File is: \n\n") +
+                 G_Log_File_Name;
+  if (!usersLog.isEmpty())
+    text += QStringLiteral("\n\nThe contacts come from your log file:\n\n") +
+            QDir::toNativeSeparators(usersLog) +
+            QStringLiteral("\n\nThat file holds only what was last saved to it; contacts logged "
+                           "since are only in the Recovered Log File. To bring your log file up "
+                           "to date, save the recovered log over it with File > Save Log As.");
+  Platform::message(text);
   return true;
 }
 
@@ -240,7 +251,10 @@ bool RecoverFromBackup() {
   dialog.title = QStringLiteral("Recover ADIF From Backup Database File");
   dialog.buttonCaption = QStringLiteral("Open");
   dialog.filter = QStringLiteral("RSD (*.rsd)");
-  dialog.folder = G_Backup_Dir;  // empty: the dialog's own default folder
+  // Where the copies are, from the start of a run on: the "Backups" folder, which also holds
+  // the "Not Recovered" folder of a declined recovery. Without one, the data folder.
+  const QString backups = DataFilePath(QString::fromLatin1(Backup::kFolderName));
+  dialog.folder = QFileInfo(backups).isDir() ? backups : G_App_Parent;
   const QString chosen = Platform::desktop().openFile(dialog);
   if (chosen.isEmpty()) return false;
 
@@ -289,6 +303,9 @@ bool RecoverFromBackup() {
   SqlConnection(previousDb).close();
   if (!InitializeLogDatabase()) return false;
   if (!LoadLogFile(recovered, false)) return false;
+  // The settings' last log names the file whose contacts the working database holds from now on:
+  // after an abnormal end the start-up tells the user which log the recovered contacts came from.
+  SaveIniFile();
   // Under the reserved name the reader's caution follows; under a numbered name the user learns
   // which file holds the recovered log, and that the file of the reserved name was kept.
   if (QFileInfo(recovered).fileName() != QString::fromLatin1(kRecoveredLogName))

@@ -21,7 +21,9 @@ inline constexpr const char* kRecoveredLogName = "Recovered-Log.adi";
 // hold a Log_DB table with the columns of a log. It becomes the open log's database (G_Log_DB),
 // the key counter continues one above its largest key (0 for an empty table), and the whole log
 // is written to "Recovered-Log.adi" (or the next free numbered name), which becomes G_Log_File /
-// G_Log_File_Name; a message then names the recovered file.
+// G_Log_File_Name; a message then names the recovered file and, when the settings named a last
+// log (G_Log_File_Name on entry), that log's file, telling that it holds only what was last saved
+// to it.
 //
 // Returns true when the log was taken over and written. False in two cases:
 // - the database could not be opened or is not a log: a message, nothing changed, no log open;
@@ -46,7 +48,8 @@ QString MoveAsideUnrecovered(const QString& file);
 // The Tools menu command "Recover From Backup" (the main window's menu item calls it and treats
 // the command as handled), in this order:
 // - a changed open log is first written to its own file; when that fails, the command stops;
-// - the user picks a database file (".rsd", starting in the "Backups" folder once one is set);
+// - the user picks a database file (".rsd", starting in the data folder's "Backups" folder, or
+//   in the data folder itself while there is none);
 //   Cancel ends the command;
 // - the chosen file is opened read-only on a connection of its own and must hold a Log_DB
 //   table with the columns of a log; otherwise it is reported and the open log stays as it was;
@@ -56,7 +59,9 @@ QString MoveAsideUnrecovered(const QString& file);
 // - a new, empty working database is made and the recovered file is loaded into it, keys
 //   handed out from 0 in date and time order (the reader asks for a backup copy, refills the
 //   log list, enables "Start Logging" and shows its caution about the reserved name); a log
-//   written under a numbered name is named in a message instead.
+//   written under a numbered name is named in a message instead;
+// - the settings file is rewritten, so that its last log names the recovered file, the file of
+//   the working database's contacts from now on (the recent-log list does not get it).
 // Returns true when the recovered log was loaded.
 bool RecoverFromBackup();
 

@@ -155,6 +155,17 @@ const QStringList& pipeColumns() {
 
 QString pipeHeaderLine() { return pipeColumns().join(u'|'); }
 
+QByteArray pipeValue(QByteArray value) {
+  // Byte by byte: "|", CR and LF never stand inside a UTF-8 character.
+  for (char& ch : value) {
+    if (ch == '|')
+      ch = '/';
+    else if (ch == '\r' || ch == '\n')
+      ch = ' ';
+  }
+  return value;
+}
+
 void exportLogToText() {
   const QString caller = QStringLiteral("Main.FileExportLogToText");
   if (!requireOpenLog(caller)) return;
@@ -168,13 +179,17 @@ void exportLogToText() {
                         pipeColumns()};
   const int mode = int(pipeColumns().indexOf(QStringLiteral("Log_MODE")));
   const int count = int(pipeColumns().size());
-  // The stored texts go out as they are, so the line is put together from their UTF-8 bytes.
+  // The stored texts go out as they are but for the separators, so the line is put together
+  // from their UTF-8 bytes.
   const QString written = runExport(spec, pipeHeaderLine(), [mode, count](const LogRows& r) {
     QByteArray out;
     out.reserve(256);
     for (int i = 0; i < count; ++i) {
       if (i) out += '|';
-      out += i == mode ? QByteArrayView("CW") : QByteArrayView(r.utf8(i));
+      if (i == mode)
+        out += "CW";
+      else
+        out += pipeValue(r.utf8(i));
     }
     return out;
   });

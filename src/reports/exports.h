@@ -3,6 +3,7 @@
 // pipe-separated text and the CSV file. Each reads Log_DB in date and start-time order and
 // writes one line per contact.
 
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -50,8 +51,15 @@ QString pipeHeaderLine();
 // The 21 stored columns of the pipe-separated file, in order (mode excepted, written as "CW").
 const QStringList& pipeColumns();
 
+// A stored value (UTF-8) as the pipe-separated file writes it: every "|" becomes "/" and every
+// line end (CR, LF) a blank, each one character for one, so that a line always holds 21 values
+// for a reader that splits at "|" and one contact for a reader that splits at line ends. Every
+// other character stays as stored.
+QByteArray pipeValue(QByteArray value);
+
 // "Export to Pipe-Delimited Text File": the header and one line of 21 values joined by "|" per
-// contact, the values as stored (no quoting, no escaping), "File Export Complete" at the end.
+// contact, the values as stored but for the separators (pipeValue; no quoting, no escaping),
+// "File Export Complete" at the end.
 void exportLogToText();
 
 // ---- CSV export -----------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "reports/printout.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -9,6 +11,8 @@
 
 #include <algorithm>
 
+#include "logstore/adifwriter.h"
+#include "logstore/originals.h"
 #include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -146,11 +150,39 @@ bool paintPages(QPagedPaintDevice& device, const QStringList& lines) {
   return painter.end();
 }
 
-// Prints `lines` on the chosen printer. A printout into a PDF file is made in memory and written
-// whole, so that a file that cannot be written (a full disk) is reported with the system's reason
-// and leaves no cut-off file; the printer's own PDF output reports no failed write.
+const QString kCaller = QStringLiteral("Main.FilePrintLog");
+
+// Whether the file at `path` is an ADIF log: named so (".adi", ".adif"), or holding an
+// end-of-header or end-of-record tag near its start.
+bool isAdifFile(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  if (name.endsWith(QLatin1String(".adi"), Qt::CaseInsensitive) ||
+      name.endsWith(QLatin1String(".adif"), Qt::CaseInsensitive))
+    return true;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray start = file.read(1 << 20).toLower();
+  return start.contains("<eoh>") || start.contains("<eor>");
+}
+
+// Whether the printout may go into the file `path` that the print dialog names ("Print to
+// File"). The dialog has asked its own question about an existing file; this is the program's
+// check of every file it writes: never the open log's file or one of the program's own files
+// (refused with a message), and an existing ADIF file that holds more than the program writes
+// back is kept under Backups/Originals first. Nothing has been written when it returns false.
+bool mayPrintInto(const QString& path) {
+  if (!Globals::CheckSaveTarget(path, kCaller)) return false;
+  if (QFileInfo(path).isFile() && isAdifFile(path))
+    return Globals::KeepOriginalBeforeWriting(path, kCaller);
+  return true;
+}
+
+// Prints `lines` on the chosen printer. A printout into a file is made in memory as a PDF and
+// written whole, so that a file that cannot be written (a full disk) is reported with the
+// system's reason and leaves no cut-off file; the printer's own file output reports no failed
+// write.
 bool print(QPrinter& printer, const QStringList& lines, QString& error) {
-  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+  if (!printer.outputFileName().isEmpty()) {
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     {
@@ -197,6 +229,9 @@ void printLog() {
 
   QPrinter printer(QPrinter::HighResolution);
   if (!Platform::desktop().choosePrinter(printer, QStringLiteral("Print Log Data"))) return;
+  // A refused file ends the command, as a refused file ends an export: the user prints again
+  // and names another file.
+  if (!printer.outputFileName().isEmpty() && !mayPrintInto(printer.outputFileName())) return;
   if (!print(printer, lines, error))
     Platform::message(QStringLiteral("Main.FilePrintLog - Print Error: ") + error);
 }

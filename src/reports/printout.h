@@ -66,8 +66,12 @@ bool readContactLines(QStringList& lines, QString& error);
 // "Print Log Data": ends silently without an open log; reports a failed query ("Main.FilePrintLog
 // - Database Retrieval Error: ...") and an empty log before any dialog; then asks for the printer
 // (Platform::desktop().choosePrinter) and prints every page. The print date is the computer's
-// local date. A print job that fails, a PDF file that cannot be written among them, is reported
-// as "Main.FilePrintLog - Print Error: " and the reason.
+// local date. A printout into a file ("Print to File") is a PDF written whole; the file goes
+// through Globals::CheckSaveTarget (never the open log's file or one of the program's own files,
+// the working database among them: refused with a message, and nothing is printed) and an
+// existing ADIF file is handed to Globals::KeepOriginalBeforeWriting before it is replaced. A
+// print job that fails, a PDF file that cannot be written among them, is reported as
+// "Main.FilePrintLog - Print Error: " and the reason.
 void printLog();
 
 }  // namespace LogPrintout

@@ -16,6 +16,7 @@
 #include "app_fixture.h"
 #include "support/window_helpers.h"
 #include "logstore/adifwriter.h"
+#include "logstore/backup.h"
 #include "logstore/backupworker.h"
 #include "settings/recentlogs.h"
 
@@ -62,6 +63,20 @@ void copyDuringATransaction(const QString& dbFile) {
   QSqlDatabase::removeDatabase("cut-writer");
 }
 
+// The message after a takeover: the recovered file, and the log the contacts came from when the
+// settings named one.
+QString recoveryMessage(const QString& recovered, const QString& usersLog) {
+  QString text =
+      "A New ADIF Log File has been created using the Database from the previous session\n\n"
+      " The Recovered Log File is: \n\n" + recovered;
+  if (!usersLog.isEmpty())
+    text += "\n\nThe contacts come from your log file:\n\n" + usersLog +
+            "\n\nThat file holds only what was last saved to it; contacts logged since are only "
+            "in the Recovered Log File. To bring your log file up to date, save the recovered log "
+            "over it with File > Save Log As.";
+  return text;
+}
+
 QStringList column(Main* w, int c) {
   QStringList out;
   for (int r = 0; r < w->logModel->rowCount(); ++r) out << w->logModel->cell(r, c);
@@ -86,9 +101,11 @@ class LastLogTest : public AppTest {
   }
 
   // A run of the log that ends abnormally: its working database is left behind. The next run's
-  // data folder is then set up afresh, its settings naming the log. `duringRun` runs while the
-  // log is open.
-  void endAbnormally(const std::function<void()>& duringRun = {}) {
+  // data folder is then set up afresh, its settings naming the log (or, with
+  // `settingsAsTheRunLeftThem`, as the run wrote them last). `duringRun` runs while the log is
+  // open.
+  void endAbnormally(const std::function<void()>& duringRun = {},
+                     bool settingsAsTheRunLeftThem = false) {
     {
       Main* w = startRun();
       ASSERT_TRUE(w);
@@ -103,7 +120,32 @@ class LastLogTest : public AppTest {
     Globals::ResetState();
     Testing::desktop().clear();
     Testing::makeDataFolder();
-    writeFile(folder + "/ZORVA Tallyrun.ini", ("Last Log: " + logFile + "\n").toUtf8());
+    if (!settingsAsTheRunLeftThem)
+      writeFile(folder + "/ZORVA Tallyrun.ini", ("Last Log: " + logFile + "\n").toUtf8());
+  }
+
+  // A contact logged after the last save: it reaches only the working database.
+  static void logAContact() {
+    ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db())
+                    .exec("INSERT INTO Log_DB ( Log_DB_Key, Log_CALL, Log_QSO_DATE, Log_TIME_ON, "
+                          "Log_BAND, Log_MODE ) VALUES ( 2, 'N5XX', '20261215', '140000', '40M', "
+                          "'CW' )"));
+  }
+
+  // Starts the run after an abnormal end, answers Yes to the recovery and checks that the
+  // contacts `calls` are recovered into `recovered` and that the message names `usersLog` (the
+  // settings' last log; empty for none), which is left as it was.
+  void expectTakeoverNaming(const QString& usersLog, const QString& recovered,
+                            const QStringList& calls) {
+    Testing::desktop().answerQuestion(Platform::Answer::Yes);
+    Main* w = startRun();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Globals::G_Log_File_Name, recovered);
+    EXPECT_EQ(column(w, 5), calls);
+    const QStringList m = Testing::desktop().messages();
+    EXPECT_TRUE(m.contains(recoveryMessage(recovered, usersLog))) << m.join("\n--\n").toStdString();
+    EXPECT_EQ(readFile(logFile).toUtf8(), kLog);
+    endRun();
   }
 
   QString folder, logFile;
@@ -258,9 +300,85 @@ TEST_F(LastLogTest, RecoveryKeepsTheUsersFilesOfTheRecoveredLogsNameAndNamesTheN
   EXPECT_EQ(column(w, 5), QStringList({"W1AW", "K2BB"}));
   EXPECT_TRUE(readFile(recovered).contains("<CALL:4>W1AW"));
   EXPECT_EQ(Globals::RecentLogs().at(0), recovered);
-  EXPECT_TRUE(Testing::desktop().messages().contains(
-      "A New ADIF Log File has been created using the Database from the previous session\n\n"
-      " The Recovered Log File is: \n\n" + recovered));
+  EXPECT_TRUE(Testing::desktop().messages().contains(recoveryMessage(recovered, logFile)));
+}
+
+// The recovered contacts are in a new file: the message names the log they came from, the last
+// log of the settings, whose file holds only what was last saved to it.
+TEST_F(LastLogTest, TheRecoveryNamesTheLogTheContactsCameFromAndWhatItsFileHolds) {
+  struct Case {
+    const char* what;
+    QString usersLog;  // empty: the settings name no log
+    QStringList calls;
+  };
+  const QList<Case> cases = {{"a contact logged after the last save", logFile, {"W1AW", "K2BB", "N5XX"}},
+                             {"settings that name no log", {}, {"W1AW", "K2BB", "N5XX"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Globals::ResetState();
+    Testing::desktop().clear();
+    Testing::makeDataFolder();
+    QFile::remove(folder + "/Recovered-Log.adi");
+    writeFile(folder + "/ZORVA Tallyrun.ini", ("Last Log: " + logFile + "\n").toUtf8());
+    endAbnormally(logAContact);
+    if (c.usersLog.isEmpty()) writeFile(folder + "/ZORVA Tallyrun.ini", "");
+    expectTakeoverNaming(c.usersLog, folder + "/Recovered-Log.adi", c.calls);
+  }
+}
+
+// A log recovered from a backup copy is the log of the working database from then on: the
+// settings name it, and a later recovery names it as the log the contacts came from.
+TEST_F(LastLogTest, AfterRecoverFromBackupATakeoverNamesTheRecoveredLog) {
+  endAbnormally(
+      [this] {
+        Globals::BackupLogDB();
+        Globals::WaitForBackup();
+        const QString backups = folder + "/Backups";
+        const QStringList copies = QDir(backups).entryList({"*.rsd"}, QDir::Files);
+        ASSERT_EQ(copies.size(), 1);
+        Testing::desktop().answerOpenFile(backups + "/" + copies[0]);
+        Testing::clickMenuEntry(window->menuBar(), window->ToolsMenu()->menu(),
+                                window->ToolsRecoverFromBackup());
+        ASSERT_EQ(Globals::G_Log_File_Name, folder + "/Recovered-Log.adi");
+        Globals::WaitForBackup();
+        logAContact();
+      },
+      true);
+  expectTakeoverNaming(folder + "/Recovered-Log.adi", folder + "/Recovered-Log 2.adi",
+                       {"W1AW", "K2BB", "N5XX"});
+  EXPECT_FALSE(readFile(folder + "/Recovered-Log.adi").contains("N5XX"));
+}
+
+// Recover From Backup opens where the copies are, also before the first copy of a run (as after
+// a declined recovery, whose message names a file in "Backups/Not Recovered"), never in the
+// program's working directory.
+TEST_F(LastLogTest, RecoverFromBackupOpensWhereTheBackupsAreFromTheStartOfARun) {
+  const auto dialogFolder = [](Main* w) {
+    Testing::desktop().answerOpenFile(QString());
+    Testing::clickMenuEntry(w->menuBar(), w->ToolsMenu()->menu(), w->ToolsRecoverFromBackup());
+    const auto dialogs = Testing::desktop().ofKind(Testing::Shown::OpenFile);
+    return dialogs.size() == 1 ? dialogs[0].file.folder : QString("(no single dialog)");
+  };
+  endAbnormally();
+  Testing::desktop().answerQuestion(Platform::Answer::No);
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(Globals::G_Backup_Dir.isEmpty());  // no copy made in this run
+  ASSERT_TRUE(QDir(folder + "/Backups/Not Recovered").exists());
+  Testing::desktop().clear();
+  EXPECT_EQ(dialogFolder(w), folder + "/Backups");
+  endRun();
+
+  // A data folder that holds no backups yet: the data folder.
+  Globals::ResetState();
+  Testing::desktop().clear();
+  Testing::makeDataFolder();
+  QDir(folder + "/Backups").removeRecursively();
+  writeFile(folder + "/ZORVA Tallyrun.ini", "");
+  w = startRun();
+  ASSERT_TRUE(w);
+  Testing::desktop().clear();
+  EXPECT_EQ(dialogFolder(w), folder);
 }
 
 TEST_F(LastLogTest, ALastLogThatCannotBeReadLeavesNoLogOpen) {

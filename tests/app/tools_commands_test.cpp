@@ -175,8 +175,11 @@ TEST_F(CommandsTest, RecoverFromBackupMakesTheRecoveredLogTheOpenLog) {
   const auto dialogs = Testing::desktop().ofKind(Testing::Shown::OpenFile);
   ASSERT_EQ(dialogs.size(), 2);
   EXPECT_EQ(dialogs[1].file.title, "Recover ADIF From Backup Database File");
-  // Neither the recent list nor the settings name the recovered log.
+  EXPECT_EQ(dialogs[1].file.folder, folder + "/Backups");
+  // The recent list does not name the recovered log; the settings name it as the last log, the
+  // log whose contacts the working database holds.
   EXPECT_EQ(Globals::RecentLogs().entries(), QStringList({logFile}));
+  EXPECT_TRUE(readFile(folder + "/ZORVA Tallyrun.ini").contains("Last Log: " + recovered.toUtf8()));
 }
 
 TEST_F(CommandsTest, RecoverFromBackupKeepsAUsersLogOfTheRecoveredLogsName) {

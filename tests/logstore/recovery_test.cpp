@@ -227,6 +227,8 @@ TEST_F(Recovery, TakeoverGivesTheWorkingDatabaseTheCallIndexOnce) {
     G_Log_DB.close();
     QFile::remove(DataFilePath(G_Log_DB_File_Name));
     QFile::remove(DataFilePath(kRecoveredLog));
+    G_Log_File.clear();
+    G_Log_File_Name.clear();
     Testing::desktop().clear();
     leaveWorkingDatabase(kThree);
     if (hadIndex) {
@@ -357,7 +359,8 @@ TEST_F(Recovery, RecoveryFromABackupCopyRenumbersKeysInDateAndTimeOrder) {
   EXPECT_EQ(dialogs[0].file.title, "Recover ADIF From Backup Database File");
   EXPECT_EQ(dialogs[0].file.buttonCaption, "Open");
   EXPECT_TRUE(dialogs[0].file.filter.contains("*.rsd"));
-  EXPECT_EQ(dialogs[0].file.folder, "");  // no backup asked for yet in this run
+  // Where the copies are, although no backup has been asked for yet in this run.
+  EXPECT_EQ(dialogs[0].file.folder, DataFilePath("Backups"));
 
   const QList<Contact> rows = openLogContacts();
   ASSERT_EQ(rows.size(), 3);
@@ -375,7 +378,7 @@ TEST_F(Recovery, RecoveryFromABackupCopyRenumbersKeysInDateAndTimeOrder) {
             "Warning: Recovered Log File");
 
   // A second recovery keeps the first recovered file and writes the next free name, which it
-  // names; it now starts in "Backups".
+  // names; it starts in "Backups" again.
   WaitForBackup();
   const QByteArray first = readFile(DataFilePath(kRecoveredLog));
   const QString second = makeBackupCopy("second.rsd", {{7, "VE3XYZ", "20240316", "120000"}});

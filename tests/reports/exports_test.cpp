@@ -276,6 +276,41 @@ TEST_F(ReportsTest, PipeAndCsvFilesThroughTheMenu) {
   }
 }
 
+// A value holding the separator, or a line end, would give its line more than 21 values, or
+// cut the contact in two, for a reader that splits at "|" and at line ends.
+TEST_F(ReportsTest, PipeFileKeepsTwentyOneValuesAndOneLineAContactWhateverTheValuesHold) {
+  QSqlQuery q(Globals::G_Log_DB.db());
+  ASSERT_TRUE(q.prepare("UPDATE Log_DB SET Log_COMMENT = ?, Log_NAME = ?, Log_QTH = ? "
+                        "WHERE Log_CALL = 'K9ZZ'"));
+  q.addBindValue(QString::fromUtf8("Grüße | 73 ||"));
+  q.addBindValue("|");
+  q.addBindValue("Lake\r\nPlacid\nNY\r");
+  ASSERT_TRUE(q.exec());
+  const QString file = out + "/p.txt";
+  Testing::desktop().answerSaveFile(file);
+  choose(w->FileExportLogToText());
+  ASSERT_EQ(Testing::desktop().messages(), QStringList({"File Export Complete"}));
+
+  const QList<QByteArray> lines = readFile(file).split('\n');
+  ASSERT_EQ(lines.size(), 8);  // the header, six contacts and the empty text after the last "\n"
+  EXPECT_TRUE(lines.last().isEmpty());
+  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].split('|').size(), 21) << lines[i].toStdString();
+    EXPECT_FALSE(lines[i].contains('\r')) << lines[i].toStdString();
+  }
+  const QList<QByteArray> k9zz = lines[6].split('|');
+  ASSERT_EQ(k9zz.size(), 21);
+  EXPECT_EQ(k9zz[2], "K9ZZ");
+  EXPECT_EQ(QString::fromUtf8(k9zz[3]), QString::fromUtf8("Grüße / 73 //"));
+  EXPECT_EQ(k9zz[8], "/");
+  EXPECT_EQ(k9zz[12], "Lake  Placid NY ");
+  // The other contacts' values are written as stored; the comment with "|" of the golden file
+  // likewise carries "/".
+  QList<QByteArray> expected = golden("reports-pipe.txt").split('\n');
+  expected[6] = lines[6];
+  EXPECT_EQ(lines, expected);
+}
+
 TEST_F(ReportsTest, EmptyLogGivesHeaderOnlyFilesAndAnEmptyScorePost) {
   ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db()).exec("DELETE FROM Log_DB"));
   Globals::G_My_Callsign = "Q0AA";

@@ -7,7 +7,11 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
+#include "logstore/backup.h"
+#include "logstore/backupworker.h"
 #include "reports/printout.h"
 #include "reports_fixture.h"
 #include "support/disk_full.h"
@@ -248,4 +252,83 @@ TEST_F(PrintTest, APdfFileThatCannotBeWrittenIsReportedAndLeavesNoCutOffFile) {
     EXPECT_EQ(readFile(c.pdf), c.before);
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"earlier.pdf"});
   }
+}
+
+// "Print to File" names a file in the print dialog, which asks its own "overwrite?" before the
+// program sees the name: the program's own check of every file it writes comes before anything
+// is written.
+TEST_F(PrintTest, APrintToFileGoesThroughTheChecksOfEveryFileTheProgramWrites) {
+  const QString originals = folder + "/Backups/Originals";
+  const QString workingDb = folder + "/LogFileDB.rsd";
+  const QByteArray foreign =
+      "N3FJP export\n<EOH>\n"
+      "<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:4>1200<BAND:3>40M<N3FJP_SPCNUM:2>CT<EOR>\n";
+  const QString foreignFile = out + "/field day.adi";
+  writeFile(foreignFile, foreign);
+  const QString earlier = out + "/earlier.pdf";
+  writeFile(earlier, "%PDF-1.4 an earlier printout\n");
+
+  struct Case {
+    const char* what;
+    QString file;
+    QString refusal;  // empty: printed
+    QString keptAs;   // the copy kept under Backups/Originals, empty for none
+  };
+  const QList<Case> cases = {
+      {"the open log's own file", logFile,
+       "Main.FilePrintLog: " + logFile + " is the open log's own file.\n\nPlease choose another file.",
+       {}},
+      {"the working database", workingDb,
+       "Main.FilePrintLog: " + workingDb +
+           " is one of the program's own files.\n\nPlease choose another file.",
+       {}},
+      {"a log of another logger", foreignFile, {},
+       originals + "/field day before saving 2026-12-16 12.00.00Z.adi"},
+      {"an earlier printout", earlier, {}, {}},
+      {"a new file", out + "/new.pdf", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray before = readFile(c.file);
+    const QStringList keptBefore = QDir(originals).entryList(QDir::Files | QDir::Hidden);
+    Testing::desktop().clear();
+    Testing::desktop().answerPrint(true, c.file);
+    choose(w->FilePrintLog());
+    const QStringList m = Testing::desktop().messages();
+    const QStringList kept = QDir(originals).entryList(QDir::Files | QDir::Hidden);
+    if (!c.refusal.isEmpty()) {
+      EXPECT_EQ(m, QStringList({c.refusal}));
+      EXPECT_EQ(readFile(c.file), before);
+      EXPECT_EQ(kept, keptBefore);
+    } else {
+      EXPECT_EQ(pdfPages(c.file), 1);
+      if (c.keptAs.isEmpty()) {
+        EXPECT_TRUE(m.isEmpty()) << m.join(" | ").toStdString();
+        EXPECT_EQ(kept, keptBefore);
+      } else {
+        EXPECT_EQ(readFile(c.keptAs), before);
+        ASSERT_EQ(m.size(), 1);
+        EXPECT_TRUE(m[0].endsWith(c.keptAs)) << m[0].toStdString();
+      }
+    }
+    EXPECT_EQ(QDir(out).entryList({"*zorva-save*"}, QDir::Files | QDir::Hidden), QStringList());
+  }
+
+  // The log stays usable: its working database still reads, and the next backup copy is made
+  // from it.
+  Testing::clock().now = Testing::clock().now.addSecs(90);
+  Globals::BackupLogDB();
+  Globals::WaitForBackup();
+  const QString copy = Globals::G_Backup_Dir + "/" +
+                       Globals::Backup::CopyName("week.adi", Globals::Now());
+  ASSERT_TRUE(QFileInfo(copy).isFile()) << copy.toStdString();
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "printed-copy");
+    db.setDatabaseName(copy);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM Log_DB") && q.next()) << q.lastError().text().toStdString();
+    EXPECT_EQ(q.value(0).toInt(), 6);
+  }
+  QSqlDatabase::removeDatabase("printed-copy");
 }
