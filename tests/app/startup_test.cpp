@@ -269,6 +269,8 @@ TEST_F(AppTest, ASecondCopyInAnotherEnvironmentIsRefusedAndLeavesTheLiveLogAlone
 TEST_F(AppTest, RunsAsTheSecondCopyOfAnotherTest) {
   const QString home = qEnvironmentVariable("ZORVA_SECOND_COPY_HOME");
   if (home.isEmpty()) GTEST_SKIP() << "runs only as the second copy started by another test";
+  // The test main gave this process a runtime folder of its own; the copy runs without one.
+  qunsetenv("XDG_RUNTIME_DIR");
   qputenv("HOME", home.toUtf8());
   qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
   SetAccountHomeForTesting(home);
