@@ -1,9 +1,11 @@
 #include "app/windowslot.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 
 #include <algorithm>
+#include <limits>
 
 namespace AppShell {
 
@@ -15,40 +17,126 @@ void showInFront(QWidget* window) {
   window->activateWindow();
 }
 
-bool topLeftOnAScreen(qint64 top, qint64 left) {
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  if (screens.isEmpty()) return false;
-  qint64 l = 0, r = 0, t = 0, b = 0;
-  bool first = true;
-  for (QScreen* s : screens) {
-    const QRect g = s->geometry();
-    const QRect a = s->availableGeometry();
-    const qint64 sl = g.left(), sr = g.left() + g.width(), st = g.top(),
-                 sb = g.top() + a.height();
-    if (first) {
-      l = sl, r = sr, t = st, b = sb;
-      first = false;
-    } else {
-      l = qMin(l, sl), r = qMax(r, sr), t = qMin(t, st), b = qMax(b, sb);
+namespace {
+
+// The frame allowed for while the window system has not framed a window: a title bar taller than
+// the common desktops' (about 28 to 37 pixels) and a border as wide as the invisible resize
+// border some of them add.
+constexpr QMargins kAssumedFrame(8, 40, 8, 8);
+// How much of a title bar's width must lie on a screen for the user to take hold of it: more
+// than the buttons at one of its ends.
+constexpr int kTitleBarHold = 150;
+// Saved coordinates and sizes beyond these stand for nothing on any screen.
+constexpr qint64 kFarthest = 1000000;
+constexpr qint64 kLargest = 32000;
+
+// The frame around `window`'s inner area. Qt knows it only once the window system has framed the
+// shown window (until then frameGeometry() is geometry()).
+QMargins frameOf(const QWidget* window) {
+  if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+  if (window->isVisible()) {
+    const QRect f = window->frameGeometry();
+    const QRect g = window->geometry();
+    if (f != g)
+      return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+              f.bottom() - g.bottom()};
+  }
+  return kAssumedFrame;
+}
+
+// The areas the screens leave to windows.
+QList<QRect> screenAreas() {
+  QList<QRect> areas;
+  for (const QScreen* s : QGuiApplication::screens()) areas << s->availableGeometry();
+  return areas;
+}
+
+// Whether the title bar of a window standing in `frame` can be taken hold of: all of its height
+// and enough of its width lie on one screen.
+bool titleBarReachable(const QRect& frame, int titleBarHeight) {
+  const QRect bar(frame.left(), frame.top(), frame.width(), std::max(1, titleBarHeight));
+  const int hold = std::min(bar.width(), kTitleBarHold);
+  for (const QRect& area : screenAreas()) {
+    if (bar.top() < area.top() || bar.bottom() > area.bottom()) continue;
+    if (bar.intersected(area).width() >= hold) return true;
+  }
+  return false;
+}
+
+// The area of the screen nearest to `frame`: the one it overlaps most, else the one it lies
+// closest to. Null without screens.
+QRect nearestArea(const QRect& frame) {
+  QRect best;
+  qint64 bestOverlap = -1;
+  qint64 bestGap = std::numeric_limits<qint64>::max();
+  for (const QRect& area : screenAreas()) {
+    const QRect on = frame.intersected(area);
+    const qint64 overlap = on.isEmpty() ? 0 : qint64(on.width()) * on.height();
+    const qint64 gapX = std::max({0, area.left() - frame.right(), frame.left() - area.right()});
+    const qint64 gapY = std::max({0, area.top() - frame.bottom(), frame.top() - area.bottom()});
+    const qint64 gap = gapX * gapX + gapY * gapY;
+    if (overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && gap < bestGap)) {
+      best = area;
+      bestOverlap = overlap;
+      bestGap = gap;
     }
   }
-  return top >= t && top <= b && left >= l && left <= r;
+  return best;
 }
+
+// `frame` moved as little as it takes to lie inside `area`; a frame larger than the area keeps
+// its top-left corner, and so its title bar, on it.
+QRect keptInside(QRect frame, const QRect& area) {
+  frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width() + 1)));
+  frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height() + 1)));
+  return frame;
+}
+
+// Gives `window` the inner area `inner`, moved as little as it takes for the window with its
+// frame `frame` to stand on `area` (by default the area of the screen nearest to it).
+void placeOnScreen(QWidget* window, const QRect& inner, const QMargins& frame,
+                   QRect area = QRect()) {
+  const QRect framed = inner.marginsAdded(frame);
+  if (area.isNull()) area = nearestArea(framed);
+  window->setGeometry(area.isNull() ? inner : keptInside(framed, area).marginsRemoved(frame));
+}
+
+// A window's inner area at `inner`, its size within the window's own limits.
+QRect withinSizeLimits(const QWidget* window, QRect inner) {
+  inner.setSize(inner.size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize()));
+  return inner;
+}
+
+}  // namespace
 
 bool applySavedPlacement(QWidget* window, const Globals::TLHW& saved, SavedParts parts,
                          int minHeight) {
   if (!window || !Globals::G_RememberWindowPositions || saved[2] < 1) return false;
-  if (!topLeftOnAScreen(saved[0], saved[1])) return false;
-  const int top = static_cast<int>(saved[0]);
-  const int left = static_cast<int>(saved[1]);
-  const auto clampSize = [](qint64 v, int low) {
-    return static_cast<int>(std::clamp<qint64>(v, std::max(1, low), 32000));
+  if (QGuiApplication::screens().isEmpty()) return false;
+  const auto coordinate = [](qint64 v) {
+    return static_cast<int>(std::clamp<qint64>(v, -kFarthest, kFarthest));
   };
-  QRect g = window->geometry();
-  g.moveTopLeft(QPoint(left, top));
-  if (parts != SavedParts::TopLeft) g.setHeight(clampSize(saved[2], minHeight));
-  if (parts == SavedParts::TopLeftHeightWidth) g.setWidth(clampSize(saved[3], 1));
-  window->setGeometry(g);
+  const auto size = [](qint64 v, int low) {
+    return static_cast<int>(std::clamp<qint64>(v, std::max(1, low), kLargest));
+  };
+  const QMargins frame = frameOf(window);
+  QRect inner = window->geometry();
+  inner.moveTopLeft(QPoint(coordinate(saved[1]), coordinate(saved[0])));
+  if (parts != SavedParts::TopLeft) inner.setHeight(size(saved[2], minHeight));
+  if (parts == SavedParts::TopLeftHeightWidth) inner.setWidth(size(saved[3], 1));
+  inner = withinSizeLimits(window, inner);
+  if (titleBarReachable(inner.marginsAdded(frame), frame.top())) {
+    window->setGeometry(inner);
+    return true;
+  }
+  // Onto the nearest screen; what was taken back of the size is cut to fit it.
+  const QRect area = nearestArea(inner.marginsAdded(frame));
+  const QRect room = area.marginsRemoved(frame);
+  if (parts != SavedParts::TopLeft && inner.height() > room.height())
+    inner.setHeight(std::max({room.height(), minHeight, 1}));
+  if (parts == SavedParts::TopLeftHeightWidth && inner.width() > room.width())
+    inner.setWidth(std::max(room.width(), 1));
+  placeOnScreen(window, withinSizeLimits(window, inner), frame, area);
   return true;
 }
 
@@ -67,17 +155,18 @@ Globals::TLHW closingPlacementOf(QWidget* window) {
 
 void centreOn(QWidget* window, const QWidget* over) {
   if (!window) return;
-  QRect area;
+  QRect target;
   if (over) {
-    area = over->frameGeometry();
+    target = over->frameGeometry();
   } else if (QScreen* s = QGuiApplication::primaryScreen()) {
-    area = s->availableGeometry();
+    target = s->availableGeometry();
   } else {
     return;
   }
-  QRect g = window->geometry();
-  g.moveCenter(area.center());
-  window->setGeometry(g);
+  const QMargins frame = frameOf(window);
+  QRect framed = window->geometry().marginsAdded(frame);
+  framed.moveCenter(target.center());
+  placeOnScreen(window, framed.marginsRemoved(frame), frame);
 }
 
 void centreOnScreenOf(QWidget* window, const QWidget* opener) {
@@ -85,9 +174,11 @@ void centreOnScreenOf(QWidget* window, const QWidget* opener) {
   QScreen* screen = opener ? opener->screen() : nullptr;
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  QRect g = window->geometry();
-  g.moveCenter(screen->availableGeometry().center());
-  window->setGeometry(g);
+  const QRect area = screen->availableGeometry();
+  const QMargins frame = frameOf(window);
+  QRect framed = window->geometry().marginsAdded(frame);
+  framed.moveCenter(area.center());
+  placeOnScreen(window, framed.marginsRemoved(frame), frame, area);
 }
 
 }  // namespace AppShell

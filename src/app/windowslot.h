@@ -123,16 +123,22 @@ class WindowSlot {
 // Brings a window to the front: shown, not minimised, raised and active.
 void showInFront(QWidget* window);
 
-// Whether a saved top-left corner lies on one of the screens (the one test every saved placement
-// passes before it is used, so no window reopens where the user cannot reach it).
-bool topLeftOnAScreen(qint64 top, qint64 left);
+// Where the program places a window, it keeps the window's frame (title bar included) on a
+// screen: in the area the screen leaves to windows, as much of it as fits, and its title bar
+// always. The frame is the window system's once it has framed the shown window; before that (and
+// where no window manager frames windows) the program allows for a title bar 40 pixels tall and
+// a border of 8 pixels on the other sides, more than the common desktops draw.
 
 // What a window takes back from its saved placement.
 enum class SavedParts { TopLeft, TopLeftHeight, TopLeftHeightWidth };
 
 // Moves `window` to its saved placement when window positions are remembered
-// (G_RememberWindowPositions), the saved height is at least 1 and the saved top-left corner lies
-// on a screen; a height taken back is at least `minHeight`. Returns whether it was applied.
+// (G_RememberWindowPositions) and the saved height is at least 1; a height taken back is at least
+// `minHeight`. The placement is taken back as saved only where the window's title bar stays
+// reachable: all of its height, and at least 150 pixels of its width (all of it on a narrower
+// window), on one screen. Otherwise the window goes onto the screen nearest to it, moved as
+// little as it takes to stand on it whole; a height or width taken back that does not fit that
+// screen is cut to it. Returns whether the saved placement was used.
 bool applySavedPlacement(QWidget* window, const Globals::TLHW& saved, SavedParts parts,
                          int minHeight = 1);
 
@@ -143,12 +149,12 @@ Globals::TLHW placementOf(const QWidget* window);
 // brought back to its normal state, then placementOf.
 Globals::TLHW closingPlacementOf(QWidget* window);
 
-// Centres `window` on `over` (or on the screen `over` stands on, when `over` is null: the
-// primary screen).
+// Centres `window`, frame included, on `over` (on the primary screen's area when `over` is null),
+// then moves it as little as it takes to stand on the screen nearest to it.
 void centreOn(QWidget* window, const QWidget* over);
 
-// Centres `window` on the available area of the screen that `opener` stands on (the primary
-// screen when `opener` is null or on no screen).
+// Centres `window`, frame included, on the area of the screen that `opener` stands on (the
+// primary screen when `opener` is null or on no screen), and keeps it on that screen.
 void centreOnScreenOf(QWidget* window, const QWidget* opener);
 
 }  // namespace AppShell

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include "app/windowslot.h"
 #include "platform/desktop.h"
@@ -98,12 +97,8 @@ UpdateMembershipData::UpdateMembershipData()
   connect(done_, &QPushButton::clicked, this, &UpdateMembershipData::PB_Done_Action);
 
   // Centred over the window in front, else over the screen.
-  QRect over;
-  if (QWidget* front = QApplication::activeWindow(); front && front != this)
-    over = front->frameGeometry();
-  else if (QScreen* screen = QGuiApplication::primaryScreen())
-    over = screen->availableGeometry();
-  if (over.isValid()) move(over.center() - rect().center());
+  QWidget* front = QApplication::activeWindow();
+  AppShell::centreOn(this, front != this ? front : nullptr);
 
   Event_Open();
   show();

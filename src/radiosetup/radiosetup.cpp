@@ -350,7 +350,7 @@ void RadioSetup::Event_Open() {
   // The read period.
   RadioSetup_TextField_Read_Radio_Period->setText(QString::number(G_Read_Radio_Freq_Period));
   RadioSetup_TextField_IcomCIV->setText(current.CIVPort);
-  // The saved top-left corner, when it lies on a screen (the size is fixed).
+  // The saved top-left corner, where the title bar stays reachable (the size is fixed).
   AppShell::applySavedPlacement(this, G_RadioSetup_TLHW, AppShell::SavedParts::TopLeft);
   // The port state.
   if (G_Radio_PortOpen) {

@@ -20,6 +20,7 @@
 #include "platform/atomicfile.h"
 #include "roster/roster.h"
 #include "settings/recentlogs.h"
+#include "support/window_helpers.h"
 
 namespace {
 
@@ -269,6 +270,8 @@ TEST_F(AppTest, ASecondCopyInAnotherEnvironmentIsRefusedAndLeavesTheLiveLogAlone
 TEST_F(AppTest, RunsAsTheSecondCopyOfAnotherTest) {
   const QString home = qEnvironmentVariable("ZORVA_SECOND_COPY_HOME");
   if (home.isEmpty()) GTEST_SKIP() << "runs only as the second copy started by another test";
+  // The test main gave this process a runtime folder of its own; the copy runs without one.
+  qunsetenv("XDG_RUNTIME_DIR");
   qputenv("HOME", home.toUtf8());
   qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
   SetAccountHomeForTesting(home);
@@ -453,29 +456,57 @@ TEST_F(AppTest, SavedKeyTypeAndPlacementAreRestored) {
                   .contains(QString("%1;%2;420;1010").arg(top + 7).arg(left + 5)));
 }
 
-TEST_F(AppTest, PlacementOffTheScreensOrNeverSavedIsNotApplied) {
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  const int bottom = screen.top() + QGuiApplication::primaryScreen()->availableGeometry().height();
-  struct Case { qint64 top, left, height; bool applied; };
+TEST_F(AppTest, TheSavedPlacementComesBackOnlyWhereItsTitleBarCanBeReached) {
+  const QRect a = Testing::screenArea();
+  struct Case {
+    const char* what;
+    qint64 top, left, height, width;
+    bool asSaved;  // else moved onto the screen, its size kept where it fits
+  };
   const Case cases[] = {
-      {bottom, screen.left() + 10, 300, true},                      // bottom bound included
-      {screen.top() + 10, screen.left() + screen.width(), 300, true},  // right bound included
-      {screen.top() + 10, screen.left() - 1, 300, false},
-      {bottom + 1, screen.left() + 10, 300, false},
-      {screen.top() + 10, screen.left() + 10, 0, false},            // never saved
+      {"well on the screen", a.top() + 100, a.left() + 20, 300, 900, true},
+      {"the title bar reachable, the rest off to the right", a.top() + 100, a.right() - 200,
+       300, 900, true},
+      {"larger than the screen, the title bar on it", a.top() + 100, a.left() + 20, 3000, 3000,
+       true},
+      {"a corner just on the screen", a.bottom() - 10, a.right() - 10, 300, 900, false},
+      {"the title bar above the top", a.top() + 5, a.left() + 20, 300, 900, false},
+      {"entirely off to the right", a.top() + 100, a.right() + 500, 300, 900, false},
+      {"entirely off the bottom", a.bottom() + 500, a.left() + 20, 300, 900, false},
+      {"on a screen left of this one that is gone", a.top() + 100, a.left() - 2000, 300, 900,
+       false},
+      {"larger than the screen, off its corner", a.top() - 50, a.left() - 50, 3000, 3000, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.top << "," << c.left << "," << c.height);
+    SCOPED_TRACE(c.what);
     Globals::ResetState();
     Testing::desktop().clear();
     Testing::makeDataFolder();
-    writeFile(dataFolder() + "/ZORVA Tallyrun.ini",
-              QString("Main Window: %1;%2;%3;900\n").arg(c.top).arg(c.left).arg(c.height));
+    writeFile(dataFolder() + "/ZORVA Tallyrun.ini", QString("Main Window: %1;%2;%3;%4\n")
+                                                        .arg(c.top).arg(c.left).arg(c.height)
+                                                        .arg(c.width));
     Main* w = startRun();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->geometry().topLeft() == QPoint(c.left, c.top) && w->width() == 900, c.applied);
+    if (c.asSaved) {
+      EXPECT_EQ(w->geometry(), QRect(c.left, c.top, c.width, c.height));
+    } else {
+      EXPECT_TRUE(Testing::standsOnScreen(w));
+      if (c.height + Testing::kTitleBarHeight < a.height())
+        EXPECT_EQ(w->height(), c.height);
+      else
+        EXPECT_LE(w->height(), a.height() - Testing::kTitleBarHeight);
+    }
     endRun();
   }
+  // Never saved: the designed placement, centred on the screen and on it.
+  Globals::ResetState();
+  Testing::makeDataFolder();
+  writeFile(dataFolder() + "/ZORVA Tallyrun.ini", "Main Window: 100;20;0;900\n");
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_NE(w->geometry().topLeft(), QPoint(20, 100));
+  EXPECT_TRUE(Testing::standsOnScreen(w));
+  endRun();
 }
 
 TEST_F(AppTest, ClosingIsRefusedWhileTheEntryWindowIsOpen) {

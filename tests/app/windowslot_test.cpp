@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPointer>
 #include <QVariant>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -82,45 +84,136 @@ TEST(WindowSlot, AWindowWhoseCloseHasRunIsNotOpenAndANewOneTakesItsPlace) {
   EXPECT_FALSE(flag);
 }
 
-TEST(SavedPlacement, AppliedOnlyWhenRememberedSavedAndOnAScreen) {
+// Before the window system has framed a window, the program allows for a title bar 40 pixels
+// tall and a border of 8 pixels on the other sides.
+const QMargins kAllowedFrame(8, 40, 8, 8);
+
+TEST(SavedPlacement, TakenBackOnlyWhereTheTitleBarCanBeReachedElseMovedOntoTheScreen) {
   QScreen* screen = QGuiApplication::primaryScreen();
   ASSERT_TRUE(screen);
-  const QRect area = screen->geometry();
-  QWidget w;
-  w.setGeometry(10, 10, 300, 200);
-
+  const QRect a = screen->availableGeometry();
+  const int T = a.top(), L = a.left(), R = a.right(), B = a.bottom();
+  const int inW = a.width() - 16, inH = a.height() - 48;  // the most the screen holds inside
+  using P = AppShell::SavedParts;
   struct Case {
+    const char* what;
     bool remember;
     Globals::TLHW saved;
-    AppShell::SavedParts parts;
+    P parts;
     int minHeight;
     bool applied;
-    QRect expected;
+    QRect expected;  // the window starts at 10,10 (300 x 200)
   };
-  const int t = area.top() + 40, l = area.left() + 50;
   const Case cases[] = {
-      {true, {t, l, 400, 500}, AppShell::SavedParts::TopLeft, 1, true, {l, t, 300, 200}},
-      {true, {t, l, 400, 500}, AppShell::SavedParts::TopLeftHeight, 1, true, {l, t, 300, 400}},
-      {true, {t, l, 400, 500}, AppShell::SavedParts::TopLeftHeightWidth, 1, true,
-       {l, t, 500, 400}},
-      {true, {t, l, 300, 500}, AppShell::SavedParts::TopLeftHeight, 500, true, {l, t, 300, 500}},
-      {false, {t, l, 400, 500}, AppShell::SavedParts::TopLeft, 1, false, {10, 10, 300, 200}},
-      {true, {t, l, 0, 500}, AppShell::SavedParts::TopLeft, 1, false, {10, 10, 300, 200}},
-      {true, {area.bottom() + 5000, l, 400, 500}, AppShell::SavedParts::TopLeft, 1, false,
+      {"well on the screen", true, {T + 100, L + 50, 400, 500}, P::TopLeft, 1, true,
+       {L + 50, T + 100, 300, 200}},
+      {"height taken back", true, {T + 100, L + 50, 400, 500}, P::TopLeftHeight, 1, true,
+       {L + 50, T + 100, 300, 400}},
+      {"height and width taken back", true, {T + 100, L + 50, 400, 500},
+       P::TopLeftHeightWidth, 1, true, {L + 50, T + 100, 500, 400}},
+      {"height below its least", true, {T + 100, L + 50, 300, 500}, P::TopLeftHeight, 500, true,
+       {L + 50, T + 100, 300, 500}},
+      {"not remembered", false, {T + 100, L + 50, 400, 500}, P::TopLeft, 1, false,
        {10, 10, 300, 200}},
-      {true, {t, area.left() - 5000, 400, 500}, AppShell::SavedParts::TopLeft, 1, false,
-       {10, 10, 300, 200}},
+      {"never saved", true, {T + 100, L + 50, 0, 500}, P::TopLeft, 1, false, {10, 10, 300, 200}},
+      {"title bar just below the top", true, {T + 40, L + 50, 400, 500}, P::TopLeft, 1, true,
+       {L + 50, T + 40, 300, 200}},
+      {"title bar above the top", true, {T + 39, L + 50, 400, 500}, P::TopLeft, 1, true,
+       {L + 50, T + 40, 300, 200}},
+      {"150 pixels of title bar on the screen", true, {T + 100, R - 141, 400, 500}, P::TopLeft, 1,
+       true, {R - 141, T + 100, 300, 200}},
+      {"149 pixels of title bar on the screen", true, {T + 100, R - 140, 400, 500}, P::TopLeft, 1,
+       true, {R - 307, T + 100, 300, 200}},
+      {"corner just on the screen", true, {B - 30, R - 40, 494, 555}, P::TopLeftHeight, 1, true,
+       {R - 307, B - 501, 300, 494}},
+      {"entirely off to the right", true, {T + 100, R + 5000, 400, 500}, P::TopLeft, 1, true,
+       {R - 307, T + 100, 300, 200}},
+      {"entirely off the bottom", true, {B + 5000, L + 50, 400, 500}, P::TopLeftHeightWidth, 1,
+       true, {L + 50, B - 407, 500, 400}},
+      {"larger than the screen, title bar on it", true, {T + 100, L + 50, 5000, 6000},
+       P::TopLeftHeightWidth, 1, true, {L + 50, T + 100, 6000, 5000}},
+      {"larger than the screen, off its corner", true, {T - 100, L - 100, 5000, 6000},
+       P::TopLeftHeightWidth, 1, true, {L + 8, T + 40, inW, inH}},
+      {"larger than the screen, below its least height", true, {T - 100, L - 100, 5000, 6000},
+       P::TopLeftHeight, 5000, true, {L + 8, T + 40, 300, 5000}},
+      {"negative coordinates", true, {-300, -400, 400, 500}, P::TopLeftHeight, 1, true,
+       {L + 8, T + 40, 300, 400}},
+      {"far beyond any screen", true, {Q_INT64_C(900000000000), Q_INT64_C(-900000000000), 400, 500},
+       P::TopLeft, 1, true, {L + 8, B - 207, 300, 200}},
   };
+  QWidget w;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     w.setGeometry(10, 10, 300, 200);
     Globals::G_RememberWindowPositions = c.remember;
-    EXPECT_EQ(AppShell::applySavedPlacement(&w, c.saved, c.parts, c.minHeight), c.applied)
-        << c.saved[0] << "," << c.saved[1];
-    EXPECT_EQ(w.geometry(), c.expected) << c.saved[0] << "," << c.saved[1];
+    EXPECT_EQ(AppShell::applySavedPlacement(&w, c.saved, c.parts, c.minHeight), c.applied);
+    EXPECT_EQ(w.geometry(), c.expected);
   }
   w.setGeometry(10, 20, 300, 200);
   const Globals::TLHW stored = AppShell::placementOf(&w);
   EXPECT_EQ(stored, (Globals::TLHW{20, 10, 200, 300}));
+}
+
+TEST(SavedPlacement, AShownWindowIsPlacedWithTheFrameItHas) {
+  Globals::G_RememberWindowPositions = true;
+  const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget w;
+  w.setGeometry(a.left() + 100, a.top() + 100, 300, 200);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const int titleBar = w.geometry().top() - w.frameGeometry().top();
+  if (titleBar <= 0 || titleBar >= kAllowedFrame.top())
+    GTEST_SKIP() << "the platform frames windows with a title bar of " << titleBar;
+  // Its own title bar fits above a placement that the allowance would not leave room for.
+  const Globals::TLHW saved{a.top() + titleBar, a.left() + 50, 200, 300};
+  EXPECT_TRUE(AppShell::applySavedPlacement(&w, saved, AppShell::SavedParts::TopLeft));
+  EXPECT_EQ(w.geometry().topLeft(), QPoint(a.left() + 50, a.top() + titleBar));
+  // One pixel higher its title bar would leave the screen.
+  const Globals::TLHW higher{a.top() + titleBar - 1, a.left() + 50, 200, 300};
+  EXPECT_TRUE(AppShell::applySavedPlacement(&w, higher, AppShell::SavedParts::TopLeft));
+  EXPECT_EQ(w.geometry().topLeft(), QPoint(a.left() + 50, a.top() + titleBar));
+}
+
+TEST(CentredPlacement, CentredWithItsFrameAndKeptOnTheScreen) {
+  const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget over;
+  struct Case {
+    const char* what;
+    QRect over;    // null: centred on the screen
+    QSize size;
+    QRect expected;
+  };
+  // The frame's centre is the inner area's centre raised by (40 - 8) / 2 pixels.
+  const Case cases[] = {
+      {"in the middle of the screen", {a.left() + 100, a.top() + 300, 400, 200}, {300, 100},
+       {a.left() + 150, a.top() + 366, 300, 100}},
+      {"over a window at the top", {a.left() + 100, a.top(), 400, 100}, {300, 400},
+       {a.left() + 150, a.top() + 40, 300, 400}},
+      {"over a window at the right", {a.right() - 99, a.top() + 300, 100, 100}, {300, 100},
+       {a.right() - 307, a.top() + 316, 300, 100}},
+      {"on the screen", {}, {300, 100}, {a.left() + a.width() / 2 - 150, a.top() + a.height() / 2 - 34,
+                                        300, 100}},
+      {"larger than the screen", {}, {a.width() + 100, a.height() + 100},
+       {a.left() + 8, a.top() + 40, a.width() + 100, a.height() + 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget w;
+    w.resize(c.size);
+    if (c.over.isNull()) {
+      AppShell::centreOn(&w, nullptr);
+    } else {
+      over.setGeometry(c.over);
+      AppShell::centreOn(&w, &over);
+    }
+    EXPECT_EQ(w.geometry(), c.expected);
+    if (c.over.isNull()) {
+      QWidget again;
+      again.resize(c.size);
+      AppShell::centreOnScreenOf(&again, nullptr);
+      EXPECT_EQ(again.geometry(), c.expected);
+    }
+  }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "app/shellhooks.h"
 #include "entry_fixture.h"
 #include "settings/globals.h"
+#include "support/window_helpers.h"
 
 namespace {
 
@@ -125,6 +126,27 @@ TEST_F(Lifecycle, TheSavedPlacementGivesTopLeftAndHeightButNeverTheWidth) {
       Globals::G_LogEntry_TLHW = {100, 120, remember ? 0 : 600, 555};  // never saved / not wanted
     });
     EXPECT_NE(e->geometry().topLeft(), QPoint(120, 100));
+  }
+}
+
+// A placement saved on a larger screen (a laptop that stood at a large monitor) comes back on
+// this one, with the field that has the focus on it.
+TEST_F(Lifecycle, APlacementSavedOnALargerScreenComesBackWhereItCanBeReached) {
+  const QRect a = Testing::screenArea();
+  struct Case { const char* what; qint64 top, left; };
+  const Case cases[] = {
+      {"a corner of it on this screen", a.bottom() - 10, a.right() - 45},
+      {"its title bar just off the top", a.top() + 10, a.left() + 100},
+      {"on a screen left of this one", a.top() + 100, a.left() - 1400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reopen([&] { Globals::G_LogEntry_TLHW = {c.top, c.left, 494, 555}; });
+    EXPECT_TRUE(Testing::standsOnScreen(e));
+    EXPECT_EQ(e->height(), 494);
+    QWidget* field = focused();
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(a.contains(QRect(field->mapToGlobal(QPoint(0, 0)), field->size())));
   }
 }
 

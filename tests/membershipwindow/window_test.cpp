@@ -14,6 +14,7 @@
 #include "roster/roster_fixtures.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
+#include "support/window_helpers.h"
 
 using namespace Globals;
 using RosterTest::FakeMainWindow;
@@ -170,6 +171,21 @@ TEST(UpdateMembershipDataWindow, OneWindowAtATime) {
   EXPECT_EQ(UpdateMembershipData::openInstance(), again);
   EXPECT_EQ(again->Download_URL()->text(), "Download from: https://example.org/changed.zip");
   EXPECT_TRUE(again->PB_Done()->isHidden());
+}
+
+// Centred over the window in front, its title bar and frame kept on the screen even when that
+// window stands at the top.
+TEST(UpdateMembershipDataWindow, OpensCentredOverTheWindowInFrontAndOnTheScreen) {
+  WindowGuard guard;
+  Testing::makeDataFolder();
+  const QRect a = Testing::screenArea();
+  QWidget front;
+  front.setGeometry(a.left() + 100, a.top(), 600, 100);
+  ASSERT_TRUE(Testing::activate(&front));
+  UpdateMembershipData* w = UpdateMembershipData::instance();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(Testing::standsOnScreen(w));
+  EXPECT_LE(std::abs(w->geometry().center().x() - front.frameGeometry().center().x()), 2);
 }
 
 TEST(UpdateMembershipDataWindow, DownloadOpensOnlyWebAddresses) {

@@ -84,7 +84,7 @@ TEST_F(OptionsTest, WindowAndControlsStandAsDesigned) {
   EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_EQ(w->windowModality(), Qt::NonModal);
   // Centred on the main window (nothing saved yet).
-  EXPECT_LE((w->geometry().center() - main->frameGeometry().center()).manhattanLength(), 2);
+  EXPECT_TRUE(Testing::centredOver(w, main->frameGeometry()));
 
   struct Place {
     const char* name;
@@ -611,29 +611,48 @@ TEST_F(OptionsTest, TheMenuAgainOnlyBringsTheOpenWindowToTheFront) {
 }
 
 TEST_F(OptionsTest, OpensAtItsSavedCornerOnlyWhenOneIsSavedAndRemembered) {
+  const QRect a = Testing::screenArea();
+  enum Place { Centred, AtSaved, OnScreen };
   struct Case {
+    const char* what;
     bool remember;
     TLHW saved;
-    bool atSaved;
+    Place place;
   };
-  const QList<Case> cases = {{true, {120, 90, 0, 0}, false},
-                             {true, {120, 90, 1, 7}, true},
-                             {false, {120, 90, 490, 510}, false}};
+  const QList<Case> cases = {
+      {"never saved", true, {120, 90, 0, 0}, Centred},
+      {"saved", true, {120, 90, 1, 7}, AtSaved},
+      {"not remembered", false, {120, 90, 490, 510}, Centred},
+      {"saved with the title bar off the top", true, {a.top() + 5, 90, 490, 510}, OnScreen},
+      {"saved off to the right", true, {120, a.right() + 100, 490, 510}, OnScreen},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.saved[2]);
+    SCOPED_TRACE(c.what);
     G_RememberWindowPositions = c.remember;
     G_ProgramOptions_TLHW = c.saved;
     chooseProgramOptions();
     ProgramOptions* w = ProgramOptions::ifOpen();
     ASSERT_TRUE(w);
-    if (c.atSaved) {
-      EXPECT_EQ(w->geometry(), QRect(90, 120, 510, 490));
-    } else {
-      EXPECT_LE((w->geometry().center() - main->frameGeometry().center()).manhattanLength(), 2);
-    }
+    if (c.place == AtSaved) EXPECT_EQ(w->geometry(), QRect(90, 120, 510, 490));
+    if (c.place == Centred) EXPECT_TRUE(Testing::centredOver(w, main->frameGeometry()));
+    if (c.place == OnScreen) EXPECT_TRUE(Testing::standsOnScreen(w));
+    EXPECT_EQ(w->size(), QSize(510, 490));
     w->close();
     settle();
   }
+}
+
+// Opened over a main window at the top of the screen, the window is not centred so far up that
+// its title bar leaves the screen.
+TEST_F(OptionsTest, OverAMainWindowAtTheTopItsTitleBarStaysOnTheScreen) {
+  const QRect a = Testing::screenArea();
+  main->move(a.left() + 40, a.top());
+  settle();
+  ASSERT_LT(main->frameGeometry().center().y() - 245, a.top() + Testing::kTitleBarHeight);
+  ProgramOptions* w = openOptions();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(Testing::standsOnScreen(w));
+  EXPECT_LE(std::abs(w->geometry().center().x() - main->frameGeometry().center().x()), 2);
 }
 
 // The font popup: sorted names, the preferred font selected (letter case ignored), a preview on

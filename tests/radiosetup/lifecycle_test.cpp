@@ -1,9 +1,7 @@
 // The radio setup window's life: which configuration it opens on, what choosing a configuration
 // loads, where it stands, what closing keeps, and the main window's hooks.
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 #include "program/registration.h"
 #include "radiosetup_fixture.h"
@@ -163,18 +161,20 @@ TEST_F(RadioSetupTest, NewConfigAndNamesLikeItLoadNothingAndTwinNamesLoadTheFirs
 }
 
 TEST_F(RadioSetupTest, ASavedPlacementIsTakenBackOnlyWhenItCanBeReached) {
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect a = Testing::screenArea();
+  enum Place { Centred, AtSaved, OnScreen };
   struct Case {
     const char* what;
     bool remember;
     TLHW saved;
-    bool moved;
+    Place place;
   };
   const Case cases[] = {
-      {"saved on the screen", true, {40, 30, 559, 600}, true},
-      {"positions not remembered", false, {40, 30, 559, 600}, false},
-      {"never saved", true, {40, 30, 0, 0}, false},
-      {"off every screen", true, {-5000, 9000, 559, 600}, false},
+      {"saved on the screen", true, {a.top() + 40, a.left() + 30, 559, 600}, AtSaved},
+      {"positions not remembered", false, {a.top() + 40, a.left() + 30, 559, 600}, Centred},
+      {"never saved", true, {a.top() + 40, a.left() + 30, 0, 0}, Centred},
+      {"the title bar above the top", true, {a.top() + 5, a.left() + 30, 559, 600}, OnScreen},
+      {"off every screen", true, {-5000, 9000, 559, 600}, OnScreen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,17 +182,28 @@ TEST_F(RadioSetupTest, ASavedPlacementIsTakenBackOnlyWhenItCanBeReached) {
     G_RadioSetup_TLHW = c.saved;
     RadioSetup* w = openSetup();
     ASSERT_TRUE(w);
-    if (c.moved) {
-      EXPECT_EQ(w->geometry().topLeft(), QPoint(30, 40));
-    } else {
-      // Centred over the main window.
-      EXPECT_LE(std::abs(w->frameGeometry().center().x() - main->frameGeometry().center().x()), 1);
-    }
+    if (c.place == AtSaved)
+      EXPECT_EQ(w->geometry().topLeft(), QPoint(a.left() + 30, a.top() + 40));
+    if (c.place == Centred) EXPECT_TRUE(Testing::centredOver(w, main->frameGeometry()));
+    if (c.place == OnScreen) EXPECT_TRUE(Testing::standsOnScreen(w));
     EXPECT_EQ(w->content()->size(), QSize(600, 540));
-    EXPECT_TRUE(screen.isValid());
     w->close();
     settle();
   }
+}
+
+// Opened over a main window at the top of the screen, the window is not centred so far up that
+// its title bar leaves the screen.
+TEST_F(RadioSetupTest, OverAMainWindowAtTheTopItsTitleBarStaysOnTheScreen) {
+  const QRect a = Testing::screenArea();
+  main->move(a.left() + 40, a.top());
+  settle();
+  RadioSetup* w = openSetup();
+  ASSERT_TRUE(w);
+  ASSERT_LT(main->frameGeometry().center().y() - w->height() / 2,
+            a.top() + Testing::kTitleBarHeight);
+  EXPECT_TRUE(Testing::standsOnScreen(w));
+  EXPECT_LE(std::abs(w->geometry().center().x() - main->frameGeometry().center().x()), 2);
 }
 
 TEST_F(RadioSetupTest, ClosingKeepsThePlacementAndThePortAndForgetsTheWindow) {

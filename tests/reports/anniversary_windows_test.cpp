@@ -3,11 +3,9 @@
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 
 #include "reports_fixture.h"
@@ -100,8 +98,8 @@ TEST_F(AnniversaryTest, WindowsOpenEmptyFixedCentredAndOnlyOnce) {
     EXPECT_FALSE(win->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(win->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(win->isModal());
-    EXPECT_EQ(win->geometry().center(),
-              QGuiApplication::primaryScreen()->availableGeometry().center());
+    EXPECT_TRUE(Testing::centredOver(win, Testing::screenArea()));
+    EXPECT_TRUE(Testing::standsOnScreen(win));
 
     QComboBox* calls = win->PU_QZ_Call();
     ASSERT_EQ(calls->count(), 14);

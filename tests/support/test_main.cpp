@@ -1,5 +1,11 @@
 // The main of every test program: a QApplication on the offscreen platform, and for every test
 // case a fresh temporary HOME, fresh program state, and a scripted desktop and fixed clock.
+//
+// Nothing a run makes outlives it. The case's HOME is also its temporary folder (TMPDIR), so
+// whatever a case makes there, and the home of every process it starts (this program again, as
+// the two-process tests do), lies inside the case's HOME and goes with it, even when that process
+// is killed and never removes its own. A run without a runtime folder (XDG_RUNTIME_DIR) gets one
+// of its own for the same reason: Qt would otherwise make one in the system's temporary folder.
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +21,7 @@
 #include <memory>
 
 #include "entry/entryregistration.h"
+#include "logstore/backupworker.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "radio/radiocontrol.h"
@@ -62,11 +69,16 @@ void releaseHeldInput() {
   QApplication::instance()->notify(&receiver, &release);
 }
 
+// The temporary folder and the runtime folder the program was started with.
+QByteArray runTempFolder;
+QByteArray runRuntimeFolder;
+
 class PerCaseSetup : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     current = new CaseState;
     current->home = std::make_unique<QTemporaryDir>();
     const QString home = current->home->path();
+    qputenv("TMPDIR", home.toUtf8());
     qputenv("HOME", home.toUtf8());
     qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
     qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
@@ -80,6 +92,9 @@ class PerCaseSetup : public ::testing::EmptyTestEventListener {
     Globals::ResetState();
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
+    // A backup copy still running would write into the home after it is gone, and so make it
+    // anew where nothing removes it.
+    Globals::WaitForBackup();
     releaseHeldInput();
     closeWindowFlags();
     Radio::ResetRadioControl();
@@ -89,6 +104,10 @@ class PerCaseSetup : public ::testing::EmptyTestEventListener {
     Platform::setClock(nullptr);
     delete current;
     current = nullptr;
+    // The next case's home is made where the run's temporary folder is, and a case that gave
+    // itself a runtime folder of its own leaves none behind.
+    qputenv("TMPDIR", runTempFolder);
+    qputenv("XDG_RUNTIME_DIR", runRuntimeFolder);
   }
 };
 
@@ -113,6 +132,15 @@ QString testData(const QString& name) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  Testing::runTempFolder = QDir::tempPath().toUtf8();
+  // Made before the application, which may ask for it; removed after it.
+  std::unique_ptr<QTemporaryDir> runtime;
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    runtime = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                              QStringLiteral("/ZORVA Tallyrun runtime-XXXXXX"));
+    if (runtime->isValid()) qputenv("XDG_RUNTIME_DIR", runtime->path().toUtf8());
+  }
+  Testing::runRuntimeFolder = qgetenv("XDG_RUNTIME_DIR");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZORVA Tallyrun"));
   ::testing::InitGoogleTest(&argc, argv);

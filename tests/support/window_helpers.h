@@ -4,12 +4,16 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace Testing {
 
@@ -48,6 +52,39 @@ inline void clickMenuEntry(QMenuBar* bar, QMenu* menu, QAction* entry) {
   EXPECT_TRUE(menu->isVisible());
   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
   Testing::settle();
+}
+
+// The screen's area left to windows (the tests run on one screen).
+inline QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// A title bar on the common desktops is at least this tall.
+inline constexpr int kTitleBarHeight = 30;
+
+// Whether `window` stands where the user can take hold of it: room for its title bar between the
+// screen's top and its inner area, its top-left corner on the screen, and the rest of it on the
+// screen too, unless it is larger than the screen (it then starts at the screen's top or left
+// edge, give or take its frame).
+inline ::testing::AssertionResult standsOnScreen(const QWidget* window) {
+  const QRect a = screenArea();
+  const QRect g = window->geometry();
+  const bool titleBar = g.top() - kTitleBarHeight >= a.top() && g.left() >= a.left();
+  const bool across = g.right() <= a.right() || g.left() <= a.left() + 10;
+  const bool down = g.bottom() <= a.bottom() || g.top() <= a.top() + kTitleBarHeight + 20;
+  if (titleBar && across && down) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the window at " << g.left() << "," << g.top() << " (" << g.width() << "x"
+         << g.height() << ") is not on the screen's area " << a.left() << "," << a.top() << " ("
+         << a.width() << "x" << a.height() << ")";
+}
+
+// Whether `window`, placed before the window system framed it, stands centred over `over`: it is
+// centred with its frame, so its inner area lies up to half a title bar lower.
+inline ::testing::AssertionResult centredOver(const QWidget* window, const QRect& over) {
+  const QPoint off = window->geometry().center() - over.center();
+  if (std::abs(off.x()) <= 2 && off.y() >= -2 && off.y() <= 25)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the window's centre is " << off.x() << "," << off.y() << " off the centre";
 }
 
 }  // namespace Testing

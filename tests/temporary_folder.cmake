@@ -1,0 +1,15 @@
+# The temporary folder of a test run (FOLDER): MODE=prepare empties it before the first test,
+# MODE=check fails when anything is left in it after the last one, and names what is left.
+if(MODE STREQUAL "prepare")
+  file(REMOVE_RECURSE "${FOLDER}")
+  file(MAKE_DIRECTORY "${FOLDER}")
+elseif(MODE STREQUAL "check")
+  file(GLOB left LIST_DIRECTORIES true RELATIVE "${FOLDER}" "${FOLDER}/*" "${FOLDER}/.*")
+  list(REMOVE_ITEM left "." "..")
+  if(left)
+    list(JOIN left "\n  " names)
+    message(FATAL_ERROR "The test run left these in its temporary folder ${FOLDER}:\n  ${names}")
+  endif()
+else()
+  message(FATAL_ERROR "MODE is prepare or check")
+endif()
