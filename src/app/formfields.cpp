@@ -196,9 +196,14 @@ void FormFields::cameBack(QWidget* now) {
     backByClick_ = nullptr;
     if (fields_.contains(now)) enter(now);
   }
-  // The window the user left a field in is back in front: the field is no longer waiting to be
-  // left by a click.
-  if (away_ && away_->window() == window) away_ = nullptr;
+  if (!away_ || away_->window() != window) return;
+  const QPointer<QLineEdit> left = std::exchange(away_, nullptr);
+  // Back where the user was: nothing is left, the cursor stays where the typing was.
+  if (now == left) return;
+  // The program moved the focus on while the window was at the back (the answer to a question
+  // handed it to the next field): the window comes back as that move leaves it in front.
+  leaveLater(left);
+  if (fields_.contains(now)) enter(now);
 }
 
 void FormFields::leaveLater(QObject* watched) {

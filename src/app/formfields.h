@@ -8,15 +8,18 @@
 //   passed the focus through. The handler runs just after the focus change has finished, so it
 //   may move the focus, enable or disable fields and show messages; a field left twice before
 //   that runs its handler once.
-// - A click that brings a window back to the front leaves the field the user was in, once,
-//   whatever it lands on that takes the focus: another field, a button, a check box or any other
-//   control; it is left before the click acts (before the clicked field is entered, before the
-//   button or box does its work). A click that takes no focus (a label, a disabled button)
-//   leaves nothing, as in the active window.
+// - A window at the back comes back with the field the user was in left, once, whenever its
+//   focus no longer rests there: a click that lands on another field, a button, a check box or
+//   any other control that takes the focus leaves it before the click acts (before the clicked
+//   field is entered, before the button or box does its work); a focus the program moved on
+//   while the window was at the back (the answer to a question handing it to the next field)
+//   leaves it as the window is in front again. A click that takes no focus (a label, a disabled
+//   button) leaves nothing, as in the active window.
 // - Entering selects the whole text, also when the field was entered by a mouse click (the
 //   toolkit would otherwise put the cursor where the click fell), and also when that click
-//   brought its window to the front. A return to the window without a click (another window
-//   closing, Alt+Tab) gives the focus back to the field as it was left: nothing is selected.
+//   brought its window to the front, or the program moved the focus there while the window was
+//   at the back. A return to the window without a click (another window closing, Alt+Tab) to
+//   the field the user was in gives the focus back as it was left: nothing is selected.
 
 #include <QChar>
 #include <QHash>
