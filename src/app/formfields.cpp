@@ -157,8 +157,10 @@ bool FormFields::pressed(QWidget* target, const QMouseEvent* press) {
   if (fields_.value(left).leavePending) return false;
   const QPointer<QWidget> pressedControl(target);
   leave(left);
-  // A message the leaving showed took the release: the click is over.
-  return !pressedControl || !(QGuiApplication::mouseButtons() & Qt::LeftButton);
+  // The click is over when the field kept the user in it (it said why) or a message the leaving
+  // showed took the release.
+  return !pressedControl || window->focusWidget() == left ||
+         !(QGuiApplication::mouseButtons() & Qt::LeftButton);
 }
 
 void FormFields::clickedIntoField(QObject* watched) {

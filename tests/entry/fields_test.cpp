@@ -3,11 +3,16 @@
 // message, and which keys do nothing but type.
 
 #include <QEnterEvent>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QWindow>
 
 #include "app/mainwindow.h"
 #include "app/previousqsosmodel.h"
 #include "app/shellhooks.h"
 #include "entry_fixture.h"
+#include "platform/qtdesktop.h"
+#include "support/modal_answerer.h"
 #include "tools/qsotimer.h"
 #include "tools/toolsregistration.h"
 
@@ -596,7 +601,8 @@ TEST_F(Fields, AClickOnACheckBoxFromAnotherWindowLeavesTheFieldFirstAndGivesTheF
   EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
   EXPECT_EQ(e->LogEntry_TextField_Call->selectedText(), "W1AW");
 
-  // A bad grid square is reported, and the box still acts; the focus goes back to the square.
+  // A bad grid square is reported and keeps the operator in it: the box does not act, and the
+  // square is entered again, its text selected.
   QLineEdit* grid = e->LogEntry_TextField_GridSquare;
   click(grid);
   for (const bool activatedAtOnce : {false, true}) {
@@ -606,7 +612,50 @@ TEST_F(Fields, AClickOnACheckBoxFromAnotherWindowLeavesTheFieldFirstAndGivesTheF
     Testing::desktop().clear();
     clickFromMainWindow(e->LogEntry_CheckBox_ShowPartialMatches, activatedAtOnce);
     EXPECT_EQ(Testing::desktop().messages(), QStringList{"Invalid GridSquare Entry"});
-    EXPECT_EQ(Globals::G_List_Partial_Call_Matches, !activatedAtOnce);  // the box acted
+    EXPECT_FALSE(e->LogEntry_CheckBox_ShowPartialMatches->isChecked());
+    EXPECT_FALSE(Globals::G_List_Partial_Call_Matches);
+    EXPECT_EQ(focused(), grid);
+    EXPECT_EQ(grid->selectedText(), "FN3");
+  }
+}
+
+TEST_F(Fields, ARealMessageShownAsAClickLeavesTheFieldEndsThatClick) {
+  // The desktop's own message box, answered as the user answers it; the click comes through the
+  // window as the desktop delivers it.
+  Platform::QtDesktop real;
+  Platform::setDesktop(&real);
+  const auto restore = qScopeGuard([] { Platform::setDesktop(&Testing::desktop()); });
+  QLineEdit* grid = e->LogEntry_TextField_GridSquare;
+  QCheckBox* box = e->LogEntry_CheckBox_ShowPartialMatches;
+  const QPoint at = box->mapTo(e, QPoint(5, 5));
+  // The mouse button comes up while the message is shown (the window it was pressed in is
+  // blocked then), or only after it was answered from the keyboard.
+  for (const bool releasedUnderTheMessage : {true, false}) {
+    SCOPED_TRACE(releasedUnderTheMessage ? "released under the message" : "released after it");
+    click(grid);
+    grid->selectAll();
+    type("FN3");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    settle();
+    QStringList shown;
+    Testing::ModalAnswerer answer([&](QWidget* modal) {
+      auto* message = qobject_cast<QMessageBox*>(modal);
+      if (!message) return;
+      shown << message->text();
+      if (releasedUnderTheMessage) QTest::mouseRelease(e->windowHandle(), Qt::LeftButton, {}, at);
+      message->button(QMessageBox::Ok)->click();
+    });
+    QTest::mousePress(e->windowHandle(), Qt::LeftButton, {}, at);
+    if (!releasedUnderTheMessage) QTest::mouseRelease(e->windowHandle(), Qt::LeftButton, {}, at);
+    settle();
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    settle();
+    EXPECT_EQ(shown, QStringList{"Invalid GridSquare Entry"});
+    // The box neither acted nor stays pressed; the operator is back in the square.
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(box->isDown());
     EXPECT_EQ(focused(), grid);
     EXPECT_EQ(grid->selectedText(), "FN3");
   }
