@@ -36,14 +36,38 @@ char16_t keyCode(const QKeyEvent* k) {
   }
 }
 
+// Hands every mouse press of the program to `onPress` before its widget sees it; a true answer
+// swallows the press.
+class PressWatch : public QObject {
+ public:
+  using OnPress = std::function<bool(QWidget* target, const QMouseEvent* press)>;
+  PressWatch(QObject* parent, OnPress onPress) : QObject(parent), onPress_(std::move(onPress)) {
+    qApp->installEventFilter(this);
+  }
+  ~PressWatch() override {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
+    return onPress_(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
+  }
+
+ private:
+  OnPress onPress_;
+};
+
 }  // namespace
 
 FormFields::FormFields(QObject* parent) : QObject(parent) {
-  // The window the user left a field in is back in front (the focus arrived in it): the field
-  // is no longer waiting to be left by a click.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (away_ && now && now->window() == away_->window()) away_ = nullptr;
+  // Every press of the program passes here first, whatever control it lands on: one that brings
+  // a window of these fields back to the front is handled before the control sees it.
+  new PressWatch(this, [this](QWidget* target, const QMouseEvent* press) {
+    return pressed(target, press);
   });
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* now) { cameBack(now); });
 }
 
 void FormFields::add(QLineEdit* field, Handlers handlers) {
@@ -81,9 +105,7 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
       // by the program (a disabled control handing the focus on, a focus given back): the user
       // never was in it.
       if (!it->settled) break;
-      if (!it->handlers.lostFocus || it->leavePending) break;
-      it->leavePending = true;
-      later([this, watched] { leave(watched); });
+      leaveLater(watched);
       break;
     }
     case QEvent::FocusIn: {
@@ -105,42 +127,92 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
         });
       break;
     }
-    case QEvent::MouseButtonPress: {
-      // A click into a window that is not active makes the field its window's focus without a
-      // focus-out of the field the window had and without a focus-in: that comes with the
-      // window's activation, with the same reason as a return to the window (where nothing is
-      // left and the cursor must stay). So the click leaves the field the user was in and enters
-      // the new one itself, in that order, once it has placed the cursor.
-      QLineEdit* field = it->field;
-      if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !field ||
-          field->hasFocus())
-        break;
-      QPointer<QLineEdit> left = std::exchange(away_, nullptr);
-      if (left == field || (left && left->window() != field->window())) left = nullptr;
-      // Until then a handler moving the focus on passes through the clicked field, as it does
-      // after a click inside the active window.
-      it->settled = false;
-      later([this, watched, field = QPointer<QLineEdit>(field), left] {
-        const QPointer<QWidget> window = field ? field->window() : nullptr;
-        const bool landed = window && window->focusWidget() == field;
-        // (Not when a focus-out has queued its leaving already: it runs once.)
-        if (landed && left && left->window() == window && !fields_.value(left).leavePending) {
-          const QPointer<FormFields> self(this);
-          leave(left);
-          if (!self) return;
-        }
-        auto e = fields_.find(watched);
-        if (e != fields_.end()) e->settled = true;
-        // The leaving handler may have moved the focus on: enter the field it went to.
-        if (!landed || !window) return;
-        if (QWidget* now = window->focusWidget(); now && fields_.contains(now)) enter(now);
-      });
-      break;
-    }
     default:
       break;
   }
   return QObject::eventFilter(watched, event);
+}
+
+bool FormFields::pressed(QWidget* target, const QMouseEvent* press) {
+  // A press into a window at the back moves the window's focus to what it lands on (when that
+  // takes the focus on a click) without a focus-out of the field the window had and without a
+  // focus-in: those come with the window's activation, with the same reason as a return to the
+  // window (where nothing is left and the cursor must stay). So the press itself leaves the field
+  // the user was in, once, as a click inside the active window would.
+  if (press->button() != Qt::LeftButton) return false;
+  QWidget* window = target->window();
+  if (window->isActiveWindow()) return false;
+  if (fields_.contains(target)) {
+    clickedIntoField(target);
+    return false;
+  }
+  if (!away_ || away_->window() != window) return false;
+  const QPointer<QLineEdit> left = std::exchange(away_, nullptr);
+  // A click that takes no focus (a label, a disabled button) leaves the user where they were.
+  if (window->focusWidget() == left) return false;
+  // Once the window is in front, the field the click's action left the focus in is entered.
+  backByClick_ = window;
+  // Left before the control acts on the click (and not when a focus-out has queued its leaving
+  // already: it runs once).
+  if (fields_.value(left).leavePending) return false;
+  const QPointer<QWidget> pressedControl(target);
+  leave(left);
+  // The click is over when the field kept the user in it (it said why) or a message the leaving
+  // showed took the release.
+  return !pressedControl || window->focusWidget() == left ||
+         !(QGuiApplication::mouseButtons() & Qt::LeftButton);
+}
+
+void FormFields::clickedIntoField(QObject* watched) {
+  // A click places the cursor: the field is entered once it has, after the field the user was
+  // in has been left.
+  auto it = fields_.find(watched);
+  QLineEdit* field = it->field;
+  if (!field) return;
+  QPointer<QLineEdit> left = std::exchange(away_, nullptr);
+  if (left == field || (left && left->window() != field->window())) left = nullptr;
+  // Until then a handler moving the focus on passes through the clicked field, as it does after
+  // a click inside the active window.
+  it->settled = false;
+  later([this, watched, field = QPointer<QLineEdit>(field), left] {
+    const QPointer<QWidget> window = field ? field->window() : nullptr;
+    const bool landed = window && window->focusWidget() == field;
+    // (Not when a focus-out has queued its leaving already: it runs once.)
+    if (landed && left && left->window() == window && !fields_.value(left).leavePending) {
+      const QPointer<FormFields> self(this);
+      leave(left);
+      if (!self) return;
+    }
+    auto e = fields_.find(watched);
+    if (e != fields_.end()) e->settled = true;
+    // The leaving handler may have moved the focus on: enter the field it went to.
+    if (!landed || !window) return;
+    if (QWidget* now = window->focusWidget(); now && fields_.contains(now)) enter(now);
+  });
+}
+
+void FormFields::cameBack(QWidget* now) {
+  if (!now) return;
+  QWidget* window = now->window();
+  if (backByClick_ == window) {
+    backByClick_ = nullptr;
+    if (fields_.contains(now)) enter(now);
+  }
+  if (!away_ || away_->window() != window) return;
+  const QPointer<QLineEdit> left = std::exchange(away_, nullptr);
+  // Back where the user was: nothing is left, the cursor stays where the typing was.
+  if (now == left) return;
+  // The program moved the focus on while the window was at the back (the answer to a question
+  // handed it to the next field): the window comes back as that move leaves it in front.
+  leaveLater(left);
+  if (fields_.contains(now)) enter(now);
+}
+
+void FormFields::leaveLater(QObject* watched) {
+  auto it = fields_.find(watched);
+  if (it == fields_.end() || !it->handlers.lostFocus || it->leavePending) return;
+  it->leavePending = true;
+  later([this, watched] { leave(watched); });
 }
 
 void FormFields::leave(QObject* watched) {

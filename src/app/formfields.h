@@ -5,14 +5,21 @@
 // - Tab reaches the key handler before the toolkit moves the focus on.
 // - Leaving runs only when the user left the field inside its window: a message box, a popup or
 //   another window taking the focus is no leaving, and neither is a field the program only
-//   passed the focus through. A click that brings the window back into another field leaves
-//   the field the user was in, before the new one is entered. The handler runs just after the
-//   focus change has finished, so it may move the focus, enable or disable fields and show
-//   messages; a field left twice before that runs its handler once.
+//   passed the focus through. The handler runs just after the focus change has finished, so it
+//   may move the focus, enable or disable fields and show messages; a field left twice before
+//   that runs its handler once.
+// - A window at the back comes back with the field the user was in left, once, whenever its
+//   focus no longer rests there: a click that lands on another field, a button, a check box or
+//   any other control that takes the focus leaves it before the click acts (before the clicked
+//   field is entered, before the button or box does its work); a focus the program moved on
+//   while the window was at the back (the answer to a question handing it to the next field)
+//   leaves it as the window is in front again. A click that takes no focus (a label, a disabled
+//   button) leaves nothing, as in the active window.
 // - Entering selects the whole text, also when the field was entered by a mouse click (the
 //   toolkit would otherwise put the cursor where the click fell), and also when that click
-//   brought its window to the front. A return to the window without a click (another window
-//   closing, Alt+Tab) gives the focus back to the field as it was left: nothing is selected.
+//   brought its window to the front, or the program moved the focus there while the window was
+//   at the back. A return to the window without a click (another window closing, Alt+Tab) to
+//   the field the user was in gives the focus back as it was left: nothing is selected.
 
 #include <QChar>
 #include <QHash>
@@ -28,6 +35,7 @@
 #include "contactform/contactfields.h"
 
 class QLineEdit;
+class QMouseEvent;
 class QWidget;
 
 namespace Globals {
@@ -80,6 +88,15 @@ class FormFields : public QObject {
     bool leavePending = false;
     bool settled = true;  // has held the focus while the event loop turned
   };
+  // A mouse press on `target`, before the target sees it; true swallows the press.
+  bool pressed(QWidget* target, const QMouseEvent* press);
+  // A click landed in the field `watched` of a window at the back.
+  void clickedIntoField(QObject* watched);
+  // The focus went to `now` (QApplication::focusChanged).
+  void cameBack(QWidget* now);
+  // Runs the leaving handler of the field `watched` once the event being handled is done (once,
+  // however often it is asked for before then).
+  void leaveLater(QObject* watched);
   // Runs the leaving handler of the field `watched`.
   void leave(QObject* watched);
   // Runs the entering of the field `watched` (its handler, or the whole text selected).
@@ -88,6 +105,8 @@ class FormFields : public QObject {
   QHash<QObject*, Entry> fields_;
   // The field that had the focus as its window went to the back, until the window is back.
   QPointer<QLineEdit> away_;
+  // The window a click on a control brought back, until it is in front again.
+  QPointer<QWidget> backByClick_;
 };
 
 // A contact form window as its table of fields is walked: its fields and what it does itself.

@@ -316,8 +316,9 @@ bool LogEntry::eventFilter(QObject* watched, QEvent* event) {
 
 void LogEntry::storeFocus(QWidget* pressed) {
   // The press has already moved the focus to a control that takes it on a click: what counts is
-  // the control focused before.
-  QWidget* focused = QApplication::focusWidget();
+  // the control focused before. A press that brings the window back to the front finds the
+  // focus where the window had it as it went to the back.
+  QWidget* focused = isActiveWindow() ? QApplication::focusWidget() : focusNow_.data();
   if (focused && focused->window() != this) focused = nullptr;
   LastFocus = focused == pressed && focusBefore_ ? focusBefore_.data() : focused;
 }

@@ -1,5 +1,7 @@
 // What leaving each field of the edit window does, driven by keys and clicks on the real window.
 
+#include <QCheckBox>
+
 #include "edit_fixture.h"
 
 using namespace Globals;
@@ -317,6 +319,74 @@ TEST_F(EditTest, AClickFromTheMainWindowLeavesTheFieldTheUserWasInFirst) {
     QLineEdit* focus = e->*(c.focus);
     EXPECT_EQ(QApplication::focusWidget(), focus);
     EXPECT_EQ(focus->selectedText(), focus->text());
+  }
+}
+
+TEST_F(EditTest, AClickOnSaveChangesFromTheMainWindowLeavesTheFieldTheUserWasInBeforeSaving) {
+  using LogDbGateway::Col;
+  struct Case {
+    QLineEdit* LogEdit::*left;  // where the user typed before going to the main window
+    const char* typed;
+    Col column;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {&LogEdit::LogEdit_TextField_Call, " k1xyz ", Col::CALL, "K1XYZ"},
+      // Only the leave rule makes these texts ones the check lets through.
+      {&LogEdit::LogEdit_TextField_TX_Pwr, "5W", Col::TX_PWR, "5"},
+      {&LogEdit::LogEdit_TextField_Time, "1234", Col::TIME_ON, "123400"},
+  };
+  qint64 key = 0;  // K1ABC, every column filled
+  for (const Case& c : cases) {
+    LogEdit* e = openByDoubleClick(key);
+    ASSERT_TRUE(e);
+    QLineEdit* left = e->*(c.left);
+    SCOPED_TRACE(left->objectName().toStdString() + " '" + c.typed + "'");
+    focusByClick(left);
+    left->selectAll();
+    QTest::keyClicks(left, c.typed);
+    activate(w);
+    ASSERT_FALSE(e->isActiveWindow());
+    QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    ASSERT_FALSE(LogEdit::instance());
+    ASSERT_NE(G_Edit_Row_DB_Key, key);
+    key = G_Edit_Row_DB_Key;
+    const QList<LogDbGateway::Contact> rows = EditTesting::stored(key);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][c.column], c.stored);
+  }
+}
+
+TEST_F(EditTest, AClickOnACheckBoxFromTheMainWindowLeavesTheFieldTheUserWasInOnce) {
+  LogEdit* e = openByDoubleClick(0);  // K1ABC on 14.025 MHz, 20M, QSL sent
+  ASSERT_TRUE(e);
+  QCheckBox* sent = e->LogEdit_CheckBox_QSL_Sent;
+  ASSERT_TRUE(sent->isChecked());
+  for (const bool activatedAtOnce : {false, true}) {
+    SCOPED_TRACE(activatedAtOnce ? "activated at once" : "activated afterwards");
+    typeAndReturn(e->LogEdit_TextField_Freq, "14025");
+    focusByClick(e->LogEdit_TextField_Freq);
+    e->LogEdit_TextField_Freq->selectAll();
+    QTest::keyClicks(e->LogEdit_TextField_Freq, "7040");
+    activate(w);
+    ASSERT_FALSE(e->isActiveWindow());
+    QTest::mouseClick(sent, Qt::LeftButton, {}, QPoint(5, 5));
+    if (activatedAtOnce) QApplication::setActiveWindow(e);
+    settle();
+    activate(e);
+    // The frequency was left (its band follows) and handed the focus on to the call, which is
+    // entered as in the active window; the box did its work.
+    EXPECT_EQ(e->LogEdit_TextField_Freq->text(), "7.040000");
+    EXPECT_EQ(e->LogEdit_TextField_Band->text(), "40M");
+    EXPECT_EQ(sent->isChecked(), activatedAtOnce);
+    EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Call);
+    EXPECT_EQ(e->LogEdit_TextField_Call->selectedText(), "K1ABC");
+    // Back once more without a click: the frequency is not left a second time.
+    activate(w);
+    e->LogEdit_TextField_Freq->setText("7040");
+    activate(e);
+    EXPECT_EQ(e->LogEdit_TextField_Freq->text(), "7040");
   }
 }
 

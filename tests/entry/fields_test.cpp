@@ -3,10 +3,16 @@
 // message, and which keys do nothing but type.
 
 #include <QEnterEvent>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QWindow>
 
 #include "app/mainwindow.h"
+#include "app/previousqsosmodel.h"
 #include "app/shellhooks.h"
 #include "entry_fixture.h"
+#include "platform/qtdesktop.h"
+#include "support/modal_answerer.h"
 #include "tools/qsotimer.h"
 #include "tools/toolsregistration.h"
 
@@ -15,6 +21,21 @@ namespace {
 class Fields : public EntryTest {
  protected:
   struct Case { QLineEdit* LogEntry::*field; const char* typed; const char* after; bool red; };
+  // The main window made active, then a click on `target` of the entry window, which the window
+  // system activates once the click has been handled (or, `activatedAtOnce`, before the work the
+  // click queued has run).
+  void clickFromMainWindow(QWidget* target, bool activatedAtOnce) {
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    settle();
+    ASSERT_FALSE(e->isActiveWindow());
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
+    if (activatedAtOnce) QApplication::setActiveWindow(e);
+    else settle();
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    settle();
+  }
   // Each field entered with its text typed, then left by Tab.
   template <std::size_t N>
   void expectLeaving(const Case (&cases)[N]) {
@@ -463,29 +484,181 @@ TEST_F(Fields, AClickFromAnotherWindowLeavesTheFieldTheOperatorWasInFirst) {
 
 TEST_F(Fields, ComingBackWithoutAClickLeavesNothingAndAClickAfterwardsLeavesOnce) {
   QLineEdit* grid = e->LogEntry_TextField_GridSquare;
-  click(grid);
-  type("FN3");
   auto activate = [](QWidget* window) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     settle();
   };
-  activate(w);
-  activate(e);
-  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
-  EXPECT_EQ(focused(), grid);
-  EXPECT_FALSE(grid->hasSelectedText());
+  // The click lands in another field, on a check box or on a button.
+  for (QWidget* clicked : std::initializer_list<QWidget*>{e->LogEntry_TextField_Comment,
+                                                          e->LogEntry_CheckBox_AutoLog,
+                                                          e->LogEntry_PushButton_QRZ}) {
+    SCOPED_TRACE(clicked->objectName().toStdString());
+    Testing::desktop().clear();
+    click(grid);
+    grid->selectAll();
+    type("FN3");
+    activate(w);
+    activate(e);
+    EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+    EXPECT_EQ(focused(), grid);
+    EXPECT_FALSE(grid->hasSelectedText());
 
-  activate(w);
-  QTest::mouseClick(e->LogEntry_TextField_Comment, Qt::LeftButton);
-  settle();
-  activate(e);
-  EXPECT_EQ(Testing::desktop().messages(), QStringList{"Invalid GridSquare Entry"});
-  EXPECT_EQ(focused(), grid);
-  // Back once more without a click: the field is not left again.
-  activate(w);
-  activate(e);
-  EXPECT_EQ(Testing::desktop().messages(), QStringList{"Invalid GridSquare Entry"});
+    activate(w);
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    activate(e);
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{"Invalid GridSquare Entry"});
+    EXPECT_EQ(focused(), grid);
+    // Back once more without a click: the field is not left again.
+    activate(w);
+    activate(e);
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{"Invalid GridSquare Entry"});
+  }
+}
+
+TEST_F(Fields, AClickOnLogItFromAnotherWindowLeavesTheOperatorsFieldBeforeStoring) {
+  using Col = LogDbGateway::Col;
+  click(e->LogEntry_CheckBox_TimeEndWhenLogged);  // the end time is taken once the start froze
+  ASSERT_TRUE(e->LogEntry_CheckBox_TimeEndWhenLogged->isChecked());
+  typeFrequency();  // 7.040000, 40M; the focus in Call
+  struct Case {
+    const char* path;
+    QLineEdit* LogEntry::*left;  // where the operator typed before going to the main window
+    const char* typed;
+    Col column;
+    const char* stored;
+  };
+  const Case cases[] = {
+      // Leaving the call froze the start time, so "Log It" takes the end time.
+      {"a call freezes the start", &LogEntry::LogEntry_TextField_Call, " w1aw ", Col::TIME_OFF,
+       "120000"},
+      {"a call takes its form", &LogEntry::LogEntry_TextField_Call, " w1aw ", Col::CALL, "W1AW"},
+      // Only the leave rule makes the power a number the check lets through.
+      {"a power takes its form", &LogEntry::LogEntry_TextField_TX_Pwr, "5w", Col::TX_PWR, "5"},
+  };
+  qsizetype rows = stored().size();
+  for (const Case& c : cases) {
+    // The window system may activate the window before the click is handled or after it.
+    for (const bool activatedAtOnce : {false, true}) {
+      SCOPED_TRACE(std::string(c.path) + (activatedAtOnce ? ", activated at once" : ""));
+      if (c.left != &LogEntry::LogEntry_TextField_Call) enter(e->LogEntry_TextField_Call, "W1AW");
+      QLineEdit* left = e->*(c.left);
+      click(left);
+      left->selectAll();
+      type(QString::fromLatin1(c.typed));
+      ASSERT_TRUE(e->LogEntry_PushButton_Log_It->isEnabled());
+      clickFromMainWindow(e->LogEntry_PushButton_Log_It, activatedAtOnce);
+      ASSERT_EQ(stored().size(), ++rows);
+      EXPECT_EQ(stored().last()[c.column], QString::fromLatin1(c.stored));
+      EXPECT_EQ(e->LogEntry_TextField_Call->text(), "");
+      EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+    }
+  }
+}
+
+TEST_F(Fields, AClickOnADisabledLogItFromAnotherWindowLeavesNothingAndStoresNothing) {
+  // A frequency typed without a band: only leaving the frequency would make the form whole.
+  e->LogEntry_TextField_Band->clear();
+  e->LogEntry_TextField_Call->setText("W1AW");
+  click(e->LogEntry_TextField_Freq);
+  type("7040");
+  ASSERT_FALSE(e->LogEntry_PushButton_Log_It->isEnabled());
+  const qsizetype rows = stored().size();
+  for (const bool activatedAtOnce : {false, true}) {
+    SCOPED_TRACE(activatedAtOnce ? "activated at once" : "activated afterwards");
+    clickFromMainWindow(e->LogEntry_PushButton_Log_It, activatedAtOnce);
+    // As in the active window, a click on a disabled button moves nothing: the operator is
+    // still in the frequency, where the typing goes on.
+    EXPECT_EQ(stored().size(), rows);
+    EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "7040");
+    EXPECT_EQ(e->LogEntry_TextField_Band->text(), "");
+    EXPECT_EQ(focused(), e->LogEntry_TextField_Freq);
+    EXPECT_FALSE(e->LogEntry_TextField_Freq->hasSelectedText());
+  }
+  // Left by Tab, the frequency gives the band, and the contact can be logged.
+  press(Qt::Key_Tab);
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "40M");
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+  click(e->LogEntry_PushButton_Log_It);
+  ASSERT_EQ(stored().size(), rows + 1);
+  EXPECT_EQ(stored().last()[LogDbGateway::Col::FREQ], "7.040000");
+}
+
+TEST_F(Fields, AClickOnACheckBoxFromAnotherWindowLeavesTheFieldFirstAndGivesTheFocusBack) {
+  typeFrequency();  // 40M, where the log holds W1AW
+  type("w1aw");
+  ASSERT_EQ(e->previousQsos()->rowCount(), 0);
+  clickFromMainWindow(e->LogEntry_CheckBox_AutoLog, false);
+  // The call was left: its earlier contacts are listed with the dupe mark of the band, and the
+  // start time is frozen.
+  EXPECT_FALSE(Globals::G_AutoLog_Option);
+  ASSERT_EQ(e->previousQsos()->rowCount(), 1);
+  EXPECT_EQ(e->previousQsos()->index(0, 4).data().toString(), "W1AW");
+  EXPECT_EQ(e->previousQsos()->index(0, 1).data().toString(), "DUPE");
+  EXPECT_TRUE(e->QSO_Start_Time_Set);
+  // The box gave the focus back to the call, entered as in the active window: typing replaces it.
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+  EXPECT_EQ(e->LogEntry_TextField_Call->selectedText(), "W1AW");
+
+  // A bad grid square is reported and keeps the operator in it: the box does not act, and the
+  // square is entered again, its text selected.
+  QLineEdit* grid = e->LogEntry_TextField_GridSquare;
+  click(grid);
+  for (const bool activatedAtOnce : {false, true}) {
+    SCOPED_TRACE(activatedAtOnce ? "activated at once" : "activated afterwards");
+    grid->selectAll();
+    type("FN3");
+    Testing::desktop().clear();
+    clickFromMainWindow(e->LogEntry_CheckBox_ShowPartialMatches, activatedAtOnce);
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{"Invalid GridSquare Entry"});
+    EXPECT_FALSE(e->LogEntry_CheckBox_ShowPartialMatches->isChecked());
+    EXPECT_FALSE(Globals::G_List_Partial_Call_Matches);
+    EXPECT_EQ(focused(), grid);
+    EXPECT_EQ(grid->selectedText(), "FN3");
+  }
+}
+
+TEST_F(Fields, ARealMessageShownAsAClickLeavesTheFieldEndsThatClick) {
+  // The desktop's own message box, answered as the user answers it; the click comes through the
+  // window as the desktop delivers it.
+  Platform::QtDesktop real;
+  Platform::setDesktop(&real);
+  const auto restore = qScopeGuard([] { Platform::setDesktop(&Testing::desktop()); });
+  QLineEdit* grid = e->LogEntry_TextField_GridSquare;
+  QCheckBox* box = e->LogEntry_CheckBox_ShowPartialMatches;
+  const QPoint at = box->mapTo(e, QPoint(5, 5));
+  // The mouse button comes up while the message is shown (the window it was pressed in is
+  // blocked then), or only after it was answered from the keyboard.
+  for (const bool releasedUnderTheMessage : {true, false}) {
+    SCOPED_TRACE(releasedUnderTheMessage ? "released under the message" : "released after it");
+    click(grid);
+    grid->selectAll();
+    type("FN3");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    settle();
+    QStringList shown;
+    Testing::ModalAnswerer answer([&](QWidget* modal) {
+      auto* message = qobject_cast<QMessageBox*>(modal);
+      if (!message) return;
+      shown << message->text();
+      if (releasedUnderTheMessage) QTest::mouseRelease(e->windowHandle(), Qt::LeftButton, {}, at);
+      message->button(QMessageBox::Ok)->click();
+    });
+    QTest::mousePress(e->windowHandle(), Qt::LeftButton, {}, at);
+    if (!releasedUnderTheMessage) QTest::mouseRelease(e->windowHandle(), Qt::LeftButton, {}, at);
+    settle();
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    settle();
+    EXPECT_EQ(shown, QStringList{"Invalid GridSquare Entry"});
+    // The box neither acted nor stays pressed; the operator is back in the square.
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(box->isDown());
+    EXPECT_EQ(focused(), grid);
+    EXPECT_EQ(grid->selectedText(), "FN3");
+  }
 }
 
 TEST_F(Fields, TheTimeLabelIsBoldUnderThePointerAndOpensTheQsoTimer) {

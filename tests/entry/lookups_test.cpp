@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -398,6 +399,71 @@ TEST_F(Lookups, ASecondFillAsksAndEachAnswerDoesWhatItSays) {
     EXPECT_EQ(d.buttons, QStringList({"Overwrite All", "Fill-In Blanks", "Leave As-Is"}));
     EXPECT_EQ(d.cancelButton, 2);  // Escape leaves everything
   }
+}
+
+TEST_F(Lookups, AfterTheFillInQuestionTheDupeMarksFollowTheBandAndTheNumberIsEnteredSelected) {
+  // The desktop's question takes the front from the entry window while it is up, and the window
+  // system hands the front back only once it has been answered: the main window stands in for it.
+  class QuestionInFront : public Testing::FakeDesktop {
+   public:
+    explicit QuestionInFront(QWidget* front) : front_(front) {}
+    int custom(const Platform::CustomDialog& d) override {
+      front_->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(front_));
+      return FakeDesktop::custom(d);
+    }
+
+   private:
+    QWidget* front_;
+  };
+  QuestionInFront desktop(w);
+  Platform::setDesktop(&desktop);
+  const auto restore = qScopeGuard([] { Platform::setDesktop(&Testing::desktop()); });
+  buildRoster();
+  replaceLog({{"K1ABC", "20261201", "100000", "20M"},
+              {"K1ABC", "20261202", "100000", "40M"},
+              {"K1ABC", "20261203", "100000", "20M"}});
+  struct Case {
+    const char* firstFreq;  // the band the call was first left on
+    const char* freq;       // the band the call is left on after the question
+    Qt::Key key;
+    QStringList dupes;      // newest first: 20M, 40M, 20M
+  };
+  const Case cases[] = {
+      {"14060", "7040", Qt::Key_Tab, {"", "DUPE", ""}},
+      {"7040", "14060", Qt::Key_Tab, {"DUPE", "", "DUPE"}},
+      {"14060", "7040", Qt::Key_Return, {"", "DUPE", ""}},  // with Auto Log off
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.firstFreq) + " then " + c.freq +
+                 (c.key == Qt::Key_Tab ? " by Tab" : " by Return"));
+    if (c.key == Qt::Key_Return && G_AutoLog_Option) click(e->LogEntry_CheckBox_AutoLog);
+    click(e->LogEntry_PushButton_Clear_All);
+    typeFrequency(c.firstFreq);
+    type("k1abc");
+    press(Qt::Key_Tab);  // an empty form is filled without a question
+    ASSERT_TRUE(desktop.ofKind(Testing::Shown::Custom).isEmpty());
+    ASSERT_EQ(model()->rowCount(), 3);
+    // Another band, then the call left again: the filled fields make the fill ask.
+    click(e->LogEntry_TextField_Freq);
+    type(c.freq);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), e->LogEntry_TextField_Call);
+    desktop.answerCustom(2);  // Leave As-Is
+    press(c.key);
+    ASSERT_EQ(desktop.ofKind(Testing::Shown::Custom).size(), 1);
+    ASSERT_FALSE(e->isActiveWindow());
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    settle();
+    EXPECT_EQ(column(1), c.dupes);
+    EXPECT_EQ(focused(), e->LogEntry_TextField_ZORVA);
+    EXPECT_EQ(e->LogEntry_TextField_ZORVA->selectedText(), "5678");
+    type("9");
+    EXPECT_EQ(e->LogEntry_TextField_ZORVA->text(), "9");
+    desktop.clear();
+  }
+  EXPECT_EQ(stored().size(), 3);
 }
 
 TEST_F(Lookups, APortableCallKeepsItsTextAndIsFilledFromTheMemberThatMatched) {
