@@ -597,9 +597,9 @@ TEST_F(EntryRadio, TheCallFieldsKeysAskTheRadioWhileReadVfoIsChecked) {
   EXPECT_TRUE(lineQuiet());
 }
 
-// ---- Log It while following the radio -------------------------------------------------------------
+// ---- Log It while following the radio ----------------------------------------------------------
 
-TEST_F(EntryRadio, LogItStoresTheFrequencyTheRadioReportsAtThatMomentAndKeepsTheKeysTypedMeanwhile) {
+TEST_F(EntryRadio, LogItStoresTheFrequencyTheRadioReportsThenAndKeepsTheKeysTypedMeanwhile) {
   LateRadio rig(radio);
   rig.delayMs = 80;
   rig.gapMs = 40;
@@ -611,7 +611,8 @@ TEST_F(EntryRadio, LogItStoresTheFrequencyTheRadioReportsAtThatMomentAndKeepsThe
     const char* call;
     bool newOnItsBand;
   };
-  const Case cases[] = {{"Return", "w1aw", true}, {"click", "k2bb", true}, {"Alt+S", "w1aw", false}};
+  const Case cases[] = {
+      {"Return", "w1aw", true}, {"click", "k2bb", true}, {"Alt+S", "w1aw", false}};
   qsizetype count = stored().size();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);
@@ -685,7 +686,7 @@ TEST_F(EntryRadio, KeysAndShortcutsDuringTheWaitActInOrderAfterTheLogAndNoneLogs
   EXPECT_EQ(e->LogEntry_TextField_ZORVA->text(), "12");
 }
 
-TEST_F(EntryRadio, ARadioThatDoesNotAnswerInTimeGetsTheContactLoggedAsTheWindowShowsItAfterTheBound) {
+TEST_F(EntryRadio, ARadioThatDoesNotAnswerInTimeGetsTheContactLoggedAsShownAfterTheBound) {
   LateRadio rig(radio);
   followLateRadio(rig);
   struct Case {
@@ -766,7 +767,7 @@ TEST_F(EntryRadio, APortClosedOrLostWhileALogWaitsGetsTheContactLoggedAsTheWindo
   expectFormForTyping();
 }
 
-TEST_F(EntryRadio, AWindowClosedFromOutsideWhileALogWaitsStoresTheContactAndClosesWithoutAQuestion) {
+TEST_F(EntryRadio, AWindowClosedFromOutsideWhileALogWaitsStoresTheContactAndClosesUnasked) {
   LateRadio rig(radio);
   followLateRadio(rig);
   rig.answer = LateRadio::Answer::Nothing;
