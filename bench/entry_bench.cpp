@@ -30,6 +30,7 @@
 #include "app/loglist.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"
+#include "entry_support.h"
 #include "entry/entryregistration.h"
 #include "entry/logentry.h"
 #include "logstore/backupworker.h"
@@ -62,50 +63,14 @@ class TimedScoreView : public Globals::ScoreView {
   Marks& marks_;
 };
 
-void settle() {
-  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-}
-
-// One contact typed into the form, the cursor in the comment.
-void prepareContact(LogEntry* e, int n) {
-  e->LogEntry_TextField_Call->setText(QStringLiteral("W%1BEN").arg(n % 10) + QChar(u'A' + n % 26));
-  e->LogEntry_TextField_ZORVA->setText(QString::number(5000 + n));
-  e->LogEntry_TextField_RST_1->setText("599");
-  e->LogEntry_TextField_RST_2->setText("579");
-  e->LogEntry_TextField_State->setText("OH");
-  e->LogEntry_TextField_Country->setText("United States");
-  e->LogEntry_TextField_Name->setText("Bench");
-  e->LogEntry_TextField_Comment->setText("a contact from the benchmark");
-  e->LogEntry_TextField_Comment->setFocus();
-  settle();
-}
-
 // Return in the comment until the form is ready again; milliseconds.
 double logOne(LogEntry* e, Marks& marks) {
   marks.rowAt = marks.scoreAt = -1;
   marks.clock.start();
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   QCoreApplication::sendEvent(e->LogEntry_TextField_Comment, &press);
-  settle();
+  Bench::settle();
   return marks.clock.nsecsElapsed() / 1e6;
-}
-
-// A bare insert of the same row in its own transaction; milliseconds.
-double bareInsert(sqlite3* h, qint64 key) {
-  QElapsedTimer t;
-  t.start();
-  LogStoreSql::exec(h, "BEGIN TRANSACTION");
-  LogStoreSql::Statement st(
-      h, QByteArrayLiteral("INSERT INTO Log_DB (Log_DB_Key, Log_BAND, Log_CALL, Log_COMMENT, "
-                           "Log_COUNTRY, Log_FREQ, Log_MODE, Log_NAME, Log_QSO_DATE, "
-                           "Log_RST_RCVD, Log_RST_SENT, Log_ZORVA, Log_SPC, Log_STATE, "
-                           "Log_TIME_ON, Log_Mbr_QSO) VALUES (?, '40M', 'W0BARE', 'a contact', "
-                           "'United States', '7.040000', 'CW', 'Bench', '20261216', '579', "
-                           "'599', '5000', 'OH', 'OH', '120000', 'YES')"));
-  st.bindInt(1, key);
-  st.step();
-  LogStoreSql::exec(h, "COMMIT");
-  return t.nsecsElapsed() / 1e6;
 }
 
 }  // namespace
@@ -138,7 +103,7 @@ int main(int argc, char** argv) {
   for (int rows : sizes) {
     // The log open and listed, the entry window open on it.
     if (e) e->close();
-    settle();
+    Bench::settle();
     if (!Bench::openFilledLog(rows, run.home() + "/bench.adi")) return 1;
     Globals::LoadListBoxFromLogDB();
     w->Main_PushButton_Start_Logging->setEnabled(true);
@@ -147,7 +112,7 @@ int main(int argc, char** argv) {
     e = LogEntry::instance();
     if (!e) return 1;
     e->activateWindow();
-    settle();
+    Bench::settle();
     // The frequency typed once: it stays from contact to contact.
     e->LogEntry_TextField_Freq->setText("7.040000");
     e->LogEntry_TextField_Band->setText("40M");
@@ -157,10 +122,10 @@ int main(int argc, char** argv) {
 
     for (int sorted = 0; sorted < 2; ++sorted) {
       header->setSortIndicator(sorted ? 5 : -1, Qt::AscendingOrder);
-      settle();
+      Bench::settle();
       std::vector<double> contact, stored, placed, rest, insertFloor;
       for (int i = 0; i < kContacts + 2; ++i) {
-        prepareContact(e, n++);
+        Bench::prepareContact(e, "BEN", n++);
         const double ms = logOne(e, marks);
         // The backup copy this contact asked for finishes, and reaches the disk, before the
         // next contact: each contact starts from a quiet disk, whatever the size of the copy.
@@ -171,7 +136,7 @@ int main(int argc, char** argv) {
         stored.push_back(marks.rowAt);
         placed.push_back(marks.scoreAt - marks.rowAt);
         rest.push_back(ms - marks.scoreAt);
-        insertFloor.push_back(bareInsert(h, 1000000 + n));
+        insertFloor.push_back(Bench::bareInsert(h, 1000000 + n));
       }
       const double total = Bench::median(contact), floor = Bench::median(insertFloor);
       (sorted ? sortedTotals : unsortedTotals).push_back({rows, total});

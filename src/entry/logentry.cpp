@@ -199,7 +199,9 @@ void LogEntry::Event_Open() {
   setFreqBandEnabled(!radio);
   setQsyEnabled(radio);
   if (radio) {
+    // Asked once at once, so Freq and Band do not wait a whole period for the first tick.
     Timer_Radio->start(RadioPollIntervalMs());
+    GetFreqFromRadio();
   } else {
     Timer_Radio->stop();
   }

@@ -30,6 +30,7 @@ class LogEntryMenu;
 
 namespace AppShell {
 class FormFields;
+class InputHold;
 }
 namespace Radio {
 enum class PortState;
@@ -155,7 +156,15 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   void LogEntry_PushButton_TimeEndNow_Action();
 
   // ---- Logging and the form as a whole --------------------------------------------------------
+  // While the window follows the radio ("Read VFO" checked and answered), Log It asks the radio
+  // for its frequency and stores the contact once the answer has filled Freq and Band, or with
+  // what the window shows when no answer comes within the bound (or the port closes, or the
+  // window is asked to close). Meanwhile the window's keys and clicks are held and given back
+  // after the log, so they land where they would have after an instant log; a second Log It
+  // during the wait is no second log.
   void LogEntry_PushButton_Log_It_Action();
+  // A contact is waiting for the radio's answer.
+  bool logWaitsForRadio() const { return logWaitsForRadio_; }
   void LogEntry_PushButton_Clear_All_Action();
   void LogEntry_PushButton_Run_Action();
   void LogEntry_PushButton_Close_Action();
@@ -206,11 +215,13 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   void LogEntry_TextField_QSYFreq_GotFocus();
   bool LogEntry_TextField_QSYFreq_MouseWheel(int x, int y, int deltaX, int deltaY);
   // The radio controller's news, heard while the window is open. A frequency read fills Freq and
-  // Band (the band from the number) and answers the poll, while "Read VFO" is checked and the
-  // radio setup window, which then takes every frequency, is not open.
+  // Band (the band from the number), answers the poll and lets a contact waiting for it be
+  // stored, while "Read VFO" is checked and the radio setup window, which then takes every
+  // frequency, is not open.
   void Radio_FrequencyRead(qint64 hertz);
-  // Opened: "Read VFO" may be used, unchecked, and QSY works. Closed or lost: the operator types
-  // Freq and Band; the poll stops, "Read VFO" and QSY are locked.
+  // A contact waiting for the radio is stored as the window shows it. Opened: "Read VFO" may be
+  // used, unchecked, and QSY works. Closed or lost: the operator types Freq and Band; the poll
+  // stops, "Read VFO" and QSY are locked.
   void Radio_PortStateChanged(Radio::PortState state);
   // Enables or disables the QSY field and the "QSY" button.
   void setQsyEnabled(bool enabled);
@@ -243,6 +254,16 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   void storeFocus(QWidget* pressed);
   // Empties the contact fields (not Date, Time, Freq, Band and the QSY field).
   void clearContactFields();
+  // The form passes its check and a log is open to store into (else says so).
+  bool readyToLog();
+  // Stores the contact the form shows and readies the form for the next one.
+  void storeShownContact();
+  // Asks the radio for the contact's frequency and holds the log until it answers; false when
+  // the window does not follow the radio or no request could go out.
+  bool waitForRadioAnswer();
+  // Ends the wait: the contact is stored as the window now shows it (when the form still
+  // passes), then the input held meanwhile is given back.
+  void finishLogWaitingForRadio();
   // Gives the focus back to LastFocus, when it holds a control.
   void focusBack();
   // Return or Enter in a contact field: "Log It" when the form passes and Auto Log is on,
@@ -260,6 +281,11 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   QWidget* content_ = nullptr;
   AppShell::FormFields* fields_ = nullptr;
   bool logItDefault_ = false;
+  // Log It waiting for the radio: the flag, the bound on the wait and the input held meanwhile
+  // (the last two made at the first wait).
+  bool logWaitsForRadio_ = false;
+  QTimer* radioAnswerBound_ = nullptr;
+  AppShell::InputHold* heldInput_ = nullptr;
   // Focus history, for the focus rule: the control focused before the current one.
   QPointer<QWidget> focusBefore_;
   QPointer<QWidget> focusNow_;

@@ -1,14 +1,18 @@
-// Log It, Clear All and the Run / S&P roles.
+// Log It (waiting, while the window follows the radio, for the radio's answer), Clear All and the
+// Run / S&P roles.
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
+#include "app/inputhold.h"
 #include "entry/logentry.h"
 #include "logstore/logdbgateway.h"
 #include "platform/desktop.h"
 #include "contactform/showncontact.h"
+#include "radio/radiocontroller.h"
 #include "settings/globals.h"
 
 using namespace Globals;
@@ -17,16 +21,62 @@ namespace {
 
 const QString kLogItError = QStringLiteral("LogEntry.LogEntry_PushButton_Log_It.Action: Log DB ");
 
+// The longest a contact waits for the radio's answer. A radio answers a frequency request in tens
+// of milliseconds even at 9600 baud; one that has not answered by then is taken to be silent.
+constexpr int kRadioAnswerBoundMs = 500;
+
 }  // namespace
 
 void LogEntry::LogEntry_PushButton_Log_It_Action() {
+  // The contact already waiting for the radio is this log: no second one.
+  if (logWaitsForRadio_) return;
+  if (!readyToLog()) return;
+  // Following the radio, the contact takes the frequency the radio reports now.
+  if (waitForRadioAnswer()) return;
+  storeShownContact();
+}
+
+bool LogEntry::readyToLog() {
   // The whole form is checked first; a failing form only shows its colours.
-  if (!OkayToLog(*this)) return;
+  if (!OkayToLog(*this)) return false;
   // A log to store into.
   if (!G_Log_DB.isSet() || G_Log_File_Name.isEmpty()) {
     Platform::message(QStringLiteral("You MUST Create a Log File before you can log QSOs"));
-    return;
+    return false;
   }
+  return true;
+}
+
+bool LogEntry::waitForRadioAnswer() {
+  // Not while the radio setup window takes the radio's answers, nor while Freq and Band are
+  // the operator's because the radio stopped answering.
+  if (!LogEntry_CheckBox_FreqAuto->isChecked() || G_RadioSetup_Window_Open || radio_read_failed)
+    return false;
+  if (!Radio::Controller().requestFrequency()) return false;
+  if (!radioAnswerBound_) {
+    radioAnswerBound_ = new QTimer(this);
+    radioAnswerBound_->setSingleShot(true);
+    connect(radioAnswerBound_, &QTimer::timeout, this, &LogEntry::finishLogWaitingForRadio);
+    heldInput_ = new AppShell::InputHold(this);
+    // A window asked to close stores the waiting contact first, as the window shows it.
+    heldInput_->onCloseRequest([this] { finishLogWaitingForRadio(); });
+  }
+  logWaitsForRadio_ = true;
+  heldInput_->hold();
+  radioAnswerBound_->start(kRadioAnswerBoundMs);
+  return true;
+}
+
+void LogEntry::finishLogWaitingForRadio() {
+  if (!logWaitsForRadio_) return;
+  logWaitsForRadio_ = false;
+  radioAnswerBound_->stop();
+  // The answer may have changed Freq and Band: the form is checked again as it now stands.
+  if (readyToLog()) storeShownContact();
+  heldInput_->release();
+}
+
+void LogEntry::storeShownContact() {
   // The end time, when asked for and blank.
   if (LogEntry_CheckBox_TimeEndWhenLogged->isChecked() &&
       LogEntry_TextField_Time_Off->text().trimmed().isEmpty())

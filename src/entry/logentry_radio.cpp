@@ -1,6 +1,7 @@
 // The entry window's radio side: "Read VFO" and the radio poll that fills Freq and Band from the
-// transceiver, the QSY field and button that tune it, and what the window does with the radio
-// controller's news.
+// transceiver, the QSY field and button that tune it (and, while following the radio, ask it
+// where it went), and what the window does with the radio controller's news, a contact waiting
+// for the radio's answer included.
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -104,6 +105,8 @@ void LogEntry::LogEntry_PushButton_QSY_Action() {
   if (entry.accepted) {
     qsy->setText(entry.shown);
     SetRadioFreq(entry.hertz);
+    // Following the radio, Freq and Band show where it went as soon as it says so.
+    GetFreqFromRadio();
   } else {
     // The text stays for the operator to correct.
     Platform::message(QString::fromLatin1(kFrequencyEntryRejected));
@@ -152,9 +155,17 @@ void LogEntry::Radio_FrequencyRead(qint64 hertz) {
   LogEntry_TextField_Freq->setText(TextForms::formatFreq(mhz));
   LogEntry_TextField_Band->setText(BandFromFreq(mhz));
   Radio_Read_Request_Count = 0;
+  // A contact waiting for this answer is stored once the port's handler has returned (what the
+  // store and the input given back afterwards do may open boxes of their own).
+  if (logWaitsForRadio()) {
+    radioAnswerBound_->stop();
+    QTimer::singleShot(0, this, &LogEntry::finishLogWaitingForRadio);
+  }
 }
 
 void LogEntry::Radio_PortStateChanged(Radio::PortState state) {
+  // No answer will come on this port: a waiting contact is stored as the window shows it.
+  finishLogWaitingForRadio();
   const bool open = state == Radio::PortState::Opened;
   // Set by the program, the box stays unchecked and its own steps do not run.
   LogEntry_CheckBox_FreqAuto->setEnabled(open);

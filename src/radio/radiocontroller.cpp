@@ -219,8 +219,8 @@ void RadioController::writeModelCommand(bool opening) {
   port_.waitForBytesWritten(kWriteWaitMs);
 }
 
-void RadioController::requestFrequency() {
-  sendCommand(ReadCommand(currentProtocol(), currentCiv()),
+bool RadioController::requestFrequency() {
+  return sendCommand(ReadCommand(currentProtocol(), currentCiv()),
               QStringLiteral("Sending Read Command To Radio"), true);
 }
 
@@ -237,17 +237,18 @@ void RadioController::sendFrequency(qint64 hertz) {
               QStringLiteral("Sending Write Command To Radio"), false);
 }
 
-void RadioController::sendCommand(const QByteArray& command, const QString& marker, bool flush) {
+bool RadioController::sendCommand(const QByteArray& command, const QString& marker, bool flush) {
   buffer_.clear();
   discarding_ = false;
-  if (command.isEmpty()) return;
+  if (command.isEmpty()) return false;
   if (CommandAwaitsReply(currentProtocol())) awaiting_ = true;
-  if (!port_.isOpen() || port_.write(command) != command.size()) return;
+  if (!port_.isOpen() || port_.write(command) != command.size()) return false;
   if (flush) port_.flush();
   // Only a command that went out is listed as sent: not one the port refused, nor one lost with
   // a port that failed on the way (its error is being handled).
-  if (dropping_ || !port_.isOpen()) return;
+  if (dropping_ || !port_.isOpen()) return false;
   emit rawDataRow(marker);
+  return true;
 }
 
 void RadioController::onReadyRead() { handleIncoming(port_.readAll()); }

@@ -41,8 +41,9 @@ class RadioController : public QObject {
   // reopened at the next start.
   void closeAtExit();
 
-  // Globals::GetRadioFreq and Globals::SetRadioFreq.
-  void requestFrequency();
+  // Globals::GetRadioFreq and Globals::SetRadioFreq. A request tells whether its command went out
+  // (an answer may come).
+  bool requestFrequency();
   void sendFrequency(qint64 hertz);
 
   // One run of the data handler on bytes just read from the port: the buffer, the raw rows,
@@ -76,8 +77,8 @@ class RadioController : public QObject {
   // The dead port closed and shown closed everywhere, as after a failed open, and reported once.
   void dropFailedPort(quint64 session);
   // Buffer emptied, command written (and flushed after a read), then its marker row: a command
-  // that could not be built or written is not listed.
-  void sendCommand(const QByteArray& command, const QString& marker, bool flush);
+  // that could not be built or written is not listed. Whether the command went out.
+  bool sendCommand(const QByteArray& command, const QString& marker, bool flush);
   // The model's port-open or port-close bytes, each write given a bounded wait to leave.
   void writeModelCommand(bool opening);
 

@@ -1,9 +1,12 @@
 // The entry window with a radio on a pseudo-terminal: "Read VFO" and the poll that fills Freq and
 // Band from the radio's replies, hands them back to the operator when the radio falls silent and
-// takes them again once it answers; the call field's keys asking for the frequency; the QSY
-// field, its keys, its wheel and "Auto Clear"; the radio reopened at start-up. The radio is a
-// Kenwood TS-590S: it is asked with "FA;" and answers "FA" + eleven digits of hertz + ";".
+// takes them again once it answers; the radio asked as the window opens; the call field's keys
+// asking for the frequency; Log It waiting for the radio's answer, with the keys typed meanwhile;
+// the QSY field, its keys, its wheel and "Auto Clear", and the window following a QSY at once;
+// the radio reopened at start-up. The radio is a Kenwood TS-590S: it is asked with "FA;" and
+// answers "FA" + eleven digits of hertz + ";".
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QListWidget>
 #include <QPointer>
@@ -21,6 +24,7 @@
 namespace {
 
 const QByteArray kAsk = "FA;";
+using Col = LogDbGateway::Col;
 
 // The CPU time the whole process has used, in seconds.
 double processCpuSeconds() {
@@ -37,6 +41,66 @@ struct EndKey {
 const EndKey kEndKeys[] = {{Qt::Key_Return, Qt::NoModifier},
                            {Qt::Key_Enter, Qt::KeypadModifier},
                            {Qt::Key_Tab, Qt::NoModifier}};
+
+// A Kenwood radio on the line that answers by itself, late and in two pieces, as a real one
+// does at a slow baud rate: "FA<eleven digits>;" tunes it, and "FA;" is answered with where it
+// is after `delayMs`, the second piece `gapMs` later. It can also keep silent or answer garbage.
+class LateRadio : public QObject {
+ public:
+  enum class Answer { Frequency, Nothing, Garbage };
+
+  explicit LateRadio(Testing::PseudoTerminal& line) : line_(line) {
+    connect(&listen_, &QTimer::timeout, this, [this] { listen(); });
+    listen_.start(2);
+    clock_.start();
+  }
+
+  qint64 hertz = 7030000;  // where the radio is
+  Answer answer = Answer::Frequency;
+  int delayMs = 150;
+  int gapMs = 60;
+  int asked = 0;     // the read requests heard
+  int answered = 0;  // the requests done with: answered whole, or left unanswered
+
+ private:
+  void listen() {
+    heard_ += line_.received(0, 0);
+    for (qsizetype end; (end = heard_.indexOf(';')) >= 0;) {
+      const QByteArray command = heard_.left(end);
+      heard_.remove(0, end + 1);
+      if (command == "FA") {
+        ++asked;
+        reply();
+      } else if (command.startsWith("FA") && command.size() == 13) {
+        hertz = command.mid(2).toLongLong();
+      }
+    }
+  }
+  void reply() {
+    if (answer == Answer::Nothing) {
+      ++answered;
+      return;
+    }
+    const QByteArray text = answer == Answer::Garbage
+                                ? QByteArray("FA000210X0000;")
+                                : "FA" + QByteArray::number(hertz).rightJustified(11, '0') + ";";
+    // One answer after the other, as the radio sends them.
+    const qint64 now = clock_.elapsed();
+    const qint64 start = std::max(now + delayMs, lineFreeAt_);
+    lineFreeAt_ = start + gapMs + 1;
+    QTimer::singleShot(int(start - now), this, [this, text] { line_.send(text.left(6)); });
+    QTimer::singleShot(int(start + gapMs - now), this, [this, text] {
+      line_.send(text.mid(6));
+      ++answered;
+    });
+  }
+
+  Testing::PseudoTerminal& line_;
+  QTimer listen_;
+  QByteArray heard_;
+  QElapsedTimer clock_;
+  qint64 lineFreeAt_ = 0;
+};
 
 QString radioBlock() {
   return QStringLiteral(
@@ -107,6 +171,41 @@ class EntryRadio : public EntryTest {
   // Nothing more on the line.
   bool lineQuiet() { return radio.received(1, 200).isEmpty(); }
 
+  // "Read VFO" checked with a radio that answers by itself at 7.030 MHz, shown in the window.
+  void followLateRadio(LateRadio& rig, int line = __builtin_LINE()) {
+    SCOPED_TRACE(line);
+    rig.hertz = 7030000;
+    click(e->LogEntry_CheckBox_FreqAuto);
+    ASSERT_TRUE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+    ASSERT_TRUE(Testing::WaitUntil([&] { return rig.asked > 0 && rig.answered == rig.asked; }));
+    ASSERT_TRUE(freqBecomes("7.030000"));
+    ASSERT_EQ(e->LogEntry_TextField_Band->text(), "40M");
+  }
+  // A tick of the radio timer once every earlier request is answered, and its answer, the window
+  // showing `freq`.
+  void tickAnswered(LateRadio& rig, const QString& freq, int line = __builtin_LINE()) {
+    SCOPED_TRACE(line);
+    ASSERT_TRUE(Testing::WaitUntil([&] { return rig.answered == rig.asked; }));
+    tick();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return rig.answered == rig.asked; }));
+    ASSERT_TRUE(freqBecomes(freq));
+  }
+  // `call` typed into the call field and logged with Return (Auto Log); the contact then waits
+  // for the radio.
+  void logWithReturn(const QString& call, int line = __builtin_LINE()) {
+    SCOPED_TRACE(line);
+    click(e->LogEntry_TextField_Call);
+    type(call);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(e->logWaitsForRadio());
+  }
+  // The contact stored last.
+  LogDbGateway::Contact lastStored() const { return stored().last(); }
+  // Waits for the working database to hold `count` contacts.
+  static bool storedBecomes(qsizetype count, int timeoutMs = 2000) {
+    return Testing::WaitUntil([&] { return stored().size() == count; }, timeoutMs);
+  }
+
   // One notch of the mouse wheel over the QSY field (angle delta `dy`, up is positive).
   void wheel(int dy) {
     QLineEdit* qsy = e->LogEntry_TextField_QSYFreq;
@@ -168,6 +267,25 @@ TEST_F(EntryRadio, ReadVfoFollowsThePortAndItsBoxSwitchesFreqAndBandBetweenRadio
   Globals::CloseRadioPort();
   expectFormForTyping();
   EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "14.060000");
+}
+
+TEST_F(EntryRadio, AWindowOpenedWithThePortOpenAsksTheRadioAtOnceSoTheFirstContactCanBeLogged) {
+  closeEntry();
+  ASSERT_TRUE(lineQuiet());
+  e = openEntry();
+  ASSERT_TRUE(e);
+  ASSERT_TRUE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+  EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+  radio.send("FA0001406");
+  radio.send("0000;");
+  ASSERT_TRUE(freqBecomes("14.060000"));
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "20M");
+  EXPECT_EQ(e->Radio_Read_Request_Count, 0);  // the opening's request is not counted
+  EXPECT_TRUE(lineQuiet());
+  click(e->LogEntry_TextField_Call);
+  type("w1aw");
+  EXPECT_TRUE(e->LogEntry_PushButton_Log_It->isEnabled());
+  EXPECT_FALSE(isRed(e->LogEntry_TextField_Freq));
 }
 
 TEST_F(EntryRadio, ThePollPeriodIsTheOneSetWhenReadVfoWasLastChecked) {
@@ -479,6 +597,197 @@ TEST_F(EntryRadio, TheCallFieldsKeysAskTheRadioWhileReadVfoIsChecked) {
   EXPECT_TRUE(lineQuiet());
 }
 
+// ---- Log It while following the radio ----------------------------------------------------------
+
+TEST_F(EntryRadio, LogItStoresTheFrequencyTheRadioReportsThenAndKeepsTheKeysTypedMeanwhile) {
+  LateRadio rig(radio);
+  rig.delayMs = 80;
+  rig.gapMs = 40;
+  followLateRadio(rig);
+  // The ways to log: Return in a complete call (Auto Log), a click on "Log It", Alt+S. W1AW and
+  // K2BB are in the log on 40M; W1AW comes a second time on 15M, a dupe there.
+  struct Case {
+    const char* way;
+    const char* call;
+    bool newOnItsBand;
+  };
+  const Case cases[] = {
+      {"Return", "w1aw", true}, {"click", "k2bb", true}, {"Alt+S", "w1aw", false}};
+  qsizetype count = stored().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    // The window shows 7.030 / 40M; the operator has just turned the radio to 21.030.
+    rig.hertz = 7030000;
+    tickAnswered(rig, "7.030000");
+    rig.hertz = 21030000;
+    click(e->LogEntry_TextField_Call);
+    type(c.call);
+    ASSERT_TRUE(e->LogEntry_PushButton_Log_It->isEnabled());
+    const int points = w->Main_TF_QSO_Points->text().toInt();
+
+    QElapsedTimer waited;
+    waited.start();
+    if (QLatin1String(c.way) == "Return") press(Qt::Key_Return);
+    else if (QLatin1String(c.way) == "click") click(e->LogEntry_PushButton_Log_It);
+    else press(Qt::Key_S, Qt::AltModifier);
+    // The contact waits for the radio's answer; what the operator types meanwhile is kept.
+    EXPECT_TRUE(e->logWaitsForRadio());
+    EXPECT_EQ(stored().size(), count);
+    type("n0xyz");
+    EXPECT_EQ(stored().size(), count);
+
+    ASSERT_TRUE(storedBecomes(count + 1));
+    ++count;
+    // Stored on the answer, not at the end of the wait's bound.
+    EXPECT_LT(waited.elapsed(), 450);
+    EXPECT_FALSE(e->logWaitsForRadio());
+    EXPECT_EQ(lastStored()[Col::CALL], QString(c.call).toUpper());
+    EXPECT_EQ(lastStored()[Col::FREQ], "21.030000");
+    EXPECT_EQ(lastStored()[Col::BAND], "15M");
+    EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "21.030000");
+    EXPECT_EQ(e->LogEntry_TextField_Band->text(), "15M");
+    // The score counts the station on 15M: new there, or a dupe there.
+    const int gained = w->Main_TF_QSO_Points->text().toInt() - points;
+    EXPECT_EQ(gained > 0, c.newOnItsBand) << gained;
+    // The keys went into the call field of the cleared form, where an instant log puts them.
+    settle();
+    EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+    EXPECT_EQ(e->LogEntry_TextField_Call->text(), "N0XYZ");
+    EXPECT_EQ(e->LogEntry_TextField_ZORVA->text(), "");
+    e->LogEntry_TextField_Call->clear();
+  }
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
+TEST_F(EntryRadio, KeysAndShortcutsDuringTheWaitActInOrderAfterTheLogAndNoneLogsTwice) {
+  LateRadio rig(radio);
+  followLateRadio(rig);
+  rig.hertz = 14060000;
+  logWithReturn("w1aw");
+  // Return and a click on "Log It" again, a call, Esc (Clear All), another call and Tab: after an
+  // instant log the second Return and the click would find an empty form and Esc would clear
+  // only the next call.
+  press(Qt::Key_Return);
+  click(e->LogEntry_PushButton_Log_It);
+  click(e->LogEntry_TextField_Call);
+  type("k2");
+  press(Qt::Key_Escape);
+  type("n0xyz");
+  press(Qt::Key_Tab);
+  type("12");
+  ASSERT_TRUE(storedBecomes(3));
+  settle();
+  EXPECT_FALSE(Testing::WaitUntil([] { return stored().size() > 3; }, 400));
+  EXPECT_EQ(lastStored()[Col::CALL], "W1AW");
+  EXPECT_EQ(lastStored()[Col::FREQ], "14.060000");
+  EXPECT_EQ(lastStored()[Col::BAND], "20M");
+  EXPECT_EQ(e->LogEntry_TextField_Call->text(), "N0XYZ");
+  EXPECT_EQ(focused(), e->LogEntry_TextField_ZORVA);
+  EXPECT_EQ(e->LogEntry_TextField_ZORVA->text(), "12");
+}
+
+TEST_F(EntryRadio, ARadioThatDoesNotAnswerInTimeGetsTheContactLoggedAsShownAfterTheBound) {
+  LateRadio rig(radio);
+  followLateRadio(rig);
+  struct Case {
+    const char* what;
+    LateRadio::Answer answer;
+    int delayMs;
+  };
+  const Case cases[] = {{"silent", LateRadio::Answer::Nothing, 0},
+                        {"garbage", LateRadio::Answer::Garbage, 100},
+                        {"too late", LateRadio::Answer::Frequency, 900}};
+  qsizetype count = stored().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig.answer = LateRadio::Answer::Frequency;
+    rig.delayMs = 20;
+    rig.hertz = 7030000;
+    tickAnswered(rig, "7.030000");
+    rig.hertz = 21030000;
+    rig.answer = c.answer;
+    rig.delayMs = c.delayMs;
+    click(e->LogEntry_TextField_Call);
+    type("w1aw");
+    QElapsedTimer waited;
+    waited.start();
+    press(Qt::Key_Return);
+    type("k2bb");
+    ASSERT_TRUE(storedBecomes(count + 1));
+    ++count;
+    // No sooner than the bound, and not much later.
+    EXPECT_GE(waited.elapsed(), 450);
+    EXPECT_LT(waited.elapsed(), 1500);
+    EXPECT_EQ(lastStored()[Col::FREQ], "7.030000");
+    EXPECT_EQ(lastStored()[Col::BAND], "40M");
+    settle();
+    EXPECT_EQ(e->LogEntry_TextField_Call->text(), "K2BB");
+    EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+    e->LogEntry_TextField_Call->clear();
+    // Whatever the radio says later only moves the window.
+    Testing::WaitUntil([] { return false; }, c.delayMs > 500 ? 600 : 0);
+  }
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "21.030000");
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
+TEST_F(EntryRadio, APortClosedOrLostWhileALogWaitsGetsTheContactLoggedAsTheWindowShowsIt) {
+  {
+    LateRadio rig(radio);
+    followLateRadio(rig);
+    rig.answer = LateRadio::Answer::Nothing;
+    logWithReturn("w1aw");
+    type("k2");
+    // The radio setup window's "Close Port": the contact is stored there and then.
+    Globals::CloseRadioPort();
+    EXPECT_FALSE(e->logWaitsForRadio());
+    ASSERT_EQ(stored().size(), 3);
+    EXPECT_EQ(lastStored()[Col::FREQ], "7.030000");
+    settle();
+    EXPECT_EQ(e->LogEntry_TextField_Call->text(), "K2");
+    expectFormForTyping();
+  }
+
+  // The adapter pulled while a contact waits: stored once the port is found dead, said once.
+  Globals::RadioConfig kenwood = *Globals::RadioConfigAt(1);
+  ASSERT_TRUE(Globals::OpenRadioPort(kenwood));
+  e->LogEntry_TextField_Call->clear();
+  LateRadio rig(radio);
+  followLateRadio(rig);
+  rig.answer = LateRadio::Answer::Nothing;
+  Testing::desktop().clear();
+  logWithReturn("k2bb");
+  radio.hangUp();
+  ASSERT_TRUE(storedBecomes(4));
+  EXPECT_EQ(lastStored()[Col::CALL], "K2BB");
+  EXPECT_EQ(lastStored()[Col::FREQ], "7.030000");
+  ASSERT_TRUE(Testing::WaitUntil([] { return !Globals::G_Radio_PortOpen; }));
+  settle();
+  EXPECT_EQ(Testing::desktop().messages().size(), 1);
+  expectFormForTyping();
+}
+
+TEST_F(EntryRadio, AWindowClosedFromOutsideWhileALogWaitsStoresTheContactAndClosesUnasked) {
+  LateRadio rig(radio);
+  followLateRadio(rig);
+  rig.answer = LateRadio::Answer::Nothing;
+  logWithReturn("w1aw");
+  // The window manager's close: the waiting contact is stored first, so no contact is left
+  // half typed and the window closes without asking.
+  ASSERT_TRUE(e->windowHandle());
+  e->windowHandle()->close();
+  settle();
+  ASSERT_EQ(stored().size(), 3);
+  EXPECT_EQ(lastStored()[Col::CALL], "W1AW");
+  EXPECT_EQ(lastStored()[Col::FREQ], "7.030000");
+  EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+  EXPECT_FALSE(LogEntry::instance());
+  e = nullptr;
+  // Nothing is left to fire later.
+  Testing::WaitUntil([] { return false; }, 600);
+  EXPECT_EQ(stored().size(), 3);
+}
+
 // ---- QSY -----------------------------------------------------------------------------------------
 
 TEST_F(EntryRadio, ReturnEnterOrTabInTheQsyFieldTuneTheRadioAndGiveTheFocusBack) {
@@ -499,6 +808,32 @@ TEST_F(EntryRadio, ReturnEnterOrTabInTheQsyFieldTuneTheRadioAndGiveTheFocusBack)
   click(e->LogEntry_PushButton_QSY);
   EXPECT_EQ(radio.received(14), QByteArray("FA00000750000;"));
   EXPECT_EQ(e->LogEntry_TextField_QSYFreq->text(), ".750000");
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
+TEST_F(EntryRadio, AQsyWhileFollowingTheRadioShowsWhereTheRadioWentAtOnce) {
+  LateRadio rig(radio);
+  followLateRadio(rig);
+  rig.delayMs = 30;
+  // Typed and sent with Return: the radio is asked at once, and Freq and Band follow its answer
+  // long before the next tick.
+  click(e->LogEntry_TextField_Call);
+  type("w1aw");
+  click(e->LogEntry_TextField_QSYFreq);
+  type("21030");
+  press(Qt::Key_Return);
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+  ASSERT_TRUE(freqBecomes("21.030000", 1000));
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "15M");
+  EXPECT_EQ(rig.hertz, 21030000);
+  // The wheel too.
+  wheel(120);
+  ASSERT_TRUE(freqBecomes("21.030100", 1000));
+  // Logged at once: on the band the radio went to, where W1AW is new.
+  press(Qt::Key_Return);
+  ASSERT_TRUE(storedBecomes(3));
+  EXPECT_EQ(lastStored()[Col::FREQ], "21.030100");
+  EXPECT_EQ(lastStored()[Col::BAND], "15M");
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
@@ -680,9 +1015,13 @@ TEST_F(EntryRadio, TheRadioReopenedAtStartUpFeedsTheEntryWindowAtTheValidPeriod)
   EXPECT_TRUE(e->LogEntry_CheckBox_FreqAuto->isChecked());
   EXPECT_TRUE(freqAndBandDisabled());
   EXPECT_EQ(e->Timer_Radio->interval(), 15000);
-  tick();
+  // Asked as the window opens: Freq and Band are filled without waiting for the first tick.
   EXPECT_EQ(radio.received(kAsk.size()), kAsk);
   radio.send("FA00021025000;");
   ASSERT_TRUE(freqBecomes("21.025000"));
   EXPECT_EQ(e->LogEntry_TextField_Band->text(), "15M");
+  EXPECT_EQ(e->Radio_Read_Request_Count, 0);
+  tick();
+  EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+  EXPECT_EQ(e->Radio_Read_Request_Count, 1);
 }
