@@ -15,6 +15,7 @@
 
 #include "logstore/adif_common.h"
 #include "logstore/backup.h"
+#include "logstore/knownlogfile.h"
 #include "logstore/logannouncer.h"
 #include "logstore/logdb.h"
 #include "logstore/logwindow.h"
@@ -795,6 +796,7 @@ bool LoadLogFile(const QString& file, bool merge) {
     return false;
   }
 
+  if (!merge) RememberLogFileRead(file, data);
   BackupLogDB();
   LogAnnouncer::instance().announceReplaced();
   LogWindowCalls::setStartLoggingEnabled(true);

@@ -7,6 +7,7 @@
 
 #include "logstore/adif_common.h"
 #include "logstore/backup.h"
+#include "logstore/knownlogfile.h"
 #include "logstore/logwindow.h"
 #include "logstore/originals.h"
 #include "logstore/sqlite_util.h"
@@ -28,7 +29,8 @@ QString normalPath(const QString& path) {
   return (dir.isEmpty() ? QDir::cleanPath(fi.absolutePath()) : dir) + u'/' + fi.fileName();
 }
 
-bool writeBuffer(Platform::AtomicFile& out, QByteArray& buffer) {
+bool writeBuffer(Platform::AtomicFile& out, QByteArray& buffer, ContentFingerprint* content) {
+  if (content) content->add(buffer);
   const bool ok = out.write(buffer);
   buffer.resize(0);  // keeps the capacity
   return ok;
@@ -47,7 +49,9 @@ struct AdifFile {
 };
 
 // False after a message when the query or the file failed; the old file is then left as it was.
-bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file) {
+// `content`, when given, takes in every byte written.
+bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file,
+                   ContentFingerprint* content = nullptr) {
   LogStoreSql::Statement rows(db, query);
   if (!rows.isValid()) {
     Platform::message(file.dbError + LogStoreSql::errorMessage(db));
@@ -75,7 +79,7 @@ bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file) {
   while ((rc = rows.step()) == SQLITE_ROW) {
     writer.append(rows, buffer);
     ++written;
-    if (buffer.size() >= kFlushSize && !writeBuffer(out, buffer)) {
+    if (buffer.size() >= kFlushSize && !writeBuffer(out, buffer, content)) {
       ok = false;
       break;
     }
@@ -90,7 +94,7 @@ bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file) {
     Platform::message(file.dbError + QStringLiteral("the log changed while it was being written"));
     return false;
   }
-  if (!ok || !writeBuffer(out, buffer) || !out.commit()) {
+  if (!ok || !writeBuffer(out, buffer, content) || !out.commit()) {
     Platform::message(file.writeError + out.errorString());
     return false;
   }
@@ -230,10 +234,12 @@ bool SaveLogFile() {
                       QStringLiteral("Globals.SaveLogFile: Unable to write the log file ") + native +
                           QStringLiteral(": "),
                       true};
+  ContentFingerprint written;
   if (!writeAdifFile(
           db, QByteArrayLiteral("SELECT ROWID, * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON"),
-          file))
+          file, &written))
     return false;
+  RememberLogFileWritten(path, written);
 
   LogWindowCalls::setSaveLogButtonsEnabled(false);
   if (G_Log_DB_Changed) {

@@ -4,14 +4,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "logstore/adifreader.h"
 #include "logstore/backupworker.h"
+#include "logstore/knownlogfile.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
@@ -20,12 +26,39 @@ namespace Globals {
 
 namespace {
 
-// A name in `folder` that no file has yet: `base` + ".adi", else with " (2)", " (3)" ... added.
-QString freeName(const QDir& folder, const QString& base) {
-  QString target = folder.filePath(base + QStringLiteral(".adi"));
-  for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-    target = folder.filePath(base + QStringLiteral(" (%1).adi").arg(n));
-  return target;
+// The form of a kept copy's name: the file's name without its ending (cut short where the
+// whole would not fit), " before saving ", the moment, " (2)", " (3)" ... when that name is
+// taken, and ".adi".
+const QString kBeforeSaving = QStringLiteral(" before saving ");
+const QRegularExpression kKeptCopyName(
+    QStringLiteral(R"(\A.* before saving \d{4}-\d\d-\d\d \d\d\.\d\d\.\d\dZ(?: \(\d+\))?\.adi\z)"),
+    QRegularExpression::DotMatchesEverythingOption);
+
+// The longest file name, in bytes, that the file system of `folder` takes.
+qsizetype nameLimit(const QString& folder) {
+  const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+  return limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
+}
+
+// `text` cut at its end to at most `bytes` bytes as the file system stores names, only between
+// two characters as they are read (never inside one, nor between a letter and its accent).
+QString cutToBytes(const QString& text, qsizetype bytes) {
+  if (QFile::encodeName(text).size() <= bytes) return text;
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+  qsizetype end = 0, used = 0;
+  for (qsizetype next = characters.toNextBoundary(); next > 0;
+       next = characters.toNextBoundary()) {
+    used += QFile::encodeName(text.mid(end, next - end)).size();
+    if (used > bytes) break;
+    end = next;
+  }
+  return text.left(end);
+}
+
+// Whether `kept` is a copy this program finished keeping: a file of its own (not a link) whose
+// name has the kept copy's form. The temporary file of a copy cut short has another name.
+bool isKeptCopy(const QFileInfo& kept) {
+  return kept.isFile() && !kept.isSymLink() && kKeptCopyName.match(kept.fileName()).hasMatch();
 }
 
 // Makes `folder` and the folders above it as needed. False with the system's reason (such as
@@ -58,16 +91,31 @@ bool holdsBytes(const QFileInfo& file, const QByteArray& bytes) {
   return f.atEnd();
 }
 
-// Whether a file in `folder` holds exactly `bytes`.
+// Whether a copy kept in `folder` holds exactly `bytes`.
 bool keptAlready(const QString& folder, const QByteArray& bytes) {
   const QFileInfoList files =
       QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
   for (const QFileInfo& kept : files)
-    if (holdsBytes(kept, bytes)) return true;
+    if (isKeptCopy(kept) && holdsBytes(kept, bytes)) return true;
   return false;
 }
 
 }  // namespace
+
+QString KeptCopyPath(const QString& folder, const QString& file, const QDateTime& when) {
+  const QString base = QFileInfo(file).completeBaseName();
+  const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) + u'Z';
+  const qsizetype limit = nameLimit(folder);
+  const QDir dir(folder);
+  for (int n = 1;; ++n) {
+    const QString tail = kBeforeSaving + stamp +
+                         (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) +
+                         QStringLiteral(".adi");
+    const QString target =
+        dir.filePath(cutToBytes(base, limit - QFile::encodeName(tail).size()) + tail);
+    if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink()) return target;
+  }
+}
 
 bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
   const QFileInfo info(file);
@@ -78,22 +126,25 @@ bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
   const QString native = QDir::toNativeSeparators(file);
   QString error;
   QString target;
+  bool changed = false, heldMore = false;
   QFile source(file);
   if (!source.open(QIODevice::ReadOnly)) {
     error = source.errorString();
   } else {
+    // Read once: the same bytes are scanned, compared and copied.
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError) {
       error = source.errorString();
-    } else if (!ScanAdifText(bytes, true).heldMoreThanKept) {
-      return true;
-    } else if (makeFolder(folder, &error)) {
-      if (keptAlready(folder, bytes)) return true;
-      target = freeName(QDir(folder), info.completeBaseName() + QStringLiteral(" before saving ") +
-                                          Now().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
-                                          u'Z');
-      if (!Platform::writeFileAtomically(target, bytes, &error) && error.isEmpty())
-        error = QStringLiteral("the copy cannot be written");
+    } else {
+      changed = LogFileChangedOutside(file, bytes);
+      heldMore = ScanAdifText(bytes, true).heldMoreThanKept;
+      if (!changed && !heldMore) return true;
+      if (makeFolder(folder, &error)) {
+        if (keptAlready(folder, bytes)) return true;
+        target = KeptCopyPath(folder, file, Now());
+        if (!Platform::writeFileAtomically(target, bytes, &error) && error.isEmpty())
+          error = QStringLiteral("the copy cannot be written");
+      }
     }
   }
   if (!error.isEmpty()) {
@@ -103,9 +154,19 @@ bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
                       QStringLiteral("\n\nNothing has been saved; the file is unchanged."));
     return false;
   }
-  Platform::message(QStringLiteral("The file ") + native +
-                    QStringLiteral(" holds fields, QSL answers or records that ZORVA Tallyrun does "
-                                   "not keep; saving writes only what it keeps.") +
+  const QString heldMoreText =
+      QStringLiteral("fields, QSL answers or records that ZORVA Tallyrun does not keep");
+  const QString why =
+      changed ? QStringLiteral("The file ") + native +
+                    QStringLiteral(" has been changed outside ZORVA Tallyrun since ZORVA Tallyrun "
+                                   "last read or saved it; saving writes the open log as it is, "
+                                   "without those changes.") +
+                    (heldMore ? QStringLiteral(" The file also holds ") + heldMoreText +
+                                    QStringLiteral(".")
+                              : QString())
+              : QStringLiteral("The file ") + native + QStringLiteral(" holds ") + heldMoreText +
+                    QStringLiteral("; saving writes only what it keeps.");
+  Platform::message(why +
                     QStringLiteral("\n\nThe file as it was before the save is kept, unchanged, "
                                    "as:\n\n") +
                     QDir::toNativeSeparators(target));

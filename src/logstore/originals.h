@@ -1,13 +1,17 @@
 #pragma once
 // Keeping a file whole before the program writes over it. The program writes back only the
 // fields and QSL answers it keeps, so writing a log over a file from another logger (or one with
-// records or fields the reader leaves out) would lose the rest. Right before any write over an
-// existing ADIF file, that file as it is on disk is read and, when it holds more than the program
-// writes back, copied byte for byte into the folder "Originals" of "Backups", which the trimming
-// of the backups never deletes.
+// records or fields the reader leaves out) would lose the rest; and writing the open log over
+// its file after something else changed that file (another logger appending to a shared file,
+// a second copy of the program saving the same log) would lose the change. Right before any
+// write over an existing ADIF file, that file as it is on disk is read and, when it holds more
+// than the program writes back or differs from what the program last read from or wrote to it
+// (see knownlogfile.h), copied byte for byte into the folder "Originals" of "Backups", which the
+// trimming of the backups never deletes. Nothing is merged: the save writes the open log.
 //
 // GUI thread only.
 
+#include <QDateTime>
 #include <QString>
 
 namespace Globals {
@@ -15,15 +19,24 @@ namespace Globals {
 // The folder of the kept originals, a child of "Backups" in the data folder.
 inline constexpr const char* kOriginalsFolderName = "Originals";
 
-// Called right before an ADIF file is written at `file`. Nothing to do when no file is there, or
-// when the file holds nothing beyond what the program writes back (the ADIF reader's own rule,
-// see AdifFindings). Otherwise the file is copied into the originals folder as
-// "<name> before saving YYYY-MM-DD HH.MM.SSZ.adi" (the moment of the copy, by the program's
-// clock; " (2)", " (3)" ... before ".adi" when that name is taken), and a message says where it
-// is kept - unless a file with the same bytes is kept there already, which is enough.
+// Called right before an ADIF file is written at `file`. Nothing to do when no file is there,
+// or when the file holds nothing beyond what the program writes back (the ADIF reader's own
+// rule, see AdifFindings) and is, for the open log's file, as the program last read or wrote it.
+// Otherwise the file is copied into the originals folder (named by KeptCopyPath, at the moment
+// of the copy by the program's clock), and one message says why (changed outside the program,
+// holding more than is kept, or both) and where it is kept - unless a kept copy with the same
+// bytes is there already, which is enough. Only finished copies count: the temporary file of a
+// copy cut short, or any other file whose name is not a kept copy's, is not one.
 // False, after a message that begins with `caller` and names the system's reason, when the file
 // could not be read or the copy could not be made: the write must then stop and leave the file
 // as it is.
 bool KeepOriginalBeforeWriting(const QString& file, const QString& caller);
+
+// A name in `folder` that no file has yet for a kept copy of `file`: "<name> before saving
+// YYYY-MM-DD HH.MM.SSZ.adi" (<name>: the file's name without its ending; the moment `when`),
+// with " (2)", " (3)" ... before ".adi" when that name is taken. Where the whole would be longer
+// than the file system of `folder` takes, <name> is cut short at its end, between two
+// characters, so that the rest keeps its form.
+QString KeptCopyPath(const QString& folder, const QString& file, const QDateTime& when);
 
 }  // namespace Globals

@@ -2,10 +2,15 @@
 // before the first save over its file, the file is kept, byte for byte, in "Backups/Originals".
 
 #include <QDir>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "commands_fixture.h"
 #include "support/disk_full.h"
@@ -49,7 +54,35 @@ class OriginalLog : public CommandsTest {
     ASSERT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
     QTest::mouseClick(w->Main_PushButton_Save_Log, Qt::LeftButton);
   }
+  // The message of a save over `path` after something else changed it, the copy kept as `copy`.
+  static QString changedOutside(const QString& path, const QString& copy,
+                                const QString& also = QString()) {
+    return "The file " + path +
+           " has been changed outside ZORVA Tallyrun since ZORVA Tallyrun last read or saved it; "
+           "saving writes the open log as it is, without those changes." + also +
+           "\n\nThe file as it was before the save is kept, unchanged, as:\n\n" + copy;
+  }
 };
+
+// Rewrites `path` with `bytes` and gives it back the modification time it had before, to the
+// nanosecond: only the content tells the change.
+void rewriteKeepingTime(const QString& path, const QByteArray& bytes) {
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+  writeFile(path, bytes);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+  ASSERT_EQ(after.st_size, before.st_size);
+  ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// A contact that another logger appends to the shared file.
+const QByteArray kAppended =
+    "<CALL:5>VE3XY<QSO_DATE:8>20261215<TIME_ON:6>140000<FREQ:6>14.040<BAND:3>20M<MODE:2>CW"
+    "<STATE:2>ON<COUNTRY:6>Canada<ZORVA:3>777<EOR>\n";
 
 }  // namespace
 
@@ -87,7 +120,8 @@ TEST_F(OriginalLog, TheFirstSaveKeepsTheOriginalAndSaysWhereOnce) {
   EXPECT_EQ(readFile(copy), kForeign);
 }
 
-// Every command that saves the open log keeps the original first.
+// Every command that writes over the open log's file keeps the original first: a file of
+// another logger, and a file changed on disk since it was read.
 TEST_F(OriginalLog, EverySaveOfTheOpenLogKeepsTheOriginalFirst) {
   const QString other = folder + "/other.adi";
   writeFile(other, kMerge);
@@ -108,19 +142,65 @@ TEST_F(OriginalLog, EverySaveOfTheOpenLogKeepsTheOriginalFirst) {
          Testing::desktop().answerSaveFile(QString());  // the new log's name: Cancel
          w->FileNewLogFile_Action();
        }},
+      {"Save Log As onto the log's own file",
+       [this] {
+         Testing::desktop().answerSaveFile(QDir::fromNativeSeparators(Globals::G_Log_File_Name));
+         w->FileSaveLogAs_Action();
+       }},
+      {"Start New ADIF Log File onto the log's own file",
+       [this] {
+         Globals::G_Log_DB_Changed = false;  // nothing to save first: the new log is written
+         Testing::desktop().answerSaveFile(QDir::fromNativeSeparators(Globals::G_Log_File_Name));
+         w->FileNewLogFile_Action();
+       }},
+  };
+  // Opens the log at `path` and returns the bytes a save finds there.
+  struct Reason {
+    const char* name;
+    std::function<QByteArray(const QString& path)> open;
+  };
+  const QList<Reason> reasons = {
+      {"a file of another logger",
+       [this](const QString& path) {
+         writeFile(path, kForeign);
+         openAndChange(path);
+         return kForeign;
+       }},
+      {"a file changed on disk",
+       [this](const QString& path) {
+         writeFile(path, kLog);
+         openAndChange(path);
+         writeFile(path, kLog + kAppended);
+         return kLog + kAppended;
+       }},
   };
   int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QDir(originals()).removeRecursively();
-    const QString path = folder + QStringLiteral("/export %1.adi").arg(++n);
-    writeFile(path, kForeign);
-    openAndChange(path);
-    c.save();
-    EXPECT_EQ(kept(), QStringList({QStringLiteral("export %1 before saving 2026-12-16 12.00.00Z.adi").arg(n)}));
-    EXPECT_EQ(messagesNaming("Originals").size(), 1);
-    EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORVA Tallyrun"));
+  for (const Reason& r : reasons) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(r.name) + ", " + c.name);
+      QDir(originals()).removeRecursively();
+      const QString path = folder + QStringLiteral("/export %1.adi").arg(++n);
+      const QByteArray found = r.open(path);
+      c.save();
+      const QString copy = originals() + QStringLiteral("/export %1 before saving 2026-12-16 12.00.00Z.adi").arg(n);
+      EXPECT_EQ(kept(), QStringList({QFileInfo(copy).fileName()}));
+      EXPECT_EQ(readFile(copy), found);
+      EXPECT_EQ(messagesNaming("Originals").size(), 1);
+      EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORVA Tallyrun"));
+    }
   }
+
+  // The save as the program ends.
+  QDir(originals()).removeRecursively();
+  const QByteArray found = reasons[1].open(logFile);
+  w->quitApplication();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(window);
+  const QString copy = originals() + "/sprint before saving 2026-12-16 12.00.00Z.adi";
+  EXPECT_EQ(kept(), QStringList{QFileInfo(copy).fileName()});
+  EXPECT_EQ(readFile(copy), found);
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{changedOutside(logFile, copy)});
+  EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
 }
 
 // What makes a file worth keeping: a field outside the program's columns with a value, or a QSL
@@ -342,4 +422,220 @@ TEST_F(OriginalLog, ABackupsFolderThatCannotBeWrittenStopsTheSaveWithTheSystemsR
       << said[0].toStdString();
   EXPECT_TRUE(Globals::G_Log_DB_Changed);
   EXPECT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
+}
+
+// The open log's file changed on disk after it was read: the file as it is is kept before the
+// save writes the open log over it, and the user is told. Only a change of content counts.
+TEST_F(OriginalLog, AFileChangedOnDiskSinceItWasReadIsKeptBeforeTheSave) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool kept;
+    QString also;  // what the message adds
+  };
+  const QByteArray sameLength = QByteArray(kLog).replace("<ZORVA:4>1234", "<ZORVA:4>4321");
+  const QByteArray withForeign = kLog + "<CALL:4>N3QQ<QSO_DATE:8>20261215<TIME_ON:6>150000"
+                                        "<BAND:3>40M<MY_GRIDSQUARE:6>FN31pr<EOR>\n";
+  const QList<Case> cases = {
+      {"a contact appended by another logger", [&] { writeFile(logFile, kLog + kAppended); }, true},
+      {"the same length, the modification time set back",
+       [&] { rewriteKeepingTime(logFile, sameLength); }, true},
+      {"a contact removed", [&] { writeFile(logFile, kLog.left(kLog.indexOf("<EOR>") + 6)); }, true},
+      {"a contact of another logger, with a field of its own",
+       [&] { writeFile(logFile, withForeign); }, true,
+       " The file also holds fields, QSL answers or records that ZORVA Tallyrun does not keep."},
+      {"the same bytes written again", [&] { writeFile(logFile, kLog); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(originals()).removeRecursively();
+    writeFile(logFile, kLog);
+    openAndChange(logFile);
+    c.change();
+    const QByteArray onDisk = readFile(logFile);
+    clickSaveLog();
+
+    const QString copy = originals() + "/sprint before saving 2026-12-16 12.00.00Z.adi";
+    EXPECT_EQ(kept(), c.kept ? QStringList{QFileInfo(copy).fileName()} : QStringList());
+    if (c.kept) EXPECT_EQ(readFile(copy), onDisk);
+    EXPECT_EQ(Testing::desktop().messages(),
+              c.kept ? QStringList{changedOutside(logFile, copy, c.also)} : QStringList());
+    // Nothing is merged: the file holds the open log.
+    const QByteArray saved = readFile(logFile);
+    EXPECT_TRUE(saved.startsWith("ADIF Log Created by ZORVA Tallyrun"));
+    EXPECT_TRUE(saved.contains("<NAME:5>Hiram"));
+    EXPECT_FALSE(saved.contains("VE3XY"));
+    EXPECT_FALSE(saved.contains("N3QQ"));
+    EXPECT_FALSE(Globals::G_Log_DB_Changed);
+  }
+}
+
+// The program's own writes and reads are what it knows of the file: saving again and again,
+// under a new name, a new log and a log opened afresh never take the program's own write for a
+// change. A file deleted on disk holds nothing to keep: the save simply writes it again.
+TEST_F(OriginalLog, TheProgramsOwnSavesAndAFileDeletedOnDiskKeepNothing) {
+  const QString renamed = folder + "/renamed.adi", fresh = folder + "/fresh.adi";
+  const QList<std::pair<const char*, std::function<void()>>> steps = {
+      {"Save Log", [this] { changeLog(); w->FileSaveLog_Action(); }},
+      {"Save Log again", [this] { changeLog(); w->FileSaveLog_Action(); }},
+      {"Save Log As a new file",
+       [&] {
+         Testing::desktop().answerSaveFile(renamed);
+         w->FileSaveLogAs_Action();
+       }},
+      {"Save Log after Save Log As", [this] { changeLog(); w->FileSaveLog_Action(); }},
+      {"Save Log As onto the log's own file",
+       [&] {
+         Testing::desktop().answerSaveFile(renamed);
+         w->FileSaveLogAs_Action();
+       }},
+      {"Start New ADIF Log File",
+       [&] {
+         Testing::desktop().answerSaveFile(fresh);
+         w->FileNewLogFile_Action();
+       }},
+      {"Start New ADIF Log File onto its own file",
+       [&] {
+         Testing::desktop().answerSaveFile(fresh);
+         w->FileNewLogFile_Action();
+       }},
+      {"Open, then Save Log",
+       [&] {
+         Testing::desktop().answerOpenFile(renamed);
+         w->FileOpenLogFile_Action();
+         changeLog();
+         w->FileSaveLog_Action();
+       }},
+      {"Save Log over a file deleted on disk",
+       [&] {
+         ASSERT_TRUE(QFile::remove(renamed));
+         changeLog();
+         w->FileSaveLog_Action();
+       }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    Testing::desktop().clear();
+    step();
+    EXPECT_TRUE(Testing::desktop().messages().isEmpty()) << Testing::desktop().lastMessage().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(originals()));
+    EXPECT_FALSE(Globals::G_Log_DB_Changed);
+    EXPECT_TRUE(readFile(QDir::fromNativeSeparators(Globals::G_Log_File_Name))
+                    .startsWith("ADIF Log Created by ZORVA Tallyrun"));
+  }
+  EXPECT_EQ(Globals::G_Log_File_Name, renamed);
+  EXPECT_TRUE(readFile(renamed).contains("<NAME:5>Hiram"));
+}
+
+// The same changed content is kept once: a save that fails after the copy was made, and the
+// same change met again, make no second copy.
+TEST_F(OriginalLog, AChangedFileIsKeptOnceThoughTheSaveFailsOrTheChangeComesAgain) {
+  writeFile(logFile, kLog + kAppended);
+  changeLog();
+  w->Main_PushButton_Save_Log->setEnabled(true);
+  {
+    // The copy fits; the log's own write does not.
+    Testing::DiskFull full(kLog.size() + kAppended.size() + 100);
+    clickSaveLog();
+  }
+  ASSERT_EQ(kept().size(), 1);
+  EXPECT_EQ(messagesNaming("changed outside").size(), 1);
+  EXPECT_EQ(messagesNaming("Unable to write the log file").size(), 1);
+  EXPECT_EQ(readFile(logFile), kLog + kAppended);
+  EXPECT_TRUE(Globals::G_Log_DB_Changed);
+
+  Testing::desktop().clear();
+  clickSaveLog();
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+  EXPECT_EQ(kept().size(), 1);
+  EXPECT_FALSE(readFile(logFile).contains("VE3XY"));
+
+  // The other logger writes the same again.
+  writeFile(logFile, kLog + kAppended);
+  changeLog();
+  w->FileSaveLog_Action();
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+  EXPECT_EQ(kept().size(), 1);
+}
+
+// Only a finished copy in Backups/Originals counts as kept: the temporary file of a copy cut
+// short before its rename, a file of another name and a link to a copy elsewhere hold the same
+// bytes, yet the file is kept again and the user told.
+TEST_F(OriginalLog, OnlyAFinishedCopyCountsAsKept) {
+  const QString path = folder + "/qrz.adi";
+  const QString name = "qrz before saving 2026-12-15 09.00.00Z.adi";
+  struct Case {
+    const char* name;
+    std::function<void()> put;
+  };
+  const QList<Case> cases = {
+      {"the temporary file of a copy cut short",
+       [&] { writeFile(originals() + "/" + name + ".zorva-save-Ab12Cd", kForeign); }},
+      {"a file of another name", [&] { writeFile(originals() + "/qrz.adi", kForeign); }},
+      {"a link named as a kept copy",
+       [&] {
+         writeFile(folder + "/elsewhere.adi", kForeign);
+         ASSERT_TRUE(QFile::link(folder + "/elsewhere.adi", originals() + "/" + name));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(originals()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(originals()));
+    c.put();
+    writeFile(path, kForeign);
+    openAndChange(path);
+    clickSaveLog();
+    const QString copy = originals() + "/qrz before saving 2026-12-16 12.00.00Z.adi";
+    EXPECT_EQ(readFile(copy), kForeign);
+    EXPECT_EQ(messagesNaming(copy).size(), 1);
+    EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORVA Tallyrun"));
+  }
+  // A finished copy of the same bytes is enough.
+  writeFile(path, kForeign);
+  openAndChange(path);
+  clickSaveLog();
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
+// A second copy of the program, with a data folder of its own, opens the same log, merges a
+// contact into it and saves it; this copy then saves its own changes over the file.
+TEST_F(OriginalLog, ASaveOfTheSameLogByASecondCopyIsKept) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ZORVA_SHARED_LOG"), logFile);
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=OriginalLog.RunsAsASecondCopySavingTheSameLog")});
+  ASSERT_TRUE(second.waitForFinished(60000));
+  const QByteArray out = second.readAllStandardOutput();
+  ASSERT_TRUE(out.contains("second copy saved the log\n")) << out.toStdString();
+  const QByteArray theirs = readFile(logFile);
+  ASSERT_TRUE(theirs.contains("VE3XY"));
+
+  changeLog();
+  w->Main_PushButton_Save_Log->setEnabled(true);
+  clickSaveLog();
+  const QString copy = originals() + "/sprint before saving 2026-12-16 12.00.00Z.adi";
+  ASSERT_EQ(kept(), QStringList{QFileInfo(copy).fileName()});
+  EXPECT_EQ(readFile(copy), theirs);
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{changedOutside(logFile, copy)});
+  EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
+  EXPECT_FALSE(readFile(logFile).contains("VE3XY"));
+}
+
+TEST_F(OriginalLog, RunsAsASecondCopySavingTheSameLog) {
+  const QString shared = qEnvironmentVariable("ZORVA_SHARED_LOG");
+  if (shared.isEmpty()) GTEST_SKIP() << "runs only as the second copy started by another test";
+  Testing::desktop().answerOpenFile(shared);
+  w->FileOpenLogFile_Action();
+  ASSERT_EQ(Globals::G_Log_File_Name, shared);
+  const QString extra = folder + "/more.adi";
+  writeFile(extra, kMerge);
+  Testing::desktop().answerOpenFile(extra);
+  w->FileImportMergeIntoCurrentLog_Action();
+  clickSaveLog();
+  if (readFile(shared).contains("VE3XY") && !QFileInfo::exists(originals()))
+    std::printf("second copy saved the log\n");
+  std::fflush(stdout);
 }
