@@ -883,10 +883,10 @@ QString leftOutMessage(const QString& file, const AdifFindings& f) {
 
   if (f.leftOutRecords > 0) {
     QString text = counted(f.leftOutRecords, "record", "records") + ofFile() +
-                   (f.leftOutRecords == 1 ? QStringLiteral(" could not be read and has been left out")
-                                          : QStringLiteral(" could not be read and have been left out")) +
-                   QStringLiteral(": a record must end with <EOR> and hold fields written as "
-                                  "<NAME:length>value.\n\nLeft out: ");
+                   QStringLiteral(" could not be read and ") +
+                   (f.leftOutRecords == 1 ? QStringLiteral("has") : QStringLiteral("have")) +
+                   QStringLiteral(" been left out: a record must end with <EOR> and hold fields "
+                                  "written as <NAME:length>value.\n\nLeft out: ");
     const QStringList& calls = f.leftOutCalls;
     if (!calls.isEmpty()) text += namedList(calls, comma);
     const qint64 withoutCall = f.leftOutRecords - calls.size();
@@ -898,7 +898,8 @@ QString leftOutMessage(const QString& file, const AdifFindings& f) {
   }
   if (f.unreadableFields > 0) {
     paragraphs << counted(f.unreadableFields, "field", "fields") + ofFile() +
-                      QStringLiteral(" written without a length (<NAME>value) could not be read and ") +
+                      QStringLiteral(" written without a length (<NAME>value) could not be read "
+                                     "and ") +
                       (f.unreadableFields == 1 ? QStringLiteral("has") : QStringLiteral("have")) +
                       QStringLiteral(" been left out of the records read.") +
                       concerned(f.recordsWithUnreadableFields, comma);

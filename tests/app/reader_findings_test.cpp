@@ -124,7 +124,8 @@ TEST_F(ReaderFindings, ALogSavedUnderANameHoldingMarkupReopensWithItsOwnContacts
     ASSERT_EQ(Globals::G_Log_File_Name, path);
     EXPECT_EQ(column(w, 5), QStringList({"W1AW", "K2BB"}));
     EXPECT_EQ(storedRows(), 2);
-    EXPECT_TRUE(messagesNaming("LoadLogFile").isEmpty()) << Testing::desktop().lastMessage().toStdString();
+    EXPECT_TRUE(messagesNaming("LoadLogFile").isEmpty())
+        << Testing::desktop().lastMessage().toStdString();
     Globals::WaitForBackup();
   }
 }
