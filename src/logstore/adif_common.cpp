@@ -143,6 +143,10 @@ QByteArray header(const QString& firstLine, qint64 recordCount, const QString& n
   h += QStringLiteral("Record Count: ") + QString::number(recordCount) + u'\n';
   h += QStringLiteral("Log Filename: ") + nativePath + u'\n';
   h += u'\n';
+  // The header is free text that readers skip up to the first "<EOH>": a "<" or ">" in a value
+  // (a file's name, a callsign) could close it early and turn the rest into records. They are
+  // written as the angle quotation marks they look like.
+  h.replace(u'<', u'\u2039').replace(u'>', u'\u203A');
   h += QStringLiteral("<EOH>\n");
   h += u'\n';
   return h.toUtf8();

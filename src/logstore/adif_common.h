@@ -26,7 +26,8 @@ bool isNumber(const QByteArray& utf8);
 // the nearest hertz). A stored text that is no number is written as stored.
 QByteArray formatFreq(const QByteArray& stored);
 
-// The 13 header lines, "<EOH>" among them. `firstLine` is the line that names the program.
+// The 13 header lines, "<EOH>" among them. `firstLine` is the line that names the program. No
+// "<" or ">" stands in the header but in its "<EOH>": any in the values is written as "‹" or "›".
 QByteArray header(const QString& firstLine, qint64 recordCount, const QString& nativePath,
                   const QDateTime& now);
 

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -61,6 +63,9 @@ constexpr int kLongestTag = 16;
 const QString kOpenFailed = QStringLiteral("Globals.LoadLogFile: ADIF log file failed to open !!!");
 const QString kNoEoh =
     QStringLiteral("LoadLogFile: Invalid ADIF File format - No End-of-Header <EOH> Tag found");
+const QString kNotText = QStringLiteral(
+    "LoadLogFile: Invalid ADIF File format - The file is not in a text encoding ZORVA Tallyrun "
+    "reads (UTF-8 or Latin-1)");
 const QString kDbError = QStringLiteral("LoadLogFile: Log DB Error: ");
 
 bool isSpace(char c) {
@@ -172,6 +177,29 @@ QByteArray decodeValue(const char* p, qsizetype n) {
   return QString::fromLatin1(p, n).toUtf8();
 }
 
+// At most the first 20 characters of a text, on one line, to name it in a message.
+QString excerpt(const char* p, qsizetype n) {
+  constexpr qsizetype kShown = 20;
+  qsizetype cut = std::min<qsizetype>(n, 8 * kShown);
+  while (cut < n && cut > 0 && isContinuation(p[cut])) --cut;
+  QString text = QString::fromUtf8(decodeValue(p, cut)).simplified();
+  if (text.size() <= kShown && cut == n) return text;
+  qsizetype keep = std::min(kShown, text.size());
+  if (keep < text.size() && text[keep].isLowSurrogate()) --keep;
+  return text.left(keep).trimmed() + QStringLiteral("...");
+}
+
+// Whether a FREQ value is a number with more than the six decimals (the hertz) the log keeps.
+bool freqLosesDigits(const QByteArray& v) {
+  // The usual case, a plain number with six decimals at most, needs no arithmetic.
+  const qsizetype point = v.indexOf('.');
+  const bool exponent = v.contains('e') || v.contains('E');
+  if (!exponent && (point < 0 || v.size() - point - 1 <= 6)) return false;
+  double mhz = 0, kept = 0;
+  if (!Adif::readNumber(v, &mhz)) return false;
+  return !Adif::readNumber(TextForms::formatFreq(mhz).toLatin1(), &kept) || kept != mhz;
+}
+
 void appendKeyPart(QByteArray& key, const QByteArray& part) {
   const quint32 n = quint32(part.size());
   key.append(reinterpret_cast<const char*>(&n), sizeof n);
@@ -229,7 +257,8 @@ class Reader {
   };
 
   Parse parseTag(qsizetype at, Match& m) const;
-  bool atFieldBoundary(qsizetype at) const;
+  qsizetype endOfBlanks(qsizetype at);
+  bool atFieldBoundary(qsizetype at);
   qsizetype endOfRecordFrom(qsizetype from);
   qsizetype valueEnd(qsizetype start, qint64 length);
   void noteField(int tag, qsizetype begin, qsizetype end);
@@ -238,9 +267,14 @@ class Reader {
     if (firstFindingOnly_) done_ = true;
   }
   void readFieldWithoutLength(const Match& m);
+  void passOver(qsizetype from, qsizetype to);
+  QString recordCall() const;
+  QString recordName() const;
+  QString callsOfRecord() const;
   void leaveRecordOut();
   void clearRecord();
   void finishRecord();
+  void readRecord();
   QByteArray spc(const QByteArray& state, const QByteArray& country);
   void stop(const QString& message) {
     stopped_ = true;
@@ -260,6 +294,14 @@ class Reader {
   int unreadableInRecord_ = 0;
   const char* lengthlessCall_ = nullptr;
   qsizetype lengthlessCallSize_ = 0;
+  // The record's CALL values in file order, whether one of its fields was given twice with
+  // another value, and the first non-blank text that stood outside its fields.
+  std::vector<Slot> calls_;
+  bool fieldTwice_ = false;
+  const char* outsideText_ = nullptr;
+  qsizetype outsideTextSize_ = 0;
+  // The records met so far, those left out included: the place of the record being read.
+  qint64 records_ = 0;
   QByteArray columns_[C_COUNT];
   std::unique_ptr<LogStoreSql::Statement> insert_;
   QSet<QByteArray> stored_;
@@ -273,6 +315,11 @@ class Reader {
   AdifFindings findings_;
   // The last "<EOR>" found: the first one at or after every position in [searchedFrom_, eor_].
   qsizetype searchedFrom_ = -1, eor_ = -1;
+  // Runs of blanks already walked, by their end: [begin, end) holds blanks only, and `end` is
+  // the first byte that is not one (or the end of the text).
+  std::map<qsizetype, qsizetype> blankRuns_;
+  // Whether the "<" at a position begins a field, an "<EOR>" or an "<EOH>", once decided.
+  QHash<qsizetype, bool> boundaryTags_;
   qint64 walked_ = 0;
 };
 
@@ -311,11 +358,15 @@ bool Reader::prepare() {
 }
 
 // A tag at `at` (which holds "<"): "<NAME:digits[anything]>" is a field, "<NAME>" a marker, and
-// "<NAME:[anything but digits]>" a tag without a length.
+// "<NAME:[anything but digits]>" a tag without a length. `m.after` is where the tag ends, or,
+// for no tag, where the look ended: the next "<" or the end of the text.
 Reader::Parse Reader::parseTag(qsizetype at, Match& m) const {
   qsizetype j = at + 1;
   while (j < end_ && data_[j] != ':' && data_[j] != '>' && data_[j] != '<') ++j;
-  if (j >= end_ || data_[j] == '<') return Parse::NotATag;
+  if (j >= end_ || data_[j] == '<') {
+    m.after = j;
+    return Parse::NotATag;
+  }
   m.nameBegin = at + 1;
   m.nameEnd = j;
   if (data_[j] == '>') {
@@ -332,31 +383,66 @@ Reader::Parse Reader::parseTag(qsizetype at, Match& m) const {
     ++digits;
   }
   while (k < end_ && data_[k] != '>' && data_[k] != '<') ++k;
-  if (k >= end_ || data_[k] == '<') return Parse::NotATag;
+  if (k >= end_ || data_[k] == '<') {
+    m.after = k;
+    return Parse::NotATag;
+  }
   m.after = k + 1;
   if (digits == 0) return Parse::NoLength;
   m.length = length;
   return Parse::Field;
 }
 
+// The first position at or after `at` that holds no blank or line end (or the end of the text).
+// Many declared lengths may point into one long run of blanks: each run is walked once, and a
+// later look from inside it jumps to its end.
+qsizetype Reader::endOfBlanks(qsizetype at) {
+  auto next = blankRuns_.upper_bound(at);  // the first run walked that ends after `at`
+  if (next != blankRuns_.end() && next->second <= at) return next->first;
+  // Walk to the first byte that is no blank, or to the beginning of the next run walked.
+  const qsizetype from = at;
+  const qsizetype stop = next != blankRuns_.end() ? next->second : end_;
+  while (at < stop && isSpace(data_[at])) ++at;
+  walked_ += at - from;
+  if (at == from) return at;
+  qsizetype runEnd = at;
+  if (next != blankRuns_.end() && at == next->second) {
+    runEnd = next->first;
+    blankRuns_.erase(next);
+  }
+  blankRuns_.emplace(runEnd, from);
+  return runEnd;
+}
+
 // Whether a value may end at `at`: only blanks or line ends follow before the next tag, an
 // end-of-record marker or the end of the text.
-bool Reader::atFieldBoundary(qsizetype at) const {
-  while (at < end_ && isSpace(data_[at])) ++at;
+bool Reader::atFieldBoundary(qsizetype at) {
+  at = endOfBlanks(at);
   if (at >= end_) return true;
   if (data_[at] != '<') return false;
+  // Each "<" is decided once: a tag is read up to the next "<" at most, so deciding every "<"
+  // of the text once walks it once.
+  const auto known = boundaryTags_.constFind(at);
+  if (known != boundaryTags_.constEnd()) return known.value();
   Match m;
+  bool boundary = false;
   switch (parseTag(at, m)) {
-    case Parse::Field: return true;
+    case Parse::Field:
+      boundary = true;
+      break;
     case Parse::Marker: {
       const char* p = data_ + m.nameBegin;
       const qsizetype n = m.nameEnd - m.nameBegin;
-      return equalsIgnoringCase(p, n, "EOR") || equalsIgnoringCase(p, n, "EOH");
+      boundary = equalsIgnoringCase(p, n, "EOR") || equalsIgnoringCase(p, n, "EOH");
+      break;
     }
     case Parse::NoLength:
-    case Parse::NotATag: return false;
+    case Parse::NotATag:
+      break;
   }
-  return false;
+  walked_ += m.after - at;
+  boundaryTags_.insert(at, boundary);
+  return boundary;
 }
 
 // The position of the first "<EOR>" (any letter case) that begins at or after `from`, or the end
@@ -414,14 +500,21 @@ qsizetype Reader::valueEnd(qsizetype start, qint64 length) {
 }
 
 void Reader::run() {
+  // The text from `passedFrom` to the next tag is in no field, tag or marker.
+  qsizetype passedFrom = pos_;
   while (!stopped_ && !done_ && pos_ < end_) {
     const void* lt = std::memchr(data_ + pos_, '<', std::size_t(end_ - pos_));
     if (!lt) break;
     const qsizetype at = static_cast<const char*>(lt) - data_;
     Match m;
-    switch (parseTag(at, m)) {
+    const Parse parse = parseTag(at, m);
+    if (parse == Parse::NotATag) {
+      pos_ = at + 1;
+      continue;
+    }
+    passOver(passedFrom, at);
+    switch (parse) {
       case Parse::NotATag:
-        pos_ = at + 1;
         break;
       case Parse::Marker: {
         pos_ = m.after;
@@ -450,20 +543,40 @@ void Reader::run() {
           Slot& s = slots_[tag];
           // A second value of a field in one record replaces the first, which is then lost.
           if (s.present && s.n > 0 &&
-              (s.n != e - b || std::memcmp(s.p, data_ + b, std::size_t(s.n)) != 0))
+              (s.n != e - b || std::memcmp(s.p, data_ + b, std::size_t(s.n)) != 0)) {
+            fieldTwice_ = true;
             noteMore();
+          }
           s.p = data_ + b;
           s.n = e - b;
           s.present = true;
           s.order = tagsInRecord_;
+          if (tag == T_CALL) calls_.push_back(s);
         }
         pos_ = vEnd;
         break;
       }
     }
+    passedFrom = pos_;
   }
+  if (stopped_ || done_) return;
+  passOver(passedFrom, end_);
   // A last record without "<EOR>" is not stored.
-  if (!stopped_ && !done_ && (tagsInRecord_ > 0 || unreadableInRecord_ > 0)) leaveRecordOut();
+  if (tagsInRecord_ > 0 || unreadableInRecord_ > 0) {
+    ++records_;
+    leaveRecordOut();
+  }
+}
+
+// The text in [from, to) is in no field, tag or marker: the reading passes over it. Blanks and
+// line ends there are normal; the first other text is kept for the record it stands in.
+void Reader::passOver(qsizetype from, qsizetype to) {
+  if (outsideText_) return;
+  while (from < to && isSpace(data_[from])) ++from;
+  if (from == to) return;
+  while (to > from && isSpace(data_[to - 1])) --to;
+  outsideText_ = data_ + from;
+  outsideTextSize_ = to - from;
 }
 
 // A field written without a length ("<NAME>text" or "<NAME:>text"; `m` is its tag): its value
@@ -486,17 +599,45 @@ void Reader::readFieldWithoutLength(const Match& m) {
   noteMore();
 }
 
-// Counts the record read so far as left out, with its call where one can be read: a CALL field,
-// or else the text of a "<CALL>" without a length.
+// A call as the log stores it: "?" read as "0", letters upper-cased.
+QString callText(const char* p, qsizetype n) {
+  QByteArray call = decodeValue(p, n);
+  call.replace('?', '0');
+  return QString::fromUtf8(upperText(call));
+}
+
+// The call of the record read so far where one can be read: a CALL field, or else the text of
+// a "<CALL>" without a length.
+QString Reader::recordCall() const {
+  if (slots_[T_CALL].present) return callText(slots_[T_CALL].p, slots_[T_CALL].n);
+  if (lengthlessCall_) return callText(lengthlessCall_, lengthlessCallSize_);
+  return {};
+}
+
+// The record read so far by its call, else by its place in the file.
+QString Reader::recordName() const {
+  const QString call = recordCall();
+  return call.isEmpty() ? QStringLiteral("record ") + QString::number(records_) : call;
+}
+
+// The record by the different calls it gives ("K1AB and W2XY", for records run together), or by
+// its name when it gives one call or none.
+QString Reader::callsOfRecord() const {
+  QStringList calls;
+  for (const Slot& s : calls_) {
+    const QString call = callText(s.p, s.n);
+    if (!call.isEmpty() && !calls.contains(call)) calls << call;
+  }
+  if (calls.size() < 2) return recordName();
+  const QString last = calls.takeLast();
+  return calls.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// Counts the record read so far as left out, with its call where one can be read.
 void Reader::leaveRecordOut() {
   ++findings_.leftOutRecords;
-  QByteArray call;
-  if (slots_[T_CALL].present)
-    call = decodeValue(slots_[T_CALL].p, slots_[T_CALL].n);
-  else if (lengthlessCall_)
-    call = decodeValue(lengthlessCall_, lengthlessCallSize_);
-  call.replace('?', '0');
-  if (!call.isEmpty()) findings_.leftOutCalls << QString::fromUtf8(upperText(call));
+  const QString call = recordCall();
+  if (!call.isEmpty()) findings_.leftOutCalls << call;
   noteMore();
 }
 
@@ -506,6 +647,10 @@ void Reader::clearRecord() {
   lengthlessCall_ = nullptr;
   lengthlessCallSize_ = 0;
   for (Slot& s : slots_) s.present = false;
+  calls_.clear();
+  fieldTwice_ = false;
+  outsideText_ = nullptr;
+  outsideTextSize_ = 0;
 }
 
 // Notes a field whose (trimmed) value the log's file will not hold again: any field but the
@@ -521,21 +666,24 @@ void Reader::noteField(int tag, qsizetype begin, qsizetype end) {
 }
 
 void Reader::finishRecord() {
-  // A record with fields, but none of them readable, is left out; nothing between two markers
-  // is no record at all.
-  if (tagsInRecord_ == 0) {
-    if (unreadableInRecord_ > 0) leaveRecordOut();
-    clearRecord();
-    return;
+  // A record with fields, but none of them readable, is left out. Nothing between two markers
+  // is no record at all, and text there (a note between records) belongs to no contact.
+  if (tagsInRecord_ > 0 || unreadableInRecord_ > 0) {
+    ++records_;
+    if (tagsInRecord_ == 0)
+      leaveRecordOut();
+    else
+      readRecord();
   }
-  findings_.unreadableFields += unreadableInRecord_;
-  Slot got[T_COUNT];
-  std::copy(std::begin(slots_), std::end(slots_), std::begin(got));
   clearRecord();
+}
 
+// Notes what the log will not hold of the record as the file gives it, and reads the record
+// into Log_DB (a scan only checks it).
+void Reader::readRecord() {
   for (QByteArray& c : columns_) c = QByteArray();
-  auto value = [&](int tag) { return decodeValue(got[tag].p, got[tag].n); };
-  auto has = [&](int tag) { return got[tag].present; };
+  auto value = [&](int tag) { return decodeValue(slots_[tag].p, slots_[tag].n); };
+  auto has = [&](int tag) { return slots_[tag].present; };
 
   // Start and end times: 4 characters get "00", 6 stay, none stores nothing, any other length
   // stops the reading (naming the one met last when both are bad).
@@ -549,15 +697,30 @@ void Reader::finishRecord() {
       columns_[column] = v + "00";
     else if (n == 6)
       columns_[column] = v;
-    else if (n != 0 && got[tag].order > badTimeOrder) {
-      badTimeOrder = got[tag].order;
+    else if (n != 0 && slots_[tag].order > badTimeOrder) {
+      badTimeOrder = slots_[tag].order;
       stop((tag == T_TIME_ON ? QStringLiteral("LoadLogFile: Invalid TIME_ON Tag Value: ")
                              : QStringLiteral("LoadLogFile: Invalid TIME_OFF Tag Value: ")) +
            QString::fromUtf8(v));
     }
   }
-  // A scan stores nothing; the times are all it has to check.
-  if (stopped_ || !db_) return;
+  if (stopped_) return;
+
+  findings_.unreadableFields += unreadableInRecord_;
+  if (unreadableInRecord_ > 0) findings_.recordsWithUnreadableFields << recordName();
+  if (fieldTwice_) findings_.recordsWithFieldsTwice << callsOfRecord();
+  if (outsideText_) {
+    findings_.recordsWithTextOutsideFields
+        << recordName() + QStringLiteral(" (\"") + excerpt(outsideText_, outsideTextSize_) +
+               QStringLiteral("\")");
+    noteMore();
+  }
+  if (has(T_FREQ) && freqLosesDigits(value(T_FREQ))) {
+    findings_.recordsWithRoundedFrequency << recordName();
+    noteMore();
+  }
+  // A scan stores nothing.
+  if (!db_) return;
 
   bool bandGiven = false;
   if (has(T_BAND)) {
@@ -682,47 +845,90 @@ qsizetype endOfHeader(const QByteArray& data) {
   return -1;
 }
 
+// Whether the bytes can be text in an encoding the reader reads (UTF-8 or Latin-1). UTF-16 and
+// UTF-32, with or without a byte-order mark, hold zero bytes (their "<" is "<" and a zero byte,
+// or a zero byte and "<"), and so does any file that is no text at all.
+bool inReadableEncoding(const QByteArray& data) {
+  if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) return false;
+  return std::memchr(data.constData(), 0, std::size_t(data.size())) == nullptr;
+}
+
 // "1 record", "2 records".
 QString counted(qint64 n, const char* one, const char* many) {
   return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
 }
 
-// At most this many calls of the records left out are named; the rest are counted.
+// At most this many records are named in a list; the rest are counted.
 constexpr qsizetype kNamedCalls = 20;
 
-// What a reading left out of the log, said once when the reading is done.
+// The first names of a list, joined, and how many more there are.
+QString namedList(const QStringList& names, const QString& separator) {
+  QString text = names.mid(0, kNamedCalls).join(separator);
+  if (names.size() > kNamedCalls)
+    text += QStringLiteral(" and ") + QString::number(names.size() - kNamedCalls) +
+            QStringLiteral(" more");
+  return text;
+}
+
+// What a reading left out of the log or changed, said once when the reading is done. The first
+// paragraph names the file.
 QString leftOutMessage(const QString& file, const AdifFindings& f) {
-  QString text = QStringLiteral("LoadLogFile: ");
   const QString native = QDir::toNativeSeparators(file);
+  QStringList paragraphs;
+  auto ofFile = [&] { return paragraphs.isEmpty() ? QStringLiteral(" of ") + native : QString(); };
+  auto concerned = [](const QStringList& names, const QString& separator) {
+    return QStringLiteral("\n\nContacts concerned: ") + namedList(names, separator) +
+           QStringLiteral(".");
+  };
+  const QString comma = QStringLiteral(", "), semicolon = QStringLiteral("; ");
+
   if (f.leftOutRecords > 0) {
-    text += counted(f.leftOutRecords, "record", "records") + QStringLiteral(" of ") + native +
-            (f.leftOutRecords == 1 ? QStringLiteral(" could not be read and has been left out")
-                                   : QStringLiteral(" could not be read and have been left out")) +
-            QStringLiteral(": a record must end with <EOR> and hold fields written as "
-                           "<NAME:length>value.\n\nLeft out: ");
+    QString text = counted(f.leftOutRecords, "record", "records") + ofFile() +
+                   QStringLiteral(" could not be read and ") +
+                   (f.leftOutRecords == 1 ? QStringLiteral("has") : QStringLiteral("have")) +
+                   QStringLiteral(" been left out: a record must end with <EOR> and hold fields "
+                                  "written as <NAME:length>value.\n\nLeft out: ");
     const QStringList& calls = f.leftOutCalls;
-    if (!calls.isEmpty()) {
-      text += calls.mid(0, kNamedCalls).join(QStringLiteral(", "));
-      if (calls.size() > kNamedCalls)
-        text += QStringLiteral(" and ") + QString::number(calls.size() - kNamedCalls) +
-                QStringLiteral(" more");
-    }
+    if (!calls.isEmpty()) text += namedList(calls, comma);
     const qint64 withoutCall = f.leftOutRecords - calls.size();
     if (withoutCall > 0)
       text += (calls.isEmpty() ? QString() : QStringLiteral("; ")) +
               counted(withoutCall, "record", "records") +
               QStringLiteral(" without a call that can be read");
-    text += QStringLiteral(".");
-    if (f.unreadableFields > 0) text += QStringLiteral("\n\n");
+    paragraphs << text + QStringLiteral(".");
   }
   if (f.unreadableFields > 0) {
-    text += counted(f.unreadableFields, "field", "fields") +
-            (f.leftOutRecords > 0 ? QString() : QStringLiteral(" of ") + native) +
-            QStringLiteral(" written without a length (<NAME>value) could not be read and ") +
-            (f.unreadableFields == 1 ? QStringLiteral("has") : QStringLiteral("have")) +
-            QStringLiteral(" been left out of the records read.");
+    paragraphs << counted(f.unreadableFields, "field", "fields") + ofFile() +
+                      QStringLiteral(" written without a length (<NAME>value) could not be read "
+                                     "and ") +
+                      (f.unreadableFields == 1 ? QStringLiteral("has") : QStringLiteral("have")) +
+                      QStringLiteral(" been left out of the records read.") +
+                      concerned(f.recordsWithUnreadableFields, comma);
   }
-  return text + QStringLiteral("\n\nThe file itself is unchanged.");
+  // "1 record gives ...", "2 records give ...", and the records named.
+  auto aboutRecords = [&](const QStringList& names, const char* one, const char* many,
+                          const QString& rest) {
+    if (names.isEmpty()) return;
+    paragraphs << counted(names.size(), "record", "records") + ofFile() + u' ' +
+                      QLatin1String(names.size() == 1 ? one : many) + rest +
+                      concerned(names, semicolon);
+  };
+  aboutRecords(f.recordsWithFieldsTwice, "gives", "give",
+               QStringLiteral(" a field twice, as a record without <EOR> that runs into the next "
+                              "one does: only the last value of each field has been kept, in one "
+                              "contact."));
+  aboutRecords(f.recordsWithTextOutsideFields, "holds", "hold",
+               QStringLiteral(" text outside the fields (past a field's declared length, or "
+                              "without a tag), which could not be read and has been left out."));
+  if (const qsizetype n = f.recordsWithRoundedFrequency.size(); n > 0) {
+    paragraphs << counted(n, "frequency", "frequencies") + ofFile() +
+                      QStringLiteral(" with more than six decimals ") +
+                      (n == 1 ? QStringLiteral("has") : QStringLiteral("have")) +
+                      QStringLiteral(" been rounded to the hertz.") +
+                      concerned(f.recordsWithRoundedFrequency, comma);
+  }
+  return QStringLiteral("LoadLogFile: ") + paragraphs.join(QStringLiteral("\n\n")) +
+         QStringLiteral("\n\nThe file itself is unchanged.");
 }
 
 qint64 g_lastValueWalk = 0;
@@ -748,7 +954,7 @@ bool LoadLogFile(const QString& file, bool merge) {
   if (f.error() != QFileDevice::NoError) return failLoad(merge, kOpenFailed);
 
   const qsizetype start = endOfHeader(data);
-  if (start < 0) return failLoad(merge, kNoEoh);
+  if (start < 0) return failLoad(merge, inReadableEncoding(data) ? kNoEoh : kNotText);
 
   QString error;
   LogStoreSql::Transaction tx(db);
@@ -800,8 +1006,7 @@ bool LoadLogFile(const QString& file, bool merge) {
   BackupLogDB();
   LogAnnouncer::instance().announceReplaced();
   LogWindowCalls::setStartLoggingEnabled(true);
-  if (findings.leftOutRecords > 0 || findings.unreadableFields > 0)
-    Platform::message(leftOutMessage(file, findings));
+  if (findings.saysSomething()) Platform::message(leftOutMessage(file, findings));
   if (stopped) Platform::message(stopMessage);
   if (QFileInfo(file).fileName().compare(QStringLiteral("Recovered-Log.adi"), Qt::CaseInsensitive) == 0)
     Platform::message(cautionText(), Platform::Icon::Warning,
@@ -812,12 +1017,14 @@ bool LoadLogFile(const QString& file, bool merge) {
 AdifFindings ScanAdifText(const QByteArray& text, bool firstFindingOnly) {
   const qsizetype start = endOfHeader(text);
   if (start < 0) {
-    // The reader refuses the whole text: any field in it would be lost. A text without a single
-    // field (a note, an empty file) holds nothing of a log.
+    // The reader refuses the whole text: any field in it would be lost, and so would any text
+    // in an encoding it does not read. A text without a single field (a note, an empty file)
+    // holds nothing of a log.
     Reader reader(text, 0, false, nullptr, true);
     reader.run();
     AdifFindings refused;
-    refused.heldMoreThanKept = reader.metField() || reader.findings().heldMoreThanKept;
+    refused.heldMoreThanKept = reader.metField() || reader.findings().heldMoreThanKept ||
+                               !inReadableEncoding(text);
     return refused;
   }
   Reader reader(text, start, false, nullptr, firstFindingOnly);

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringEncoder>
 
 #include <unistd.h>
 
@@ -213,12 +214,23 @@ TEST_F(AdifReader, ValueNeverRunsAcrossTheEndOfItsRecord) {
 }
 
 // A record without "<EOR>", or with no field the reader can read, is left out, as are fields
-// written without a length: once the reading is done, one message says how many and names the
-// calls it can read. Loading and merging alike.
+// written without a length; a record run into the next for want of its "<EOR>" keeps the last
+// value of each field, text outside the fields is passed over and a frequency is rounded to the
+// hertz. Once the reading is done, one message says how many and names the records by their
+// calls (or places), and the file counts as holding more than the log keeps. Blanks and line
+// ends between fields, and text between records, are no part of a contact. Loading and merging
+// alike.
 TEST_F(AdifReader, WhatIsLeftOutIsSaidOnceWithTheCallsThatCanBeRead) {
   const QString said = "LoadLogFile: %1 of %2 could not be read and %3 been left out: a record "
                        "must end with <EOR> and hold fields written as <NAME:length>value.\n\n"
                        "Left out: %4.\n\nThe file itself is unchanged.";
+  const QString unchanged = "\n\nThe file itself is unchanged.";
+  const QString twice = " a field twice, as a record without <EOR> that runs into the next one "
+                        "does: only the last value of each field has been kept, in one contact."
+                        "\n\nContacts concerned: ";
+  const QString outside = " text outside the fields (past a field's declared length, or without "
+                          "a tag), which could not be read and has been left out.\n\nContacts "
+                          "concerned: ";
   QByteArray manyCalls;
   QStringList twenty;
   for (int i = 0; i < 25; ++i) {
@@ -248,15 +260,52 @@ TEST_F(AdifReader, WhatIsLeftOutIsSaidOnceWithTheCallsThatCanBeRead) {
       {"a field without a length in a record that is read",
        "<CALL:4>K1AB<MY_GRIDSQUARE>FN31<EOR>\n<CALL:4>W2XY<EOR>\n", 2,
        "LoadLogFile: 1 field of %1 written without a length (<NAME>value) could not be read and "
-       "has been left out of the records read.\n\nThe file itself is unchanged."},
+       "has been left out of the records read.\n\nContacts concerned: K1AB." + unchanged},
       {"a record left out and fields without a length",
        "<CALL:4>K1AB<APP_A>1<APP_B>2<EOR>\n<CALL:4>W2XY", 1,
        said.arg("1 record", "%1", "has", "W2XY").replace(
            ".\n\nThe file", ".\n\n2 fields written without a length (<NAME>value) could not be "
-                             "read and have been left out of the records read.\n\nThe file")},
-      // Text between records, nothing between two markers, a marker that carries nothing.
-      {"nothing that holds a contact", "<CALL:4>K1AB<EOR>\nend of log\n<EOR><eor>\n<APP_LoTW_EOF>\n",
-       1, ""},
+                             "read and have been left out of the records read.\n\nContacts "
+                             "concerned: K1AB.\n\nThe file")},
+      // The record is named by the call it could not read, or by its place in the file.
+      {"a call without a length beside readable fields",
+       "<CALL:4>K1AB<EOR>\n<call>w1aw<QSO_DATE:8>20261215<TIME_ON:4>1200<EOR>\n"
+       "<QSO_DATE:8>20261215<APP_X>1<EOR>\n", 3,
+       "LoadLogFile: 2 fields of %1 written without a length (<NAME>value) could not be read and "
+       "have been left out of the records read.\n\nContacts concerned: W1AW, record 3." + unchanged},
+      {"a record without <EOR> in the middle, run into the next",
+       "<CALL:4>K1AB<QSO_DATE:8>20261215<TIME_ON:4>1200\n"
+       "<CALL:4>W2XY<QSO_DATE:8>20261215<TIME_ON:4>1300<EOR>\n<CALL:4>N3QQ<EOR>\n", 2,
+       "LoadLogFile: 1 record of %1 gives" + twice + "K1AB and W2XY." + unchanged},
+      {"a field given twice, and once more with the same value",
+       "<CALL:4>K1AB<NAME:3>Bob<NAME:3>Rob<EOR>\n<CALL:4>W2XY<NAME:3>Bob<NAME:3>Bob<EOR>\n"
+       "<CALL:4>N3QQ<BAND:3>40M<CALL:4>W4ZZ<BAND:3>20M<CALL:4>K5YY<EOR>\n", 3,
+       "LoadLogFile: 2 records of %1 give" + twice + "K1AB; N3QQ, W4ZZ and K5YY." + unchanged},
+      {"text past a declared length, and text without a tag",
+       "<CALL:4>W2TSX<QSO_DATE:8>20261215<EOR>\n<CALL:4>K1AB<NAME:4>JOHNNY\n<EOR>\n"
+       "QSO_DATE:8>20261215<CALL:4>N3QQ<EOR>\n<BAND:3>20M<COMMENT:2>ok, see QSL card via bureau<EOR>\n", 4,
+       "LoadLogFile: 4 records of %1 hold" + outside +
+           "W2TS (\"X\"); K1AB (\"NY\"); N3QQ (\"QSO_DATE:8>20261215\"); record 4 (\", see QSL "
+           "card via b...\")." + unchanged},
+      {"frequencies with more than six decimals",
+       "<CALL:4>K1AB<FREQ:10>14.0255557<EOR>\n<CALL:4>W2XY<FREQ:9>7.0300000<EOR>\n"
+       "<FREQ:12>7.03000005e0<EOR>\n<CALL:4>N3QQ<FREQ:6>7.0305<EOR>\n", 4,
+       "LoadLogFile: 2 frequencies of %1 with more than six decimals have been rounded to the "
+       "hertz.\n\nContacts concerned: K1AB, record 3." + unchanged},
+      {"all at once: one message, the file named once",
+       "<CALL:4>K1AB<APP_A>1<NAME:3>Bob<NAME:3>Rob<FREQ:9>7.0300001<COMMENT:2>okX<EOR>\n"
+       "<CALL:4>W2XY", 1,
+       said.arg("1 record", "%1", "has", "W2XY").replace(
+           ".\n\nThe file", ".\n\n1 field written without a length (<NAME>value) could not be "
+                             "read and has been left out of the records read.\n\nContacts "
+                             "concerned: K1AB.\n\n1 record gives" + twice + "K1AB.\n\n1 record "
+                             "holds" + outside + "K1AB (\"X\").\n\n1 frequency with more than "
+                             "six decimals has been rounded to the hertz.\n\nContacts "
+                             "concerned: K1AB.\n\nThe file")},
+      // Blanks and line ends between fields, text between records, nothing between two markers,
+      // a marker that carries nothing.
+      {"nothing that holds a contact",
+       "<CALL:4>K1AB \r\n\t<BAND:3>20M  \n<EOR>\nend of log\n<EOR><eor>\n<APP_LoTW_EOF>\n", 1, ""},
   };
   for (bool merge : {false, true}) {
     for (const Case& c : cases) {
@@ -268,8 +317,27 @@ TEST_F(AdifReader, WhatIsLeftOutIsSaidOnceWithTheCallsThatCanBeRead) {
       EXPECT_EQ(rowCount(), c.stored);
       EXPECT_EQ(Testing::desktop().messages(),
                 c.message.isEmpty() ? QStringList() : QStringList({c.message.arg(path)}));
+      // What is said at opening makes the file one to keep before a save writes over it.
+      EXPECT_EQ(Globals::ScanAdifText(adif(c.records), true).heldMoreThanKept, !c.message.isEmpty());
     }
   }
+}
+
+// What the reader keeps of the records it names: a declared length followed by text is taken
+// as it is (as ADIF reads it; the text is not guessed to belong to the value), records run
+// together keep the last value of each field, a call without a length stores no call, and a
+// frequency is kept to the hertz.
+TEST_F(AdifReader, RecordsItNamesKeepWhatTheirLengthsDeclare) {
+  const std::optional<QString> null;
+  ASSERT_TRUE(loadRecords("<CALL:4>W2TSX<NAME:4>JOHNNY<QSO_DATE:8>20261215<EOR>\n"
+                          "<CALL:4>K1AB<TIME_ON:4>1200<BAND:3>40M\n<CALL:4>W2XY<TIME_ON:4>1300<EOR>\n"
+                          "<call>W1AW<QSO_DATE:8>20261215<EOR>\n"
+                          "<CALL:4>N3QQ<FREQ:10>14.0255557<EOR>\n"));
+  expectColumns(storedRows(),
+                {{{"Log_CALL", "W2TS"}, {"Log_NAME", "JOHN"}, {"Log_QSO_DATE", "20261215"}},
+                 {{"Log_CALL", "W2XY"}, {"Log_TIME_ON", "130000"}, {"Log_BAND", "40M"}},
+                 {{"Log_CALL", null}, {"Log_QSO_DATE", "20261215"}},
+                 {{"Log_FREQ", "14.025556"}, {"Log_BAND", "20M"}}});
 }
 
 // Values that look like markup, "<EOR>" above all, come back exactly as they were stored, in a
@@ -306,8 +374,10 @@ TEST_F(AdifReader, ValuesThatLookLikeMarkupSurviveSaveAndReopen) {
   expectSavedLogReadsBack(original);
 }
 
-// Declared lengths far beyond the file: each value takes what its record holds, and the reading
-// walks each byte of the file a few times at most instead of once per record.
+// Declared lengths far beyond the file, or past their records into one long run of blanks that
+// no tag ends: each value takes what its record holds, and the reading walks each byte of the
+// file a few times at most instead of once per record - the blanks and the "<" after them
+// included, at opening and in the check before a save alike.
 TEST_F(AdifReader, HugeLengthsAreReadInTimeProportionalToTheFile) {
   constexpr int kRecords = 3000;
   QByteArray records;
@@ -320,6 +390,33 @@ TEST_F(AdifReader, HugeLengthsAreReadInTimeProportionalToTheFile) {
   EXPECT_EQ(column(rows.last(), "Log_NAME"), "Bob");
   EXPECT_EQ(column(rows.last(), "Log_COMMENT"), "tnx fer QSO");
   EXPECT_LE(Globals::LastReadingValueWalk(), 4 * adif(records).size());
+
+  // Each record's comment declares a length that ends inside the blanks after the last record,
+  // which a "<" opening no tag follows.
+  constexpr qsizetype kRun = 200000;
+  const QByteArray head = adif("");
+  const auto record = [](int i, qint64 length) {
+    return "<CALL:5>K1" + QByteArray::number(100 + i % 900) + "<COMMENT:" +
+           QByteArray::number(length).rightJustified(9, '0') + ">tnx<EOR>\n";
+  };
+  const qsizetype recordSize = record(0, 0).size();
+  const qsizetype runAt = head.size() + kRecords * recordSize;
+  QByteArray text = head;
+  for (int i = 0; i < kRecords; ++i) {
+    const qsizetype valueAt = text.size() + recordSize - qsizetype(sizeof "tnx<EOR>\n") + 1;
+    text += record(i, runAt + kRun / 2 + i % 1000 - valueAt);
+  }
+  ASSERT_EQ(text.size(), runAt);
+  text += QByteArray(kRun, ' ') + "<" + QByteArray(kRun, 'a') + "\n";
+  const QString path = writeFile("blanks.adi", text);
+  openLog();
+  ASSERT_TRUE(LoadLogFile(path, false));
+  const QList<StoredRow> read = storedRows();
+  ASSERT_EQ(read.size(), kRecords);
+  EXPECT_EQ(column(read.first(), "Log_COMMENT"), "tnx");
+  EXPECT_EQ(column(read.last(), "Log_COMMENT"), "tnx");
+  EXPECT_LE(Globals::LastReadingValueWalk(), 4 * text.size());
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
 TEST_F(AdifReader, ExportOfAnotherLoggerReadsWhole) {
@@ -451,17 +548,38 @@ TEST_F(AdifReader, DatabaseRefusalStopsTheReading) {
   expectNoLogOpen();
 }
 
+// A file without "<EOH>", and one in an encoding the reader does not read (UTF-16 with or
+// without its byte-order mark, UTF-32), which is said as such rather than as a missing "<EOH>":
+// a merge changes nothing, a load opens no log, and a save over the file would keep it first.
+// UTF-8 with a byte-order mark reads.
 TEST_F(AdifReader, RefusedOrMissingFile) {
   const QString noHeader = writeFile("plain.adi", "<CALL:4>K1AB<EOR>\n");
   const QString kNoEoh = "LoadLogFile: Invalid ADIF File format - No End-of-Header <EOH> Tag found";
+  const QString kNotText = "LoadLogFile: Invalid ADIF File format - The file is not in a text "
+                           "encoding ZORVA Tallyrun reads (UTF-8 or Latin-1)";
   const QString kOpen = "Globals.LoadLogFile: ADIF log file failed to open !!!";
+  QList<std::pair<QString, QString>> refused = {{noHeader, kNoEoh}};
+  const QString log = QString::fromUtf8(adif("<CALL:4>K1AB<NAME:5>Zoë!<EOR>\n"));
+  for (const auto& [name, encoding, byteOrderMark] :
+       {std::tuple{"utf16le-bom.adi", QStringConverter::Utf16LE, true},
+        {"utf16be-bom.adi", QStringConverter::Utf16BE, true},
+        {"utf16le.adi", QStringConverter::Utf16LE, false},
+        {"utf16be.adi", QStringConverter::Utf16BE, false},
+        {"utf32le-bom.adi", QStringConverter::Utf32LE, true}}) {
+    QStringEncoder encode(encoding, byteOrderMark ? QStringConverter::Flag::WriteBom
+                                                  : QStringConverter::Flag::Default);
+    refused.append({writeFile(name, encode(log)), kNotText});
+  }
 
   // Merge: the open log stays as it was.
   openLog();
   insertRow({{"Log_DB_Key", "0"}, {"Log_CALL", "W1AW"}});
   window.refillLogList();
-  for (const auto& [file, message] : {std::pair{noHeader, kNoEoh}, {data + "/missing.adi", kOpen},
-                                      {QString(), kOpen}, {data, kOpen}}) {
+  QList<std::pair<QString, QString>> merged = refused;
+  merged << std::pair{data + "/missing.adi", kOpen} << std::pair{QString(), kOpen}
+         << std::pair{data, kOpen};
+  for (const auto& [file, message] : merged) {
+    SCOPED_TRACE(file.toStdString());
     Testing::desktop().clear();
     EXPECT_FALSE(LoadLogFile(file, true));
     EXPECT_EQ(Testing::desktop().messages(), QStringList{message});
@@ -471,18 +589,28 @@ TEST_F(AdifReader, RefusedOrMissingFile) {
   EXPECT_EQ(window.clears, 0);
 
   // Load: the refused file does not become the open log.
-  Globals::G_Log_File = noHeader;
-  Globals::G_Log_File_Name = noHeader;
-  openLog();
-  Testing::desktop().clear();
-  EXPECT_FALSE(LoadLogFile(noHeader, false));
-  EXPECT_EQ(Testing::desktop().messages(), QStringList{kNoEoh});
-  expectNoLogOpen();
+  for (const auto& [file, message] : refused) {
+    SCOPED_TRACE(file.toStdString());
+    Globals::G_Log_File = file;
+    Globals::G_Log_File_Name = file;
+    openLog();
+    Testing::desktop().clear();
+    EXPECT_FALSE(LoadLogFile(file, false));
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{message});
+    expectNoLogOpen();
+    EXPECT_TRUE(Globals::ScanAdifText(readAll(file), true).heldMoreThanKept);
+  }
 
   // Without an open log nothing happens at all.
   Testing::desktop().clear();
   EXPECT_FALSE(LoadLogFile(noHeader, false));
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+
+  const QString bom = writeFile("bom.adi", "\xEF\xBB\xBF" + adif("<CALL:4>K1AB<NAME:5>Zoë!<EOR>\n"));
+  openLog();
+  ASSERT_TRUE(LoadLogFile(bom, false));
+  expectColumns(storedRows(), {{{"Log_CALL", "K1AB"}, {"Log_NAME", "Zoë!"}}});
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
 TEST_F(AdifReader, RefusedLoadsLeaveNoConnectionBehind) {
@@ -580,6 +708,36 @@ TEST_F(AdifReader, RecoveredLogShowsTheCaution) {
               "Please use the File Menu \"Save Log As...\" function to save the Log, with an "
               "appropriate name, to your normal Logs Folder/Directory Immediately.");
   }
+}
+
+// No text the program writes into a header (the file's name, the callsign) carries "<" or ">":
+// a log saved under a name holding markup reopens with its own contacts, none more. A record on
+// the "<EOH>" line itself is read.
+TEST_F(AdifReader, MarkupInAHeaderValueAddsNoContact) {
+  Globals::G_My_Callsign = "K1<EOR>";
+  openLog();
+  insertRow({{"Log_DB_Key", "0"}, {"Log_CALL", "K1AB"}, {"Log_QSO_DATE", "20261215"}});
+  const QString path = data + "/x<EOH><CALL:4>EVIL<EOR>.adi";
+  Globals::G_Log_File = path;
+  Globals::G_Log_File_Name = path;
+  ASSERT_TRUE(Globals::SaveLogFile());
+  const QByteArray written = readAll(path);
+  const QByteArray header = written.left(written.indexOf("<EOH>\n"));
+  EXPECT_FALSE(header.contains('<') || header.contains('>')) << header.toStdString();
+  EXPECT_TRUE(header.contains("\nCallsign: K1‹EOR›\n")) << header.toStdString();
+  EXPECT_TRUE(header.contains("\nLog Filename: " + data.toUtf8() + "/x‹EOH›‹CALL:4›EVIL‹EOR›.adi\n"))
+      << header.toStdString();
+
+  openLog();
+  ASSERT_TRUE(LoadLogFile(path, false));
+  expectColumns(storedRows(), {{{"Log_CALL", "K1AB"}, {"Log_QSO_DATE", "20261215"}}});
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+
+  // Files whose first record follows "<EOH>" on its line keep reading.
+  const QString sameLine = writeFile("same line.adi", "Header <EOH><CALL:4>W1AW<EOR>\n");
+  openLog();
+  ASSERT_TRUE(LoadLogFile(sameLine, false));
+  expectColumns(storedRows(), {{{"Log_CALL", "W1AW"}}});
 }
 
 TEST_F(AdifReader, SavedLogReadsBackExactly) {

@@ -55,6 +55,7 @@ TEST_F(AdifWriter, WritesTheLogByteForByte) {
            "<CALL:4>N0CD<QSO_DATE:8>20240314<EOR>\n"));
   openLog();
   ASSERT_TRUE(Globals::LoadLogFile(in, false));
+  Testing::desktop().clear();  // the reading names the frequency it rounded to the hertz
   insertRow({{"Log_DB_Key", "10"}, {"Log_CALL", "SP1A"}, {"Log_QSO_DATE", "20240316"},
              {"Log_TIME_ON", "120000"}, {"Log_COMMENT", " "}, {"Log_FREQ", "abc"},
              {"Log_STATE", "ON"}, {"Log_QSL_RCVD", "N"}, {"Log_SPC", "ON"}, {"Log_Mbr_QSO", "NO"},

@@ -1,0 +1,146 @@
+// What the reader leaves out of a log or changes is said once when the File menu opens or merges
+// it, and the first save over the opened file keeps the file as it was; text the program writes
+// into a log's header never turns into contacts.
+
+#include <QDir>
+#include <QStringEncoder>
+
+#include "commands_fixture.h"
+
+using namespace CommandsTesting;
+
+namespace {
+
+class ReaderFindings : public CommandsTest {
+ protected:
+  QStringList kept() const {
+    return QDir(folder + "/Backups/Originals")
+        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+  // Opens `path` with the File menu's Open command; what it says is all that is said then.
+  void openWithTheMenu(const QString& path) {
+    Testing::desktop().clear();
+    Testing::desktop().answerOpenFile(path);
+    w->FileOpenLogFile_Action();
+    ASSERT_EQ(Globals::G_Log_File_Name, path);
+  }
+  QStringList messagesNaming(const QString& text) const {
+    QStringList out;
+    for (const QString& m : Testing::desktop().messages())
+      if (m.contains(text)) out << m;
+    return out;
+  }
+};
+
+const QByteArray kContact = "<QSO_DATE:8>20261215<BAND:3>40M<MODE:2>CW";
+
+}  // namespace
+
+// Hand-edited or damaged logs: each contact the reader drops or changes is named at opening and
+// at merging, once, and the file counts as holding more than the log keeps, so the first save
+// over it keeps it byte for byte under Backups/Originals.
+TEST_F(ReaderFindings, WhatOpenAndMergeDropOrChangeIsNamedOnceAndTheFileIsKeptBeforeTheFirstSave) {
+  struct Case {
+    const char* name;
+    QByteArray records;
+    int stored;
+    QString named;  // a part of the one message said, which names the contacts
+  };
+  const QList<Case> cases = {
+      {"a record without its <EOR> in the middle of the file",
+       "<CALL:4>VE3X<TIME_ON:6>140000" + kContact + "\n<CALL:4>N3QQ<TIME_ON:6>150000" + kContact +
+           "<EOR>\n<CALL:4>K5YY<TIME_ON:6>160000" + kContact + "<EOR>\n",
+       2, "Contacts concerned: VE3X and N3QQ."},
+      {"a call edited by hand past its length",
+       "<CALL:4>W2TSX<TIME_ON:6>140000" + kContact + "<EOR>\n", 1,
+       "Contacts concerned: W2TS (\"X\")."},
+      {"a name edited by hand past its length",
+       "<CALL:4>N3QQ<TIME_ON:6>140000" + kContact + "<NAME:4>JOHNNY<EOR>\n", 1,
+       "Contacts concerned: N3QQ (\"NY\")."},
+      {"a call written without a length beside readable fields",
+       "<call>W9XX<TIME_ON:6>140000" + kContact + "<EOR>\n", 1, "Contacts concerned: W9XX."},
+      {"a frequency with more than six decimals",
+       "<CALL:4>N3QQ<TIME_ON:6>170000" + kContact + "<FREQ:10>7.04012345<EOR>\n", 1,
+       "rounded to the hertz.\n\nContacts concerned: N3QQ."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray text = "Typed by hand\n<EOH>\n" + c.records;
+    const QString path = folder + QStringLiteral("/damaged %1.adi").arg(++n);
+    writeFile(path, text);
+
+    // Merged into the open log: said once; the merged file is only read.
+    Testing::desktop().clear();
+    const qint64 before = storedRows();
+    Testing::desktop().answerOpenFile(path);
+    w->FileImportMergeIntoCurrentLog_Action();
+    EXPECT_EQ(storedRows(), before + c.stored);
+    EXPECT_EQ(Testing::desktop().messages().size(), 1);
+    EXPECT_EQ(messagesNaming(c.named).size(), 1) << Testing::desktop().lastMessage().toStdString();
+    w->FileSaveLog_Action();  // the open log's own file holds only what it keeps
+    EXPECT_TRUE(kept().isEmpty());
+    EXPECT_EQ(readFile(path), text);
+
+    // Opened: said once, naming the file.
+    openWithTheMenu(path);
+    EXPECT_EQ(storedRows(), c.stored);
+    const QStringList said = Testing::desktop().messages();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith("LoadLogFile: ") && said[0].contains(" of " + path + " "))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(c.named)) << said[0].toStdString();
+
+    // The first save keeps the file as it was, once.
+    Testing::desktop().clear();
+    w->FileSaveLog_Action();
+    ASSERT_EQ(kept().size(), 1);
+    EXPECT_EQ(readFile(folder + "/Backups/Originals/" + kept()[0]), text);
+    EXPECT_EQ(messagesNaming("Originals").size(), 1);
+    EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORVA Tallyrun"));
+    QDir(folder + "/Backups/Originals").removeRecursively();
+
+    // Back to the sprint log for the next case.
+    openWithTheMenu(logFile);
+  }
+}
+
+// A log saved under a name that holds markup, reopened by the next start: its own contacts
+// only, however often it is saved and reopened.
+TEST_F(ReaderFindings, ALogSavedUnderANameHoldingMarkupReopensWithItsOwnContacts) {
+  const QString path = folder + "/x<EOH><CALL:4>EVIL<EOR>.adi";
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Testing::desktop().answerSaveFile(path);
+    w->FileSaveLogAs_Action();
+    ASSERT_EQ(Globals::G_Log_File_Name, path);
+    endRun();
+
+    Globals::ResetState();
+    Testing::desktop().clear();
+    Testing::makeDataFolder();
+    w = startRun();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(Globals::G_Log_File_Name, path);
+    EXPECT_EQ(column(w, 5), QStringList({"W1AW", "K2BB"}));
+    EXPECT_EQ(storedRows(), 2);
+    EXPECT_TRUE(messagesNaming("LoadLogFile").isEmpty())
+        << Testing::desktop().lastMessage().toStdString();
+    Globals::WaitForBackup();
+  }
+}
+
+// A log saved in UTF-16 by another program is refused for its encoding, and no log is left
+// open under its name.
+TEST_F(ReaderFindings, OpeningAUtf16LogSaysItsEncodingIsNotRead) {
+  const QString path = folder + "/wide.adi";
+  QStringEncoder encode(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+  writeFile(path, encode(QString::fromUtf8(kLog)));
+  Testing::desktop().answerOpenFile(path);
+  w->FileOpenLogFile_Action();
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList({"LoadLogFile: Invalid ADIF File format - The file is not in a text "
+                         "encoding ZORVA Tallyrun reads (UTF-8 or Latin-1)"}));
+  EXPECT_FALSE(Globals::G_Log_DB.isSet());
+  EXPECT_NE(Globals::G_Log_File_Name, path);
+}
