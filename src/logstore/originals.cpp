@@ -92,7 +92,7 @@ bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
       target = freeName(QDir(folder), info.completeBaseName() + QStringLiteral(" before saving ") +
                                           Now().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
                                           u'Z');
-      if (!Platform::writeFileAtomically(target, bytes, &error) && error.isEmpty())
+      if (!Platform::writeFileAtomically(target, bytes, &error, source.permissions()) && error.isEmpty())
         error = QStringLiteral("the copy cannot be written");
     }
   }

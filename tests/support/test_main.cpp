@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "entry/entryregistration.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "radio/radiocontrol.h"
@@ -87,6 +88,9 @@ class PerCaseSetup : public ::testing::EmptyTestEventListener {
     Globals::ResetState();
     Platform::setDesktop(nullptr);
     Platform::setClock(nullptr);
+    // Saves of the next case are recorded only where that case asks, never in this case's home.
+    Platform::recordSavesIn(QString());
+    Platform::setSyncForTesting(nullptr);
     delete current;
     current = nullptr;
   }
