@@ -86,6 +86,7 @@ bool Main::takeDataFolderLock() {
 }
 
 void Main::releaseLocks() {
+  Platform::recordSavesIn(QString());  // no save of this run is left to record
   if (dataFolderLock_ && dataFolderLock_->isLocked()) dataFolderLock_->unlock();
   dataFolderLock_.reset();
   if (pMutex && pMutex->isLocked()) pMutex->unlock();
@@ -183,9 +184,12 @@ void Main::Event_Open() {
   // Copies cut short when an earlier run was killed would count against the backups' limit.
   // Only this run, which now holds the data folder, makes copies in it.
   Backup::RemoveUnfinishedCopies(DataFilePath(QString::fromLatin1(Backup::kFolderName)));
-  // So would the temporary files of saves killed before their rename, full-size copies of the
-  // settings or a log; the ones beside the last log go once the settings name it.
-  Platform::RemoveSaveLeftovers(G_App_Parent);
+  // The temporary files of saves killed before their rename (full-size copies of a log, the
+  // settings, a note or a kept original, wherever they were written) are recorded here: they go
+  // now, and this run's own saves are recorded from now on.
+  const QString saveRecords = DataFilePath(QStringLiteral(".unfinished-saves"));
+  Platform::RemoveKilledSaves(saveRecords);
+  Platform::recordSavesIn(saveRecords);
 
   // The title.
   setWindowTitle(u' ' + QDir::toNativeSeparators(G_App_Parent + u'/') +
@@ -200,8 +204,6 @@ void Main::Event_Open() {
   } else {
     firstUse = true;
   }
-  if (!G_Log_File_Name.isEmpty())
-    Platform::RemoveSaveLeftovers(QFileInfo(G_Log_File_Name).absolutePath());
 
   // The preferred font.
   if (!Globals::G_Font_Installed(G_Font)) G_Font = QStringLiteral("System");

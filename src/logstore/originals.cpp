@@ -142,7 +142,8 @@ bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
       if (makeFolder(folder, &error)) {
         if (keptAlready(folder, bytes)) return true;
         target = KeptCopyPath(folder, file, Now());
-        if (!Platform::writeFileAtomically(target, bytes, &error) && error.isEmpty())
+        if (!Platform::writeFileAtomically(target, bytes, &error, source.permissions()) &&
+            error.isEmpty())
           error = QStringLiteral("the copy cannot be written");
       }
     }

@@ -5,10 +5,15 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <mutex>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -21,20 +26,161 @@ const QLatin1String kMarker(".zorva-save-");
 constexpr qsizetype kTagLength = 6;
 const char kTagChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-QString temporaryNameFor(const QString& fileName) {
-  QString name = fileName + kMarker;
-  for (qsizetype i = 0; i < kTagLength; ++i)
-    name += QLatin1Char(kTagChars[QRandomGenerator::global()->bounded(int(sizeof kTagChars - 1))]);
-  return name;
+QByteArray randomTag(qsizetype length) {
+  QByteArray tag;
+  for (qsizetype i = 0; i < length; ++i)
+    tag += kTagChars[QRandomGenerator::global()->bounded(int(sizeof kTagChars - 1))];
+  return tag;
+}
+
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+// The longest name, in bytes, that the file system of `folder` takes.
+qsizetype nameLimit(const QString& folder) {
+  const long limit = ::pathconf(encoded(folder).constData(), _PC_NAME_MAX);
+  return limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
+}
+
+// The temporary file's name for `fileName` in a folder whose names may hold `limit` bytes. A
+// name too long for the marker and tag to follow it is cut short before a character, never
+// inside one.
+QString temporaryNameFor(const QString& fileName, qsizetype limit) {
+  QByteArray name = encoded(fileName);
+  const qsizetype room = qMax<qsizetype>(1, limit - kMarker.size() - kTagLength);
+  if (name.size() > room) {
+    qsizetype cut = room;  // the first byte left out
+    while (cut > 0 && (uchar(name[cut]) & 0xC0) == 0x80) --cut;
+    name.truncate(cut);
+  }
+  return QFile::decodeName(name) + kMarker + QLatin1String(randomTag(kTagLength));
 }
 
 bool isTagChar(QChar c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
 }
 
-QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+std::atomic<SyncCall> syncCall{nullptr};
+
+int flushToDisk(int fd) {
+  const SyncCall call = syncCall.load();
+  return call ? call(fd) : ::fsync(fd);
+}
+
+// Flushes a file to the disk. A file system that cannot sync at all is no failure.
+bool synced(int fd) { return flushToDisk(fd) == 0 || errno == EINVAL || errno == ENOTSUP; }
+
+// Flushes a folder's names to the disk, as databases do after a rename: until then a power cut
+// may bring back the old name. What the sync says is not a failure of the save: the rename stands
+// either way, and nothing the caller could do depends on it.
+void syncFolder(const QString& folder) {
+  const int fd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  flushToDisk(fd);
+  ::close(fd);
+}
+
+// Which file an open file is: its device and inode numbers and, where the file system keeps it,
+// the time it was made (an inode number is soon given to the next new file).
+QByteArray identityOf(int fd) {
+  struct statx sx {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) == 0) {
+    QByteArray id = QByteArray::number(qulonglong(makedev(sx.stx_dev_major, sx.stx_dev_minor))) +
+                    ' ' + QByteArray::number(qulonglong(sx.stx_ino));
+    if (sx.stx_mask & STATX_BTIME)
+      id += ' ' + QByteArray::number(qlonglong(sx.stx_btime.tv_sec)) + ' ' +
+            QByteArray::number(sx.stx_btime.tv_nsec);
+    return id;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  return QByteArray::number(qulonglong(st.st_dev)) + ' ' + QByteArray::number(qulonglong(st.st_ino));
+}
+
+std::mutex recordFolderLock;
+QString recordFolderPath;  // guarded by recordFolderLock
+
+QString recordFolder() {
+  const std::lock_guard<std::mutex> hold(recordFolderLock);
+  return recordFolderPath;
+}
+
+const QByteArray kRecordPrefix("save-");
 
 }  // namespace
+
+// The record of one save's temporary file, a file in the record folder: the temporary file's
+// path and a NUL, then, once the file is made, which file it is (identityOf).
+// Each part is on the disk before the save goes on, so that neither a kill nor a power cut
+// leaves a temporary file without its record, nor a record naming a file other than its own
+// without saying so. The record stays locked while its save runs; its end removes it.
+class SaveRecord {
+ public:
+  SaveRecord() = default;
+  ~SaveRecord() { remove(); }
+  SaveRecord(const SaveRecord&) = delete;
+  SaveRecord& operator=(const SaveRecord&) = delete;
+
+  // Makes an empty record in `folder`, locked.
+  bool create(const QString& folder);
+  // Names the temporary file about to be made, in place of any name before.
+  bool name(const QByteArray& temporary);
+  // Adds which file the temporary file is, once it is made.
+  bool identify(int temporaryFd);
+  void remove();
+
+ private:
+  QByteArray path_;
+  qsizetype named_ = 0;  // bytes of the record written so far
+  int fd_ = -1;
+};
+
+bool SaveRecord::create(const QString& folder) {
+  const QByteArray dir = encoded(folder);
+  if (::mkdir(dir.constData(), 0700) == 0) syncFolder(QFileInfo(folder).absolutePath());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path_ = dir + '/' + kRecordPrefix + randomTag(12);
+    fd_ = ::open(path_.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    // Locked before anything is written. A start-up's clean-up may have taken the empty record
+    // for the rest of a killed save in the instant before: then it is gone, and another is made.
+    ::flock(fd_, LOCK_EX);
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && st.st_nlink > 0) {
+      syncFolder(folder);
+      return true;
+    }
+    ::close(fd_);
+    fd_ = -1;
+  }
+  return false;
+}
+
+bool SaveRecord::name(const QByteArray& temporary) {
+  const QByteArray text = temporary + '\0';
+  named_ = 0;
+  if (::ftruncate(fd_, 0) != 0 ||
+      ::pwrite(fd_, text.constData(), size_t(text.size()), 0) != text.size() || !synced(fd_))
+    return false;
+  named_ = text.size();
+  return true;
+}
+
+bool SaveRecord::identify(int temporaryFd) {
+  const QByteArray text = identityOf(temporaryFd);
+  return !text.isEmpty() &&
+         ::pwrite(fd_, text.constData(), size_t(text.size()), named_) == text.size() &&
+         synced(fd_);
+}
+
+void SaveRecord::remove() {
+  if (fd_ < 0) return;
+  ::unlink(path_.constData());  // while still locked
+  ::close(fd_);
+  fd_ = -1;
+}
 
 bool isSaveLeftoverName(const QString& fileName) {
   const qsizetype at = fileName.size() - kTagLength - kMarker.size();
@@ -44,25 +190,81 @@ bool isSaveLeftoverName(const QString& fileName) {
   return true;
 }
 
-int RemoveSaveLeftovers(const QString& folder) {
+void recordSavesIn(const QString& folder) {
+  if (!folder.isEmpty() && ::mkdir(encoded(folder).constData(), 0700) == 0)
+    syncFolder(QFileInfo(folder).absolutePath());
+  const std::lock_guard<std::mutex> hold(recordFolderLock);
+  recordFolderPath = folder;
+}
+
+namespace {
+
+// What a record says: the temporary file's path, and which file it is when that was recorded.
+struct Recorded {
+  QByteArray path;
+  QByteArray identity;  // empty when the kill came before the file was identified
+};
+
+bool readRecord(int fd, Recorded* out) {
+  char text[PATH_MAX + 64];
+  const ssize_t n = ::pread(fd, text, sizeof text, 0);
+  if (n <= 0) return false;
+  const QByteArray content(text, n);
+  const qsizetype end = content.indexOf('\0');
+  if (end <= 0) return false;  // killed before the temporary file was made
+  out->path = content.left(end);
+  out->identity = content.mid(end + 1);
+  return true;
+}
+
+// Removes the temporary file of a record whose save did not end. False when the record must
+// stay: the file is still held by a running writer, or could not be reached for a reason that
+// may pass.
+bool removeRecordedFile(const Recorded& record, int* removed) {
+  const int fd = ::open(record.path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
+  bool done = true;
+  struct stat st {};
+  // Only the very file recorded. A file that the record does not identify yet was made in the
+  // instant before the kill, if at all: nothing was written to it yet, so only an empty file
+  // can be the save's.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      (record.identity.isEmpty() ? st.st_size == 0 : identityOf(fd) == record.identity)) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+      done = false;
+    else if (::unlink(record.path.constData()) == 0)
+      ++*removed;
+    else
+      done = errno == ENOENT;
+  }
+  ::close(fd);
+  return done;
+}
+
+}  // namespace
+
+int RemoveKilledSaves(const QString& folder) {
   if (folder.isEmpty()) return 0;
   const QDir dir(folder);
   int removed = 0;
   for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-    if (!isSaveLeftoverName(name)) continue;
+    if (!encoded(name).startsWith(kRecordPrefix)) continue;
     const QByteArray path = encoded(dir.filePath(name));
-    // Only a regular file, never followed through a link, and only while no writer holds it: a
-    // save in progress in another running copy keeps its file locked until it ends.
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::unlink(path.constData()) == 0)
-      ++removed;
+    // A record still locked belongs to a save under way.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      Recorded record;
+      if (!readRecord(fd, &record) || removeRecordedFile(record, &removed))
+        ::unlink(path.constData());  // while still locked
+    }
     ::close(fd);
   }
   return removed;
 }
+
+void setSyncForTesting(SyncCall call) { syncCall.store(call); }
 
 AtomicFile::AtomicFile(const QString& path) : path_(path) {}
 
@@ -76,16 +278,61 @@ bool AtomicFile::fail(const QString& reason) {
 
 void AtomicFile::discard() {
   if (out_.isOpen()) out_.close();
+  if (!temporary_.isEmpty()) ::unlink(encoded(temporary_).constData());  // while still locked
+  temporary_.clear();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temporary_.isEmpty()) ::unlink(encoded(temporary_).constData());
-  temporary_.clear();
+  record_.reset();  // after its file
 }
+
+bool AtomicFile::makeTemporary(const QString& folder, const QString& fileName, mode_t mode) {
+  // A record that cannot be written (the data folder's disk full) does not stop the save: the
+  // file may well be saved elsewhere, and it goes on unrecorded.
+  const QString records = recordFolder();
+  if (!records.isEmpty()) {
+    record_ = std::make_unique<SaveRecord>();
+    if (!record_->create(records)) record_.reset();
+  }
+  const qsizetype limit = nameLimit(folder);
+  int reason = 0;
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    const QString temporary = QDir(folder).filePath(temporaryNameFor(fileName, limit));
+    const QByteArray name = encoded(temporary);
+    if (record_ && !record_->name(name)) record_.reset();
+    fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    reason = errno;
+    if (fd_ >= 0) temporary_ = temporary;  // only a file made here is ours to remove
+    else if (reason != EEXIST) break;
+  }
+  if (fd_ < 0) return fail(qt_error_string(reason));
+  // Held until the file is renamed or removed, so that the start-up of another running copy
+  // never takes a save in progress for a leftover.
+  ::flock(fd_, LOCK_EX | LOCK_NB);
+  if (record_ && !record_->identify(fd_)) record_.reset();
+  return true;
+}
+
+namespace {
+
+mode_t modeOf(QFileDevice::Permissions p) {
+  mode_t mode = 0;
+  if (p & (QFileDevice::ReadOwner | QFileDevice::ReadUser)) mode |= S_IRUSR;
+  if (p & (QFileDevice::WriteOwner | QFileDevice::WriteUser)) mode |= S_IWUSR;
+  if (p & (QFileDevice::ExeOwner | QFileDevice::ExeUser)) mode |= S_IXUSR;
+  if (p & QFileDevice::ReadGroup) mode |= S_IRGRP;
+  if (p & QFileDevice::WriteGroup) mode |= S_IWGRP;
+  if (p & QFileDevice::ExeGroup) mode |= S_IXGRP;
+  if (p & QFileDevice::ReadOther) mode |= S_IROTH;
+  if (p & QFileDevice::WriteOther) mode |= S_IWOTH;
+  if (p & QFileDevice::ExeOther) mode |= S_IXOTH;
+  return mode;
+}
+
+}  // namespace
 
 bool AtomicFile::open() {
   discard();
   error_.clear();
-  writeFailed_ = false;
   if (path_.isEmpty()) return fail(QStringLiteral("No file name specified"));
   QFileInfo existing(path_);
   if (existing.exists() && !existing.isWritable())
@@ -101,27 +348,16 @@ bool AtomicFile::open() {
   const QFileInfo target(target_);
   const bool replaces = target.exists();
 
-  // Until it has the old file's permissions, a temporary file that replaces one is the owner's
-  // alone.
-  const QString folder = target.absolutePath();
-  int reason = 0;
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temporary_ = QDir(folder).filePath(temporaryNameFor(target.fileName()));
-    fd_ = ::open(encoded(temporary_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                 replaces ? 0600 : 0666);
-    reason = errno;
-    if (fd_ < 0 && reason != EEXIST) break;
-  }
-  if (fd_ < 0) {
-    temporary_.clear();  // never made: nothing of that name is ours to remove
-    return fail(qt_error_string(reason));
-  }
-  // Held until the file is renamed or removed, so that the start-up of another running copy
-  // never takes a save in progress for a leftover.
-  ::flock(fd_, LOCK_EX | LOCK_NB);
+  // Until it has its own permissions, a temporary file that replaces a file or whose permissions
+  // were given is the owner's alone.
+  const bool ownerOnly = replaces || newPermissions_.has_value();
+  if (!makeTemporary(target.absolutePath(), target.fileName(), ownerOnly ? 0600 : 0666))
+    return false;
   struct stat st {};
   if (replaces && ::stat(encoded(target_).constData(), &st) == 0)
     ::fchmod(fd_, st.st_mode & 07777);
+  else if (!replaces && newPermissions_)
+    ::fchmod(fd_, modeOf(*newPermissions_));
   if (!out_.open(fd_, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
     return fail(out_.errorString());
   return true;
@@ -132,11 +368,9 @@ bool AtomicFile::write(const char* data, qsizetype size) {
     if (error_.isEmpty()) error_ = QStringLiteral("The file is not open");
     return false;
   }
-  if (writeFailed_) return false;
   if (writeAll(out_, data, size)) return true;
-  writeFailed_ = true;
-  error_ = out_.errorString();
-  return false;
+  // The partial file goes at once: the caller's message may stay up for a long time.
+  return fail(out_.errorString());
 }
 
 bool AtomicFile::commit() {
@@ -144,23 +378,25 @@ bool AtomicFile::commit() {
     if (error_.isEmpty()) error_ = QStringLiteral("The file is not open");
     return false;
   }
-  if (writeFailed_) return fail(error_);
   out_.close();
-  // A file system that cannot sync at all is no failure; any other refusal is.
-  if (::fsync(fd_) != 0 && errno != EINVAL && errno != ENOTSUP) return fail(qt_error_string(errno));
+  if (!synced(fd_)) return fail(qt_error_string(errno));
   // Renamed while still open, so still locked: no start-up of another copy takes it meanwhile.
   if (::rename(encoded(temporary_).constData(), encoded(target_).constData()) != 0)
     return fail(qt_error_string(errno));
   temporary_.clear();
+  syncFolder(QFileInfo(target_).absolutePath());
   ::close(fd_);  // every byte is on the disk already
   fd_ = -1;
+  record_.reset();
   return true;
 }
 
 void AtomicFile::cancel() { discard(); }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
+                         std::optional<QFileDevice::Permissions> newFilePermissions) {
   AtomicFile file(path);
+  if (newFilePermissions) file.setNewFilePermissions(*newFilePermissions);
   const bool ok = file.open() && file.write(bytes) && file.commit();
   if (!ok && error) *error = file.errorString();
   return ok;

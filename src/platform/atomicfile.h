@@ -1,18 +1,31 @@
 #pragma once
 #include <QByteArray>
 #include <QFile>
+#include <QFileDevice>
 #include <QString>
 
-class QFileDevice;
+#include <sys/types.h>
+
+#include <memory>
+#include <optional>
 
 namespace Platform {
 
+class SaveRecord;
+
 // A file written whole or not at all. The bytes go to a temporary file beside the target, named
-// "<file name>.zorva-save-XXXXXX" (six letters or digits), which commit() renames over the target
-// once every byte is written and flushed to the disk. Until then the target stays exactly as it
-// was; a failure, cancel() or the object's end removes the temporary file. A temporary file that
-// outlives its writer (the process killed while it saved) is removed by RemoveSaveLeftovers at the
-// next start.
+// "<file name>.zorva-save-XXXXXX" (six letters or digits; the file name is cut short, never inside
+// a character, where the whole would be too long for the file system), which commit() renames
+// over the target once every byte is written and flushed to the disk; the folder is then flushed
+// too, so that the new file is the one found after a power cut. Until then the target stays
+// exactly as it was; a failed write, a failed commit(), cancel() or the object's end removes the
+// temporary file at once.
+//
+// While saves are recorded (recordSavesIn), each temporary file is recorded before it is made
+// and its record removed when its save ends either way; a temporary file that outlives its writer
+// (the process killed while it saved) is removed by RemoveKilledSaves at the next start, wherever
+// it was written. The temporary file and its record stay locked while their save runs. A record
+// that cannot be written (the data folder's disk full) does not stop the save.
 //
 // The file is written unbuffered, so that a failure shows at the write that meets it; every
 // failure leaves the system's reason (such as "No space left on device") in errorString().
@@ -26,10 +39,17 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
+  // A file that replaces none gets exactly `permissions` (the umask aside) instead of the usual
+  // ones, and its temporary file is never open to more than that. Set before open().
+  void setNewFilePermissions(QFileDevice::Permissions permissions) {
+    newPermissions_ = permissions;
+  }
+
   // Makes the temporary file. False (with the reason) when it cannot be made.
   bool open();
   bool isOpen() const { return fd_ >= 0; }
-  // Writes every byte or returns false; a failed write makes the later commit() fail too.
+  // Writes every byte or returns false; a failed write removes the temporary file at once (before
+  // the caller shows any message) and makes the later commit() fail too.
   bool write(const char* data, qsizetype size);
   bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
   // Flushes the temporary file to the disk and renames it over the target. False (with the
@@ -48,6 +68,7 @@ class AtomicFile {
  private:
   bool fail(const QString& reason);
   void discard();
+  bool makeTemporary(const QString& folder, const QString& fileName, mode_t mode);
 
   QString path_;       // as given
   QString target_;     // the file that is replaced: path_ with its links followed
@@ -55,20 +76,35 @@ class AtomicFile {
   QString error_;
   QFile out_;
   int fd_ = -1;
-  bool writeFailed_ = false;
+  std::optional<QFileDevice::Permissions> newPermissions_;
+  std::unique_ptr<SaveRecord> record_;  // while a recorded temporary file may exist
 };
 
 // Writes `bytes` to `path` through an AtomicFile. Returns false on any failure, with the
 // system's reason in *error; the old file is then exactly as it was and no temporary file stays.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// A new file gets `newFilePermissions` when given (see AtomicFile::setNewFilePermissions).
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                         std::optional<QFileDevice::Permissions> newFilePermissions = {});
 
 // Whether `fileName` (a name, no folder) has the exact form of an AtomicFile's temporary file.
 bool isSaveLeftoverName(const QString& fileName);
 
-// Removes from `folder` every regular file of that exact form that no running writer holds (the
-// remains of a save whose process was killed). Links, folders and every other name are left
-// alone. Returns the number of files removed.
-int RemoveSaveLeftovers(const QString& folder);
+// From now on every AtomicFile of this process records its temporary file in `folder` (made
+// when missing) before it makes it; an empty folder ends the recording. Called once the data
+// folder is known and this run holds it, after RemoveKilledSaves: records in a folder are only
+// ever cleaned up by the run that holds it.
+void recordSavesIn(const QString& folder);
+
+// Removes every temporary file recorded in `folder` by a save that did not end (its process was
+// killed), wherever that file is, and the records. Only the very file a record names is removed:
+// a file made in its place later, a link, a folder or a file of a save still under way (locked
+// by a running writer) stays, whatever its name. Returns the number of files removed.
+int RemoveKilledSaves(const QString& folder);
+
+// The call that flushes a file or a folder to the disk, fsync by default. Tests replace it to see
+// or hold what is flushed; nullptr puts fsync back.
+using SyncCall = int (*)(int fd);
+void setSyncForTesting(SyncCall sync);
 
 // Writes all `size` bytes at `data` to `file`, which is open for writing (unbuffered, so that a
 // failure shows at once). False when they could not all be written; file.errorString() then

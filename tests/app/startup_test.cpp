@@ -13,6 +13,9 @@
 #include <QThread>
 
 #include <cstdio>
+#include <csignal>
+
+#include <unistd.h>
 
 #include "app/loglist.h"
 #include "app_fixture.h"
@@ -20,7 +23,9 @@
 #include "platform/atomicfile.h"
 #include "roster/roster.h"
 #include "settings/recentlogs.h"
+#include "support/open_file.h"
 #include "support/window_helpers.h"
+#include "tools/noteswindow.h"
 
 namespace {
 
@@ -107,29 +112,32 @@ void killACopyWhileItCopies(const QString& source, const QString& target) {
   QSqlDatabase::removeDatabase("locked-source");
 }
 
-// Starts a save of `size` bytes to `target` in a process of its own (this test program again)
-// and kills that process once every byte is written, where the save would rename its file over
-// the target.
-void killASaveAtItsRename(const QString& target, qsizetype size) {
+// Runs the program in a process of its own (this test program again, started up in this test's
+// home) and kills it in the middle of a save (`does`: "save", "save as" to `to`, or "notes"),
+// once every byte is written to the temporary file that the save makes in `in`: as the file is
+// flushed, before its rename.
+void killASave(const QString& does, const QString& in, const QString& to = {}) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("ZORVA_KILLED_SAVE_TARGET"), target);
-  env.insert(QStringLiteral("ZORVA_KILLED_SAVE_SIZE"), QString::number(size));
+  env.insert(QStringLiteral("ZORVA_KILLED_SAVE_HOME"), Testing::homeDir());
+  env.insert(QStringLiteral("ZORVA_KILLED_SAVE_DOES"), does);
+  env.insert(QStringLiteral("ZORVA_KILLED_SAVE_IN"), in);
+  env.insert(QStringLiteral("ZORVA_KILLED_SAVE_TO"), to);
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(QCoreApplication::applicationFilePath(),
           {QStringLiteral("--gtest_filter=AppTest.RunsAsASaveThatIsKilled")});
-  QByteArray out;
-  QElapsedTimer waited;
-  waited.start();
-  while (!out.contains("every byte written") && waited.elapsed() < 30000 &&
-         p.state() != QProcess::NotRunning) {
-    p.waitForReadyRead(100);
-    out += p.readAllStandardOutput();
-  }
-  EXPECT_TRUE(out.contains("every byte written")) << out.toStdString();
-  p.kill();
-  p.waitForFinished();
-  EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardOutput().toStdString();
+}
+
+// Kills this process as a file of a save in ZORVA_KILLED_SAVE_IN is flushed; every other flush
+// is done.
+QByteArray killedSaveFolder;
+int killAtTheSavesFlush(int fd) {
+  const Testing::OpenFile file = Testing::openFile(fd);
+  if (file.isFileIn(killedSaveFolder) && file.path.contains(".zorva-save-"))
+    ::kill(::getpid(), SIGKILL);
+  return ::fsync(fd);
 }
 
 QStringList sortedEntries(const QString& folder) {
@@ -319,58 +327,113 @@ TEST_F(AppTest, RunsAsABackupCopyThatIsKilled) {
 
 TEST_F(AppTest, StartUpRemovesWhatKilledSavesLeftAndNothingElse) {
   const QString folder = Testing::makeDataFolder();
-  const QString logs = Testing::homeDir() + "/logs";
-  QDir().mkpath(logs);
+  const QString home = Testing::homeDir();
+  const QString logs = home + "/logs", elsewhere = home + "/elsewhere", real = home + "/real";
+  const QString originals = folder + "/Backups/Originals", notes = folder + "/Notes";
+  for (const QString& f : {logs, elsewhere, real, originals, notes}) QDir().mkpath(f);
   writeFile(logs + "/sprint.adi", "<EOH>\n");
-  writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: " + logs + "/sprint.adi\n");
+  // A log of another logger, with a field this program does not keep.
+  writeFile(logs + "/qrz.adi", "<EOH>\n<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:4>1200<BAND:3>40M"
+                               "<MODE:2>CW<APP_QRZLOG_LOGID:3>123<EOR>\n");
+  writeFile(real + "/real.adi", "<EOH>\n");
+  ASSERT_TRUE(QFile::link(real + "/real.adi", logs + "/linked.adi"));
+  // The user's own files named like temporary files, in every folder a save is killed in.
+  QMap<QString, QStringList> kept;
+  for (const QString& f : {logs, elsewhere, real, originals, notes, folder}) {
+    kept[f] = sortedEntries(f);
+    for (const QString& name : {"contest.zorva-save-2024AB", "real.adi.zorva-save-Q1w2E3"}) {
+      writeFile(f + u'/' + name, "mine");
+      kept[f] << name;
+    }
+    kept[f].sort();
+  }
+  const auto temporariesIn = [&](const QString& f) {
+    QStringList found;
+    for (const QString& name : sortedEntries(f))
+      if (name.contains(".zorva-save-") && !kept[f].contains(name)) found << f + u'/' + name;
+    return found;
+  };
 
-  // A save of the log killed at its rename leaves its full-size temporary file beside the log.
-  const qsizetype size = 3 * 1024 * 1024;
-  killASaveAtItsRename(logs + "/sprint.adi", size);
-  QStringList left = sortedEntries(logs);
-  left.removeOne("sprint.adi");
-  ASSERT_EQ(left.size(), 1);
-  EXPECT_TRUE(left[0].startsWith("sprint.adi.")) << left[0].toStdString();
-  EXPECT_EQ(QFileInfo(logs + "/" + left[0]).size(), size);
-  EXPECT_EQ(readFile(logs + "/sprint.adi"), "<EOH>\n");
-  // One of the settings file in the data folder.
-  writeFile(folder + "/ZORVA Tallyrun.ini.zorva-save-Q1w2E3", "Last Log: cut off");
+  // Saves killed one after another, each in a run of its own; the start of each run removes
+  // what the save before it left.
+  struct Killed {
+    QString does, lastLog, in, to;
+  };
+  const Killed saves[] = {
+      {"save as", logs + "/sprint.adi", elsewhere, elsewhere + "/sprint copy.adi"},
+      {"save", logs + "/qrz.adi", originals, {}},  // the copy of the foreign log
+      {"notes", logs + "/sprint.adi", notes, {}},
+      {"save", logs + "/linked.adi", real, {}},  // beside the file the link leads to
+  };
+  QString before;
+  for (const Killed& k : saves) {
+    SCOPED_TRACE((k.does + " in " + k.in).toStdString());
+    writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: " + k.lastLog + "\n");
+    killASave(k.does, k.in, k.to);
+    // The killed run's working database would make the next start ask about a recovery.
+    QFile::remove(folder + "/LogFileDB.rsd");
+    const QStringList left = temporariesIn(k.in);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_GT(QFileInfo(left[0]).size(), 0);
+    if (!before.isEmpty()) EXPECT_FALSE(QFileInfo::exists(before)) << before.toStdString();
+    before = left[0];
+  }
 
-  // The user's files named like one, a folder and a link of that very form, and a save of
-  // another running copy still under way.
-  const QStringList users = {"sprint.adi.NjXaue", "notes.zorva-save-12", "notes.zorva-save-abcdefg",
-                             ".zorva-save-abcdef", "sprint.adi.zorva-save-ab-def",
-                             "sprint.adi.ZORVA-SAVE-abcdef"};
-  for (const QString& name : users) writeFile(logs + "/" + name, "mine");
-  QDir().mkpath(logs + "/old.zorva-save-Abc123");
-  ASSERT_TRUE(QFile::link(logs + "/notes.zorva-save-12", logs + "/link.zorva-save-Abc123"));
-  Platform::AtomicFile running(logs + "/other.adi");
+  // A save of the same log by a copy with another data folder, still under way.
+  Platform::AtomicFile running(logs + "/sprint.adi");
   ASSERT_TRUE(running.open());
   const QString runningName = QFileInfo(running.temporaryPath()).fileName();
 
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: " + logs + "/sprint.adi\n");
   Main* w = startRun();
   ASSERT_TRUE(w);
-  QStringList kept = users;
-  kept << "sprint.adi" << "old.zorva-save-Abc123" << "link.zorva-save-Abc123" << runningName;
-  kept.sort();
-  EXPECT_EQ(sortedEntries(logs), kept);
-  EXPECT_FALSE(QFile::exists(folder + "/ZORVA Tallyrun.ini.zorva-save-Q1w2E3"));
   ASSERT_TRUE(Globals::G_Log_DB.isSet());
+  EXPECT_FALSE(QFileInfo::exists(before)) << before.toStdString();
+  for (const QString& f : {elsewhere, real, originals, notes}) {
+    SCOPED_TRACE(f.toStdString());
+    EXPECT_EQ(temporariesIn(f), QStringList());
+    for (const QString& name : kept[f]) EXPECT_TRUE(QFileInfo::exists(f + u'/' + name));
+  }
+  EXPECT_EQ(temporariesIn(logs), QStringList({logs + u'/' + runningName}));
+  for (const QString& name : kept[logs]) EXPECT_TRUE(QFileInfo::exists(logs + u'/' + name));
+  EXPECT_EQ(readFile(folder + "/contest.zorva-save-2024AB"), "mine");
+  EXPECT_EQ(readFile(real + "/real.adi"), "<EOH>\n");
+  EXPECT_TRUE(QFileInfo(logs + "/linked.adi").isSymLink());
+  EXPECT_EQ(sortedEntries(folder + "/.unfinished-saves"), QStringList());
   EXPECT_TRUE(running.write("still saving") && running.commit());
-  EXPECT_EQ(readFile(logs + "/other.adi"), "still saving");
+  EXPECT_EQ(readFile(logs + "/sprint.adi"), "still saving");
 }
 
-// The save killed by the test above, in its own process; skipped in an ordinary run.
+// A save killed by the test above: a run of the program in that test's home, in a process of its
+// own; skipped in an ordinary run.
 TEST_F(AppTest, RunsAsASaveThatIsKilled) {
-  const QString target = qEnvironmentVariable("ZORVA_KILLED_SAVE_TARGET");
-  if (target.isEmpty()) GTEST_SKIP() << "runs only as the save another test kills";
-  Platform::AtomicFile file(target);
-  ASSERT_TRUE(file.open());
-  ASSERT_TRUE(file.write(QByteArray(qEnvironmentVariableIntValue("ZORVA_KILLED_SAVE_SIZE"), 'x')));
-  std::printf("every byte written\n");
-  std::fflush(stdout);
-  QThread::sleep(60);  // killed here
-  file.commit();
+  const QString home = qEnvironmentVariable("ZORVA_KILLED_SAVE_HOME");
+  if (home.isEmpty()) GTEST_SKIP() << "runs only as the save another test kills";
+  qputenv("HOME", home.toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+  SetAccountHomeForTesting(home);
+  SetExecutableFolderForTesting(home + "/ZORVA Tallyrun");
+  killedSaveFolder = QFile::encodeName(
+      QFileInfo(qEnvironmentVariable("ZORVA_KILLED_SAVE_IN")).canonicalFilePath());
+  Platform::setSyncForTesting(killAtTheSavesFlush);
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(Globals::G_Log_DB.isSet());
+  const QString does = qEnvironmentVariable("ZORVA_KILLED_SAVE_DOES");
+  if (does == "save as") {
+    Testing::desktop().answerSaveFile(qEnvironmentVariable("ZORVA_KILLED_SAVE_TO"));
+    w->FileSaveLogAs_Action();
+  } else if (does == "save") {
+    w->FileSaveLog_Action();
+  } else if (does == "notes") {
+    Globals::G_Notes_Callsign = "QQ1AA";
+    NotesWindow::showFor("LogEntry");
+    NotesWindow* n = NotesWindow::ifOpen();
+    ASSERT_TRUE(n);
+    n->NotesTextArea->setPlainText("Worked him on 40m");
+    QTest::mouseClick(n->PB_Save, Qt::LeftButton);
+  }
+  std::printf("the save ended: %s\n", qPrintable(Testing::desktop().messages().join(" | ")));
 }
 
 TEST_F(AppTest, AFileInPlaceOfTheDataFolderEndsTheProgram) {

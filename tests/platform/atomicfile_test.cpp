@@ -1,7 +1,17 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/atomicfile.h"
 #include "support/disk_full.h"
@@ -16,6 +26,46 @@ QByteArray readAll(const QString& path) {
 
 QStringList filesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QStringList entriesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                QDir::Name);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+mode_t modeOf(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Sets the process's umask for the life of the object.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+  ~Umask() { ::umask(old_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+// Runs this test program again as the test `name`, with `env` added, until it ends. True when
+// it ended killed, as a save that kills itself does.
+bool runKilled(const char* name, const QStringList& env) {
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  for (const QString& pair : env) e.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1, -1));
+  QProcess p;
+  p.setProcessEnvironment(e);
+  p.start(QCoreApplication::applicationFilePath(),
+          {QStringLiteral("--gtest_filter=AtomicFile.") + QLatin1String(name)});
+  return p.waitForFinished(60000) && p.exitStatus() == QProcess::CrashExit;
 }
 
 }  // namespace
@@ -110,4 +160,303 @@ TEST(AtomicFile, ReplacesAFileThroughItsLinkAndKeepsItsPermissions) {
   EXPECT_TRUE(QFileInfo(home + "/log.adi").isSymLink());
   EXPECT_EQ(readAll(real), "new\n");
   EXPECT_EQ(QFile::permissions(real), kept);
+}
+
+TEST(AtomicFile, AFailedWriteRemovesTheTemporaryFileAtOnce) {
+  const QString home = Testing::homeDir();
+  const QString path = home + "/log.adi";
+  const QString records = home + "/records";
+  ASSERT_TRUE(Platform::writeFileAtomically(path, "old\n"));
+  Platform::recordSavesIn(records);
+
+  Platform::AtomicFile file(path);
+  ASSERT_TRUE(file.open());
+  ASSERT_TRUE(file.write("partial"));
+  {
+    Testing::DiskFull full(4096);
+    EXPECT_FALSE(file.write(QByteArray(300000, 'y')));
+  }
+  // The object still lives, as while its caller shows the reason: the partial file and its
+  // record are gone already.
+  EXPECT_EQ(file.errorString(), Testing::diskFullReason());
+  EXPECT_EQ(filesIn(home), QStringList({"log.adi"}));
+  EXPECT_EQ(filesIn(records), QStringList());
+  EXPECT_FALSE(file.write("more"));
+  EXPECT_FALSE(file.commit());
+  EXPECT_EQ(file.errorString(), Testing::diskFullReason());
+  EXPECT_EQ(readAll(path), "old\n");
+  EXPECT_EQ(filesIn(home), QStringList({"log.adi"}));
+}
+
+TEST(AtomicFile, SavesUnderNamesAsLongAsTheFileSystemTakes) {
+  const QString home = Testing::homeDir();
+  const QString cjk(1, QChar(0x65E5));              // three bytes in UTF-8
+  const QString antenna = QString::fromUcs4(U"\U0001F4E1");  // four bytes
+  // 238 to 255 bytes; where the name must be cut for the temporary file's marker and tag, the
+  // cut may fall inside a character.
+  const QStringList names = {QString(234, u'a') + ".adi",
+                             QString(251, u'b') + ".adi",
+                             cjk.repeated(80) + ".adi",
+                             "a" + cjk.repeated(83) + ".adi",
+                             "ab" + antenna.repeated(62) + ".adi"};
+  for (const QString& name : names) {
+    const QByteArray bytes = QFile::encodeName(name);
+    SCOPED_TRACE(bytes.size());
+    ASSERT_GE(bytes.size(), 238);
+    ASSERT_LE(bytes.size(), 255);
+    const QString path = home + u'/' + name;
+    ASSERT_TRUE(Platform::writeFileAtomically(path, "old\n"));
+    {
+      Platform::AtomicFile file(path);
+      ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+      const QString temporary = QFileInfo(file.temporaryPath()).fileName();
+      const QByteArray temporaryBytes = QFile::encodeName(temporary);
+      EXPECT_LE(temporaryBytes.size(), 255);
+      EXPECT_EQ(QString::fromUtf8(temporaryBytes).toUtf8(), temporaryBytes);  // whole characters
+      EXPECT_TRUE(Platform::isSaveLeftoverName(temporary));
+      const QString kept = temporary.left(temporary.indexOf(".zorva-save-"));
+      EXPECT_TRUE(name.startsWith(kept));
+      EXPECT_GE(kept.size(), 60);
+      ASSERT_TRUE(file.write("new\n"));
+      ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    }
+    EXPECT_EQ(readAll(path), "new\n");
+    EXPECT_EQ(filesIn(home), QStringList({name}));
+    QFile::remove(path);
+  }
+}
+
+TEST(AtomicFile, ANewFileGetsThePermissionsGivenAndIsNeverMoreOpen) {
+  const QString home = Testing::homeDir();
+  const Umask none(0);  // without the permissions given, a new file would be open to everyone
+  const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                   QFile::WriteUser;
+  struct Case {
+    QFile::Permissions given;
+    mode_t mode;
+  };
+  const Case cases[] = {{owner, 0600},
+                        {owner | QFile::ReadGroup, 0640},
+                        {QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther, 0444}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const QString streamed = home + QStringLiteral("/streamed-%1.adi").arg(c.mode, 0, 8);
+    {
+      Platform::AtomicFile file(streamed);
+      file.setNewFilePermissions(c.given);
+      ASSERT_TRUE(file.open());
+      EXPECT_EQ(modeOf(file.temporaryPath()) & ~c.mode, 0u);
+      ASSERT_TRUE(file.write("copy\n"));
+      EXPECT_EQ(modeOf(file.temporaryPath()) & ~c.mode, 0u);
+      ASSERT_TRUE(file.commit());
+    }
+    EXPECT_EQ(modeOf(streamed), c.mode);
+    const QString whole = home + QStringLiteral("/whole-%1.adi").arg(c.mode, 0, 8);
+    ASSERT_TRUE(Platform::writeFileAtomically(whole, "copy\n", nullptr, c.given));
+    EXPECT_EQ(modeOf(whole), c.mode);
+    EXPECT_EQ(readAll(whole), "copy\n");
+  }
+  // A file that replaces one keeps the old one's permissions.
+  const QString old = home + "/old.adi";
+  ASSERT_TRUE(Platform::writeFileAtomically(old, "old\n"));
+  ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0640), 0);
+  ASSERT_TRUE(Platform::writeFileAtomically(old, "new\n", nullptr, owner));
+  EXPECT_EQ(modeOf(old), 0640u);
+}
+
+namespace {
+
+// What each flush to the disk met: a folder or a file (which), and what the watched file held.
+struct Flush {
+  bool folder;
+  dev_t device;
+  ino_t inode;
+  QByteArray watched;
+};
+std::vector<Flush>* flushes = nullptr;
+QString watchedFile;
+
+int countingSync(int fd) {
+  struct stat st {};
+  ::fstat(fd, &st);
+  flushes->push_back({S_ISDIR(st.st_mode), st.st_dev, st.st_ino, readAll(watchedFile)});
+  return ::fsync(fd);
+}
+
+}  // namespace
+
+TEST(AtomicFile, TheFolderIsFlushedAfterTheRename) {
+  const QString home = Testing::homeDir();
+  QDir().mkpath(home + "/real");
+  ASSERT_TRUE(Platform::writeFileAtomically(home + "/real/real.adi", "old\n"));
+  ASSERT_TRUE(QFile::link(home + "/real/real.adi", home + "/linked.adi"));
+  ASSERT_TRUE(Platform::writeFileAtomically(home + "/replaced.adi", "old\n"));
+  struct Case {
+    const char* how;
+    QString path;     // what the save is given
+    QString written;  // the file that gets the bytes
+    bool whole;       // through writeFileAtomically, as a kept copy is written
+  };
+  const Case cases[] = {
+      {"a new file", home + "/new.adi", home + "/new.adi", false},
+      {"a replaced file", home + "/replaced.adi", home + "/replaced.adi", false},
+      {"through a link", home + "/linked.adi", home + "/real/real.adi", false},
+      {"a kept copy", home + "/kept.adi", home + "/kept.adi", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const QByteArray before = readAll(c.written);
+    std::vector<Flush> seen;
+    flushes = &seen;
+    watchedFile = c.written;
+    Platform::setSyncForTesting(countingSync);
+    if (c.whole) {
+      ASSERT_TRUE(Platform::writeFileAtomically(
+          c.path, "new\n", nullptr, QFile::ReadOwner | QFile::WriteOwner));
+    } else {
+      Platform::AtomicFile file(c.path);
+      ASSERT_TRUE(file.open());
+      ASSERT_TRUE(file.write("new\n"));
+      ASSERT_TRUE(file.commit());
+    }
+    Platform::setSyncForTesting(nullptr);
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(c.written).absolutePath()).constData(), &folder),
+              0);
+    // The temporary file while the old file still stands, then the folder that holds the new.
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(seen[0].folder);
+    EXPECT_EQ(seen[0].watched, before);
+    EXPECT_TRUE(seen[1].folder);
+    EXPECT_EQ(seen[1].device, folder.st_dev);
+    EXPECT_EQ(seen[1].inode, folder.st_ino);
+    EXPECT_EQ(seen[1].watched, "new\n");
+  }
+  flushes = nullptr;
+}
+
+namespace {
+
+// The saves that the next test kills, in a process of their own: each target of
+// ZORVA_KILLED_TARGETS (one a line) is opened and partly written, with the saves recorded in
+// ZORVA_KILLED_RECORDS; then the process is killed. With ZORVA_KILLED_AT=record it is killed
+// earlier, as the first save's record is flushed, before its temporary file is made.
+int killedAtTheRecord(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::kill(::getpid(), SIGKILL);
+  return ::fsync(fd);
+}
+
+}  // namespace
+
+TEST(AtomicFile, RunsAsSavesThatAreKilled) {
+  const QString records = qEnvironmentVariable("ZORVA_KILLED_RECORDS");
+  if (records.isEmpty()) GTEST_SKIP() << "runs only as the saves another test kills";
+  Platform::recordSavesIn(records);
+  if (qEnvironmentVariable("ZORVA_KILLED_AT") == "record")
+    Platform::setSyncForTesting(killedAtTheRecord);
+  std::vector<std::unique_ptr<Platform::AtomicFile>> saves;
+  for (const QString& target : qEnvironmentVariable("ZORVA_KILLED_TARGETS").split(u'\n')) {
+    saves.push_back(std::make_unique<Platform::AtomicFile>(target));
+    ASSERT_TRUE(saves.back()->open());
+    ASSERT_TRUE(saves.back()->write(QByteArray(100000, 'x')));
+  }
+  ::kill(::getpid(), SIGKILL);
+}
+
+TEST(AtomicFile, AStartRemovesExactlyTheTemporaryFilesThatKilledSavesRecorded) {
+  const QString home = Testing::homeDir();
+  const QString records = home + "/data/.unfinished-saves";
+  for (const char* folder : {"/data", "/logs", "/elsewhere", "/real"}) QDir().mkpath(home + folder);
+  writeFile(home + "/real/real.adi", "real\n");
+  writeFile(home + "/elsewhere/kept.adi", "kept\n");
+  ASSERT_TRUE(QFile::link(home + "/real/real.adi", home + "/logs/linked.adi"));
+  // The user's own files named like temporary files.
+  const QStringList users = {"/logs/contest.zorva-save-2024AB", "/logs/new.adi.zorva-save-Q1w2E3",
+                             "/real/real.adi.zorva-save-abc123", "/elsewhere/kept.adi.zorva-save-XY12zz"};
+  for (const QString& user : users) writeFile(home + user, "mine\n");
+
+  // Six saves killed part-way, into three folders; three of their temporary files are then
+  // replaced by something else of the same name.
+  ASSERT_TRUE(runKilled("RunsAsSavesThatAreKilled",
+                        {"ZORVA_KILLED_RECORDS=" + records,
+                         "ZORVA_KILLED_TARGETS=" + QStringList{home + "/logs/new.adi",
+                                                               home + "/elsewhere/kept.adi",
+                                                               home + "/logs/linked.adi",
+                                                               home + "/logs/file.adi",
+                                                               home + "/logs/link.adi",
+                                                               home + "/logs/folder.adi"}
+                                                       .join(u'\n')}));
+  const auto leftover = [&](const QString& folder, const QString& name) {
+    for (const QString& entry : entriesIn(home + folder))
+      if (entry.startsWith(name + ".zorva-save-") && !users.contains(folder + u'/' + entry))
+        return home + folder + u'/' + entry;
+    return QString();
+  };
+  const QString removedFiles[] = {leftover("/logs", "new.adi"), leftover("/elsewhere", "kept.adi"),
+                                  leftover("/real", "real.adi")};
+  for (const QString& file : removedFiles) {
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(QFileInfo(file).size(), 100000);
+  }
+  const QString replacedByFile = leftover("/logs", "file.adi");
+  const QString replacedByLink = leftover("/logs", "link.adi");
+  const QString replacedByFolder = leftover("/logs", "folder.adi");
+  for (const QString& file : {replacedByFile, replacedByLink, replacedByFolder})
+    ASSERT_TRUE(QFile::remove(file));
+  writeFile(replacedByFile, QByteArray(100000, 'x'));
+  ASSERT_TRUE(QFile::link(home + "/real/real.adi", replacedByLink));
+  ASSERT_TRUE(QDir().mkpath(replacedByFolder));
+  EXPECT_EQ(filesIn(records).size(), 6);
+
+  // Saves killed as their record was flushed, before their temporary file was made: what is
+  // later found under the recorded name is the user's, unless it is the empty file such a save
+  // made in the instant before its kill.
+  struct Early {
+    const char* target;
+    QByteArray found;
+    bool removed;
+  };
+  const Early early[] = {{"/logs/early.adi", "mine\n", false}, {"/logs/empty.adi", "", true}};
+  QStringList earlyNames;
+  for (const Early& e : early) {
+    const QStringList before = filesIn(records);
+    ASSERT_TRUE(runKilled("RunsAsSavesThatAreKilled", {"ZORVA_KILLED_RECORDS=" + records,
+                                                       "ZORVA_KILLED_AT=record",
+                                                       "ZORVA_KILLED_TARGETS=" + home + e.target}));
+    QStringList added = filesIn(records);
+    for (const QString& name : before) added.removeOne(name);
+    ASSERT_EQ(added.size(), 1);
+    const QByteArray named = readAll(records + u'/' + added[0]);
+    ASSERT_TRUE(named.endsWith('\0'));
+    const QString path = QFile::decodeName(named.chopped(1));
+    ASSERT_TRUE(QFileInfo(path).fileName().startsWith(QFileInfo(e.target).fileName()));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    writeFile(path, e.found);
+    earlyNames << QFileInfo(path).fileName();
+  }
+
+  // A save under way in this process, recorded in the same folder.
+  Platform::recordSavesIn(records);
+  Platform::AtomicFile running(home + "/logs/running.adi");
+  ASSERT_TRUE(running.open());
+  ASSERT_TRUE(running.write("still saving"));
+
+  EXPECT_EQ(Platform::RemoveKilledSaves(records), 4);
+  for (const QString& file : removedFiles) EXPECT_FALSE(QFileInfo(file).isFile()) << file.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(home + "/logs/" + earlyNames[1]));
+  EXPECT_EQ(readAll(home + "/logs/" + earlyNames[0]), "mine\n");
+  for (const QString& user : users) EXPECT_EQ(readAll(home + user), "mine\n") << user.toStdString();
+  EXPECT_EQ(readAll(replacedByFile), QByteArray(100000, 'x'));
+  EXPECT_TRUE(QFileInfo(replacedByLink).isSymLink());
+  EXPECT_TRUE(QFileInfo(replacedByFolder).isDir());
+  EXPECT_EQ(readAll(home + "/real/real.adi"), "real\n");
+  EXPECT_EQ(readAll(home + "/elsewhere/kept.adi"), "kept\n");
+  EXPECT_TRUE(QFileInfo(running.temporaryPath()).isFile());
+  // Only the record of the save under way is left.
+  EXPECT_EQ(filesIn(records).size(), 1);
+
+  EXPECT_TRUE(running.commit());
+  EXPECT_EQ(readAll(home + "/logs/running.adi"), "still saving");
+  EXPECT_EQ(filesIn(records), QStringList());
 }

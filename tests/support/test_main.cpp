@@ -22,6 +22,7 @@
 
 #include "entry/entryregistration.h"
 #include "logstore/backupworker.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "radio/radiocontrol.h"
@@ -102,6 +103,9 @@ class PerCaseSetup : public ::testing::EmptyTestEventListener {
     Globals::ResetState();
     Platform::setDesktop(nullptr);
     Platform::setClock(nullptr);
+    // Saves of the next case are recorded only where that case asks, never in this case's home.
+    Platform::recordSavesIn(QString());
+    Platform::setSyncForTesting(nullptr);
     delete current;
     current = nullptr;
     // The next case's home is made where the run's temporary folder is, and a case that gave

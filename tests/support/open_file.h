@@ -1,0 +1,35 @@
+#pragma once
+// What a test's own flush to the disk (Platform::setSyncForTesting) is handed: a file or folder
+// open in this process, seen as the system names it.
+
+#include <QByteArray>
+
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Testing {
+
+struct OpenFile {
+  QByteArray path;  // with its links resolved
+  bool regular = false;
+  mode_t permissions = 0;
+  // Whether it is a regular file inside `folder` (a path with its links resolved).
+  bool isFileIn(const QByteArray& folder) const { return regular && path.startsWith(folder + '/'); }
+};
+
+inline OpenFile openFile(int fd) {
+  OpenFile file;
+  char link[PATH_MAX];
+  const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+  const ssize_t n = ::readlink(proc.constData(), link, sizeof link);
+  if (n > 0) file.path = QByteArray(link, n);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    file.regular = S_ISREG(st.st_mode);
+    file.permissions = st.st_mode & 07777;
+  }
+  return file;
+}
+
+}  // namespace Testing
