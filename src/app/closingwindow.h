@@ -78,7 +78,7 @@ class ClosingWindow : public QtBase {
       event->ignore();
       return;
     }
-    // From here on the window is going: no box is parented to it.
+    // From here on the window is going: no box stands over it.
     Platform::markClosing(this);
     Event_Close();
     closeRan_ = true;
