@@ -10,6 +10,11 @@
 // the window is destroyed, whichever comes first. Windows are deleted when they close
 // (Qt::WA_DeleteOnClose), so a closed window leaves no flag behind. A flag is a bool (true while
 // open) or a text that holds the name of whoever opened the window (empty while closed).
+//
+// A window whose close steps have run only waits to be deleted, and a new window of the kind
+// takes its place at once; the slot never deletes the old one itself, since a function of it may
+// still wait for a box's answer (the desktop deletes it once no box is open). The old window's
+// end then leaves the new one's flag alone.
 
 #include <QObject>
 #include <QPointer>
@@ -42,7 +47,7 @@ class WindowSlot {
     if (W* w = current()) {
       if (!closeRan(w)) return w;
       // Its close steps have run and it only waits to be deleted: a new one takes its place.
-      delete w;
+      forget();
     }
     setFlag(whileOpen);
     W* made = std::forward<Make>(make)();
@@ -66,13 +71,13 @@ class WindowSlot {
     return w && !closing(w) ? w : nullptr;
   }
   // The open window that is not closing, or a new one made by `make()` in place of a closing
-  // one (which is deleted first); `made` tells whether it is new.
+  // one (which is left to be deleted); `made` tells whether it is new.
   template <class Make, class Closing>
   W* openReplacingClosing(Make&& make, Closing&& closing, bool* made) {
     *made = false;
     if (W* w = current()) {
       if (!closing(w)) return w;
-      delete w;
+      forget();
     }
     W* w = open(std::forward<Make>(make));
     *made = w != nullptr;
@@ -110,13 +115,20 @@ class WindowSlot {
     };
     if constexpr (requires { window->whenCloseRan(std::function<void()>()); })
       window->whenCloseRan(cleared);
-    QObject::connect(window, &QObject::destroyed, cleared);
+    ended_ = QObject::connect(window, &QObject::destroyed, cleared);
+  }
+
+  // Lets go of the window, which only waits to be deleted: its end no longer touches the flag.
+  void forget() {
+    QObject::disconnect(ended_);
+    window_ = nullptr;
   }
 
   // The window, while it lives; held as a QObject so that its end can be watched without
   // reading it as a W.
   W* current() const { return static_cast<W*>(window_.data()); }
   QPointer<QObject> window_;
+  QMetaObject::Connection ended_;
   Flag* flag_;
 };
 

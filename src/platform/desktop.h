@@ -2,6 +2,10 @@
 // The one seam between the program and the desktop: every modal message, question, file dialog,
 // browser or file launch, print job and clipboard write goes through Platform::desktop(), so that
 // tests can script the answers and read what was shown.
+//
+// On the real desktop a box or dialog stands over the window in front without being its child,
+// and while any of them is open no window is deleted: a window that closes meanwhile goes once
+// the last box has closed, so a function of it that waits for an answer goes on in a live window.
 
 #include <QString>
 #include <QStringList>
@@ -76,7 +80,7 @@ Desktop& desktop();
 void setDesktop(Desktop* d);
 
 // Marks `window` as closing: its close has been allowed and it is deleted once the close has run,
-// so no box or dialog is parented to it from now on.
+// so no box or dialog stands over it from now on.
 void markClosing(QWidget* window);
 bool isClosing(const QWidget* window);
 

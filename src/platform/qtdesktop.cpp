@@ -15,9 +15,10 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 #include <utility>
 
 namespace Platform {
@@ -36,15 +37,15 @@ QMessageBox::Icon toQt(Icon icon) {
 }
 
 // A box may stand over a window that is shown and not closing. A window that has closed only
-// waits to be deleted, and would take a box parented to it along.
+// waits to be deleted.
 bool canCarryBox(const QWidget* window) {
   return window && window->isVisible() && !isClosing(window);
 }
 
-// The window a box or dialog is parented to: the active window, else the nearest window it
-// stands over, else the modal window in front (and the windows it stands over); none when none
-// of them can carry a box.
-QWidget* parentWindow() {
+// The window a box or dialog stands over: the active window, else the nearest window it stands
+// over, else the modal window in front (and the windows it stands over); none when none of them
+// can carry a box.
+QWidget* ownerWindow() {
   for (QWidget* start : {QApplication::activeWindow(), QApplication::activeModalWidget()}) {
     for (QWidget* w = start ? start->window() : nullptr; w;
          w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
@@ -53,62 +54,95 @@ QWidget* parentWindow() {
   return nullptr;
 }
 
-// While it lives, the deferred deletion of `window` and of the windows it stands over waits:
-// a window that closes while a box over it is open goes once the box has closed.
+// Makes `dialog` (a window without a parent) stand over `owner` as its transient window: the
+// desktop keeps it above `owner` and Qt centres it there. The dialog is not a child of `owner`,
+// so nothing that happens to `owner` takes the dialog along.
+void standOver(QWidget* dialog, QWidget* owner) {
+  if (!owner || !owner->windowHandle()) return;
+  dialog->winId();  // makes the dialog's own QWindow
+  if (QWindow* own = dialog->windowHandle()) own->setTransientParent(owner->windowHandle());
+}
+
+// While any box or dialog of the desktop is open, no window is deleted: a function of a window
+// may be waiting for the answer and would go on in a deleted window. A window that would be
+// deleted when it closes (Qt::WA_DeleteOnClose) gives that up while a box is open; once the last
+// box has closed, the windows that closed meanwhile are deleted, each asked once with
+// deleteLater() (so it goes when control is back in the event loop that ran the box's caller),
+// and the others are again deleted when they close. Boxes are modal and their holds nest: the
+// outermost hold keeps the windows for all of them.
 class DeletionHold : public QObject {
  public:
-  explicit DeletionHold(QWidget* window) {
-    for (QWidget* w = window; w; w = w->parentWidget()) {
-      w->installEventFilter(this);
-      watched_.append(w);
-    }
+  DeletionHold() {
+    if (!outermost_) outermost_ = this;
+    outermost_->holdWindows();
   }
   ~DeletionHold() override {
-    for (const QPointer<QWidget>& w : std::as_const(watched_)) {
+    if (outermost_ != this) return;
+    outermost_ = nullptr;
+    for (const Held& held : std::as_const(held_)) {
+      QWidget* w = held.window.data();
       if (!w) continue;
       w->removeEventFilter(this);
-      if (held_.contains(w.data())) w->deleteLater();
+      // A window of the shared close handling says its close went ahead; any other window
+      // that was shown when a close reached it and is hidden now has closed.
+      if (isClosing(w) || (held.closeReachedItShown && !w->isVisible())) w->deleteLater();
+      else w->setAttribute(Qt::WA_DeleteOnClose, true);
     }
   }
+  DeletionHold(const DeletionHold&) = delete;
+  DeletionHold& operator=(const DeletionHold&) = delete;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::DeferredDelete) return false;
-    if (!held_.contains(watched)) held_.append(watched);
-    return true;
+    if (event->type() == QEvent::Close)
+      for (Held& held : held_)
+        if (held.window == watched && held.window->isVisible()) held.closeReachedItShown = true;
+    return false;
   }
 
  private:
-  QList<QPointer<QWidget>> watched_;
-  QList<QObject*> held_;
+  struct Held {
+    QPointer<QWidget> window;
+    bool closeReachedItShown = false;
+  };
+
+  // Takes every window that would be deleted when it closes, including those made since an
+  // outer box opened.
+  void holdWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->testAttribute(Qt::WA_DeleteOnClose)) continue;
+      w->setAttribute(Qt::WA_DeleteOnClose, false);
+      w->installEventFilter(this);
+      held_.append({w, false});
+    }
+  }
+
+  QList<Held> held_;
+  static inline DeletionHold* outermost_ = nullptr;
 };
 
-// A box or dialog made on the heap over parentWindow() (the caller passes it), run modally and
-// deleted when this goes. Should it still be deleted while it runs (a window deleted outright
-// takes its children along), exec() returns and run() says so.
+// A box or dialog made on the heap without a parent, standing over `owner` (the caller passes
+// ownerWindow()), run modally and deleted when this goes.
 template <class Dialog>
 class Modal {
  public:
   template <class... Args>
-  explicit Modal(Args&&... args) : dialog_(new Dialog(std::forward<Args>(args)...)) {}
-  ~Modal() { delete dialog_.data(); }
-  Modal(const Modal&) = delete;
-  Modal& operator=(const Modal&) = delete;
+  explicit Modal(QWidget* owner, Args&&... args)
+      : dialog_(std::make_unique<Dialog>(std::forward<Args>(args)...)) {
+    standOver(dialog_.get(), owner);
+  }
 
-  Dialog* operator->() const { return dialog_.data(); }
+  Dialog* operator->() const { return dialog_.get(); }
   Dialog& operator*() const { return *dialog_; }
 
-  // The dialog's result code, or nothing when the dialog was deleted while it ran (the user
-  // never answered: it counts as dismissed).
-  std::optional<int> run() {
-    const DeletionHold hold(dialog_->parentWidget());
-    const int result = dialog_->exec();
-    if (!dialog_) return std::nullopt;
-    return result;
+  // The dialog's result code.
+  int run() {
+    const DeletionHold hold;
+    return dialog_->exec();
   }
 
  private:
-  QPointer<Dialog> dialog_;
+  std::unique_ptr<Dialog> dialog_;
 };
 
 QString dialogFolderPath(const FileDialog& d) {
@@ -190,16 +224,12 @@ class SaveDialog : public QFileDialog {
       return;
     }
     if (info.exists()) {
-      const QPointer<SaveDialog> self(this);
-      Modal<QMessageBox> replace(QMessageBox::Warning, windowTitle(),
+      Modal<QMessageBox> replace(this, QMessageBox::Warning, windowTitle(),
                                  QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
                                      .arg(info.fileName()),
-                                 QMessageBox::Yes | QMessageBox::No, this);
+                                 QMessageBox::Yes | QMessageBox::No);
       replace->setDefaultButton(QMessageBox::No);
-      const std::optional<int> answer = replace.run();
-      // Gone with its window while it asked: nothing more is done here.
-      if (!self) return;
-      if (answer != QMessageBox::Yes) return;
+      if (replace.run() != QMessageBox::Yes) return;
     }
     wholeName_ = info.absoluteFilePath();
     QDialog::accept();
@@ -212,8 +242,9 @@ class SaveDialog : public QFileDialog {
 }  // namespace
 
 void QtDesktop::message(const QString& text, Icon icon, const QString& title) {
-  Modal<QMessageBox> box(toQt(icon), title.isEmpty() ? QApplication::applicationName() : title,
-                         text, QMessageBox::Ok, parentWindow());
+  Modal<QMessageBox> box(ownerWindow(), toQt(icon),
+                         title.isEmpty() ? QApplication::applicationName() : title, text,
+                         QMessageBox::Ok);
   fitToScreen(*box, text);
   box.run();
 }
@@ -222,17 +253,16 @@ Answer QtDesktop::question(const Question& q) {
   const bool yesNo = q.buttons == Buttons::YesNo;
   const auto first = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
   const auto second = yesNo ? QMessageBox::No : QMessageBox::Cancel;
-  Modal<QMessageBox> box(toQt(q.icon), q.title, q.text, first | second, parentWindow());
+  Modal<QMessageBox> box(ownerWindow(), toQt(q.icon), q.title, q.text, first | second);
   box->setDefaultButton(q.secondIsDefault ? second : first);
   box->setEscapeButton(second);
-  // A box that went without an answer gives Escape's answer.
-  const int r = box.run().value_or(second);
+  const int r = box.run();
   if (yesNo) return r == QMessageBox::Yes ? Answer::Yes : Answer::No;
   return r == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 int QtDesktop::custom(const CustomDialog& d) {
-  Modal<QMessageBox> box(toQt(d.icon), d.title, d.message, QMessageBox::NoButton, parentWindow());
+  Modal<QMessageBox> box(ownerWindow(), toQt(d.icon), d.title, d.message, QMessageBox::NoButton);
   box->setInformativeText(d.explanation);
   QList<QPushButton*> buttons;
   for (const QString& caption : d.buttons)
@@ -241,14 +271,13 @@ int QtDesktop::custom(const CustomDialog& d) {
     box->setDefaultButton(buttons[d.defaultButton]);
   if (d.cancelButton >= 0 && d.cancelButton < buttons.size())
     box->setEscapeButton(buttons[d.cancelButton]);
-  // A box that went without an answer gives Escape's answer.
-  if (!box.run()) return d.cancelButton;
+  box.run();
   const int chosen = buttons.indexOf(qobject_cast<QPushButton*>(box->clickedButton()));
   return chosen >= 0 ? chosen : d.cancelButton;
 }
 
 QString QtDesktop::openFile(const FileDialog& d) {
-  Modal<QFileDialog> dlg(parentWindow(), d.title, d.folder, d.filter);
+  Modal<QFileDialog> dlg(ownerWindow(), nullptr, d.title, d.folder, d.filter);
   dlg->setAcceptMode(QFileDialog::AcceptOpen);
   dlg->setFileMode(d.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   if (!d.buttonCaption.isEmpty()) dlg->setLabelText(QFileDialog::Accept, d.buttonCaption);
@@ -258,7 +287,7 @@ QString QtDesktop::openFile(const FileDialog& d) {
 }
 
 QString QtDesktop::saveFile(const FileDialog& d) {
-  Modal<SaveDialog> dlg(parentWindow(), d.title, dialogFolderPath(d), d.filter);
+  Modal<SaveDialog> dlg(ownerWindow(), nullptr, d.title, dialogFolderPath(d), d.filter);
   dlg->setAcceptMode(QFileDialog::AcceptSave);
   dlg->setFileMode(QFileDialog::AnyFile);
   dlg->setDefaultSuffix(d.defaultSuffix);
@@ -274,7 +303,7 @@ bool QtDesktop::launchFile(const QString& path) {
 }
 
 bool QtDesktop::choosePrinter(QPrinter& printer, const QString& title) {
-  Modal<QPrintDialog> dlg(&printer, parentWindow());
+  Modal<QPrintDialog> dlg(ownerWindow(), &printer);
   dlg->setWindowTitle(title);
   return dlg.run() == QDialog::Accepted;
 }

@@ -64,7 +64,10 @@ SPCDetails::SPCDetails()
   RegisterSpcDetailsView(this);
 }
 
-SPCDetails::~SPCDetails() { RegisterSpcDetailsView(nullptr); }
+SPCDetails::~SPCDetails() {
+  // A window whose close ran has let go already; a new window may have taken its place since.
+  if (!closeRan()) RegisterSpcDetailsView(nullptr);
+}
 
 void SPCDetails::buildControls() {
   using A = Tools::Anchors;

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,6 +31,11 @@ using Testing::ModalAnswerer;
 
 // A global rectangle of `w`.
 QRect onScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// The window a box stands over (its transient parent), or nullptr.
+QWindow* standsOver(const QWidget* box) {
+  return box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+}
 
 }  // namespace
 
@@ -183,7 +189,9 @@ TEST(QtDesktop, ABoxStandsOverTheNearestWindowThatIsShownAndNotClosing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.state));
     QWidget owner;
+    owner.setGeometry(40, 40, 640, 480);
     auto* window = new QWidget(&owner, Qt::Window);
+    window->setGeometry(200, 150, 400, 300);
     owner.show();
     ASSERT_TRUE(Testing::activate(window));
     if (c.state == State::HiddenYetActive) {
@@ -195,14 +203,25 @@ TEST(QtDesktop, ABoxStandsOverTheNearestWindowThatIsShownAndNotClosing) {
     if (c.state == State::Closing || c.state == State::BothClosing) Platform::markClosing(window);
     if (c.state == State::BothClosing) Platform::markClosing(&owner);
 
-    std::string parent = "not shown";
-    ModalAnswerer answerer([&](QWidget* modal) {
-      QWidget* p = modal->parentWidget();
-      parent = p == window ? "window" : p == &owner ? "owner" : p ? "another" : "none";
-      later([modal] { QTest::keyClick(modal, Qt::Key_Escape); });
+    std::string over = "not shown";
+    bool child = true, modal = false, centred = false;
+    ModalAnswerer answerer([&](QWidget* box) {
+      const QWindow* p = standsOver(box);
+      over = p == window->windowHandle() ? "window"
+             : p == owner.windowHandle() ? "owner"
+             : p                         ? "another"
+                                         : "none";
+      // Not a child of any window, yet modal and in the middle of the window it stands over.
+      child = box->parentWidget() != nullptr;
+      modal = box->isModal() && QApplication::activeModalWidget() == box;
+      centred = p && QRect(p->position(), p->size()).contains(box->frameGeometry().center());
+      later([box] { QTest::keyClick(box, Qt::Key_Escape); });
     });
     Platform::QtDesktop().message("Log saved.", Platform::Icon::Information, {});
-    EXPECT_EQ(parent, c.expected);
+    EXPECT_EQ(over, c.expected);
+    EXPECT_FALSE(child);
+    EXPECT_TRUE(modal);
+    if (std::string(c.expected) != "none") EXPECT_TRUE(centred);
   }
 }
 
@@ -262,7 +281,7 @@ TEST(QtDesktop, AWindowThatGoesWhileItsBoxIsOpenNeverTakesTheBoxAlong) {
       ModalAnswerer answerer([&](QWidget* modal) {
         if (!box) {
           box = modal;
-          overTheWindow = modal->parentWidget() == window;
+          overTheWindow = standsOver(modal) == window->windowHandle();
           later([&] {
             if (deletedOutright) delete window.data();
             else window->close();
@@ -278,9 +297,8 @@ TEST(QtDesktop, AWindowThatGoesWhileItsBoxIsOpenNeverTakesTheBoxAlong) {
       EXPECT_FALSE(box);
       Testing::settle();
       EXPECT_FALSE(window);
-      // A closed window waits for its box to be answered; a deleted one has taken it along
-      // without an answer.
-      EXPECT_EQ(openAfterTheWindowWent, !deletedOutright);
+      // The box waits for its answer whatever happened to its window.
+      EXPECT_TRUE(openAfterTheWindowWent);
     }
   }
 }

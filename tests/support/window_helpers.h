@@ -2,6 +2,7 @@
 // Helpers for tests that drive real windows: a file's bytes, running what is queued, and a window
 // shown and active so that keys and focus behave as on the desktop.
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,18 @@ inline bool activate(QWidget* window) {
   window->raise();
   window->activateWindow();
   return QTest::qWaitForWindowActive(window);
+}
+
+// A close request from outside the program, as the window manager sends it (the title bar's close
+// box, Alt+F4): the platform hands it to the window's QWindow as a close event. Qt itself drops
+// such a request only for a window that a modal box blocks and whose own close is not running;
+// this one is always delivered. Returns whether the window accepted it.
+inline bool closeFromWindowManager(QWidget* window) {
+  QWindow* handle = window ? window->windowHandle() : nullptr;
+  if (!handle) return false;
+  QCloseEvent request;
+  QCoreApplication::sendEvent(handle, &request);
+  return request.isAccepted();
 }
 
 // A click on the title of `menu` in the menu bar of its window: opens the menu, or closes it

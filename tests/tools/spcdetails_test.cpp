@@ -131,3 +131,25 @@ TEST_F(CommandsTest, TheSpcCountLabelOpensTheDetailsFilledFromTheLog) {
   EXPECT_TRUE(CommandsTesting::readFile(folder + "/ZORVA Tallyrun.ini").contains("SPCDetails Window: "));
   EXPECT_GT(Globals::G_SPCDetails_TLHW[2], 0);
 }
+
+TEST_F(CommandsTest, AWindowOpenedAgainAtOnceKeepsTheScoreWhenTheClosedOneGoes) {
+  Tools::RegisterToolWindows();
+  QTest::mouseClick(w->Label6, Qt::LeftButton);
+  QPointer<SPCDetails> old = SPCDetails::ifOpen();
+  ASSERT_TRUE(old);
+  old->close();
+  // Opened again before the closed window has been deleted.
+  QTest::mouseClick(w->Label6, Qt::LeftButton);
+  SPCDetails* spc = SPCDetails::ifOpen();
+  ASSERT_TRUE(spc);
+  ASSERT_NE(spc, old.data());
+  ToolsTesting::flushDeletes();
+  ASSERT_FALSE(old);
+
+  spc->Update_SPC_Stats({});
+  Globals::UpdateSprintStats();
+  QStringList checked;
+  for (QCheckBox* b : spc->CB_US)
+    if (b->isChecked()) checked << b->text();
+  EXPECT_EQ(checked, QStringList({"CT", "NY"}));
+}
