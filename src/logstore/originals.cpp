@@ -5,15 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "logstore/adifreader.h"
 #include "logstore/backupworker.h"
@@ -33,27 +29,6 @@ const QString kBeforeSaving = QStringLiteral(" before saving ");
 const QRegularExpression kKeptCopyName(
     QStringLiteral(R"(\A.* before saving \d{4}-\d\d-\d\d \d\d\.\d\d\.\d\dZ(?: \(\d+\))?\.adi\z)"),
     QRegularExpression::DotMatchesEverythingOption);
-
-// The longest file name, in bytes, that the file system of `folder` takes.
-qsizetype nameLimit(const QString& folder) {
-  const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
-  return limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
-}
-
-// `text` cut at its end to at most `bytes` bytes as the file system stores names, only between
-// two characters as they are read (never inside one, nor between a letter and its accent).
-QString cutToBytes(const QString& text, qsizetype bytes) {
-  if (QFile::encodeName(text).size() <= bytes) return text;
-  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-  qsizetype end = 0, used = 0;
-  for (qsizetype next = characters.toNextBoundary(); next > 0;
-       next = characters.toNextBoundary()) {
-    used += QFile::encodeName(text.mid(end, next - end)).size();
-    if (used > bytes) break;
-    end = next;
-  }
-  return text.left(end);
-}
 
 // Whether `kept` is a copy this program finished keeping: a file of its own (not a link) whose
 // name has the kept copy's form. The temporary file of a copy cut short has another name.
@@ -105,14 +80,14 @@ bool keptAlready(const QString& folder, const QByteArray& bytes) {
 QString KeptCopyPath(const QString& folder, const QString& file, const QDateTime& when) {
   const QString base = QFileInfo(file).completeBaseName();
   const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) + u'Z';
-  const qsizetype limit = nameLimit(folder);
+  const qsizetype limit = Platform::fileNameLimit(folder);
   const QDir dir(folder);
   for (int n = 1;; ++n) {
     const QString tail = kBeforeSaving + stamp +
                          (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) +
                          QStringLiteral(".adi");
     const QString target =
-        dir.filePath(cutToBytes(base, limit - QFile::encodeName(tail).size()) + tail);
+        dir.filePath(Platform::cutNameToBytes(base, limit - QFile::encodeName(tail).size()) + tail);
     if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink()) return target;
   }
 }

@@ -4,6 +4,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 
 #include <atomic>
 #include <cerrno>
@@ -35,24 +36,11 @@ QByteArray randomTag(qsizetype length) {
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
-// The longest name, in bytes, that the file system of `folder` takes.
-qsizetype nameLimit(const QString& folder) {
-  const long limit = ::pathconf(encoded(folder).constData(), _PC_NAME_MAX);
-  return limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
-}
-
 // The temporary file's name for `fileName` in a folder whose names may hold `limit` bytes. A
-// name too long for the marker and tag to follow it is cut short before a character, never
-// inside one.
+// name too long for the marker and tag to follow it is cut short between two characters.
 QString temporaryNameFor(const QString& fileName, qsizetype limit) {
-  QByteArray name = encoded(fileName);
   const qsizetype room = qMax<qsizetype>(1, limit - kMarker.size() - kTagLength);
-  if (name.size() > room) {
-    qsizetype cut = room;  // the first byte left out
-    while (cut > 0 && (uchar(name[cut]) & 0xC0) == 0x80) --cut;
-    name.truncate(cut);
-  }
-  return QFile::decodeName(name) + kMarker + QLatin1String(randomTag(kTagLength));
+  return cutNameToBytes(fileName, room) + kMarker + QLatin1String(randomTag(kTagLength));
 }
 
 bool isTagChar(QChar c) {
@@ -182,6 +170,24 @@ void SaveRecord::remove() {
   fd_ = -1;
 }
 
+qsizetype fileNameLimit(const QString& folder) {
+  const long limit = ::pathconf(encoded(folder).constData(), _PC_NAME_MAX);
+  return limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
+}
+
+QString cutNameToBytes(const QString& name, qsizetype bytes) {
+  if (encoded(name).size() <= bytes) return name;
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, name);
+  qsizetype end = 0, used = 0;
+  for (qsizetype next = characters.toNextBoundary(); next > 0;
+       next = characters.toNextBoundary()) {
+    used += encoded(name.mid(end, next - end)).size();
+    if (used > bytes) break;
+    end = next;
+  }
+  return name.left(end);
+}
+
 bool isSaveLeftoverName(const QString& fileName) {
   const qsizetype at = fileName.size() - kTagLength - kMarker.size();
   if (at < 1 || QStringView(fileName).sliced(at, kMarker.size()) != kMarker) return false;
@@ -293,7 +299,7 @@ bool AtomicFile::makeTemporary(const QString& folder, const QString& fileName, m
     record_ = std::make_unique<SaveRecord>();
     if (!record_->create(records)) record_.reset();
   }
-  const qsizetype limit = nameLimit(folder);
+  const qsizetype limit = fileNameLimit(folder);
   int reason = 0;
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     const QString temporary = QDir(folder).filePath(temporaryNameFor(fileName, limit));

@@ -89,6 +89,13 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 // Whether `fileName` (a name, no folder) has the exact form of an AtomicFile's temporary file.
 bool isSaveLeftoverName(const QString& fileName);
 
+// The longest file name, in bytes, that the file system of `folder` takes.
+qsizetype fileNameLimit(const QString& folder);
+
+// `name` cut at its end to at most `bytes` bytes as the file system stores names, only between
+// two characters as they are read (never inside one, nor between a letter and its accent).
+QString cutNameToBytes(const QString& name, qsizetype bytes);
+
 // From now on every AtomicFile of this process records its temporary file in `folder` (made
 // when missing) before it makes it; an empty folder ends the recording. Called once the data
 // folder is known and this run holds it, after RemoveKilledSaves: records in a folder are only

@@ -122,3 +122,36 @@ TEST_F(CommandsTest, AFullDiskLeavesNothingOfTheSaveWhileItsMessageIsUp) {
   EXPECT_EQ(readFile(logFile), kLog);
   EXPECT_TRUE(Globals::G_Log_DB_Changed);
 }
+
+TEST_F(CommandsTest, ALogOfAnotherLoggerWithALongNameIsKeptAndWrittenOver) {
+  // The kept copy adds " before saving YYYY-MM-DD HH.MM.SSZ" to the name and its own save's
+  // temporary file adds 18 more: both must still fit the file system's limit of 255 bytes.
+  const QString originals = folder + "/Backups/Originals";
+  const QStringList bases = {QString(202, u'y'), QString(66, QChar(0x65E5)) + "ab",
+                             QString(251, u'z')};
+  for (const QString& base : bases) {
+    SCOPED_TRACE(QFile::encodeName(base).size() + 4);
+    const QByteArray foreign = "<EOH>\n<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:4>1200<BAND:3>40M"
+                               "<APP_QRZLOG_LOGID:3>" + QByteArray::number(300 + base.size()) +
+                               "<EOR>\n";
+    const QString path = folder + u'/' + base + ".adi";
+    writeFile(path, foreign);
+    Testing::desktop().clear();
+    Testing::desktop().answerSaveFile(path);
+    w->FileSaveLogAs_Action();
+    EXPECT_EQ(Globals::G_Log_File_Name, path);
+    EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORVA Tallyrun"));
+
+    // The copy is under its shortened name, whole, and said where it is.
+    const QStringList kept =
+        QDir(originals).entryList({base.left(20) + "*before saving*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_LE(QFile::encodeName(kept[0]).size(), 255);
+    EXPECT_TRUE(kept[0].endsWith("Z.adi"));
+    EXPECT_EQ(readFile(originals + u'/' + kept[0]), foreign);
+    ASSERT_EQ(Testing::desktop().messages().size(), 1);
+    EXPECT_TRUE(Testing::desktop().messages()[0].contains(QDir::toNativeSeparators(kept[0])));
+    EXPECT_EQ(temporariesIn(folder), QStringList());
+    EXPECT_EQ(temporariesIn(originals), QStringList());
+  }
+}
