@@ -43,10 +43,6 @@ QString temporaryNameFor(const QString& fileName, qsizetype limit) {
   return cutNameToBytes(fileName, room) + kMarker + QLatin1String(randomTag(kTagLength));
 }
 
-bool isTagChar(QChar c) {
-  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
-}
-
 std::atomic<SyncCall> syncCall{nullptr};
 
 int flushToDisk(int fd) {
@@ -186,14 +182,6 @@ QString cutNameToBytes(const QString& name, qsizetype bytes) {
     end = next;
   }
   return name.left(end);
-}
-
-bool isSaveLeftoverName(const QString& fileName) {
-  const qsizetype at = fileName.size() - kTagLength - kMarker.size();
-  if (at < 1 || QStringView(fileName).sliced(at, kMarker.size()) != kMarker) return false;
-  for (const QChar c : QStringView(fileName).last(kTagLength))
-    if (!isTagChar(c)) return false;
-  return true;
 }
 
 void recordSavesIn(const QString& folder) {

@@ -86,9 +86,6 @@ class AtomicFile {
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          std::optional<QFileDevice::Permissions> newFilePermissions = {});
 
-// Whether `fileName` (a name, no folder) has the exact form of an AtomicFile's temporary file.
-bool isSaveLeftoverName(const QString& fileName);
-
 // The longest file name, in bytes, that the file system of `folder` takes.
 qsizetype fileNameLimit(const QString& folder);
 

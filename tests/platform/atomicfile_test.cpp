@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -31,6 +32,14 @@ QStringList filesIn(const QString& folder) {
 QStringList entriesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                 QDir::Name);
+}
+
+// Whether `fileName` has the form of a save's temporary file: a name, ".zorva-save-" and six
+// letters or digits.
+bool hasTemporaryForm(const QString& fileName) {
+  static const QRegularExpression form(QStringLiteral(R"(\A.+\.zorva-save-[A-Za-z0-9]{6}\z)"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+  return form.match(fileName).hasMatch();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -113,7 +122,7 @@ TEST(AtomicFile, WritesBesideTheTargetUnderTheProgramsOwnNameAndLeavesNothingUnf
     const QString temporary = QFileInfo(file.temporaryPath()).fileName();
     EXPECT_EQ(QFileInfo(file.temporaryPath()).absolutePath(), home);
     EXPECT_TRUE(temporary.startsWith("log.adi.zorva-save-")) << temporary.toStdString();
-    EXPECT_TRUE(Platform::isSaveLeftoverName(temporary));
+    EXPECT_TRUE(hasTemporaryForm(temporary));
     EXPECT_EQ(filesIn(home), QStringList({"log.adi", temporary}));
     ASSERT_TRUE(file.write("new "));
     ASSERT_TRUE(file.write(QByteArray(200000, 'n')));
@@ -213,7 +222,7 @@ TEST(AtomicFile, SavesUnderNamesAsLongAsTheFileSystemTakes) {
       const QByteArray temporaryBytes = QFile::encodeName(temporary);
       EXPECT_LE(temporaryBytes.size(), 255);
       EXPECT_EQ(QString::fromUtf8(temporaryBytes).toUtf8(), temporaryBytes);  // whole characters
-      EXPECT_TRUE(Platform::isSaveLeftoverName(temporary));
+      EXPECT_TRUE(hasTemporaryForm(temporary));
       const QString kept = temporary.left(temporary.indexOf(".zorva-save-"));
       EXPECT_TRUE(name.startsWith(kept));
       EXPECT_GE(kept.size(), 60);
