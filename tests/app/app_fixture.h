@@ -25,6 +25,7 @@
 #include "app/shellhooks.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
+#include "support/window_helpers.h"
 
 class AppTest : public ::testing::Test {
  protected:
@@ -79,15 +80,15 @@ class AppTest : public ::testing::Test {
   }
 
   // Right-clicks the log list at `at` (viewport coordinates) as the desktop delivers it (the
-  // press, the context-menu request, the release) and clicks the entry `caption` in the menu that
-  // opens; `whileOpen` runs first, while the menu is shown. Returns the captions the menu showed
-  // (separators as ""), empty when no menu opened.
+  // pointer moved there, the press, the context-menu request, the release) and clicks the entry
+  // `caption` in the menu that opens; `whileOpen` runs first, while the menu is shown. Returns the
+  // captions the menu showed (separators as ""), empty when no menu opened.
   static QStringList chooseFromListMenu(Main* w, QPoint at, const QString& caption,
                                         const std::function<void()>& whileOpen = {}) {
     QWidget* vp = w->Main_ListBox_LogBook->viewport();
     QStringList shown;
-    // The menu runs its own event loop: the choice is made from there. The timer ends with this
-    // call, so it never fires after it.
+    // The choice is made once the menu is up: from the menu's own event loop while it runs one,
+    // else from the wait below. The timer ends with this call, so it never fires after it.
     QTimer pick;
     pick.setSingleShot(true);
     QObject::connect(&pick, &QTimer::timeout, [&] {
@@ -100,15 +101,17 @@ class AppTest : public ::testing::Test {
         if (a->text() == caption) chosen = a;
       }
       if (chosen)
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        Testing::clickOpenMenuEntry(menu, chosen);
       else
         menu->close();
     });
+    Testing::movePointer(vp, at);
     pick.start(0);
     QTest::mousePress(vp, Qt::RightButton, {}, at);
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, vp->mapToGlobal(at));
     QApplication::sendEvent(vp, &request);
     QTest::mouseRelease(vp, Qt::RightButton, {}, at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pick.isActive(); }, 5000));
     return shown;
   }
 

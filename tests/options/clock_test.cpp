@@ -7,6 +7,7 @@
 
 #include "options_fixture.h"
 #include "platform/textforms.h"
+#include "support/locale_text.h"
 
 using namespace OptionsTesting;
 
@@ -19,6 +20,9 @@ SetGMTCorrectionFactor* openClock() {
 QString line(const QDateTime& t) {
   return TextForms::formatAbbreviatedDate(t.date()) + " at " + TextForms::formatLongTime(t.time());
 }
+
+// A clock line as shown, its spaces plain whichever the locale puts before "AM"/"PM".
+QString shownTime(const QLineEdit* clock) { return Testing::withPlainSpaces(clock->text()); }
 
 void test(SetGMTCorrectionFactor* w, const QString& typed) {
   typeInto(w->TF_GMT_Correction, typed);
@@ -53,7 +57,7 @@ TEST_F(OptionsTest, ClockWindowOpensWithTheCorrectionInForceAndEmptyClockLines) 
   const QDateTime now = Testing::clock().now;
   w->Timer1_Action();
   EXPECT_EQ(w->TF_PC_Time->text(), line(now.toLocalTime()));
-  EXPECT_EQ(w->TF_GMT_Time->text(), "Wed, Dec 16, 2026 at 8:00:00 AM");
+  EXPECT_EQ(shownTime(w->TF_GMT_Time), "Wed, Dec 16, 2026 at 8:00:00 AM");
 }
 
 TEST_F(OptionsTest, TestItAndSaveTakeOnlyACorrectionWithinADay) {
@@ -104,7 +108,7 @@ TEST_F(OptionsTest, TestItAndSaveTakeOnlyACorrectionWithinADay) {
       // Refused: the field and the GMT line stay at the offset under test.
       EXPECT_EQ(Testing::desktop().messages(), QStringList{refusal});
       EXPECT_EQ(w->TF_GMT_Correction->text(), "+1.0");
-      EXPECT_EQ(w->TF_GMT_Time->text(), "Wed, Dec 16, 2026 at 1:00:00 PM");
+      EXPECT_EQ(shownTime(w->TF_GMT_Time), "Wed, Dec 16, 2026 at 1:00:00 PM");
       // "Save" reads the field too, and refuses it the same way.
       typeInto(w->TF_GMT_Correction, c.typed);
       QTest::mouseClick(w->PB_Save, Qt::LeftButton);
@@ -121,7 +125,7 @@ TEST_F(OptionsTest, TestItAndSaveTakeOnlyACorrectionWithinADay) {
     }
     EXPECT_TRUE(Testing::desktop().shown().isEmpty());
     EXPECT_EQ(w->TF_GMT_Correction->text(), c.shown);
-    EXPECT_EQ(w->TF_GMT_Time->text(), c.gmtLine);
+    EXPECT_EQ(shownTime(w->TF_GMT_Time), c.gmtLine);
 
     QTest::mouseClick(w->PB_Save, Qt::LeftButton);
     settle();

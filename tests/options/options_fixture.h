@@ -88,8 +88,7 @@ class OptionsTest : public AppTest {
     Testing::clickMenuTitle(main->menuBar(), menu);
     ASSERT_TRUE(menu->isVisible());
     ASSERT_TRUE(entry->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-    Testing::settle();
+    Testing::clickOpenMenuEntry(menu, entry);
   }
 
   // "Set Program Options" from the main window's menu; the window shown and active.

@@ -9,6 +9,7 @@
 #include "platform/textforms.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
+#include "support/locale_text.h"
 
 using namespace TextForms;
 
@@ -143,8 +144,8 @@ TEST(TestHome, EachCaseHasItsOwnHomeAndFreshState) {
 
 TEST(TextForms, AbbreviatedDateAndLongTimeWithoutAZoneName) {
   EXPECT_EQ(formatAbbreviatedDate(QDate(2026, 12, 16)), "Wed, Dec 16, 2026");
-  EXPECT_EQ(formatLongTime(QTime(13, 5, 9)), "1:05:09 PM");
-  EXPECT_EQ(formatLongTime(QTime(0, 0, 0)), "12:00:00 AM");
+  EXPECT_EQ(Testing::withPlainSpaces(formatLongTime(QTime(13, 5, 9))), "1:05:09 PM");
+  EXPECT_EQ(Testing::withPlainSpaces(formatLongTime(QTime(0, 0, 0))), "12:00:00 AM");
   // The times shown are wall-clock times at several offsets: no locale's form may add the
   // computer's zone name to them.
   const QString zone = QDateTime::currentDateTime().timeZoneAbbreviation();

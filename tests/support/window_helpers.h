@@ -52,11 +52,32 @@ inline bool closeFromWindowManager(QWidget* window) {
   return request.isAccepted();
 }
 
-// A click on the title of `menu` in the menu bar of its window: opens the menu, or closes it
-// when it is open.
+// The mouse pointer moved onto `at` in `widget`, as the user moves it there: the window system
+// reports the move to the window under the pointer, so Qt knows where the pointer stands (a
+// QTest click sent to a widget never tells it).
+inline void movePointer(QWidget* widget, QPoint at) {
+  QTest::mouseMove(widget, at);
+  Testing::settle();
+}
+
+// A click on the title of `menu` in the menu bar of its window, the pointer moved onto the title
+// first: opens the menu, or closes it when it is open.
 inline void clickMenuTitle(QMenuBar* bar, QMenu* menu) {
   EXPECT_TRUE(Testing::activate(bar->window()));
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  const QPoint title = bar->actionGeometry(menu->menuAction()).center();
+  movePointer(bar, title);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, title);
+  Testing::settle();
+}
+
+// A click on `entry` of the open `menu`, the pointer moved from where it opened the menu onto the
+// entry first, as the user's hand does. Qt 6.8's menu takes a click as a choice only once the
+// pointer has moved since the menu opened (so that the press that opens a menu under the pointer
+// chooses nothing); Qt 6.4's took any click.
+inline void clickOpenMenuEntry(QMenu* menu, QAction* entry) {
+  const QPoint at = menu->actionGeometry(entry).center();
+  movePointer(menu, at);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, at);
   Testing::settle();
 }
 
@@ -64,8 +85,7 @@ inline void clickMenuTitle(QMenuBar* bar, QMenu* menu) {
 inline void clickMenuEntry(QMenuBar* bar, QMenu* menu, QAction* entry) {
   clickMenuTitle(bar, menu);
   EXPECT_TRUE(menu->isVisible());
-  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-  Testing::settle();
+  clickOpenMenuEntry(menu, entry);
 }
 
 // The screen's area left to windows (the tests run on one screen).
