@@ -52,6 +52,15 @@ inline bool closeFromWindowManager(QWidget* window) {
   return request.isAccepted();
 }
 
+// A click as a quick tap makes it (a touchpad tap, a busy machine): the press and the release
+// delivered through the window system one right after the other, with no turn of the event loop
+// between them, at `at` in `target` (its middle when null).
+inline void quickClick(QWidget* target, QPoint at = {}) {
+  QWidget* window = target->window();
+  const QPoint p = target->mapTo(window, at.isNull() ? target->rect().center() : at);
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, p);
+}
+
 // A click on the title of `menu` in the menu bar of its window: opens the menu, or closes it
 // when it is open.
 inline void clickMenuTitle(QMenuBar* bar, QMenu* menu) {
