@@ -108,19 +108,21 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
 bool FormFields::pressed(QWidget* target, const QMouseEvent* press) {
   QWidget* window = target->window();
   const QPointer<QWidget> pressedControl(target);
+  const QPointer<FormFields> self(this);
+  const bool atTheBack = !window->isActiveWindow();
+  const bool intoField = fields_.contains(target);
+  const bool landed = window->focusWidget() == target;
   // In the active window the toolkit has given the focus already, and the field the press left
   // waits for its leaving, as may one left just before by a key or by the program when the press
   // came at once: each is left now, before the control acts.
   QList<QPointer<QLineEdit>> left = leavePendingNow();
-  if (!pressedControl) return true;
+  if (!self || !pressedControl) return !pressedControl;
   // A press into a window at the back moves the window's focus to what it lands on (when that
   // takes the focus on a click) without a focus-out of the field the window had and without a
   // focus-in: those come with the window's activation, with the same reason as a return to the
   // window (where nothing is left and the cursor must stay). So the press itself leaves the
   // field the user was in, once, as a press inside the active window does.
-  if (!window->isActiveWindow()) {
-    const bool intoField = fields_.contains(target);
-    const bool landed = window->focusWidget() == target;
+  if (atTheBack) {
     const QPointer<QLineEdit> was =
         away_ && away_->window() == window ? std::exchange(away_, nullptr) : nullptr;
     // A click places the cursor: the field it landed in is entered once it has. Until then a
@@ -130,9 +132,8 @@ bool FormFields::pressed(QWidget* target, const QMouseEvent* press) {
     if (was && was != target && window->focusWidget() != was && !left.contains(was)) {
       // Once the window is in front, the field the click's action left the focus in is entered.
       if (!intoField) backByClick_ = window;
-      const QPointer<FormFields> self(this);
       leave(was);
-      if (!self) return true;
+      if (!self) return !pressedControl;
       left << was;
     }
   }
