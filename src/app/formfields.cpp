@@ -10,6 +10,7 @@
 
 #include <utility>
 
+#include "app/inputorder.h"
 #include "platform/desktop.h"
 #include "rules/fieldrules.h"
 #include "rules/rules.h"
@@ -36,35 +37,12 @@ char16_t keyCode(const QKeyEvent* k) {
   }
 }
 
-// Hands every mouse press of the program to `onPress` before its widget sees it; a true answer
-// swallows the press.
-class PressWatch : public QObject {
- public:
-  using OnPress = std::function<bool(QWidget* target, const QMouseEvent* press)>;
-  PressWatch(QObject* parent, OnPress onPress) : QObject(parent), onPress_(std::move(onPress)) {
-    qApp->installEventFilter(this);
-  }
-  ~PressWatch() override {
-    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
-    return onPress_(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
-  }
-
- private:
-  OnPress onPress_;
-};
-
 }  // namespace
 
 FormFields::FormFields(QObject* parent) : QObject(parent) {
-  // Every press of the program passes here first, whatever control it lands on: one that brings
-  // a window of these fields back to the front is handled before the control sees it.
-  new PressWatch(this, [this](QWidget* target, const QMouseEvent* press) {
-    return pressed(target, press);
+  // Every press of the program passes here before the control it lands on acts.
+  InputOrder::add(this, InputOrder::Stage::Leave, [this](QWidget* target, QEvent* event) {
+    return InputOrder::isPress(event) && pressed(target, static_cast<const QMouseEvent*>(event));
   });
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget*, QWidget* now) { cameBack(now); });
@@ -78,12 +56,6 @@ void FormFields::add(QLineEdit* field, Handlers handlers) {
 
 void FormFields::later(std::function<void()> action) {
   QTimer::singleShot(0, this, std::move(action));
-}
-
-bool FormFields::leavingPending() const {
-  for (const Entry& e : fields_)
-    if (e.leavePending) return true;
-  return false;
 }
 
 bool FormFields::eventFilter(QObject* watched, QEvent* event) {
@@ -134,61 +106,69 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool FormFields::pressed(QWidget* target, const QMouseEvent* press) {
+  QWidget* window = target->window();
+  const QPointer<QWidget> pressedControl(target);
+  const QPointer<FormFields> self(this);
+  const bool atTheBack = !window->isActiveWindow();
+  const bool intoField = fields_.contains(target);
+  const bool landed = window->focusWidget() == target;
+  // In the active window the toolkit has given the focus already, and the field the press left
+  // waits for its leaving, as may one left just before by a key or by the program when the press
+  // came at once: each is left now, before the control acts.
+  QList<QPointer<QLineEdit>> left = leavePendingNow();
+  if (!self || !pressedControl) return !pressedControl;
   // A press into a window at the back moves the window's focus to what it lands on (when that
   // takes the focus on a click) without a focus-out of the field the window had and without a
   // focus-in: those come with the window's activation, with the same reason as a return to the
-  // window (where nothing is left and the cursor must stay). So the press itself leaves the field
-  // the user was in, once, as a click inside the active window would.
-  if (press->button() != Qt::LeftButton) return false;
-  QWidget* window = target->window();
-  if (window->isActiveWindow()) return false;
-  if (fields_.contains(target)) {
-    clickedIntoField(target);
-    return false;
+  // window (where nothing is left and the cursor must stay). So the press itself leaves the
+  // field the user was in, once, as a press inside the active window does.
+  if (atTheBack) {
+    const QPointer<QLineEdit> was =
+        away_ && away_->window() == window ? std::exchange(away_, nullptr) : nullptr;
+    // A click places the cursor: the field it landed in is entered once it has. Until then a
+    // handler moving the focus on passes through it, as after a press inside the active window.
+    if (intoField) enterAfterClick(target, landed);
+    // A press that takes no focus (a label, a disabled button) leaves the user where they were.
+    if (was && was != target && window->focusWidget() != was && !left.contains(was)) {
+      // Once the window is in front, the field the click's action left the focus in is entered.
+      if (!intoField) backByClick_ = window;
+      leave(was);
+      if (!self) return !pressedControl;
+      left << was;
+    }
   }
-  if (!away_ || away_->window() != window) return false;
-  const QPointer<QLineEdit> left = std::exchange(away_, nullptr);
-  // A click that takes no focus (a label, a disabled button) leaves the user where they were.
-  if (window->focusWidget() == left) return false;
-  // Once the window is in front, the field the click's action left the focus in is entered.
-  backByClick_ = window;
-  // Left before the control acts on the click (and not when a focus-out has queued its leaving
-  // already: it runs once).
-  if (fields_.value(left).leavePending) return false;
-  const QPointer<QWidget> pressedControl(target);
-  leave(left);
-  // The click is over when the field kept the user in it (it said why) or a message the leaving
-  // showed took the release.
-  return !pressedControl || window->focusWidget() == left ||
-         !(QGuiApplication::mouseButtons() & Qt::LeftButton);
+  if (left.isEmpty()) return false;
+  // The press is over when its control went, when a field it left kept the user in it (its rule
+  // said why), or when a message the leaving showed took the release.
+  if (!pressedControl) return true;
+  for (const QPointer<QLineEdit>& f : std::as_const(left))
+    if (f && f != target && window->focusWidget() == f) return true;
+  return !(QGuiApplication::mouseButtons() & press->button());
 }
 
-void FormFields::clickedIntoField(QObject* watched) {
-  // A click places the cursor: the field is entered once it has, after the field the user was
-  // in has been left.
-  auto it = fields_.find(watched);
-  QLineEdit* field = it->field;
-  if (!field) return;
-  QPointer<QLineEdit> left = std::exchange(away_, nullptr);
-  if (left == field || (left && left->window() != field->window())) left = nullptr;
-  // Until then a handler moving the focus on passes through the clicked field, as it does after
-  // a click inside the active window.
-  it->settled = false;
-  later([this, watched, field = QPointer<QLineEdit>(field), left] {
-    const QPointer<QWidget> window = field ? field->window() : nullptr;
-    const bool landed = window && window->focusWidget() == field;
-    // (Not when a focus-out has queued its leaving already: it runs once.)
-    if (landed && left && left->window() == window && !fields_.value(left).leavePending) {
-      const QPointer<FormFields> self(this);
-      leave(left);
-      if (!self) return;
-    }
-    auto e = fields_.find(watched);
+void FormFields::enterAfterClick(QWidget* target, bool landed) {
+  const QPointer<QWidget> field(target);
+  fields_[target].settled = false;
+  later([this, field, landed] {
+    if (!field) return;
+    auto e = fields_.find(field.data());
     if (e != fields_.end()) e->settled = true;
-    // The leaving handler may have moved the focus on: enter the field it went to.
-    if (!landed || !window) return;
-    if (QWidget* now = window->focusWidget(); now && fields_.contains(now)) enter(now);
+    // The leaving may have moved the focus on: the field it went to is entered.
+    QWidget* now = landed ? field->window()->focusWidget() : nullptr;
+    if (now && fields_.contains(now)) enter(now);
   });
+}
+
+QList<QPointer<QLineEdit>> FormFields::leavePendingNow() {
+  QList<QPointer<QLineEdit>> left;
+  const QPointer<FormFields> self(this);
+  while (self && !pending_.isEmpty()) {
+    const QPointer<QLineEdit> field = pending_.takeFirst();
+    if (!field || !fields_.value(field).leavePending) continue;
+    left << field;
+    leave(field);
+  }
+  return left;
 }
 
 void FormFields::cameBack(QWidget* now) {
@@ -212,13 +192,17 @@ void FormFields::leaveLater(QObject* watched) {
   auto it = fields_.find(watched);
   if (it == fields_.end() || !it->handlers.lostFocus || it->leavePending) return;
   it->leavePending = true;
-  later([this, watched] { leave(watched); });
+  pending_ << it->field;
+  later([this, watched] {
+    if (fields_.value(watched).leavePending) leave(watched);
+  });
 }
 
 void FormFields::leave(QObject* watched) {
   auto e = fields_.find(watched);
   if (e == fields_.end() || !e->handlers.lostFocus) return;
   e->leavePending = false;
+  pending_.removeAll(e->field);
   // A button or box the user is pressing took the focus: the handler may move the focus on,
   // which would make the toolkit drop the press, and the click would be lost.
   QPointer<QAbstractButton> pressed = qobject_cast<QAbstractButton*>(QApplication::focusWidget());

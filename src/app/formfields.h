@@ -5,16 +5,18 @@
 // - Tab reaches the key handler before the toolkit moves the focus on.
 // - Leaving runs only when the user left the field inside its window: a message box, a popup or
 //   another window taking the focus is no leaving, and neither is a field the program only
-//   passed the focus through. The handler runs just after the focus change has finished, so it
-//   may move the focus, enable or disable fields and show messages; a field left twice before
-//   that runs its handler once.
-// - A window at the back comes back with the field the user was in left, once, whenever its
-//   focus no longer rests there: a click that lands on another field, a button, a check box or
-//   any other control that takes the focus leaves it before the click acts (before the clicked
-//   field is entered, before the button or box does its work); a focus the program moved on
-//   while the window was at the back (the answer to a question handing it to the next field)
-//   leaves it as the window is in front again. A click that takes no focus (a label, a disabled
-//   button) leaves nothing, as in the active window.
+//   passed the focus through. The handler runs once the focus change has finished, so it may move
+//   the focus, enable or disable fields and show messages; a field left twice before that runs
+//   its handler once.
+// - Leaving comes before any press acts (AppShell::InputOrder): whatever control a press lands
+//   on, in the active window or one at the back, the field the user was in is left and its
+//   handler completed first, however soon the release follows; a field whose handler keeps the
+//   user in it, or shows a message that takes the release, ends the press there. In a window at
+//   the back a press that lands on another field, a button, a check box or any other control
+//   that takes the focus leaves the field the window had; a focus the program moved on while the
+//   window was at the back (the answer to a question handing it to the next field) leaves it as
+//   the window is in front again. A press that takes no focus (a label, a disabled button)
+//   leaves nothing.
 // - Entering selects the whole text, also when the field was entered by a mouse click (the
 //   toolkit would otherwise put the cursor where the click fell), and also when that click
 //   brought its window to the front, or the program moved the focus there while the window was
@@ -23,6 +25,7 @@
 
 #include <QChar>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -75,9 +78,6 @@ class FormFields : public QObject {
   // focus change of the toolkit).
   void later(std::function<void()> action);
 
-  // True while leaving handlers are waiting to run.
-  bool leavingPending() const;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -88,10 +88,13 @@ class FormFields : public QObject {
     bool leavePending = false;
     bool settled = true;  // has held the focus while the event loop turned
   };
-  // A mouse press on `target`, before the target sees it; true swallows the press.
+  // A mouse press on `target`, before the target sees it; true ends the press there.
   bool pressed(QWidget* target, const QMouseEvent* press);
-  // A click landed in the field `watched` of a window at the back.
-  void clickedIntoField(QObject* watched);
+  // The field `target` was pressed into: it is entered once the press has placed the cursor
+  // (when the press `landed` the focus there).
+  void enterAfterClick(QWidget* target, bool landed);
+  // Runs every leaving that waits, in the order the fields were left; returns the fields left.
+  QList<QPointer<QLineEdit>> leavePendingNow();
   // The focus went to `now` (QApplication::focusChanged).
   void cameBack(QWidget* now);
   // Runs the leaving handler of the field `watched` once the event being handled is done (once,
@@ -103,6 +106,8 @@ class FormFields : public QObject {
   void enter(QObject* watched);
 
   QHash<QObject*, Entry> fields_;
+  // The fields whose leaving waits, in the order they were left.
+  QList<QPointer<QLineEdit>> pending_;
   // The field that had the focus as its window went to the back, until the window is back.
   QPointer<QLineEdit> away_;
   // The window a click on a control brought back, until it is in front again.

@@ -26,7 +26,7 @@ class PreviousQsosList final : public QTableView {
 
   PreviousQsosModel* rows() const { return model_; }
 
-  // No rows and no heading.
+  // No rows and no heading; no call's contacts are listed.
   void showEmpty();
 
   // Rebuilds the list for `call` on `band`, leaving out the contact stored under `leftOut`. With
@@ -34,6 +34,10 @@ class PreviousQsosList final : public QTableView {
   // cannot be read leaves the list empty and is reported, the message beginning with `caller`.
   void showEarlierContacts(const QString& call, const QString& band, Mode mode,
                            std::optional<qint64> leftOut, const QString& caller);
+
+  // While the earlier contacts of a call are listed (rows or the message row), lists them again
+  // as showEarlierContacts did, on `band`: the log may hold more of them now.
+  void listAgain(const QString& band);
 
   // The keys of the selected contacts, top to bottom.
   QList<qint64> selectedKeys() const;
@@ -45,5 +49,15 @@ class PreviousQsosList final : public QTableView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // What the list shows the earlier contacts of, until it is emptied.
+  struct Listed {
+    QString call;
+    QString band;
+    Mode mode = Mode::Exact;
+    std::optional<qint64> leftOut;
+    QString caller;
+  };
+
   PreviousQsosModel* model_ = nullptr;
+  std::optional<Listed> listed_;
 };

@@ -14,6 +14,7 @@
 
 #include "app/formbuilder.h"
 #include "app/formfields.h"
+#include "app/inputorder.h"
 #include "app/mainwindow.h"
 #include "app/shellhooks.h"
 #include "app/windowslot.h"
@@ -99,16 +100,14 @@ void LogEntry::connectHandlers() {
   connect(LogEntry_Label_Time, &ClickableLabel::mousePressed, this,
           &LogEntry::LogEntry_Label_Time_MouseDown);
 
-  // Mouse presses of the focus rule, "Save Log" and the QSY field's wheel.
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           LogEntry_CheckBox_TimeAuto, LogEntry_CheckBox_FreqAuto, LogEntry_CheckBox_AutoFill,
-           LogEntry_CheckBox_AutoLog, LogEntry_CheckBox_QSYAutoClear,
-           LogEntry_CheckBox_ShowPartialMatches, LogEntry_CheckBox_TimeEndWhenLogged,
-           LogEntry_PushButton_QRZ, LogEntry_PushButton_QSO_Notes, LogEntry_PushButton_Run,
-           LogEntry_PushButton_Now, LogEntry_PushButton_TimeEndNow,
-           LogEntry_PushButton_Check_ZORVA, LogEntry_PushButton_SaveLog,
-           LogEntry_TextField_QSYFreq})
-    w->installEventFilter(this);
+  // The QSY field's wheel.
+  LogEntry_TextField_QSYFreq->installEventFilter(this);
+  // Presses of the focus rule and "Save Log", and input that must find a waiting contact stored,
+  // once the field the operator was in has been left.
+  AppShell::InputOrder::add(this, AppShell::InputOrder::Stage::Window,
+                            [this](QWidget* target, QEvent* event) {
+                              return beforeInput(target, event);
+                            });
 
   // The focus rule needs the control that had the focus before a press took it.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -237,6 +236,8 @@ void LogEntry::Event_Open() {
 }
 
 bool LogEntry::Event_CancelClose() {
+  // No answer reaches a window that goes: a contact waiting for the radio is stored first.
+  storeWaitingContacts();
   // A notes window open from anywhere keeps this window open.
   if (!G_Notes_Window_Open.isEmpty()) {
     Platform::message(QStringLiteral("Error: QSO Notes Window is Still Open"));
@@ -297,15 +298,6 @@ void LogEntry::keyPressEvent(QKeyEvent* event) {
 
 bool LogEntry::eventFilter(QObject* watched, QEvent* event) {
   if (watched == content_ && event->type() == QEvent::Resize) placeControls();
-  if (event->type() == QEvent::MouseButtonPress &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    auto* w = static_cast<QWidget*>(watched);
-    if (w == LogEntry_PushButton_SaveLog) {
-      if (w->isEnabled()) LogEntry_PushButton_SaveLog_MouseDown();
-    } else if (w != content_) {
-      storeFocus(w);
-    }
-  }
   if (watched == LogEntry_TextField_QSYFreq && event->type() == QEvent::Wheel) {
     auto* wheel = static_cast<QWheelEvent*>(event);
     const QPoint at = wheel->position().toPoint();
@@ -316,13 +308,48 @@ bool LogEntry::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+bool LogEntry::owns(const QWidget* widget) const {
+  for (const QWidget* top = widget ? widget->window() : nullptr; top;) {
+    if (top == this) return true;
+    if (top->windowType() != Qt::Popup || !top->parentWidget()) return false;
+    top = top->parentWidget()->window();
+  }
+  return false;
+}
+
+bool LogEntry::beforeInput(QWidget* target, QEvent* event) {
+  // Nothing reads or writes the log without a contact that waits for the radio: it is stored
+  // before input to another window of the program acts, and before "Save Log" writes the log.
+  const bool ours = owns(target);
+  if (logWaitsForRadio() && (!ours || target == LogEntry_PushButton_SaveLog))
+    storeWaitingContacts();
+  if (!ours || event->type() != QEvent::MouseButtonPress ||
+      static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+    return false;
+  if (target == LogEntry_PushButton_SaveLog) {
+    if (target->isEnabled()) LogEntry_PushButton_SaveLog_MouseDown();
+    return false;
+  }
+  // The controls of the focus rule.
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           LogEntry_CheckBox_TimeAuto, LogEntry_CheckBox_FreqAuto, LogEntry_CheckBox_AutoFill,
+           LogEntry_CheckBox_AutoLog, LogEntry_CheckBox_QSYAutoClear,
+           LogEntry_CheckBox_ShowPartialMatches, LogEntry_CheckBox_TimeEndWhenLogged,
+           LogEntry_PushButton_QRZ, LogEntry_PushButton_QSO_Notes, LogEntry_PushButton_Run,
+           LogEntry_PushButton_Now, LogEntry_PushButton_TimeEndNow,
+           LogEntry_PushButton_Check_ZORVA, LogEntry_TextField_QSYFreq})
+    if (target == w) storeFocus(w);
+  return false;
+}
+
 void LogEntry::storeFocus(QWidget* pressed) {
-  // The press has already moved the focus to a control that takes it on a click: what counts is
-  // the control focused before. A press that brings the window back to the front finds the
-  // focus where the window had it as it went to the back.
-  QWidget* focused = isActiveWindow() ? QApplication::focusWidget() : focusNow_.data();
-  if (focused && focused->window() != this) focused = nullptr;
-  LastFocus = focused == pressed && focusBefore_ ? focusBefore_.data() : focused;
+  // The press has already moved the focus to a control that takes it on a click, and the field
+  // the operator was in has been left (its rule may have moved the focus on): what counts is the
+  // control focused before the press took it. A press that brings the window back to the front
+  // finds the focus where the window had it as it went to the back.
+  QWidget* focused = focusWidget();
+  if (focused == pressed) focused = isActiveWindow() ? focusBefore_.data() : focusNow_.data();
+  LastFocus = focused && focused->window() == this ? focused : nullptr;
 }
 
 void LogEntry::focusBack() {

@@ -8,14 +8,19 @@
 // and port changes. Its fields follow the entry window's table (ContactForm::kEntryFields),
 // walked by AppShell::addContactFields; the call's keys and the QSY field are its own.
 
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/closingwindow.h"
 #include "app/previousqsoslist.h"
+#include "contactform/showncontact.h"
 #include "logstore/logwindow.h"
 #include "rules/rules.h"
 
@@ -30,7 +35,6 @@ class LogEntryMenu;
 
 namespace AppShell {
 class FormFields;
-class InputHold;
 }
 namespace Radio {
 enum class PortState;
@@ -157,14 +161,17 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
 
   // ---- Logging and the form as a whole --------------------------------------------------------
   // While the window follows the radio ("Read VFO" checked and answered), Log It asks the radio
-  // for its frequency and stores the contact once the answer has filled Freq and Band, or with
-  // what the window shows when no answer comes within the bound (or the port closes, or the
-  // window is asked to close). Meanwhile the window's keys and clicks are held and given back
-  // after the log, so they land where they would have after an instant log; a second Log It
-  // during the wait is no second log.
+  // for its frequency and takes the contact from the form at once: the form is ready for the
+  // next contact straight away, as after an instant log, and takes whatever the operator types or
+  // clicks meanwhile as usual. The contact waits for the answer and is stored with the frequency
+  // and band it reports (when the contact can be stored with them; otherwise, and when no answer
+  // comes within the bound, with the frequency and band the window showed at Log It). It is
+  // stored earlier, as it then stands, when the port closes, the window is asked to close, a
+  // press or key goes to another window of the program, or "Save Log" is pressed, so nothing
+  // reads or writes the log without it. A contact the log refuses comes back into the form.
   void LogEntry_PushButton_Log_It_Action();
   // A contact is waiting for the radio's answer.
-  bool logWaitsForRadio() const { return logWaitsForRadio_; }
+  bool logWaitsForRadio() const { return !waiting_.empty(); }
   void LogEntry_PushButton_Clear_All_Action();
   void LogEntry_PushButton_Run_Action();
   void LogEntry_PushButton_Close_Action();
@@ -252,18 +259,34 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   void placeControls();
   // Stores the control that had the focus before a press on `pressed` (the focus rule).
   void storeFocus(QWidget* pressed);
+  // What the window does before a press or key reaches `target` (AppShell::InputOrder).
+  bool beforeInput(QWidget* target, QEvent* event);
+  // Whether `widget` is of this window: one of its controls, or a popup opened from one.
+  bool owns(const QWidget* widget) const;
   // Empties the contact fields (not Date, Time, Freq, Band and the QSY field).
   void clearContactFields();
   // The form passes its check and a log is open to store into (else says so).
   bool readyToLog();
-  // Stores the contact the form shows and readies the form for the next one.
-  void storeShownContact();
-  // Asks the radio for the contact's frequency and holds the log until it answers; false when
-  // the window does not follow the radio or no request could go out.
-  bool waitForRadioAnswer();
-  // Ends the wait: the contact is stored as the window now shows it (when the form still
-  // passes), then the input held meanwhile is given back.
-  void finishLogWaitingForRadio();
+  // The contact as the form shows it (the end time stamped first when asked for).
+  ContactForm::ShownContact takeShownContact();
+  // The form's fields of the contact's fields (the reports by the Run / S&P role).
+  std::vector<std::pair<ContactForm::Field, QLineEdit*>> shownFields() const;
+  // Stores `contact` under the next key; false (said) when the log refused it.
+  bool storeContact(const ContactForm::ShownContact& contact);
+  // A waiting contact the log refused comes back into the form.
+  void giveBack(const ContactForm::ShownContact& contact);
+  // The form ready for the next contact: contact fields and earlier contacts emptied, Log It
+  // disabled, the start time following the clock again, the focus in the call field.
+  void readyForNextContact();
+  // Asks the radio for the frequency of a contact logged now; false when the window does not
+  // follow the radio or no request could go out.
+  bool askRadioForContact();
+  // The radio answered `mhz`: every waiting contact takes the answer (when it can be stored with
+  // it) and is stored once the port's handler has returned.
+  void answerWaitingContacts(double mhz);
+  // Stores the waiting contacts, oldest first: all of them, or (`onlyDone`) those answered or
+  // whose wait has run out. A contact the log refuses comes back into the form.
+  void storeWaitingContacts(bool onlyDone = false);
   // Gives the focus back to LastFocus, when it holds a control.
   void focusBack();
   // Return or Enter in a contact field: "Log It" when the form passes and Auto Log is on,
@@ -281,11 +304,15 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   QWidget* content_ = nullptr;
   AppShell::FormFields* fields_ = nullptr;
   bool logItDefault_ = false;
-  // Log It waiting for the radio: the flag, the bound on the wait and the input held meanwhile
-  // (the last two made at the first wait).
-  bool logWaitsForRadio_ = false;
+  // Contacts taken from the form at Log It that wait for the radio's answer, oldest first, and
+  // the timer that ends the first one's wait (made at the first wait).
+  struct WaitingContact {
+    ContactForm::ShownContact contact;
+    QDeadlineTimer due;
+    bool answered = false;
+  };
+  std::deque<WaitingContact> waiting_;
   QTimer* radioAnswerBound_ = nullptr;
-  AppShell::InputHold* heldInput_ = nullptr;
   // Focus history, for the focus rule: the control focused before the current one.
   QPointer<QWidget> focusBefore_;
   QPointer<QWidget> focusNow_;

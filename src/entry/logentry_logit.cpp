@@ -1,5 +1,5 @@
-// Log It (waiting, while the window follows the radio, for the radio's answer), Clear All and the
-// Run / S&P roles.
+// Log It (the contact waiting, while the window follows the radio, for the radio's answer),
+// Clear All and the Run / S&P roles.
 
 #include <QCheckBox>
 #include <QLabel>
@@ -7,12 +7,15 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/inputhold.h"
+#include <algorithm>
+
 #include "entry/logentry.h"
 #include "logstore/logdbgateway.h"
 #include "platform/desktop.h"
+#include "platform/textforms.h"
 #include "contactform/showncontact.h"
 #include "radio/radiocontroller.h"
+#include "rules/rules.h"
 #include "settings/globals.h"
 
 using namespace Globals;
@@ -28,12 +31,23 @@ constexpr int kRadioAnswerBoundMs = 500;
 }  // namespace
 
 void LogEntry::LogEntry_PushButton_Log_It_Action() {
-  // The contact already waiting for the radio is this log: no second one.
-  if (logWaitsForRadio_) return;
   if (!readyToLog()) return;
-  // Following the radio, the contact takes the frequency the radio reports now.
-  if (waitForRadioAnswer()) return;
-  storeShownContact();
+  const ContactForm::ShownContact contact = takeShownContact();
+  // Following the radio, the contact takes the frequency the radio reports now; the form is
+  // ready for the next contact while it waits.
+  if (askRadioForContact()) {
+    if (!radioAnswerBound_) {
+      radioAnswerBound_ = new QTimer(this);
+      radioAnswerBound_->setSingleShot(true);
+      radioAnswerBound_->setTimerType(Qt::PreciseTimer);
+      connect(radioAnswerBound_, &QTimer::timeout, this, [this] { storeWaitingContacts(true); });
+    }
+    waiting_.push_back({contact, QDeadlineTimer(kRadioAnswerBoundMs), false});
+    if (!radioAnswerBound_->isActive()) radioAnswerBound_->start(kRadioAnswerBoundMs);
+    readyForNextContact();
+    return;
+  }
+  if (storeContact(contact)) readyForNextContact();
 }
 
 bool LogEntry::readyToLog() {
@@ -47,47 +61,73 @@ bool LogEntry::readyToLog() {
   return true;
 }
 
-bool LogEntry::waitForRadioAnswer() {
+bool LogEntry::askRadioForContact() {
   // Not while the radio setup window takes the radio's answers, nor while Freq and Band are
   // the operator's because the radio stopped answering.
   if (!LogEntry_CheckBox_FreqAuto->isChecked() || G_RadioSetup_Window_Open || radio_read_failed)
     return false;
-  if (!Radio::Controller().requestFrequency()) return false;
-  if (!radioAnswerBound_) {
-    radioAnswerBound_ = new QTimer(this);
-    radioAnswerBound_->setSingleShot(true);
-    connect(radioAnswerBound_, &QTimer::timeout, this, &LogEntry::finishLogWaitingForRadio);
-    heldInput_ = new AppShell::InputHold(this);
-    // A window asked to close stores the waiting contact first, as the window shows it.
-    heldInput_->onCloseRequest([this] { finishLogWaitingForRadio(); });
+  return Radio::Controller().requestFrequency();
+}
+
+void LogEntry::answerWaitingContacts(double mhz) {
+  if (waiting_.empty()) return;
+  // The frequency and band the window shows for this answer, when the contact can be stored
+  // with them: a frequency in no band leaves the contact as the window showed it at Log It.
+  const FreqCheck answer = Valid_Freq(TextForms::formatFreq(mhz), BandFromFreq(mhz));
+  const bool usable = answer.ok && Valid_Band(answer.band);
+  for (WaitingContact& w : waiting_) {
+    if (w.answered) continue;
+    w.answered = true;
+    if (!usable) continue;
+    w.contact[ContactForm::Field::Freq] = answer.freq;
+    w.contact[ContactForm::Field::Band] = answer.band;
   }
-  logWaitsForRadio_ = true;
-  heldInput_->hold();
-  radioAnswerBound_->start(kRadioAnswerBoundMs);
-  return true;
-}
-
-void LogEntry::finishLogWaitingForRadio() {
-  if (!logWaitsForRadio_) return;
-  logWaitsForRadio_ = false;
+  // Stored once the port's handler has returned (the store may show a message).
   radioAnswerBound_->stop();
-  // The answer may have changed Freq and Band: the form is checked again as it now stands.
-  if (readyToLog()) storeShownContact();
-  heldInput_->release();
+  QTimer::singleShot(0, this, [this] { storeWaitingContacts(true); });
 }
 
-void LogEntry::storeShownContact() {
+void LogEntry::storeWaitingContacts(bool onlyDone) {
+  while (!waiting_.empty()) {
+    const WaitingContact& front = waiting_.front();
+    if (onlyDone && !front.answered && !front.due.hasExpired()) break;
+    const ContactForm::ShownContact contact = front.contact;
+    waiting_.pop_front();
+    if (!storeContact(contact)) {
+      giveBack(contact);
+      continue;
+    }
+    // Earlier contacts listed for the next call meanwhile include this one.
+    LogEntry_ListBox->listAgain(LogEntry_TextField_Band->text());
+  }
+  // The next contact's wait runs on to its own end.
+  if (radioAnswerBound_ && !waiting_.empty() && !waiting_.front().answered)
+    radioAnswerBound_->start(int(std::max<qint64>(0, waiting_.front().due.remainingTime())));
+  else if (radioAnswerBound_ && waiting_.empty())
+    radioAnswerBound_->stop();
+}
+
+ContactForm::ShownContact LogEntry::takeShownContact() {
   // The end time, when asked for and blank.
   if (LogEntry_CheckBox_TimeEndWhenLogged->isChecked() &&
       LogEntry_TextField_Time_Off->text().trimmed().isEmpty())
     LogEntry_PushButton_TimeEndNow->click();
 
-  // The contact as the form shows it, stored under the next key; a new contact has no QSL state.
+  // The contact as the form shows it; a new contact has no QSL state.
   using ContactForm::Field;
-  const bool run = LogEntry_PushButton_Run->text() == QLatin1String("Run");
   ContactForm::ShownContact shown;
   shown.qslKnown = false;
-  const std::pair<Field, QLineEdit*> fields[] = {
+  for (const auto& [field, edit] : shownFields()) shown[field] = edit->text();
+  shown[Field::Station_Call] = G_My_Callsign;
+  shown[Field::Operator_Call] = G_Op_Callsign;
+  shown[Field::ContestID] = G_Contest_ID;
+  return shown;
+}
+
+std::vector<std::pair<ContactForm::Field, QLineEdit*>> LogEntry::shownFields() const {
+  using ContactForm::Field;
+  const bool run = LogEntry_PushButton_Run->text() == QLatin1String("Run");
+  return {
       {Field::Date, LogEntry_TextField_Date},        {Field::Time, LogEntry_TextField_Time},
       {Field::Freq, LogEntry_TextField_Freq},        {Field::Band, LogEntry_TextField_Band},
       {Field::Call, LogEntry_TextField_Call},        {Field::ZORVA, LogEntry_TextField_ZORVA},
@@ -99,16 +139,14 @@ void LogEntry::storeShownContact() {
       {Field::TX_Pwr, LogEntry_TextField_TX_Pwr},    {Field::RX_Pwr, LogEntry_TextField_RX_Pwr},
       {Field::Time_Off, LogEntry_TextField_Time_Off}, {Field::Comment, LogEntry_TextField_Comment},
   };
-  for (const auto& [field, edit] : fields) shown[field] = edit->text();
-  shown[Field::Station_Call] = G_My_Callsign;
-  shown[Field::Operator_Call] = G_Op_Callsign;
-  shown[Field::ContestID] = G_Contest_ID;
-  const LogDbGateway::Contact row = ContactForm::storedContact(shown, G_Log_DB_DB_Key);
+}
 
-  // One transaction; any failure is rolled back and nothing else changes, so the operator can
-  // log the same contact again under the same key. A stored contact is announced by the log
-  // store: the backup copy, the main list's new row, the score and both "Save Log" buttons
-  // follow from there.
+bool LogEntry::storeContact(const ContactForm::ShownContact& contact) {
+  // Stored under the next key, in one transaction; any failure is rolled back and nothing else
+  // changes, so the operator can log the same contact again under the same key. A stored
+  // contact is announced by the log store: the backup copy, the main list's new row, the score
+  // and both "Save Log" buttons follow from there.
+  const LogDbGateway::Contact row = ContactForm::storedContact(contact, G_Log_DB_DB_Key);
   const LogDbGateway::WriteResult stored = LogDbGateway::insertContact(row);
   if (!stored.ok()) {
     const char* step = stored.failed == LogDbGateway::Step::Begin    ? "Begin"
@@ -116,10 +154,23 @@ void LogEntry::storeShownContact() {
                                                                      : "Insert";
     Platform::message(kLogItError + QLatin1String(step) + QStringLiteral(" Error: ") +
                       stored.error);
-    return;
+    return false;
   }
   ++G_Log_DB_DB_Key;
+  return true;
+}
 
+void LogEntry::giveBack(const ContactForm::ShownContact& contact) {
+  // The contact returns to the form as a refused Log It leaves it (Freq and Band stay as the
+  // window shows them), its start time frozen again.
+  using ContactForm::Field;
+  for (const auto& [field, edit] : shownFields())
+    if (field != Field::Freq && field != Field::Band) edit->setText(contact[field]);
+  QSO_Start_Time_Set = true;
+  OkayToLog(*this);
+}
+
+void LogEntry::readyForNextContact() {
   // The contact fields; Date, Time, Freq, Band and the QSY field stay.
   clearContactFields();
   // The earlier contacts.

@@ -149,23 +149,20 @@ void LogEntry::Radio_FrequencyRead(qint64 hertz) {
   // While the radio setup window is open every frequency is its own, and the poll goes on
   // counting unanswered requests.
   if (G_RadioSetup_Window_Open) return;
-  if (LogEntry_CheckBox_FreqAuto->checkState() != Qt::Checked) return;
   const double mhz = double(hertz) / 1e6;
+  // The contacts waiting for the radio take its answer, also when "Read VFO" was unchecked
+  // since: the answer is to their request.
+  answerWaitingContacts(mhz);
+  if (LogEntry_CheckBox_FreqAuto->checkState() != Qt::Checked) return;
   // The form's check does not run: the next tick or the operator's next field does.
   LogEntry_TextField_Freq->setText(TextForms::formatFreq(mhz));
   LogEntry_TextField_Band->setText(BandFromFreq(mhz));
   Radio_Read_Request_Count = 0;
-  // A contact waiting for this answer is stored once the port's handler has returned (what the
-  // store and the input given back afterwards do may open boxes of their own).
-  if (logWaitsForRadio()) {
-    radioAnswerBound_->stop();
-    QTimer::singleShot(0, this, &LogEntry::finishLogWaitingForRadio);
-  }
 }
 
 void LogEntry::Radio_PortStateChanged(Radio::PortState state) {
-  // No answer will come on this port: a waiting contact is stored as the window shows it.
-  finishLogWaitingForRadio();
+  // No answer will come on this port: the waiting contacts are stored as they stand.
+  storeWaitingContacts();
   const bool open = state == Radio::PortState::Opened;
   // Set by the program, the box stays unchecked and its own steps do not run.
   LogEntry_CheckBox_FreqAuto->setEnabled(open);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 
 #include "edit_fixture.h"
+#include "support/window_helpers.h"
 
 using namespace Globals;
 using EditTesting::settle;
@@ -322,40 +323,56 @@ TEST_F(EditTest, AClickFromTheMainWindowLeavesTheFieldTheUserWasInFirst) {
   }
 }
 
-TEST_F(EditTest, AClickOnSaveChangesFromTheMainWindowLeavesTheFieldTheUserWasInBeforeSaving) {
+TEST_F(EditTest, AClickOnSaveChangesLeavesTheFieldTheUserWasInBeforeSaving) {
   using LogDbGateway::Col;
   struct Case {
-    QLineEdit* LogEdit::*left;  // where the user typed before going to the main window
+    QLineEdit* LogEdit::*left;  // where the user typed before the click
     const char* typed;
     Col column;
     const char* stored;
+    Col other;  // a column the leave rule fills as well
+    const char* otherStored;
   };
   const Case cases[] = {
-      {&LogEdit::LogEdit_TextField_Call, " k1xyz ", Col::CALL, "K1XYZ"},
-      // Only the leave rule makes these texts ones the check lets through.
-      {&LogEdit::LogEdit_TextField_TX_Pwr, "5W", Col::TX_PWR, "5"},
-      {&LogEdit::LogEdit_TextField_Time, "1234", Col::TIME_ON, "123400"},
+      {&LogEdit::LogEdit_TextField_Call, " k1xyz ", Col::CALL, "K1XYZ", Col::CALL, "K1XYZ"},
+      {&LogEdit::LogEdit_TextField_Call, "w1tz", Col::CALL, "W1TZ", Col::CALL, "W1TZ"},
+      // Only the leave rules make these texts ones the check lets through.
+      {&LogEdit::LogEdit_TextField_TX_Pwr, "5W", Col::TX_PWR, "5", Col::TX_PWR, "5"},
+      {&LogEdit::LogEdit_TextField_Time, "1234", Col::TIME_ON, "123400", Col::TIME_ON, "123400"},
+      {&LogEdit::LogEdit_TextField_Freq, "7040", Col::FREQ, "7.040000", Col::BAND, "40M"},
   };
-  qint64 key = 0;  // K1ABC, every column filled
-  for (const Case& c : cases) {
-    LogEdit* e = openByDoubleClick(key);
-    ASSERT_TRUE(e);
-    QLineEdit* left = e->*(c.left);
-    SCOPED_TRACE(left->objectName().toStdString() + " '" + c.typed + "'");
-    focusByClick(left);
-    left->selectAll();
-    QTest::keyClicks(left, c.typed);
-    activate(w);
-    ASSERT_FALSE(e->isActiveWindow());
-    QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton, {}, QPoint(5, 5));
-    settle();
-    ASSERT_FALSE(LogEdit::instance());
-    ASSERT_NE(G_Edit_Row_DB_Key, key);
-    key = G_Edit_Row_DB_Key;
-    const QList<LogDbGateway::Contact> rows = EditTesting::stored(key);
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0][c.column], c.stored);
+  qint64 key = 0;  // K1ABC on 14.025 MHz, 20M, every column filled
+  // The click comes from the main window, or as a quick tap in the active window (its release
+  // right behind its press).
+  for (const bool fromTheMainWindow : {true, false}) {
+    for (const Case& c : cases) {
+      LogEdit* e = openByDoubleClick(key);
+      ASSERT_TRUE(e);
+      QLineEdit* left = e->*(c.left);
+      SCOPED_TRACE(left->objectName().toStdString() + " '" + c.typed + "'" +
+                   (fromTheMainWindow ? ", from the main window" : ", quick"));
+      focusByClick(left);
+      left->selectAll();
+      QTest::keyClicks(left, c.typed);
+      if (fromTheMainWindow) {
+        activate(w);
+        ASSERT_FALSE(e->isActiveWindow());
+        QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton, {}, QPoint(5, 5));
+      } else {
+        ASSERT_TRUE(e->isActiveWindow());
+        Testing::quickClick(e->LogEdit_PushButton_Save_Changes);
+      }
+      settle();
+      ASSERT_FALSE(LogEdit::instance());
+      ASSERT_NE(G_Edit_Row_DB_Key, key);
+      key = G_Edit_Row_DB_Key;
+      const QList<LogDbGateway::Contact> rows = EditTesting::stored(key);
+      ASSERT_EQ(rows.size(), 1);
+      EXPECT_EQ(rows[0][c.column], QString::fromLatin1(c.stored));
+      EXPECT_EQ(rows[0][c.other], QString::fromLatin1(c.otherStored));
+    }
   }
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
 TEST_F(EditTest, AClickOnACheckBoxFromTheMainWindowLeavesTheFieldTheUserWasInOnce) {

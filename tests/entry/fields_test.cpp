@@ -13,6 +13,7 @@
 #include "entry_fixture.h"
 #include "platform/qtdesktop.h"
 #include "support/modal_answerer.h"
+#include "support/window_helpers.h"
 #include "tools/qsotimer.h"
 #include "tools/toolsregistration.h"
 
@@ -517,14 +518,14 @@ TEST_F(Fields, ComingBackWithoutAClickLeavesNothingAndAClickAfterwardsLeavesOnce
   }
 }
 
-TEST_F(Fields, AClickOnLogItFromAnotherWindowLeavesTheOperatorsFieldBeforeStoring) {
+TEST_F(Fields, AClickOnLogItLeavesTheOperatorsFieldBeforeStoring) {
   using Col = LogDbGateway::Col;
   click(e->LogEntry_CheckBox_TimeEndWhenLogged);  // the end time is taken once the start froze
   ASSERT_TRUE(e->LogEntry_CheckBox_TimeEndWhenLogged->isChecked());
   typeFrequency();  // 7.040000, 40M; the focus in Call
   struct Case {
     const char* path;
-    QLineEdit* LogEntry::*left;  // where the operator typed before going to the main window
+    QLineEdit* LogEntry::*left;  // where the operator typed before the click
     const char* typed;
     Col column;
     const char* stored;
@@ -535,26 +536,44 @@ TEST_F(Fields, AClickOnLogItFromAnotherWindowLeavesTheOperatorsFieldBeforeStorin
        "120000"},
       {"a call takes its form", &LogEntry::LogEntry_TextField_Call, " w1aw ", Col::CALL, "W1AW"},
       // Only the leave rule makes the power a number the check lets through.
-      {"a power takes its form", &LogEntry::LogEntry_TextField_TX_Pwr, "5w", Col::TX_PWR, "5"},
+      {"a power takes its form", &LogEntry::LogEntry_TextField_TX_Pwr, " 5w", Col::TX_PWR, "5"},
   };
+  // The click comes from another window, which the window system activates after the click has
+  // been handled or before the work it queued has run; or it comes as a quick tap in the active
+  // window, its release right behind its press.
+  enum class Way { FromAnotherWindow, FromAnotherWindowActivatedAtOnce, QuickInTheActiveWindow };
+  const std::pair<Way, const char*> ways[] = {
+      {Way::FromAnotherWindow, "from another window"},
+      {Way::FromAnotherWindowActivatedAtOnce, "from another window, activated at once"},
+      {Way::QuickInTheActiveWindow, "quick, in the active window"}};
   qsizetype rows = stored().size();
   for (const Case& c : cases) {
-    // The window system may activate the window before the click is handled or after it.
-    for (const bool activatedAtOnce : {false, true}) {
-      SCOPED_TRACE(std::string(c.path) + (activatedAtOnce ? ", activated at once" : ""));
+    for (const auto& [way, how] : ways) {
+      SCOPED_TRACE(std::string(c.path) + ", " + how);
       if (c.left != &LogEntry::LogEntry_TextField_Call) enter(e->LogEntry_TextField_Call, "W1AW");
       QLineEdit* left = e->*(c.left);
       click(left);
       left->selectAll();
       type(QString::fromLatin1(c.typed));
       ASSERT_TRUE(e->LogEntry_PushButton_Log_It->isEnabled());
-      clickFromMainWindow(e->LogEntry_PushButton_Log_It, activatedAtOnce);
+      if (way == Way::QuickInTheActiveWindow) {
+        Testing::quickClick(e->LogEntry_PushButton_Log_It);
+        settle();
+      } else {
+        clickFromMainWindow(e->LogEntry_PushButton_Log_It,
+                            way == Way::FromAnotherWindowActivatedAtOnce);
+      }
       ASSERT_EQ(stored().size(), ++rows);
       EXPECT_EQ(stored().last()[c.column], QString::fromLatin1(c.stored));
       EXPECT_EQ(e->LogEntry_TextField_Call->text(), "");
       EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+      // The next quick click lands where it falls.
+      Testing::quickClick(e->LogEntry_TextField_TX_Pwr);
+      settle();
+      EXPECT_EQ(focused(), e->LogEntry_TextField_TX_Pwr);
     }
   }
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
 TEST_F(Fields, AClickOnADisabledLogItFromAnotherWindowLeavesNothingAndStoresNothing) {
@@ -619,6 +638,45 @@ TEST_F(Fields, AClickOnACheckBoxFromAnotherWindowLeavesTheFieldFirstAndGivesTheF
   }
 }
 
+TEST_F(Fields, AQuickClickOnAButtonOrBoxLeavesTheFieldFirstAndTheFocusComesBackWhereTheRulePutIt) {
+  struct Case {
+    QLineEdit* left;  // where the operator typed before the click
+    const char* typed;
+    QAbstractButton* clicked;
+    const char* after;
+    QLineEdit* focus;
+  };
+  const Case cases[] = {
+      // The frequency fills the band and hands the operator on to the call.
+      {e->LogEntry_TextField_Freq, "7040", e->LogEntry_CheckBox_AutoLog, "7.040000",
+       e->LogEntry_TextField_Call},
+      {e->LogEntry_TextField_TX_Pwr, " 5w", e->LogEntry_PushButton_Run, "5",
+       e->LogEntry_TextField_TX_Pwr},
+      {e->LogEntry_TextField_Name, " john ", e->LogEntry_PushButton_Now, "john",
+       e->LogEntry_TextField_Name},
+  };
+  for (const Case& c : cases) {
+    QLineEdit* left = c.left;
+    QAbstractButton* control = c.clicked;
+    SCOPED_TRACE(left->objectName().toStdString() + " " + control->objectName().toStdString());
+    e->LogEntry_TextField_Band->clear();
+    click(left);
+    left->selectAll();
+    type(QString::fromLatin1(c.typed));
+    int acted = 0;
+    const QMetaObject::Connection counted =
+        QObject::connect(control, &QAbstractButton::clicked, [&acted] { ++acted; });
+    Testing::quickClick(control, QPoint(5, 5));
+    settle();
+    QObject::disconnect(counted);
+    EXPECT_EQ(acted, 1);
+    EXPECT_EQ(left->text(), QString::fromLatin1(c.after));
+    EXPECT_EQ(focused(), c.focus);
+    EXPECT_EQ(e->LastFocus, c.focus);
+  }
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
 TEST_F(Fields, ARealMessageShownAsAClickLeavesTheFieldEndsThatClick) {
   // The desktop's own message box, answered as the user answers it; the click comes through the
   // window as the desktop delivers it.
@@ -628,16 +686,21 @@ TEST_F(Fields, ARealMessageShownAsAClickLeavesTheFieldEndsThatClick) {
   QLineEdit* grid = e->LogEntry_TextField_GridSquare;
   QCheckBox* box = e->LogEntry_CheckBox_ShowPartialMatches;
   const QPoint at = box->mapTo(e, QPoint(5, 5));
-  // The mouse button comes up while the message is shown (the window it was pressed in is
-  // blocked then), or only after it was answered from the keyboard.
+  // The click comes to the window at the back or to the active one. The mouse button comes up
+  // while the message is shown (the window it was pressed in is blocked then), or only after it
+  // was answered from the keyboard.
+  for (const bool atTheBack : {true, false})
   for (const bool releasedUnderTheMessage : {true, false}) {
-    SCOPED_TRACE(releasedUnderTheMessage ? "released under the message" : "released after it");
+    SCOPED_TRACE(std::string(atTheBack ? "at the back, " : "active, ") +
+                 (releasedUnderTheMessage ? "released under the message" : "released after it"));
     click(grid);
     grid->selectAll();
     type("FN3");
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    settle();
+    if (atTheBack) {
+      w->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+      settle();
+    }
     QStringList shown;
     Testing::ModalAnswerer answer([&](QWidget* modal) {
       auto* message = qobject_cast<QMessageBox*>(modal);

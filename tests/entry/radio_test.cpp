@@ -8,18 +8,22 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QWheelEvent>
 
 #include <time.h>
 
+#include "app/previousqsosmodel.h"
 #include "program/registration.h"
 #include "entry_fixture.h"
 #include "radio/radiocontrol.h"
 #include "radio/radiocontroller.h"
 #include "radiosetup/radiosetup.h"
 #include "support/pseudo_terminal.h"
+#include "support/window_helpers.h"
 
 namespace {
 
@@ -786,6 +790,186 @@ TEST_F(EntryRadio, AWindowClosedFromOutsideWhileALogWaitsStoresTheContactAndClos
   // Nothing is left to fire later.
   Testing::WaitUntil([] { return false; }, 600);
   EXPECT_EQ(stored().size(), 3);
+}
+
+TEST_F(EntryRadio, WhatTheOperatorDoesDuringTheWaitEndsAsItDoesWithoutAWait) {
+  LateRadio rig(radio);
+  followLateRadio(rig);
+  rig.answer = LateRadio::Answer::Nothing;  // the contact waits the whole bound
+  const QList<QLineEdit*> fields = {
+      e->LogEntry_TextField_Call,    e->LogEntry_TextField_Name,    e->LogEntry_TextField_ZORVA,
+      e->LogEntry_TextField_City,    e->LogEntry_TextField_State,   e->LogEntry_TextField_Country,
+      e->LogEntry_TextField_RST_1,   e->LogEntry_TextField_RST_2,   e->LogEntry_TextField_TX_Pwr,
+      e->LogEntry_TextField_RX_Pwr,  e->LogEntry_TextField_GridSquare,
+      e->LogEntry_TextField_Comment, e->LogEntry_TextField_Time_Off};
+  // What the window ends with: the contact fields, where the focus is and what is selected there,
+  // and the call stored.
+  struct End {
+    QStringList texts;
+    QWidget* focus = nullptr;
+    QString selected;
+    QString stored;
+  };
+  // A contact logged with Return; a click into Name, a word and text from an input method, then
+  // (once the contact is stored) a letter and Tab; a power typed and left.
+  auto operate = [&](bool waits) {
+    const qsizetype count = stored().size();
+    click(e->LogEntry_TextField_Call);
+    type("w1aw");
+    press(Qt::Key_Return);
+    EXPECT_EQ(e->logWaitsForRadio(), waits);
+    click(e->LogEntry_TextField_Name);
+    type("bob");
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("\u00e9"));
+    QApplication::sendEvent(focused(), &composed);
+    settle();
+    EXPECT_EQ(e->logWaitsForRadio(), waits);
+    EXPECT_TRUE(storedBecomes(count + 1));
+    type("x");
+    press(Qt::Key_Tab);
+    click(e->LogEntry_TextField_TX_Pwr);
+    type(" 5w");
+    press(Qt::Key_Tab);
+    End end;
+    for (QLineEdit* f : fields) end.texts << f->text();
+    end.focus = focused();
+    if (auto* f = qobject_cast<QLineEdit*>(focused())) end.selected = f->selectedText();
+    end.stored = lastStored()[Col::CALL];
+    press(Qt::Key_Escape);  // Clear All
+    return end;
+  };
+  const End waited = operate(true);
+  // "Read VFO" off: Log It stores at once.
+  click(e->LogEntry_CheckBox_FreqAuto);
+  const End instant = operate(false);
+  EXPECT_EQ(waited.texts, instant.texts);
+  EXPECT_EQ(waited.focus, instant.focus);
+  EXPECT_EQ(waited.selected, instant.selected);
+  EXPECT_EQ(waited.stored, "W1AW");
+  EXPECT_EQ(instant.stored, "W1AW");
+  EXPECT_EQ(waited.texts[1], "bob\u00e9x");
+  EXPECT_EQ(waited.texts[8], "5");
+}
+
+TEST_F(EntryRadio, ACloseDuringTheWaitStoresEveryWaitingContactAndStartsNoOther) {
+  struct Case {
+    const char* what;
+    bool byAltS;         // the second contact logged with Alt+S, else with Return
+    bool byCloseButton;  // the window closed by its "Close" button, else by the window manager
+  };
+  const Case cases[] = {{"Return, window manager", false, false},
+                        {"Alt+S, window manager", true, false},
+                        {"Return, Close button", false, true}};
+  qsizetype count = stored().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!e) e = openEntry();
+    ASSERT_TRUE(e);
+    LateRadio rig(radio);
+    if (!e->LogEntry_CheckBox_FreqAuto->isChecked()) followLateRadio(rig);
+    else tickAnswered(rig, "7.030000");
+    rig.answer = LateRadio::Answer::Nothing;
+    logWithReturn("w1aw");
+    // The next contact, logged while the first still waits: after an instant log it would be
+    // stored too.
+    type("k2bb");
+    if (c.byAltS) press(Qt::Key_S, Qt::AltModifier);
+    else press(Qt::Key_Return);
+    ASSERT_EQ(stored().size(), count);
+    ASSERT_TRUE(e->logWaitsForRadio());
+    if (c.byCloseButton) click(e->LogEntry_PushButton_Close);
+    else Testing::closeFromWindowManager(e);
+    settle();
+    EXPECT_FALSE(LogEntry::instance());
+    e = nullptr;
+    ASSERT_EQ(stored().size(), count + 2);
+    EXPECT_EQ(stored()[count][Col::CALL], "W1AW");
+    EXPECT_EQ(stored()[count + 1][Col::CALL], "K2BB");
+    count += 2;
+    // Nothing was left half typed to ask about, and nothing is left to fire later.
+    EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+    EXPECT_FALSE(Testing::WaitUntil([&] { return stored().size() > count; }, 600));
+  }
+}
+
+TEST_F(EntryRadio, AnAnswerInNoBandLeavesTheWaitingContactAsTheWindowShowedIt) {
+  LateRadio rig(radio);
+  followLateRadio(rig);
+  rig.hertz = 14350001;  // just above the band's upper edge
+  QElapsedTimer waited;
+  waited.start();
+  logWithReturn("w1aw");
+  ASSERT_TRUE(storedBecomes(3));
+  // Stored on the answer, with what the window showed at Log It; the window shows the answer.
+  EXPECT_LT(waited.elapsed(), 450);
+  EXPECT_EQ(lastStored()[Col::FREQ], "7.030000");
+  EXPECT_EQ(lastStored()[Col::BAND], "40M");
+  ASSERT_TRUE(freqBecomes("14.350001"));
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "");
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
+TEST_F(EntryRadio, AWaitingContactIsInTheLogBeforeAnythingReadsIt) {
+  LateRadio rig(radio);
+  followLateRadio(rig);
+  rig.answer = LateRadio::Answer::Nothing;
+  // The next call left during the wait lists its earlier contacts; once the waiting contact is
+  // stored it is listed too, a dupe on the band.
+  logWithReturn("w1aw");
+  type("w1aw");
+  press(Qt::Key_Tab);
+  ASSERT_EQ(e->previousQsos()->rowCount(), 1);
+  ASSERT_TRUE(storedBecomes(3));
+  settle();
+  ASSERT_EQ(e->previousQsos()->rowCount(), 2);
+  EXPECT_EQ(e->previousQsos()->index(0, 1).data().toString(), "DUPE");
+  EXPECT_EQ(e->previousQsos()->index(1, 1).data().toString(), "DUPE");
+  press(Qt::Key_Escape);
+
+  // A press on another window of the program, or on "Save Log", finds the contact stored at
+  // once, as the window showed it.
+  for (QWidget* pressed : {static_cast<QWidget*>(w->Main_ListBox_LogBook->viewport()),
+                           static_cast<QWidget*>(e->LogEntry_PushButton_SaveLog)}) {
+    SCOPED_TRACE(pressed->objectName().toStdString());
+    const qsizetype count = stored().size();
+    logWithReturn("k2bb");
+    QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(e->logWaitsForRadio());
+    ASSERT_EQ(stored().size(), count + 1);
+    EXPECT_EQ(lastStored()[Col::CALL], "K2BB");
+    EXPECT_EQ(lastStored()[Col::FREQ], "7.030000");
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+  }
+  // The saved file holds it.
+  EXPECT_EQ(CommandsTesting::readFile(logFile).count("<CALL:4>K2BB"), 3);
+}
+
+TEST_F(EntryRadio, AWaitingContactTheLogRefusesComesBackIntoTheForm) {
+  LateRadio rig(radio);
+  followLateRadio(rig);
+  rig.hertz = 21030000;
+  ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db())
+                  .exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Log_DB "
+                        "BEGIN SELECT RAISE(ABORT, 'no room in the log'); END"));
+  logWithReturn("w1aw");
+  ASSERT_TRUE(Testing::WaitUntil([&] { return !e->logWaitsForRadio(); }));
+  settle();
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList{"LogEntry.LogEntry_PushButton_Log_It.Action: Log DB Insert Error: "
+                        "no room in the log"});
+  EXPECT_EQ(stored().size(), 2);
+  EXPECT_EQ(e->LogEntry_TextField_Call->text(), "W1AW");
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "21.030000");
+  EXPECT_TRUE(e->LogEntry_PushButton_Log_It->isEnabled());
+  // Logged again once the log takes it.
+  ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db()).exec("DROP TRIGGER temp.refuse"));
+  click(e->LogEntry_PushButton_Log_It);
+  ASSERT_TRUE(storedBecomes(3));
+  EXPECT_EQ(lastStored()[Col::CALL], "W1AW");
+  EXPECT_EQ(lastStored()[Col::FREQ], "21.030000");
+  EXPECT_EQ(lastStored().key, 2);
 }
 
 // ---- QSY -----------------------------------------------------------------------------------------

@@ -52,6 +52,15 @@ inline bool closeFromWindowManager(QWidget* window) {
   return request.isAccepted();
 }
 
+// A click as a quick tap makes it (a touchpad tap, a busy machine): the press and the release
+// delivered through the window system one right after the other, with no turn of the event loop
+// between them, at `at` in `target` (its middle when null).
+inline void quickClick(QWidget* target, QPoint at = {}) {
+  QWidget* window = target->window();
+  const QPoint p = target->mapTo(window, at.isNull() ? target->rect().center() : at);
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, p);
+}
+
 // The mouse pointer moved onto `at` in `widget`, as the user moves it there: the window system
 // reports the move to the window under the pointer, so Qt knows where the pointer stands (a
 // QTest click sent to a widget never tells it).
