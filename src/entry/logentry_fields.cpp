@@ -73,15 +73,7 @@ void LogEntry::addFieldHandlers() {
 bool LogEntry::LogEntry_TextField_Call_KeyDown(char16_t key, QWidget* next) {
   if (LogEntry_CheckBox_TimeAuto->isChecked()) SetDateTimeTextField();
   if (LogEntry_CheckBox_FreqAuto->isChecked()) GetFreqFromRadio();
-  QLineEdit* callField = LogEntry_TextField_Call;
-  const QString call = FieldRules::trimmedUpper(callField->text());
-  callField->setText(call);
-  if (!call.isEmpty() && LogEntry_CheckBox_AutoFill->isChecked()) {
-    QString number, matched;
-    callField->setText(GetMemberCall(call, number, matched));
-    // A portable call is filled from the member whose call matched.
-    AutoFillFromCall(matched.isEmpty() ? callField->text() : matched);
-  }
+  fillCallFromRoster();
   if (isEnter(key)) {
     logOrMoveOn(next);
     return true;
@@ -92,7 +84,26 @@ bool LogEntry::LogEntry_TextField_Call_KeyDown(char16_t key, QWidget* next) {
   return true;
 }
 
+void LogEntry::fillCallFromRoster() {
+  QLineEdit* callField = LogEntry_TextField_Call;
+  const QString call = FieldRules::trimmedUpper(callField->text());
+  callField->setText(call);
+  if (call.isEmpty() || !LogEntry_CheckBox_AutoFill->isChecked()) return;
+  QString number, matched;
+  callField->setText(GetMemberCall(call, number, matched));
+  // A portable call is filled from the member whose call matched.
+  AutoFillFromCall(matched.isEmpty() ? callField->text() : matched);
+}
+
+bool LogEntry::callChangedSinceFill() const {
+  return !filledFor_.isEmpty() && LogEntry_CheckBox_AutoFill->isChecked() &&
+         FieldRules::trimmedUpper(LogEntry_TextField_Call->text()) != filledFor_;
+}
+
 void LogEntry::callLeft() {
+  // Member data filled for another call is not kept for this one, whichever way the field was
+  // left: the call is filled as its Tab fills it (which may ask how).
+  if (callChangedSinceFill()) fillCallFromRoster();
   const QString call = LogEntry_TextField_Call->text();
   ListMatchingLogEntries(call, LogEntry_TextField_Band->text(), false);
   if (!call.isEmpty() && !QSO_Start_Time_Set) QSO_Start_Time_Set = true;

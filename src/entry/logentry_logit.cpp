@@ -30,6 +30,14 @@ constexpr int kRadioAnswerBoundMs = 500;
 void LogEntry::LogEntry_PushButton_Log_It_Action() {
   // The contact already waiting for the radio is this log: no second one.
   if (logWaitsForRadio_) return;
+  // Member data filled for another call is never stored with this one: a call changed since its
+  // fill and not left (Alt+S in the call field) is filled first, and the operator logs what that
+  // filled once seen.
+  if (callChangedSinceFill()) {
+    fillCallFromRoster();
+    OkayToLog(*this);
+    return;
+  }
   if (!readyToLog()) return;
   // Following the radio, the contact takes the frequency the radio reports now.
   if (waitForRadioAnswer()) return;
@@ -135,6 +143,7 @@ void LogEntry::storeShownContact() {
 }
 
 void LogEntry::clearContactFields() {
+  filledFor_.clear();
   for (QLineEdit* f : {LogEntry_TextField_Call, LogEntry_TextField_Name, LogEntry_TextField_ZORVA,
                        LogEntry_TextField_City, LogEntry_TextField_State,
                        LogEntry_TextField_Country, LogEntry_TextField_RST_1,
