@@ -54,8 +54,15 @@ PreviousQsosList::PreviousQsosList(QWidget* parent, const QFont& font)
 }
 
 void PreviousQsosList::showEmpty() {
+  listed_.reset();
   model_->showEmpty();
   horizontalHeader()->hide();
+}
+
+void PreviousQsosList::followBand(const QString& band) {
+  if (!listed_ || listed_->band == band) return;
+  const Listed listed = *listed_;
+  showEarlierContacts(listed.call, band, listed.mode, listed.leftOut, listed.caller);
 }
 
 void PreviousQsosList::showEarlierContacts(const QString& call, const QString& band, Mode mode,
@@ -85,6 +92,7 @@ void PreviousQsosList::showEarlierContacts(const QString& call, const QString& b
     Platform::message(caller + QStringLiteral(": ") + error, Platform::Icon::Critical);
     return;
   }
+  listed_ = Listed{call, band, mode, leftOut, caller};
 
   QHeaderView* header = horizontalHeader();
   if (listing.isEmpty()) {

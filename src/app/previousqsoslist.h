@@ -6,7 +6,8 @@
 // calls that begin with it, and of those either every one (partial) or those whose base call is
 // the search call (exact). In exact mode the duplicates start selected; selected rows are light
 // red. A double-click hands the one selected contact to the edit window, unless that window is
-// already open.
+// already open. While the list shows the earlier contacts of a call, it can be told the form's
+// band has changed: the contacts are listed again, their marks on the new band.
 
 #include <QList>
 #include <QString>
@@ -26,7 +27,7 @@ class PreviousQsosList final : public QTableView {
 
   PreviousQsosModel* rows() const { return model_; }
 
-  // No rows and no heading.
+  // No rows and no heading; no call's contacts are listed.
   void showEmpty();
 
   // Rebuilds the list for `call` on `band`, leaving out the contact stored under `leftOut`. With
@@ -34,6 +35,11 @@ class PreviousQsosList final : public QTableView {
   // cannot be read leaves the list empty and is reported, the message beginning with `caller`.
   void showEarlierContacts(const QString& call, const QString& band, Mode mode,
                            std::optional<qint64> leftOut, const QString& caller);
+
+  // The form's band is now `band`: while the earlier contacts of a call are listed (rows or the
+  // message row) on another band, they are listed again as showEarlierContacts lists them, with
+  // the same call, mode, left-out contact and caller, on `band`.
+  void followBand(const QString& band);
 
   // The keys of the selected contacts, top to bottom.
   QList<qint64> selectedKeys() const;
@@ -45,5 +51,15 @@ class PreviousQsosList final : public QTableView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // What the list shows the earlier contacts of, until it is emptied.
+  struct Listed {
+    QString call;
+    QString band;
+    Mode mode = Mode::Exact;
+    std::optional<qint64> leftOut;
+    QString caller;
+  };
+
   PreviousQsosModel* model_ = nullptr;
+  std::optional<Listed> listed_;
 };

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/formfields.h"
+#include "app/previousqsoslist.h"
 #include "entry/logentry.h"
 #include "roster/roster.h"
 #include "contactform/contactfields.h"
@@ -62,6 +63,13 @@ void LogEntry::addFieldHandlers() {
     return LogEntry_TextField_Call_KeyDown(key, next);
   };
   AppShell::addContactFields(*fields_, ContactForm::kEntryFields, std::move(window));
+
+  // Earlier contacts listed on one band follow the band to another, however it changed (typed,
+  // the frequency's rule, the radio's answer to a request sent as the call was left). Once the
+  // change's handler has returned: a radio's answer is handled inside the port's.
+  connect(LogEntry_TextField_Band, &QLineEdit::textChanged, LogEntry_ListBox,
+          [this] { LogEntry_ListBox->followBand(LogEntry_TextField_Band->text()); },
+          Qt::QueuedConnection);
 
   fields_->add(LogEntry_TextField_QSYFreq,
                {[this](char16_t key) { return LogEntry_TextField_QSYFreq_KeyDown(key); }, {},

@@ -261,6 +261,63 @@ TEST_F(Lookups, DuplicatesOnTheEntrysBandAreMarkedBoldAndSelectedOnlyInExactMode
   }
 }
 
+TEST_F(Lookups, TheListedContactsAndTheirMarksFollowTheBandWhenItIsTypedOrComesFromTheFrequency) {
+  replaceLog({{"K9AA", "20261201", "100000", "20M"},
+              {"K9AA", "20261201", "110000", "40M"},
+              {"K9AAB", "20261202", "120000", "20M"}});
+  // Nothing listed: a band typed lists nothing.
+  click(e->LogEntry_TextField_Band);
+  type("20");
+  EXPECT_EQ(model()->rowCount(), 0);
+  press(Qt::Key_Tab);
+  ASSERT_EQ(e->LogEntry_TextField_Band->text(), "20M");
+  EXPECT_EQ(model()->rowCount(), 0);
+
+  // The call left on 20M: newest first, 11:00 on 40M, 10:00 on 20M.
+  click(e->LogEntry_TextField_Call);
+  type("k9aa");
+  press(Qt::Key_Tab);
+  ASSERT_EQ(column(1), QStringList({"", "DUPE"}));
+  ASSERT_EQ(selectedRows(), QList<int>{1});
+
+  struct Case {
+    const char* what;
+    QLineEdit* field;
+    const char* typed;   // into that field, then left by Tab ("" empties it)
+    const char* band;
+    QStringList dupe;
+    QList<int> selected;
+  };
+  const Case cases[] = {
+      {"a frequency on 40M", e->LogEntry_TextField_Freq, "7040", "40M", {"DUPE", ""}, {0}},
+      {"the frequency emptied", e->LogEntry_TextField_Freq, "", "40M", {"DUPE", ""}, {0}},
+      {"a band typed", e->LogEntry_TextField_Band, "20m", "20M", {"", "DUPE"}, {1}},
+      {"a band no contact is on", e->LogEntry_TextField_Band, "17", "17M", {"", ""}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(c.field);
+    c.field->selectAll();
+    QTest::keyClick(c.field, Qt::Key_Backspace);
+    type(c.typed);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(e->LogEntry_TextField_Band->text(), c.band);
+    EXPECT_EQ(column(4), QStringList({"K9AA", "K9AA"}));
+    EXPECT_EQ(column(1), c.dupe);
+    for (int r = 0; r < model()->rowCount(); ++r)
+      EXPECT_EQ(isBold(r), c.dupe[r] == "DUPE") << r;
+    EXPECT_EQ(selectedRows(), c.selected);
+  }
+
+  // Emptied by Clear All, the list stays empty whatever the band does.
+  click(e->LogEntry_PushButton_Clear_All);
+  click(e->LogEntry_TextField_Band);
+  type("40");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(model()->rowCount(), 0);
+  EXPECT_TRUE(header()->isHidden());
+}
+
 TEST_F(Lookups, WildcardsTypedInACallMatchOnlyThemselves) {
   replaceLog({{"K_1", "20261201", "100000", "20M"},
               {"KA1", "20261201", "110000", "20M"},

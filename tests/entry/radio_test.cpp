@@ -14,6 +14,7 @@
 
 #include <time.h>
 
+#include "app/previousqsosmodel.h"
 #include "program/registration.h"
 #include "entry_fixture.h"
 #include "radio/radiocontrol.h"
@@ -595,6 +596,79 @@ TEST_F(EntryRadio, TheCallFieldsKeysAskTheRadioWhileReadVfoIsChecked) {
   click(e->LogEntry_TextField_Call);
   press(Qt::Key_Return);
   EXPECT_TRUE(lineQuiet());
+}
+
+TEST_F(EntryRadio, TheEarlierContactsAndTheirMarksFollowTheBandTheRadioAnswersWithAfterTheyAreListed) {
+  LateRadio rig(radio);
+  // Long enough that the list is built before the answer comes in.
+  rig.delayMs = 300;
+  rig.gapMs = 20;
+  followLateRadio(rig);
+  auto marks = [this] {
+    QStringList dupe;
+    for (int r = 0; r < e->previousQsos()->rowCount(); ++r)
+      dupe << e->previousQsos()->index(r, 1).data().toString();
+    return dupe;
+  };
+  auto selected = [this] {
+    return e->LogEntry_ListBox->selectionModel()->selectedRows().size();
+  };
+  // W1AW is in the log on 40M. The window shows one band; the operator has just turned the radio
+  // to the other, and the call's key asks it where it is.
+  struct Case {
+    const char* what;
+    qint64 shownHz, radioHz;
+    const char* shownFreq;
+    const char* band;
+    Qt::Key key;
+    QStringList before, after;
+  };
+  const Case cases[] = {
+      {"from 40M to 20M, Tab", 7030000, 14030000, "7.030000", "20M", Qt::Key_Tab, {"DUPE"}, {""}},
+      {"from 20M back to 40M, Tab", 14030000, 7030000, "14.030000", "40M", Qt::Key_Tab, {""},
+       {"DUPE"}},
+      {"from 40M to 20M, Return", 7030000, 14030000, "7.030000", "20M", Qt::Key_Return,
+       {"DUPE"}, {""}},
+  };
+  // Return moves on to the member number, as Auto Log is off.
+  click(e->LogEntry_CheckBox_AutoLog);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(e->LogEntry_PushButton_Clear_All);
+    rig.hertz = c.shownHz;
+    tickAnswered(rig, c.shownFreq);
+    rig.hertz = c.radioHz;
+    click(e->LogEntry_TextField_Call);
+    type("w1aw");
+    const int asked = rig.asked;
+    press(c.key);
+    ASSERT_EQ(focused(), e->LogEntry_TextField_ZORVA);
+    // Listed as the call was left, on the band shown then; the radio has heard the key's request
+    // and not yet answered it.
+    ASSERT_TRUE(Testing::WaitUntil([&] { return rig.asked > asked; }));
+    ASSERT_LT(rig.answered, rig.asked);
+    EXPECT_EQ(marks(), c.before);
+    // The answer moves Band, and the marks and the selection follow.
+    ASSERT_TRUE(Testing::WaitUntil([&] { return e->LogEntry_TextField_Band->text() == c.band; }));
+    EXPECT_TRUE(Testing::WaitUntil([&] { return marks() == c.after; }));
+    EXPECT_EQ(selected(), c.after == QStringList{"DUPE"} ? 1 : 0);
+  }
+
+  // The partial list typed on 40M follows a poll's answer from 20M while the call is typed.
+  click(e->LogEntry_PushButton_Clear_All);
+  rig.hertz = 7030000;
+  tickAnswered(rig, "7.030000");
+  click(e->LogEntry_CheckBox_ShowPartialMatches);
+  click(e->LogEntry_TextField_Call);
+  type("w1");
+  ASSERT_EQ(marks(), QStringList{"DUPE"});
+  rig.hertz = 14030000;
+  tickAnswered(rig, "14.030000");
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+  EXPECT_TRUE(Testing::WaitUntil([&] { return marks() == QStringList{""}; }));
+  const QFont font = e->previousQsos()->index(0, 4).data(Qt::FontRole).value<QFont>();
+  EXPECT_FALSE(font.bold());
+  click(e->LogEntry_PushButton_Clear_All);
 }
 
 // ---- Log It while following the radio ----------------------------------------------------------
