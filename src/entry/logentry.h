@@ -223,6 +223,9 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // used, unchecked, and QSY works. Closed or lost: the operator types Freq and Band; the poll
   // stops, "Read VFO" and QSY are locked.
   void Radio_PortStateChanged(Radio::PortState state);
+  // The radio setup window, which took every answer while it was open, has closed: the radio is
+  // asked at once, as when the window opens, so Freq and Band do not wait for the next tick.
+  void Radio_SetupClosed();
   // Enables or disables the QSY field and the "QSY" button.
   void setQsyEnabled(bool enabled);
   // Enables or disables the Freq and Band fields (enabled: the operator types them by hand).

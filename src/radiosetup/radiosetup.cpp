@@ -21,6 +21,7 @@
 
 #include "app/mainwindow.h"
 #include "app/preferredfont.h"
+#include "app/shellhooks.h"
 #include "app/windowslot.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
@@ -372,6 +373,9 @@ void RadioSetup::Event_Close() {
     RadioSetup_TextField_Read_Radio_Period_LostFocus();
   G_RadioSetup_TLHW = AppShell::closingPlacementOf(this);
   disconnect(&Radio::Controller(), nullptr, this, nullptr);
+  // The radio's answers are the entry window's again (the open flag is down before the event
+  // loop brings one in).
+  if (auto& closed = AppShell::windowHooks().radioSetupClosed) closed();
 }
 
 void RadioSetup::RadioSetup_PushButton_DoneWithSetUp_Action() { close(); }

@@ -671,6 +671,69 @@ TEST_F(EntryRadio, TheEarlierContactsAndTheirMarksFollowTheBandTheRadioAnswersWi
   click(e->LogEntry_PushButton_Clear_All);
 }
 
+TEST_F(EntryRadio, TheEntryWindowAsksTheRadioAsTheRadioSetupWindowCloses) {
+  LateRadio rig(radio);
+  followLateRadio(rig);
+  // No tick comes within the test: only the window's own request can move Freq.
+  ASSERT_EQ(e->Timer_Radio->interval(), 15000);
+  enum class Close { Button, ReturnKey, WindowManager };
+  struct Case {
+    const char* what;
+    Close close;
+    qint64 hertz;
+    const char* freq;
+    const char* band;
+  };
+  const Case cases[] = {
+      {"Close Window", Close::Button, 14060000, "14.060000", "20M"},
+      {"Return", Close::ReturnKey, 21045000, "21.045000", "15M"},
+      {"the close box", Close::WindowManager, 3550000, "3.550000", "80M"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RadioSetup* setup = RadioSetup::open();
+    ASSERT_TRUE(setup);
+    ASSERT_TRUE(Testing::activate(setup));
+    settle();
+    // The operator turns the radio and reads it in the setup window, which takes the answer.
+    rig.hertz = c.hertz;
+    QTest::mouseClick(setup->RadioSetup_PushButton_ReadFreq, Qt::LeftButton);
+    ASSERT_TRUE(Testing::WaitUntil(
+        [&] { return setup->RadioSetup_TextField_RadioFreq->text() == c.freq; }));
+    ASSERT_NE(e->LogEntry_TextField_Freq->text(), c.freq);
+    const int asked = rig.asked;
+    switch (c.close) {
+      case Close::Button:
+        QTest::mouseClick(setup->RadioSetup_PushButton_DoneWithSetUp, Qt::LeftButton);
+        break;
+      case Close::ReturnKey:
+        QTest::keyClick(setup, Qt::Key_Return);
+        break;
+      case Close::WindowManager:
+        ASSERT_TRUE(Testing::closeFromWindowManager(setup));
+        break;
+    }
+    settle();
+    ASSERT_FALSE(RadioSetup::ifOpen());
+    EXPECT_TRUE(Testing::WaitUntil([&] { return rig.asked == asked + 1; }));
+    EXPECT_TRUE(freqBecomes(c.freq));
+    EXPECT_EQ(e->LogEntry_TextField_Band->text(), c.band);
+    EXPECT_EQ(e->Radio_Read_Request_Count, 0);
+    ASSERT_TRUE(Testing::activate(e));
+  }
+
+  // Not following the radio, the window asks nothing.
+  click(e->LogEntry_CheckBox_FreqAuto);
+  ASSERT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+  RadioSetup* setup = RadioSetup::open();
+  ASSERT_TRUE(setup);
+  ASSERT_TRUE(Testing::activate(setup));
+  const int asked = rig.asked;
+  QTest::mouseClick(setup->RadioSetup_PushButton_DoneWithSetUp, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(Testing::WaitUntil([&] { return rig.asked > asked; }, 300));
+}
+
 // ---- Log It while following the radio ----------------------------------------------------------
 
 TEST_F(EntryRadio, LogItStoresTheFrequencyTheRadioReportsThenAndKeepsTheKeysTypedMeanwhile) {
