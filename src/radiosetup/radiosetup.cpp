@@ -373,8 +373,8 @@ void RadioSetup::Event_Close() {
     RadioSetup_TextField_Read_Radio_Period_LostFocus();
   G_RadioSetup_TLHW = AppShell::closingPlacementOf(this);
   disconnect(&Radio::Controller(), nullptr, this, nullptr);
-  // The radio's answers are the entry window's again (the open flag is down before the event
-  // loop brings one in).
+  // The radio's answers are the entry window's again: it asks where the radio is now (the answer
+  // comes in through the event loop, once this close has ended and the open flag is down).
   if (auto& closed = AppShell::windowHooks().radioSetupClosed) closed();
 }
 
