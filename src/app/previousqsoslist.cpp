@@ -59,6 +59,10 @@ void PreviousQsosList::showEmpty() {
   horizontalHeader()->hide();
 }
 
+void PreviousQsosList::followBand(const QString& band) {
+  if (listed_ && listed_->band != band) listAgain(band);
+}
+
 void PreviousQsosList::listAgain(const QString& band) {
   if (!listed_) return;
   const Listed listed = *listed_;

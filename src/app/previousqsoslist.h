@@ -6,7 +6,8 @@
 // calls that begin with it, and of those either every one (partial) or those whose base call is
 // the search call (exact). In exact mode the duplicates start selected; selected rows are light
 // red. A double-click hands the one selected contact to the edit window, unless that window is
-// already open.
+// already open. While the list shows the earlier contacts of a call, it can be told the form's
+// band has changed: the contacts are listed again, their marks on the new band.
 
 #include <QList>
 #include <QString>
@@ -38,6 +39,9 @@ class PreviousQsosList final : public QTableView {
   // While the earlier contacts of a call are listed (rows or the message row), lists them again
   // as showEarlierContacts did, on `band`: the log may hold more of them now.
   void listAgain(const QString& band);
+  // The form's band is now `band`: while the earlier contacts of a call are listed on another
+  // band, they are listed again on `band` (listAgain).
+  void followBand(const QString& band);
 
   // The keys of the selected contacts, top to bottom.
   QList<qint64> selectedKeys() const;

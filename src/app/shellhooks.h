@@ -67,6 +67,9 @@ struct WindowHooks {
   // The entry window's side of the QSO timer: the timer calls it when it closes, and the entry
   // window clears its QSOTimer_Window_Opened (when the entry window is open; never makes it).
   std::function<void()> qsoTimerClosed;
+  // The radio setup window, closing, tells the entry window (when open; never makes it), which
+  // the setup window kept from the radio's answers while it was open.
+  std::function<void()> radioSetupClosed;
 };
 
 // The hooks in use; owners assign their members.

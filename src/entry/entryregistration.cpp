@@ -18,6 +18,10 @@ void registerEntryWindow() {
   hooks.qsoTimerClosed = [] {
     if (LogEntry* w = LogEntry::instance()) w->QSOTimer_Window_Opened = false;
   };
+  // The radio setup window, closing, hands the radio back to the entry window.
+  hooks.radioSetupClosed = [] {
+    if (LogEntry* w = LogEntry::instance()) w->Radio_SetupClosed();
+  };
 }
 
 void resetRunState() { LogEntry::radio_read_failed = false; }

@@ -230,6 +230,9 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // used, unchecked, and QSY works. Closed or lost: the operator types Freq and Band; the poll
   // stops, "Read VFO" and QSY are locked.
   void Radio_PortStateChanged(Radio::PortState state);
+  // The radio setup window, which took every answer while it was open, has closed: the radio is
+  // asked at once, as when the window opens, so Freq and Band do not wait for the next tick.
+  void Radio_SetupClosed();
   // Enables or disables the QSY field and the "QSY" button.
   void setQsyEnabled(bool enabled);
   // Enables or disables the Freq and Band fields (enabled: the operator types them by hand).
@@ -292,9 +295,15 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // Return or Enter in a contact field: "Log It" when the form passes and Auto Log is on,
   // otherwise the focus goes to `next`.
   void logOrMoveOn(QWidget* next);
-  // The call field was left, its text trimmed and in upper case: the exact list of earlier
-  // contacts, and the contact's start time frozen once it has a call.
+  // The call field was left, its text trimmed and in upper case: a call changed since its fill
+  // is filled again, then the exact list of earlier contacts, and the contact's start time frozen
+  // once it has a call.
   void callLeft();
+  // The fill the call's Return, Enter and Tab give it: the call trimmed and in upper case, and
+  // with "Auto-Fill" checked the roster's call for it and the member data (AutoFillFromCall).
+  void fillCallFromRoster();
+  // "Auto-Fill" is checked and the call is no longer the one the member data was filled for.
+  bool callChangedSinceFill() const;
   QLineEdit* fieldOf(Field field) const;
   void setBold(QWidget* widget, bool bold);
   // Empties "Previous QSOs" and hides its heading.
@@ -313,6 +322,10 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   };
   std::deque<WaitingContact> waiting_;
   QTimer* radioAnswerBound_ = nullptr;
+  // The call the member data of the form belongs to: the call the roster last filled it for, or
+  // for which the operator kept what the fields held (AutoFillFromCall). Empty while the form
+  // holds no member data from the roster.
+  QString filledFor_;
   // Focus history, for the focus rule: the control focused before the current one.
   QPointer<QWidget> focusBefore_;
   QPointer<QWidget> focusNow_;

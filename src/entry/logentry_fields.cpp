@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/formfields.h"
+#include "app/previousqsoslist.h"
 #include "entry/logentry.h"
 #include "roster/roster.h"
 #include "contactform/contactfields.h"
@@ -63,6 +64,13 @@ void LogEntry::addFieldHandlers() {
   };
   AppShell::addContactFields(*fields_, ContactForm::kEntryFields, std::move(window));
 
+  // Earlier contacts listed on one band follow the band to another, however it changed (typed,
+  // the frequency's rule, the radio's answer to a request sent as the call was left). Once the
+  // change's handler has returned: a radio's answer is handled inside the port's.
+  connect(LogEntry_TextField_Band, &QLineEdit::textChanged, LogEntry_ListBox,
+          [this] { LogEntry_ListBox->followBand(LogEntry_TextField_Band->text()); },
+          Qt::QueuedConnection);
+
   fields_->add(LogEntry_TextField_QSYFreq,
                {[this](char16_t key) { return LogEntry_TextField_QSYFreq_KeyDown(key); }, {},
                 [this] { LogEntry_TextField_QSYFreq_GotFocus(); }});
@@ -73,15 +81,7 @@ void LogEntry::addFieldHandlers() {
 bool LogEntry::LogEntry_TextField_Call_KeyDown(char16_t key, QWidget* next) {
   if (LogEntry_CheckBox_TimeAuto->isChecked()) SetDateTimeTextField();
   if (LogEntry_CheckBox_FreqAuto->isChecked()) GetFreqFromRadio();
-  QLineEdit* callField = LogEntry_TextField_Call;
-  const QString call = FieldRules::trimmedUpper(callField->text());
-  callField->setText(call);
-  if (!call.isEmpty() && LogEntry_CheckBox_AutoFill->isChecked()) {
-    QString number, matched;
-    callField->setText(GetMemberCall(call, number, matched));
-    // A portable call is filled from the member whose call matched.
-    AutoFillFromCall(matched.isEmpty() ? callField->text() : matched);
-  }
+  fillCallFromRoster();
   if (isEnter(key)) {
     logOrMoveOn(next);
     return true;
@@ -92,7 +92,26 @@ bool LogEntry::LogEntry_TextField_Call_KeyDown(char16_t key, QWidget* next) {
   return true;
 }
 
+void LogEntry::fillCallFromRoster() {
+  QLineEdit* callField = LogEntry_TextField_Call;
+  const QString call = FieldRules::trimmedUpper(callField->text());
+  callField->setText(call);
+  if (call.isEmpty() || !LogEntry_CheckBox_AutoFill->isChecked()) return;
+  QString number, matched;
+  callField->setText(GetMemberCall(call, number, matched));
+  // A portable call is filled from the member whose call matched.
+  AutoFillFromCall(matched.isEmpty() ? callField->text() : matched);
+}
+
+bool LogEntry::callChangedSinceFill() const {
+  return !filledFor_.isEmpty() && LogEntry_CheckBox_AutoFill->isChecked() &&
+         FieldRules::trimmedUpper(LogEntry_TextField_Call->text()) != filledFor_;
+}
+
 void LogEntry::callLeft() {
+  // Member data filled for another call is not kept for this one, whichever way the field was
+  // left: the call is filled as its Tab fills it (which may ask how).
+  if (callChangedSinceFill()) fillCallFromRoster();
   const QString call = LogEntry_TextField_Call->text();
   ListMatchingLogEntries(call, LogEntry_TextField_Band->text(), false);
   if (!call.isEmpty() && !QSO_Start_Time_Set) QSO_Start_Time_Set = true;

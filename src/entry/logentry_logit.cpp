@@ -31,6 +31,14 @@ constexpr int kRadioAnswerBoundMs = 500;
 }  // namespace
 
 void LogEntry::LogEntry_PushButton_Log_It_Action() {
+  // Member data filled for another call is never stored with this one: a call changed since its
+  // fill and not left (Alt+S in the call field) is filled first, and the operator logs what that
+  // filled once seen.
+  if (callChangedSinceFill()) {
+    fillCallFromRoster();
+    OkayToLog(*this);
+    return;
+  }
   if (!readyToLog()) return;
   const ContactForm::ShownContact contact = takeShownContact();
   // Following the radio, the contact takes the frequency the radio reports now; the form is
@@ -186,6 +194,7 @@ void LogEntry::readyForNextContact() {
 }
 
 void LogEntry::clearContactFields() {
+  filledFor_.clear();
   for (QLineEdit* f : {LogEntry_TextField_Call, LogEntry_TextField_Name, LogEntry_TextField_ZORVA,
                        LogEntry_TextField_City, LogEntry_TextField_State,
                        LogEntry_TextField_Country, LogEntry_TextField_RST_1,

@@ -36,6 +36,8 @@ void LogEntry::ListMatchingLogEntries(const QString& call, const QString& band, 
 // ---- The fill from the roster and the defaults --------------------------------------------------
 
 void LogEntry::AutoFillFromCall(const QString& call) {
+  // The call the member data ends up belonging to: the call field's as it stands.
+  const QString owner = FieldRules::trimmedUpper(LogEntry_TextField_Call->text());
   // Fields that already hold text (blanks and "NONE" count) make the operator choose.
   Roster::FillInOption option = Roster::FillInOption::Overwrite;
   for (const QLineEdit* f : {LogEntry_TextField_Name, LogEntry_TextField_City,
@@ -47,7 +49,14 @@ void LogEntry::AutoFillFromCall(const QString& call) {
       break;
     }
   }
-  if (option == Roster::FillInOption::Leave) return;
+  // The operator keeps what the fields hold, member data filled earlier included, for this call.
+  auto kept = [this, &owner] {
+    if (!filledFor_.isEmpty()) filledFor_ = owner;
+  };
+  if (option == Roster::FillInOption::Leave) {
+    kept();
+    return;
+  }
   const bool overwrite = option == Roster::FillInOption::Overwrite;
   auto allowed = [overwrite](const QLineEdit* f) { return overwrite || f->text().isEmpty(); };
   auto write = [&](QLineEdit* f, const QString& value) {
@@ -59,8 +68,10 @@ void LogEntry::AutoFillFromCall(const QString& call) {
     QString error;
     switch (Roster::FirstMemberByCall(call, row, &error)) {
       case Roster::MemberLookup::Failed:
+        // Said once for this call: the fields stay as the operator has them.
         Platform::message(QStringLiteral("LogEntry.AutoFillFromCall: ") + error,
                           Platform::Icon::Critical);
+        kept();
         return;
       case Roster::MemberLookup::Found: {
         write(LogEntry_TextField_ZORVA, row.number);
@@ -70,14 +81,20 @@ void LogEntry::AutoFillFromCall(const QString& call) {
         if (!place.state.isNull()) write(LogEntry_TextField_State, place.state);
         write(LogEntry_TextField_Country, place.country);
         if (allowed(LogEntry_TextField_Comment)) AutoFillComment();
+        filledFor_ = owner;
         break;
       }
       case Roster::MemberLookup::NotFound:
-        if (overwrite)
+        // Overwritten, the fields hold no member's data.
+        if (overwrite) {
           for (QLineEdit* f : {LogEntry_TextField_ZORVA, LogEntry_TextField_Name,
                                LogEntry_TextField_City, LogEntry_TextField_State,
                                LogEntry_TextField_Country, LogEntry_TextField_Comment})
             f->setText(QStringLiteral(""));
+          filledFor_.clear();
+        } else {
+          kept();
+        }
         break;
       case Roster::MemberLookup::NoRoster:
         break;

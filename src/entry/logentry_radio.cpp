@@ -174,6 +174,8 @@ void LogEntry::Radio_PortStateChanged(Radio::PortState state) {
   setFreqBandEnabled(true);
 }
 
+void LogEntry::Radio_SetupClosed() { GetFreqFromRadio(); }
+
 void LogEntry::setQsyEnabled(bool enabled) {
   LogEntry_TextField_QSYFreq->setEnabled(enabled);
   LogEntry_PushButton_QSY->setEnabled(enabled);

@@ -21,6 +21,7 @@
 
 #include "app/mainwindow.h"
 #include "app/preferredfont.h"
+#include "app/shellhooks.h"
 #include "app/windowslot.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
@@ -372,6 +373,9 @@ void RadioSetup::Event_Close() {
     RadioSetup_TextField_Read_Radio_Period_LostFocus();
   G_RadioSetup_TLHW = AppShell::closingPlacementOf(this);
   disconnect(&Radio::Controller(), nullptr, this, nullptr);
+  // The radio's answers are the entry window's again: it asks where the radio is now (the answer
+  // comes in through the event loop, once this close has ended and the open flag is down).
+  if (auto& closed = AppShell::windowHooks().radioSetupClosed) closed();
 }
 
 void RadioSetup::RadioSetup_PushButton_DoneWithSetUp_Action() { close(); }

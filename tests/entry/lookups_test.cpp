@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,7 +14,9 @@
 #include "app/previousqsosmodel.h"
 #include "entry_fixture.h"
 #include "roster/roster.h"
+#include "platform/qtdesktop.h"
 #include "support/fake_desktop.h"
+#include "support/modal_answerer.h"
 #include "tools/noteswindow.h"
 #include "tools/notesfile.h"
 #include "tools/toolsregistration.h"
@@ -258,6 +261,63 @@ TEST_F(Lookups, DuplicatesOnTheEntrysBandAreMarkedBoldAndSelectedOnlyInExactMode
   }
 }
 
+TEST_F(Lookups, TheListedContactsAndTheirMarksFollowTheBandWhenItIsTypedOrComesFromTheFrequency) {
+  replaceLog({{"K9AA", "20261201", "100000", "20M"},
+              {"K9AA", "20261201", "110000", "40M"},
+              {"K9AAB", "20261202", "120000", "20M"}});
+  // Nothing listed: a band typed lists nothing.
+  click(e->LogEntry_TextField_Band);
+  type("20");
+  EXPECT_EQ(model()->rowCount(), 0);
+  press(Qt::Key_Tab);
+  ASSERT_EQ(e->LogEntry_TextField_Band->text(), "20M");
+  EXPECT_EQ(model()->rowCount(), 0);
+
+  // The call left on 20M: newest first, 11:00 on 40M, 10:00 on 20M.
+  click(e->LogEntry_TextField_Call);
+  type("k9aa");
+  press(Qt::Key_Tab);
+  ASSERT_EQ(column(1), QStringList({"", "DUPE"}));
+  ASSERT_EQ(selectedRows(), QList<int>{1});
+
+  struct Case {
+    const char* what;
+    QLineEdit* field;
+    const char* typed;   // into that field, then left by Tab ("" empties it)
+    const char* band;
+    QStringList dupe;
+    QList<int> selected;
+  };
+  const Case cases[] = {
+      {"a frequency on 40M", e->LogEntry_TextField_Freq, "7040", "40M", {"DUPE", ""}, {0}},
+      {"the frequency emptied", e->LogEntry_TextField_Freq, "", "40M", {"DUPE", ""}, {0}},
+      {"a band typed", e->LogEntry_TextField_Band, "20m", "20M", {"", "DUPE"}, {1}},
+      {"a band no contact is on", e->LogEntry_TextField_Band, "17", "17M", {"", ""}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(c.field);
+    c.field->selectAll();
+    QTest::keyClick(c.field, Qt::Key_Backspace);
+    type(c.typed);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(e->LogEntry_TextField_Band->text(), c.band);
+    EXPECT_EQ(column(4), QStringList({"K9AA", "K9AA"}));
+    EXPECT_EQ(column(1), c.dupe);
+    for (int r = 0; r < model()->rowCount(); ++r)
+      EXPECT_EQ(isBold(r), c.dupe[r] == "DUPE") << r;
+    EXPECT_EQ(selectedRows(), c.selected);
+  }
+
+  // Emptied by Clear All, the list stays empty whatever the band does.
+  click(e->LogEntry_PushButton_Clear_All);
+  click(e->LogEntry_TextField_Band);
+  type("40");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(model()->rowCount(), 0);
+  EXPECT_TRUE(header()->isHidden());
+}
+
 TEST_F(Lookups, WildcardsTypedInACallMatchOnlyThemselves) {
   replaceLog({{"K_1", "20261201", "100000", "20M"},
               {"KA1", "20261201", "110000", "20M"},
@@ -499,6 +559,135 @@ TEST_F(Lookups, ACallNobodyHoldsEmptiesTheMemberFieldsOnOverwriteAndAFailedRoste
   ASSERT_EQ(Testing::desktop().messages().size(), 1);
   EXPECT_TRUE(Testing::desktop().lastMessage().startsWith(
       "LogEntry.LogEntry_PushButton_Check_Call.Action: "));
+}
+
+TEST_F(Lookups, ACallChangedSinceItsFillIsFilledAgainHoweverItIsLeftBeforeTheContactIsStored) {
+  buildRoster();
+  using Col = LogDbGateway::Col;
+  QPushButton* logIt = e->LogEntry_PushButton_Log_It;
+  enum class Way { Tab, ClickIntoName, ClickLogIt, ClickLogItFromMainWindow, AltS };
+  struct Case {
+    const char* what;
+    Way way;
+    const char* changedTo;
+    int answer;  // to "Select Fill-In Option"; -1: no question is asked
+    QStringList stored;  // call, member number, name, state, member contact
+  };
+  const Case cases[] = {
+      {"Tab", Way::Tab, "n0call", 0, {"N0CALL", "1234", "Ann", "OH", "YES"}},
+      {"a click into the name", Way::ClickIntoName, "n0call", 0,
+       {"N0CALL", "1234", "Ann", "OH", "YES"}},
+      {"a click on Log It", Way::ClickLogIt, "n0call", 0, {"N0CALL", "1234", "Ann", "OH", "YES"}},
+      {"a click on Log It of the window at the back", Way::ClickLogItFromMainWindow, "n0call", 0,
+       {"N0CALL", "1234", "Ann", "OH", "YES"}},
+      {"a click on Log It, a call nobody holds", Way::ClickLogIt, "zz9zz", 0,
+       {"ZZ9ZZ", "", "", "", "NO"}},
+      {"a click on Log It, the fields left as they are", Way::ClickLogIt, "n0call", 2,
+       {"N0CALL", "5678", "Bob", "ON", "YES"}},
+      {"a click on Log It, the filled call typed again", Way::ClickLogIt, "k1abc", -1,
+       {"K1ABC", "5678", "Bob", "ON", "YES"}},
+      // The call field is not left: the first Alt+S fills, the second logs what it filled.
+      {"Alt+S", Way::AltS, "n0call", 0, {"N0CALL", "1234", "Ann", "OH", "YES"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(e->LogEntry_PushButton_Clear_All);
+    typeFrequency("7030");
+    type("k1abc");
+    press(Qt::Key_Tab);  // an empty form is filled without a question
+    ASSERT_EQ(form()[1], "5678");
+    click(e->LogEntry_TextField_Call);
+    type(c.changedTo);
+    Testing::desktop().clear();
+    if (c.answer >= 0) Testing::desktop().answerCustom(c.answer);
+    const qsizetype count = stored().size();
+    switch (c.way) {
+      case Way::Tab:
+        press(Qt::Key_Tab);
+        click(logIt);
+        break;
+      case Way::ClickIntoName:
+        click(e->LogEntry_TextField_Name);
+        click(logIt);
+        break;
+      case Way::ClickLogIt:
+        click(logIt);
+        break;
+      case Way::ClickLogItFromMainWindow:
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        settle();
+        QTest::mouseClick(logIt, Qt::LeftButton, {}, QPoint(5, 5));
+        e->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+        settle();
+        break;
+      case Way::AltS:
+        press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(stored().size(), count);
+        EXPECT_EQ(form()[1], "1234");
+        press(Qt::Key_S, Qt::AltModifier);
+        break;
+    }
+    EXPECT_EQ(Testing::desktop().ofKind(Testing::Shown::Custom).size(), c.answer >= 0 ? 1 : 0);
+    EXPECT_TRUE(Testing::desktop().allAnswersUsed());
+    ASSERT_EQ(stored().size(), count + 1);
+    const LogDbGateway::Contact last = stored().last();
+    EXPECT_EQ(QStringList({last[Col::CALL], last[Col::ZORVA], last[Col::NAME], last[Col::STATE],
+                           last[Col::Mbr_QSO]}),
+              c.stored);
+  }
+}
+
+TEST_F(Lookups, TheFillInQuestionOfAChangedCallLeftByAClickOnLogItEndsThatClick) {
+  // The desktop's own question, answered as the user answers it; the click comes through the
+  // window as the desktop delivers it, to the window in front or at the back, and the button
+  // comes up while the question is shown.
+  Platform::QtDesktop real;
+  Platform::setDesktop(&real);
+  const auto restore = qScopeGuard([] { Platform::setDesktop(&Testing::desktop()); });
+  buildRoster();
+  QPushButton* logIt = e->LogEntry_PushButton_Log_It;
+  const QPoint at = logIt->mapTo(e, QPoint(5, 5));
+  for (const bool inFront : {true, false}) {
+    SCOPED_TRACE(inFront ? "in front" : "at the back");
+    click(e->LogEntry_PushButton_Clear_All);
+    typeFrequency("7030");
+    type("k1abc");
+    press(Qt::Key_Tab);
+    click(e->LogEntry_TextField_Call);
+    type("n0call");
+    if (!inFront) {
+      w->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+      settle();
+    }
+    const qsizetype count = stored().size();
+    QStringList asked;
+    Testing::ModalAnswerer answer([&](QWidget* modal) {
+      auto* question = qobject_cast<QMessageBox*>(modal);
+      if (!question) return;
+      asked << question->windowTitle();
+      QTest::mouseRelease(e->windowHandle(), Qt::LeftButton, {}, at);
+      for (QAbstractButton* b : question->buttons())
+        if (b->text() == "Overwrite All") b->click();
+    });
+    QTest::mousePress(e->windowHandle(), Qt::LeftButton, {}, at);
+    settle();
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    settle();
+    EXPECT_EQ(asked, QStringList{"Select Fill-In Option"});
+    // The click ended with the question: the operator sees the new member's data first and logs
+    // it with the next click.
+    EXPECT_FALSE(logIt->isDown());
+    EXPECT_EQ(stored().size(), count);
+    EXPECT_EQ(form().mid(0, 3), QStringList({"N0CALL", "1234", "Ann"}));
+    click(logIt);
+    ASSERT_EQ(stored().size(), count + 1);
+    EXPECT_EQ(stored().last()[LogDbGateway::Col::CALL], "N0CALL");
+    EXPECT_EQ(stored().last()[LogDbGateway::Col::ZORVA], "1234");
+  }
 }
 
 TEST_F(Lookups, TheCheckByCallMarksANonMemberAndDoesNothingWithoutACall) {

@@ -601,6 +601,142 @@ TEST_F(EntryRadio, TheCallFieldsKeysAskTheRadioWhileReadVfoIsChecked) {
   EXPECT_TRUE(lineQuiet());
 }
 
+TEST_F(EntryRadio, TheEarlierContactsAndTheirMarksFollowTheBandTheRadioAnswersWithAfterTheyAreListed) {
+  LateRadio rig(radio);
+  // Long enough that the list is built before the answer comes in.
+  rig.delayMs = 300;
+  rig.gapMs = 20;
+  followLateRadio(rig);
+  auto marks = [this] {
+    QStringList dupe;
+    for (int r = 0; r < e->previousQsos()->rowCount(); ++r)
+      dupe << e->previousQsos()->index(r, 1).data().toString();
+    return dupe;
+  };
+  auto selected = [this] {
+    return e->LogEntry_ListBox->selectionModel()->selectedRows().size();
+  };
+  // W1AW is in the log on 40M. The window shows one band; the operator has just turned the radio
+  // to the other, and the call's key asks it where it is.
+  struct Case {
+    const char* what;
+    qint64 shownHz, radioHz;
+    const char* shownFreq;
+    const char* band;
+    Qt::Key key;
+    QStringList before, after;
+  };
+  const Case cases[] = {
+      {"from 40M to 20M, Tab", 7030000, 14030000, "7.030000", "20M", Qt::Key_Tab, {"DUPE"}, {""}},
+      {"from 20M back to 40M, Tab", 14030000, 7030000, "14.030000", "40M", Qt::Key_Tab, {""},
+       {"DUPE"}},
+      {"from 40M to 20M, Return", 7030000, 14030000, "7.030000", "20M", Qt::Key_Return,
+       {"DUPE"}, {""}},
+  };
+  // Return moves on to the member number, as Auto Log is off.
+  click(e->LogEntry_CheckBox_AutoLog);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(e->LogEntry_PushButton_Clear_All);
+    rig.hertz = c.shownHz;
+    tickAnswered(rig, c.shownFreq);
+    rig.hertz = c.radioHz;
+    click(e->LogEntry_TextField_Call);
+    type("w1aw");
+    const int asked = rig.asked;
+    press(c.key);
+    ASSERT_EQ(focused(), e->LogEntry_TextField_ZORVA);
+    // Listed as the call was left, on the band shown then; the radio has heard the key's request
+    // and not yet answered it.
+    ASSERT_TRUE(Testing::WaitUntil([&] { return rig.asked > asked; }));
+    ASSERT_LT(rig.answered, rig.asked);
+    EXPECT_EQ(marks(), c.before);
+    // The answer moves Band, and the marks and the selection follow.
+    ASSERT_TRUE(Testing::WaitUntil([&] { return e->LogEntry_TextField_Band->text() == c.band; }));
+    EXPECT_TRUE(Testing::WaitUntil([&] { return marks() == c.after; }));
+    EXPECT_EQ(selected(), c.after == QStringList{"DUPE"} ? 1 : 0);
+  }
+
+  // The partial list typed on 40M follows a poll's answer from 20M while the call is typed.
+  click(e->LogEntry_PushButton_Clear_All);
+  rig.hertz = 7030000;
+  tickAnswered(rig, "7.030000");
+  click(e->LogEntry_CheckBox_ShowPartialMatches);
+  click(e->LogEntry_TextField_Call);
+  type("w1");
+  ASSERT_EQ(marks(), QStringList{"DUPE"});
+  rig.hertz = 14030000;
+  tickAnswered(rig, "14.030000");
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+  EXPECT_TRUE(Testing::WaitUntil([&] { return marks() == QStringList{""}; }));
+  const QFont font = e->previousQsos()->index(0, 4).data(Qt::FontRole).value<QFont>();
+  EXPECT_FALSE(font.bold());
+  click(e->LogEntry_PushButton_Clear_All);
+}
+
+TEST_F(EntryRadio, TheEntryWindowAsksTheRadioAsTheRadioSetupWindowCloses) {
+  LateRadio rig(radio);
+  followLateRadio(rig);
+  // No tick comes within the test: only the window's own request can move Freq.
+  ASSERT_EQ(e->Timer_Radio->interval(), 15000);
+  enum class Close { Button, ReturnKey, WindowManager };
+  struct Case {
+    const char* what;
+    Close close;
+    qint64 hertz;
+    const char* freq;
+    const char* band;
+  };
+  const Case cases[] = {
+      {"Close Window", Close::Button, 14060000, "14.060000", "20M"},
+      {"Return", Close::ReturnKey, 21045000, "21.045000", "15M"},
+      {"the close box", Close::WindowManager, 3550000, "3.550000", "80M"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RadioSetup* setup = RadioSetup::open();
+    ASSERT_TRUE(setup);
+    ASSERT_TRUE(Testing::activate(setup));
+    settle();
+    // The operator turns the radio and reads it in the setup window, which takes the answer.
+    rig.hertz = c.hertz;
+    QTest::mouseClick(setup->RadioSetup_PushButton_ReadFreq, Qt::LeftButton);
+    ASSERT_TRUE(Testing::WaitUntil(
+        [&] { return setup->RadioSetup_TextField_RadioFreq->text() == c.freq; }));
+    ASSERT_NE(e->LogEntry_TextField_Freq->text(), c.freq);
+    const int asked = rig.asked;
+    switch (c.close) {
+      case Close::Button:
+        QTest::mouseClick(setup->RadioSetup_PushButton_DoneWithSetUp, Qt::LeftButton);
+        break;
+      case Close::ReturnKey:
+        QTest::keyClick(setup, Qt::Key_Return);
+        break;
+      case Close::WindowManager:
+        ASSERT_TRUE(Testing::closeFromWindowManager(setup));
+        break;
+    }
+    settle();
+    ASSERT_FALSE(RadioSetup::ifOpen());
+    EXPECT_TRUE(Testing::WaitUntil([&] { return rig.asked == asked + 1; }));
+    EXPECT_TRUE(freqBecomes(c.freq));
+    EXPECT_EQ(e->LogEntry_TextField_Band->text(), c.band);
+    EXPECT_EQ(e->Radio_Read_Request_Count, 0);
+    ASSERT_TRUE(Testing::activate(e));
+  }
+
+  // Not following the radio, the window asks nothing.
+  click(e->LogEntry_CheckBox_FreqAuto);
+  ASSERT_FALSE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+  RadioSetup* setup = RadioSetup::open();
+  ASSERT_TRUE(setup);
+  ASSERT_TRUE(Testing::activate(setup));
+  const int asked = rig.asked;
+  QTest::mouseClick(setup->RadioSetup_PushButton_DoneWithSetUp, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(Testing::WaitUntil([&] { return rig.asked > asked; }, 300));
+}
+
 // ---- Log It while following the radio ----------------------------------------------------------
 
 TEST_F(EntryRadio, LogItStoresTheFrequencyTheRadioReportsThenAndKeepsTheKeysTypedMeanwhile) {

@@ -44,6 +44,7 @@ std::vector<Check> registeredHooks() {
       {"showLogEntry", [&] { return bool(w.showLogEntry); }},
       {"closeLogEntry", [&] { return bool(w.closeLogEntry); }},
       {"qsoTimerClosed", [&] { return bool(w.qsoTimerClosed); }},
+      {"radioSetupClosed", [&] { return bool(w.radioSetupClosed); }},
       {"showLogEdit", [&w] { return bool(w.showLogEdit); }},
       {"editRow", [&w] { return bool(w.editRow); }},
       {"editSelectedRows", [&w] { return bool(w.editSelectedRows); }},
