@@ -5,6 +5,11 @@
 #include <QMetaMethod>
 #include <QScopedValueRollback>
 #include <QSerialPortInfo>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -166,6 +171,7 @@ bool RadioController::open(const Globals::RadioConfig& s) {
     port_.setDataTerminalReady(s.DTR_On);
     port_.setRequestToSend(s.RTS_On);
     port_.clearError();
+    watchLine();
   }
 
   RadioConfig* c = currentConfig();
@@ -321,7 +327,35 @@ void RadioController::dropFailedPort(quint64 session) {
                     QStringLiteral(" - ") + lostReason(portName, lostGone_, lostReason_));
 }
 
-void RadioController::closePort() { port_.close(); }
+void RadioController::watchLine() {
+  unwatchLine();
+  // A descriptor of its own, so the watch never stands in the serial layer's way.
+  lineWatchDescriptor_ = ::fcntl(int(port_.handle()), F_DUPFD_CLOEXEC, 0);
+  if (lineWatchDescriptor_ < 0) return;
+  lineWatch_ = std::make_unique<QSocketNotifier>(lineWatchDescriptor_, QSocketNotifier::Read);
+  connect(lineWatch_.get(), &QSocketNotifier::activated, this, &RadioController::checkLine);
+}
+
+void RadioController::unwatchLine() {
+  lineWatch_.reset();
+  if (lineWatchDescriptor_ >= 0) ::close(lineWatchDescriptor_);
+  lineWatchDescriptor_ = -1;
+}
+
+void RadioController::checkLine() {
+  // Qt versions differ: 6.4's serial port reports a read from a hung-up line as a read error,
+  // 6.8's passes over it in silence (and keeps polling the dead line), so the watch sees it.
+  pollfd line{lineWatchDescriptor_, POLLIN, 0};
+  if (::poll(&line, 1, 0) <= 0 || !(line.revents & (POLLHUP | POLLERR | POLLNVAL))) return;
+  lineWatch_->setEnabled(false);
+  if (settingUp_ || dropping_ || !port_.isOpen()) return;
+  portFailed(true, QString());
+}
+
+void RadioController::closePort() {
+  unwatchLine();
+  port_.close();
+}
 
 void RadioController::handleIncoming(const QByteArray& bytes) {
   followProtocol();

@@ -14,8 +14,12 @@
 #include <QObject>
 #include <QSerialPort>
 
+#include <memory>
+
 #include "radio/radioprotocols.h"
 #include "settings/globals.h"
+
+class QSocketNotifier;
 
 namespace Radio {
 
@@ -84,6 +88,11 @@ class RadioController : public QObject {
   void portFailed(bool gone, const QString& reason);
   // The dead port closed and shown closed everywhere, as after a failed open, and reported once.
   void dropFailedPort(quint64 session);
+  // The line of the open port watched for a hang-up (the device unplugged or switched off),
+  // also while nothing is sent; the watch ends before the port closes.
+  void watchLine();
+  void unwatchLine();
+  void checkLine();
   void closePort();
   // The buffer and what the decoder keeps start afresh for the protocol now current.
   void followProtocol();
@@ -105,6 +114,8 @@ class RadioController : public QObject {
   qint64 bufferProtocol_ = 0;  // the protocol the buffer is read by
   bool commandSent_ = false;   // a command of that protocol went out on the open port
   QElapsedTimer lastArrival_;  // since bytes last came
+  std::unique_ptr<QSocketNotifier> lineWatch_;
+  int lineWatchDescriptor_ = -1;
   bool discarding_ = false;  // the buffer overflowed: input is dropped until the next command
   bool settingUp_ = false;   // opening or closing: errors of the lines and the close are expected
   bool dropping_ = false;    // a failed port is about to be dropped

@@ -4,6 +4,7 @@
 // bytes, commands and replies travelling over the line with their marker rows, and a radio that
 // goes away.
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <memory>
@@ -324,7 +325,8 @@ TEST_F(RadioPortTest, AFixedLengthAnswerThatBreaksOffIsLeftBehindAndTheNextIsRea
     // The line stays silent past the bound after which an answer counts as broken off.
     QTest::qWait(Radio::RadioController::kReplyGapMs + 100);
     Globals::GetRadioFreq();
-    ASSERT_TRUE(Testing::WaitUntil([&] { return rig->answered() == 2 && !heard.hertz.isEmpty(); }, 5000));
+    ASSERT_TRUE(Testing::WaitUntil(
+        [&] { return rig->answered() == 2 && !heard.hertz.isEmpty(); }, 5000));
     EXPECT_EQ(heard.hertz.first(), 7030000);
     EXPECT_EQ(heard.hertz.count(7030000), heard.hertz.size());
   }
@@ -430,12 +432,18 @@ TEST_F(RadioPortTest, ARadioThatGoesAwayIsClosedAndSaidGoneInPlainWordsOnce) {
     heard.models.clear();
     heard.rows.clear();
 
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = Testing::ProcessCpuSeconds();
     line.hangUp();
     if (commandSent) Globals::GetRadioFreq();
     ASSERT_TRUE(Testing::WaitUntil([] { return !port().isOpen(); }));
     Globals::GetRadioFreq();
     Globals::SetRadioFreq(7030000);
     Testing::WaitUntil([] { return false; }, 200);
+    // Nothing kept busy with the dead line meanwhile.
+    EXPECT_LT(Testing::ProcessCpuSeconds() - cpuBefore, 0.05 + 0.5 * double(wall.elapsed()) / 1000)
+        << "in " << wall.elapsed() << " ms";
 
     EXPECT_EQ(heard.states, States{Radio::PortState::Lost});
     EXPECT_EQ(heard.models, QStringList{"Kenwood TS-590S"});
