@@ -194,7 +194,8 @@ constexpr bool terminatedRepliesAddUp() {
   for (int n = 1; n <= 16; ++n) {
     const ReplyRule& r = kProtocols[n].reply;
     if (r.framing != Framing::Terminated) continue;
-    if (!r.start || r.first != textLength(r.start) + 1 || r.length != r.first + r.width) return false;
+    if (!r.start || r.first != textLength(r.start) + 1 || r.length != r.first + r.width)
+      return false;
   }
   return true;
 }
@@ -337,7 +338,8 @@ void scanTerminated(const ReplyRule& r, QByteArray& buffer, ReplyScan& scan) {
     buffer.remove(0, end + 1);
     if (run.size() < r.length) continue;
     const QByteArray reply = run.right(r.length);
-    if (startsWithIgnoringCase(reply, r.start)) note(scan, readFrequency(r, reply, int(reply.size())));
+    if (startsWithIgnoringCase(reply, r.start))
+      note(scan, readFrequency(r, reply, int(reply.size())));
   }
 }
 

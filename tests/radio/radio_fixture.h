@@ -24,7 +24,9 @@ inline QByteArray filler(int n) { return QByteArray(n, '\xA5'); }
 // Protocol p's reply for `hertz` (the Icoms at address 5E), with filler in the bytes no rule
 // reads. For 14.060000 MHz the fields are those of the worked examples.
 inline QByteArray replyFor(qint64 p, qint64 hertz) {
-  const auto digits = [](qint64 value, int n) { return QByteArray::number(value).rightJustified(n, '0'); };
+  const auto digits = [](qint64 value, int n) {
+    return QByteArray::number(value).rightJustified(n, '0');
+  };
   const auto bcd = [&](qint64 value, int n) { return QByteArray::fromHex(digits(value, n)); };
   const auto lowFirst = [](QByteArray bytes) {
     std::reverse(bytes.begin(), bytes.end());
@@ -59,7 +61,9 @@ inline QByteArray replyFor(qint64 p, qint64 hertz) {
 }
 
 // The protocols whose replies mark their own ends: a ";" or carriage return, a CI-V frame's FD.
-inline bool marksItsEnds(qint64 p) { return p == 1 || p == 2 || p == 3 || p == 11 || p == 13 || p == 16; }
+inline bool marksItsEnds(qint64 p) {
+  return p == 1 || p == 2 || p == 3 || p == 11 || p == 13 || p == 16;
+}
 // The protocols that take a reply of at least a length, which may run on beyond it.
 inline bool isAtLeast(qint64 p) { return p == 8 || p == 12; }
 

@@ -138,18 +138,19 @@ TEST_F(RadioTest, EveryWholeReplyIsTakenOnceWhateverStandsBeforeIt) {
     std::function<QByteArray(qint64)> bytes;
     bool isAReply;
   };
-  const auto end = [](qint64 p) { return isFramed(p) ? QByteArray::fromHex("FD") : replyFor(p, 0).right(1); };
+  const auto at7030 = [](qint64 p) { return replyFor(p, 7030000); };
+  const auto endByte = [](qint64 p) { return replyFor(p, 0).right(1); };
   const QList<Leftover> leftovers = {
-      {"the tail of an earlier answer", [](qint64 p) { return replyFor(p, 7030000).mid(1); }, false},
-      {"the last bytes of an earlier answer", [](qint64 p) { return replyFor(p, 7030000).right(4); }, false},
-      {"an answer cut short", [](qint64 p) { return replyFor(p, 7030000).left(6); }, false},
+      {"the tail of an earlier answer", [&](qint64 p) { return at7030(p).mid(1); }, false},
+      {"the last bytes of an earlier answer", [&](qint64 p) { return at7030(p).right(4); }, false},
+      {"an answer cut short", [&](qint64 p) { return at7030(p).left(6); }, false},
       {"noise", [](qint64) { return QByteArray("\x00\x13\x7F\xFE", 4); }, false},
       {"an answer with a bad digit",
-       [](qint64 p) { return QByteArray(replyFor(p, 7030000)).replace(6, 1, isFramed(p) ? "\x1A" : "x"); },
-       false},
+       [&](qint64 p) { return at7030(p).replace(6, 1, isFramed(p) ? "\x1A" : "x"); }, false},
       {"another message of the radio",
-       [&](qint64 p) { return isFramed(p) ? fromHex("FEFEE05EFBFD") : "ID019" + end(p); }, false},
-      {"a whole earlier answer", [](qint64 p) { return replyFor(p, 7030000); }, true},
+       [&](qint64 p) { return isFramed(p) ? fromHex("FEFEE05EFBFD") : "ID019" + endByte(p); },
+       false},
+      {"a whole earlier answer", at7030, true},
   };
   for (qint64 p = 1; p <= 16; ++p) {
     if (!marksItsEnds(p)) continue;
