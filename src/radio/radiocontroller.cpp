@@ -5,6 +5,11 @@
 #include <QMetaMethod>
 #include <QScopedValueRollback>
 #include <QSerialPortInfo>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -126,7 +131,7 @@ RadioController::RadioController() {
 }
 
 RadioController::~RadioController() {
-  if (port_.isOpen()) port_.close();
+  if (port_.isOpen()) closePort();
 }
 
 bool RadioController::open(const Globals::RadioConfig& s) {
@@ -135,7 +140,12 @@ bool RadioController::open(const Globals::RadioConfig& s) {
   ++session_;
   // Callers open only a closed port; one that is still open is closed first, so the port and
   // G_Radio_PortOpen cannot disagree.
-  if (port_.isOpen()) port_.close();
+  if (port_.isOpen()) closePort();
+  // Nothing gathered from an earlier port is read as an answer on this one.
+  buffer_.clear();
+  exchange_.earlierReply = 0;
+  commandSent_ = false;
+  discarding_ = false;
 
   // A radio that could not be spoken to is not opened at all: an open port would claim a
   // connection over which no command ever goes out.
@@ -161,6 +171,7 @@ bool RadioController::open(const Globals::RadioConfig& s) {
     port_.setDataTerminalReady(s.DTR_On);
     port_.setRequestToSend(s.RTS_On);
     port_.clearError();
+    watchLine();
   }
 
   RadioConfig* c = currentConfig();
@@ -197,7 +208,7 @@ void RadioController::close() {
   using namespace Globals;
   const QScopedValueRollback quiet(settingUp_, true);
   writeModelCommand(false);
-  port_.close();
+  closePort();
   G_Radio_PortOpen = false;
   if (RadioConfig* c = currentConfig()) c->Connected = QStringLiteral("NO");
   SaveIniFile();
@@ -208,7 +219,7 @@ void RadioController::closeAtExit() {
   if (!port_.isOpen()) return;
   const QScopedValueRollback quiet(settingUp_, true);
   writeModelCommand(false);
-  port_.close();
+  closePort();
 }
 
 void RadioController::writeModelCommand(bool opening) {
@@ -237,16 +248,30 @@ void RadioController::sendFrequency(qint64 hertz) {
               QStringLiteral("Sending Write Command To Radio"), false);
 }
 
-bool RadioController::sendCommand(const QByteArray& command, const QString& marker, bool flush) {
+void RadioController::followProtocol() {
+  const qint64 protocol = currentProtocol();
+  if (protocol == bufferProtocol_) return;
+  bufferProtocol_ = protocol;
   buffer_.clear();
+  exchange_.earlierReply = 0;
+  commandSent_ = false;
+}
+
+bool RadioController::sendCommand(const QByteArray& command, const QString& marker, bool flush) {
+  followProtocol();
+  // A reply still arriving answers an earlier command that went out: it is not thrown away.
+  const bool restMayArrive = commandSent_ && lastArrival_.isValid() &&
+                             lastArrival_.elapsed() < kReplyGapMs;
+  StartExchange(currentProtocol(), buffer_, exchange_, restMayArrive);
   discarding_ = false;
   if (command.isEmpty()) return false;
-  if (CommandAwaitsReply(currentProtocol())) awaiting_ = true;
+  if (CommandAwaitsReply(currentProtocol())) exchange_.awaitingReply = true;
   if (!port_.isOpen() || port_.write(command) != command.size()) return false;
   if (flush) port_.flush();
   // Only a command that went out is listed as sent: not one the port refused, nor one lost with
   // a port that failed on the way (its error is being handled).
   if (dropping_ || !port_.isOpen()) return false;
+  commandSent_ = true;
   emit rawDataRow(marker);
   return true;
 }
@@ -266,9 +291,14 @@ void RadioController::onPortError(QSerialPort::SerialPortError error) {
   if (settingUp_ || dropping_ || !port_.isOpen()) return;
   // The reason is taken now: by the time the port is dropped, later calls into the serial layer
   // may have put another text in its place.
-  lostGone_ = error == QSerialPort::ResourceError || error == QSerialPort::DeviceNotFoundError ||
-              !QFileInfo::exists(device_);
-  lostReason_ = port_.errorString();
+  portFailed(error == QSerialPort::ResourceError || error == QSerialPort::DeviceNotFoundError ||
+                 !QFileInfo::exists(device_),
+             port_.errorString());
+}
+
+void RadioController::portFailed(bool gone, const QString& reason) {
+  lostGone_ = gone;
+  lostReason_ = reason;
   // The port's own error handling is still running: the port is closed once it has returned,
   // before the event loop can poll the dead device again.
   dropping_ = true;
@@ -284,7 +314,7 @@ void RadioController::dropFailedPort(quint64 session) {
   {
     const QScopedValueRollback quiet(settingUp_, true);
     // No close-down command: nothing is there to take it.
-    port_.close();
+    closePort();
   }
   G_Radio_PortOpen = false;
   if (RadioConfig* c = currentConfig()) c->Connected = QStringLiteral("NO");
@@ -297,7 +327,39 @@ void RadioController::dropFailedPort(quint64 session) {
                     QStringLiteral(" - ") + lostReason(portName, lostGone_, lostReason_));
 }
 
+void RadioController::watchLine() {
+  unwatchLine();
+  // A descriptor of its own, so the watch never stands in the serial layer's way.
+  lineWatchDescriptor_ = ::fcntl(int(port_.handle()), F_DUPFD_CLOEXEC, 0);
+  if (lineWatchDescriptor_ < 0) return;
+  lineWatch_ = std::make_unique<QSocketNotifier>(lineWatchDescriptor_, QSocketNotifier::Read);
+  connect(lineWatch_.get(), &QSocketNotifier::activated, this, &RadioController::checkLine);
+}
+
+void RadioController::unwatchLine() {
+  lineWatch_.reset();
+  if (lineWatchDescriptor_ >= 0) ::close(lineWatchDescriptor_);
+  lineWatchDescriptor_ = -1;
+}
+
+void RadioController::checkLine() {
+  // Qt versions differ: 6.4's serial port reports a read from a hung-up line as a read error,
+  // 6.8's passes over it in silence (and keeps polling the dead line), so the watch sees it.
+  pollfd line{lineWatchDescriptor_, POLLIN, 0};
+  if (::poll(&line, 1, 0) <= 0 || !(line.revents & (POLLHUP | POLLERR | POLLNVAL))) return;
+  lineWatch_->setEnabled(false);
+  if (settingUp_ || dropping_ || !port_.isOpen()) return;
+  portFailed(true, QString());
+}
+
+void RadioController::closePort() {
+  unwatchLine();
+  port_.close();
+}
+
 void RadioController::handleIncoming(const QByteArray& bytes) {
+  followProtocol();
+  if (!bytes.isEmpty()) lastArrival_.start();
   // After an overflow nothing is decoded until the next command starts a fresh exchange, so the
   // tail of a long dump is never mistaken for a reply.
   if (discarding_) return;
@@ -307,7 +369,7 @@ void RadioController::handleIncoming(const QByteArray& bytes) {
     discarding_ = true;
     return;
   }
-  const ReplyScan scan = ScanReply(currentProtocol(), buffer_, awaiting_, rawDataListened());
+  const ReplyScan scan = ScanReply(currentProtocol(), buffer_, exchange_, rawDataListened());
   for (const QString& row : scan.rawRows) emit rawDataRow(row);
   if (scan.found) emit frequencyRead(scan.hertz);
 }

@@ -10,10 +10,16 @@
 // decide for themselves what the news means to them.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 
+#include <memory>
+
+#include "radio/radioprotocols.h"
 #include "settings/globals.h"
+
+class QSocketNotifier;
 
 namespace Radio {
 
@@ -29,6 +35,10 @@ class RadioController : public QObject {
  public:
   // The most the receive buffer holds; a run that takes it beyond empties it.
   static constexpr qsizetype kBufferCap = 500;
+  // A fixed-length reply whose latest bytes came longer ago than this is taken to have stopped
+  // short: the next command drops it rather than waiting for its rest. Far above the time
+  // between two bytes of one reply even at 300 baud (about 40 ms).
+  static constexpr int kReplyGapMs = 200;
 
   RadioController();
   ~RadioController() override;
@@ -56,7 +66,7 @@ class RadioController : public QObject {
 
   const QSerialPort& port() const { return port_; }
   const QByteArray& receiveBuffer() const { return buffer_; }
-  bool awaitingReply() const { return awaiting_; }
+  bool awaitingReply() const { return exchange_.awaitingReply; }
 
  signals:
   // A frequency the radio reported, in whole hertz. While several replies stand in one run, only
@@ -74,10 +84,21 @@ class RadioController : public QObject {
   // A port error while the port is open: one that means the device is gone or refuses the line
   // drops the port (after the error's own handling has returned).
   void onPortError(QSerialPort::SerialPortError error);
+  // The open port has failed: it is dropped once the serial layer's own handling has returned.
+  void portFailed(bool gone, const QString& reason);
   // The dead port closed and shown closed everywhere, as after a failed open, and reported once.
   void dropFailedPort(quint64 session);
-  // Buffer emptied, command written (and flushed after a read), then its marker row: a command
-  // that could not be built or written is not listed. Whether the command went out.
+  // The line of the open port watched for a hang-up (the device unplugged or switched off),
+  // also while nothing is sent; the watch ends before the port closes.
+  void watchLine();
+  void unwatchLine();
+  void checkLine();
+  void closePort();
+  // The buffer and what the decoder keeps start afresh for the protocol now current.
+  void followProtocol();
+  // The buffer made ready for a new exchange (a reply still arriving kept), the command written
+  // (and flushed after a read), then its marker row: a command that could not be built or
+  // written is not listed. Whether the command went out.
   bool sendCommand(const QByteArray& command, const QString& marker, bool flush);
   // The model's port-open or port-close bytes, each write given a bounded wait to leave.
   void writeModelCommand(bool opening);
@@ -89,7 +110,12 @@ class RadioController : public QObject {
   bool lostGone_ = false;
   QString lostReason_;
   QByteArray buffer_;
-  bool awaiting_ = false;    // a protocol-12 command waits for its reply
+  ReplyState exchange_;      // the FT-1000's awaiting flag, an earlier reply still arriving
+  qint64 bufferProtocol_ = 0;  // the protocol the buffer is read by
+  bool commandSent_ = false;   // a command of that protocol went out on the open port
+  QElapsedTimer lastArrival_;  // since bytes last came
+  std::unique_ptr<QSocketNotifier> lineWatch_;
+  int lineWatchDescriptor_ = -1;
   bool discarding_ = false;  // the buffer overflowed: input is dropped until the next command
   bool settingUp_ = false;   // opening or closing: errors of the lines and the close are expected
   bool dropping_ = false;    // a failed port is about to be dropped

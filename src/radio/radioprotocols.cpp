@@ -22,10 +22,10 @@ enum class Unit { Hertz, TensOfHertz };
 
 // How a reply is recognised in the receive buffer.
 enum class Framing {
-  SemicolonAt,  // the first ";" stands at this character position
-  Exactly,      // the buffer holds exactly this many bytes
-  AtLeast,      // the buffer holds this many bytes or more
-  CivFrames,    // Icom CI-V frames, each ended by FD
+  Terminated,  // text replies, each ended by one byte (";" or a carriage return)
+  Exactly,     // the buffer holds exactly this many bytes
+  AtLeast,     // the buffer holds this many bytes or more
+  CivFrames,   // Icom CI-V frames, each ended by FD
 };
 
 // The set command of a protocol that is not CI-V framed: prefix, frequency field, suffix.
@@ -40,14 +40,13 @@ struct SetRule {
 // How a reply is recognised in the receive buffer and where its frequency stands.
 struct ReplyRule {
   Framing framing = Framing::Exactly;
-  int semicolonAt = 0;     // SemicolonAt: 1-based position of the first ";"
-  qsizetype length = 0;    // Exactly, AtLeast: bytes in the buffer
-  const char* start = nullptr;  // text the buffer must begin with (letter case ignored)
-  int first = 0;           // 1-based position of the field in the buffer or frame
+  char end = 0;            // Terminated: the byte that ends every reply
+  qsizetype length = 0;    // Exactly, AtLeast: bytes in the buffer; Terminated: of a whole reply
+  const char* start = nullptr;  // text a reply begins with (letter case ignored)
+  int first = 0;           // 1-based position of the field in the reply or frame
   int width = 0;           // bytes of the field
   Code code = Code::AsciiDigits;
   Unit unit = Unit::Hertz;
-  bool textRows = false;   // raw rows as text rather than hex
 };
 
 struct Protocol {
@@ -69,8 +68,8 @@ constexpr Protocol kProtocols[17] = {
      .readHex = "46413B",  // "FA;"
      .set = {.prefixHex = "4641", .unit = Unit::Hertz, .digits = 11, .code = Code::AsciiDigits,
              .suffixHex = "3B"},
-     .reply = {.framing = Framing::SemicolonAt, .semicolonAt = 14, .start = "FA", .first = 3,
-               .width = 11, .code = Code::AsciiDigits, .unit = Unit::Hertz, .textRows = true}},
+     .reply = {.framing = Framing::Terminated, .end = ';', .length = 14, .start = "FA", .first = 3,
+               .width = 11, .code = Code::AsciiDigits, .unit = Unit::Hertz}},
     // Icom IC-703 to IC-7850/51; Ten-Tec Omni VI Plus.
     {.number = 2,
      .civ = true,
@@ -82,8 +81,8 @@ constexpr Protocol kProtocols[17] = {
      .readHex = "46413B",  // "FA;"
      .set = {.prefixHex = "4641", .unit = Unit::Hertz, .digits = 8, .code = Code::AsciiDigits,
              .suffixHex = "3B"},
-     .reply = {.framing = Framing::SemicolonAt, .semicolonAt = 11, .start = "FA", .first = 3,
-               .width = 8, .code = Code::AsciiDigits, .unit = Unit::Hertz, .textRows = true}},
+     .reply = {.framing = Framing::Terminated, .end = ';', .length = 11, .start = "FA", .first = 3,
+               .width = 8, .code = Code::AsciiDigits, .unit = Unit::Hertz}},
     // Yaesu FT-817ND, FT-847, FT-857D, FT-897D.
     {.number = 4,
      .readHex = "0000000003",
@@ -133,13 +132,14 @@ constexpr Protocol kProtocols[17] = {
              .suffixHex = "0A"},
      .reply = {.framing = Framing::Exactly, .length = 28, .first = 2, .width = 4,
                .code = Code::Binary, .unit = Unit::Hertz}},
-    // Ten-Tec Argonaut VI, Eagle. The reply's twelfth byte is not examined.
+    // Ten-Tec Argonaut VI, Eagle: "@AF", eight digits, a carriage return.
     {.number = 11,
      .readHex = "3F41460D",  // "?AF" CR
      .set = {.prefixHex = "2A4146", .unit = Unit::Hertz, .digits = 8, .code = Code::AsciiDigits,
              .suffixHex = "0D"},
-     .reply = {.framing = Framing::Exactly, .length = 12, .start = "@AF", .first = 4, .width = 8,
-               .code = Code::AsciiDigits, .unit = Unit::Hertz, .textRows = true}},
+     .reply = {.framing = Framing::Terminated, .end = '\r', .length = 12, .start = "@AF", .first = 4,
+               .width = 8,
+               .code = Code::AsciiDigits, .unit = Unit::Hertz}},
     // Yaesu FT-1000, which answers only what was asked for.
     {.number = 12,
      .readHex = "0000000210",
@@ -173,8 +173,8 @@ constexpr Protocol kProtocols[17] = {
      .readHex = "46413B",  // "FA;"
      .set = {.prefixHex = "4641", .unit = Unit::Hertz, .digits = 9, .code = Code::AsciiDigits,
              .suffixHex = "3B"},
-     .reply = {.framing = Framing::SemicolonAt, .semicolonAt = 12, .start = "FA", .first = 3,
-               .width = 9, .code = Code::AsciiDigits, .unit = Unit::Hertz, .textRows = true}},
+     .reply = {.framing = Framing::Terminated, .end = ';', .length = 12, .start = "FA", .first = 3,
+               .width = 9, .code = Code::AsciiDigits, .unit = Unit::Hertz}},
 };
 
 constexpr bool rowsInOrder() {
@@ -183,6 +183,23 @@ constexpr bool rowsInOrder() {
   return true;
 }
 static_assert(rowsInOrder(), "protocol n stands in row n");
+
+constexpr qsizetype textLength(const char* text) {
+  qsizetype n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+// A terminated reply is its opening text, its field and its end byte, nothing else.
+constexpr bool terminatedRepliesAddUp() {
+  for (int n = 1; n <= 16; ++n) {
+    const ReplyRule& r = kProtocols[n].reply;
+    if (r.framing != Framing::Terminated) continue;
+    if (!r.start || r.first != textLength(r.start) + 1 || r.length != r.first + r.width)
+      return false;
+  }
+  return true;
+}
+static_assert(terminatedRepliesAddUp(), "a terminated reply is start, field and end byte");
 
 const Protocol* protocolRow(qint64 number) {
   return number >= 1 && number <= 16 ? &kProtocols[number] : nullptr;
@@ -284,6 +301,67 @@ std::optional<qint64> readFrequency(const ReplyRule& r, const QByteArray& bytes,
   return qint64(*value) * (r.unit == Unit::TensOfHertz ? 10 : 1);
 }
 
+// Replies ended by a byte of their own (text) or by FD (CI-V frames) are found wherever they
+// start; the others are known only by their length from the start of the buffer.
+bool marksItsEnds(const ReplyRule& r) {
+  return r.framing == Framing::Terminated || r.framing == Framing::CivFrames;
+}
+
+void note(ReplyScan& scan, std::optional<qint64> hertz) {
+  if (!hertz) return;
+  scan.found = true;
+  scan.hertz = *hertz;
+}
+
+// Every complete CI-V frame off the front of the buffer, a row each. A frame begins at its last
+// FE FE: what stands before (the rest of a broken frame, noise) is no part of it.
+void scanFrames(const ReplyRule& r, QByteArray& buffer, bool withRows, ReplyScan& scan) {
+  static const QByteArray kPreamble = QByteArray::fromHex("FEFE");
+  static const QByteArray kReplyHeader = QByteArray::fromHex("FEFEE0");
+  for (qsizetype end = buffer.indexOf('\xFD'); end >= 0; end = buffer.indexOf('\xFD')) {
+    const QByteArray received = buffer.left(end + 1);
+    buffer.remove(0, end + 1);
+    if (withRows) scan.rawRows << hexRow(received);
+    const QByteArray frame = received.mid(std::max<qsizetype>(received.lastIndexOf(kPreamble), 0));
+    // A frequency reply: FE FE E0 <radio> 03, then the data bytes, all before the FD.
+    if (frame.startsWith(kReplyHeader) && frame.size() > 4 && frame[4] == '\x03')
+      note(scan, readFrequency(r, frame, int(frame.size() - 1)));
+  }
+}
+
+// Every complete text reply off the front of the buffer. A run of bytes up to an end byte holds
+// a reply when its last bytes are one, so what stands before (the tail of an earlier reply whose
+// start went astray, noise, another message of the radio) is passed over.
+void scanTerminated(const ReplyRule& r, QByteArray& buffer, ReplyScan& scan) {
+  for (qsizetype end = buffer.indexOf(r.end); end >= 0; end = buffer.indexOf(r.end)) {
+    const QByteArray run = buffer.left(end + 1);
+    buffer.remove(0, end + 1);
+    if (run.size() < r.length) continue;
+    const QByteArray reply = run.right(r.length);
+    if (startsWithIgnoringCase(reply, r.start))
+      note(scan, readFrequency(r, reply, int(reply.size())));
+  }
+}
+
+// A fixed-length reply: first the earlier command's reply the buffer begins with, once whole;
+// then the rule of the protocol on what follows, which stays in the buffer.
+void scanFixed(const Protocol& p, QByteArray& buffer, ReplyState& state, ReplyScan& scan) {
+  const ReplyRule& r = p.reply;
+  if (state.earlierReply > 0) {
+    if (buffer.size() < state.earlierReply) return;
+    const QByteArray earlier = buffer.left(state.earlierReply);
+    buffer.remove(0, state.earlierReply);
+    state.earlierReply = 0;
+    note(scan, readFrequency(r, earlier, int(earlier.size())));
+  }
+  const bool taken = r.framing == Framing::Exactly
+                         ? buffer.size() == r.length
+                         : buffer.size() >= r.length && (!p.awaitsReply || state.awaitingReply);
+  if (!taken || !startsWithIgnoringCase(buffer, r.start)) return;
+  if (p.awaitsReply) state.awaitingReply = false;
+  note(scan, readFrequency(r, buffer, int(buffer.size())));
+}
+
 }  // namespace
 
 QByteArray ReadCommand(qint64 protocol, const QString& civ) {
@@ -327,44 +405,37 @@ QByteArray ModelPortCommand(const QString& modelName, bool opening) {
   return QByteArray::fromHex(opening ? "0000000000" : "0000000080");
 }
 
-ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, bool& awaitingReply, bool withRows) {
+void StartExchange(qint64 protocol, QByteArray& buffer, ReplyState& state, bool restMayArrive) {
+  const Protocol* p = protocolRow(protocol);
+  if (p && marksItsEnds(p->reply)) return;
+  const bool unfinished = p && restMayArrive && !buffer.isEmpty() &&
+                          buffer.size() < p->reply.length &&
+                          (!p->awaitsReply || state.awaitingReply);
+  if (unfinished) {
+    // An at-least reply may run on beyond its length: it stays at the front, read from there.
+    if (p->reply.framing == Framing::Exactly) state.earlierReply = p->reply.length;
+    return;
+  }
+  buffer.clear();
+  state.earlierReply = 0;
+}
+
+ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, ReplyState& state, bool withRows) {
   ReplyScan scan;
   const Protocol* p = protocolRow(protocol);
   if (!p) return scan;
-
   const ReplyRule& r = p->reply;
-  if (r.framing == Framing::CivFrames) {
-    static const QByteArray kReplyHeader = QByteArray::fromHex("FEFEE0");
-    for (qsizetype end = buffer.indexOf('\xFD'); end >= 0; end = buffer.indexOf('\xFD')) {
-      const QByteArray frame = buffer.left(end + 1);
-      buffer.remove(0, end + 1);
-      if (withRows) scan.rawRows << hexRow(frame);
-      // A frequency reply: FE FE E0 <radio> 03, then the data bytes, all before the FD.
-      if (frame.startsWith(kReplyHeader) && frame.size() > 4 && frame[4] == '\x03') {
-        if (const auto hertz = readFrequency(r, frame, int(frame.size() - 1))) {
-          scan.found = true;
-          scan.hertz = *hertz;
-        }
-      }
-    }
-    return scan;
-  }
-
-  if (withRows) scan.rawRows << (r.textRows ? QString::fromLatin1(buffer) : hexRow(buffer));
-  bool taken = false;
   switch (r.framing) {
-    case Framing::SemicolonAt: taken = buffer.indexOf(';') == r.semicolonAt - 1; break;
-    case Framing::Exactly: taken = buffer.size() == r.length; break;
-    case Framing::AtLeast:
-      taken = buffer.size() >= r.length && (!p->awaitsReply || awaitingReply);
+    case Framing::CivFrames: scanFrames(r, buffer, withRows, scan); break;
+    case Framing::Terminated:
+      if (withRows) scan.rawRows << QString::fromLatin1(buffer);
+      scanTerminated(r, buffer, scan);
       break;
-    case Framing::CivFrames: break;
-  }
-  if (!taken || !startsWithIgnoringCase(buffer, r.start)) return scan;
-  if (p->awaitsReply) awaitingReply = false;
-  if (const auto hertz = readFrequency(r, buffer, int(buffer.size()))) {
-    scan.found = true;
-    scan.hertz = *hertz;
+    case Framing::Exactly:
+    case Framing::AtLeast:
+      if (withRows) scan.rawRows << hexRow(buffer);
+      scanFixed(*p, buffer, state, scan);
+      break;
   }
   return scan;
 }

@@ -54,13 +54,39 @@ struct ReplyScan {
   qint64 hertz = 0;  // the last frequency found, in whole hertz
 };
 
-// Looks at `buffer` by the reply rule of `protocol`. The Icom-framed protocols take every
-// complete frame off the front of the buffer; every other protocol leaves the buffer as it is.
-// `awaitingReply` is the awaiting-reply flag: the FT-1000's rule takes a reply only while it is
-// set and clears it when it takes one. A reply whose frequency field holds anything but digits
-// (or a BCD half above 9) yields no frequency; its row is still made. A protocol outside 1 to 16
-// yields nothing at all. The raw rows are made only `withRows` (while a window shows them): a
-// radio that talks unasked costs no text per arrival otherwise.
-ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, bool& awaitingReply, bool withRows);
+// What the decoder keeps between runs besides the bytes themselves.
+struct ReplyState {
+  // The FT-1000's awaiting-reply flag: its rule takes a reply only while it is set.
+  bool awaitingReply = false;
+  // The buffer begins with a fixed-length reply to an earlier command that was still arriving
+  // when a later command went out; it is taken at this length, ahead of the later command's
+  // own reply. 0 when there is none.
+  qsizetype earlierReply = 0;
+};
+
+// A command of `protocol` is about to go out; what becomes of the buffer. Replies that mark
+// their ends (the text replies of protocols 1, 3, 11 and 16, the CI-V frames of 2 and 13) keep
+// the buffer as it is: a reply still arriving is completed, and the decoder passes over whatever
+// stands before a reply. For the fixed-length replies, a reply whose first bytes stand in the
+// buffer and whose rest `restMayArrive` (bytes are still coming) is kept and taken ahead of the
+// new command's reply; anything else is dropped, so the new reply is read from the start of the
+// buffer. A protocol outside 1 to 16 drops the buffer.
+void StartExchange(qint64 protocol, QByteArray& buffer, ReplyState& state, bool restMayArrive);
+
+// Looks at `buffer` by the reply rule of `protocol`.
+// - Text replies (1, 3, 11, 16) end with ";" or, for 11, a carriage return: every complete reply
+//   is taken off the front of the buffer, and a run of bytes up to an end holds a reply when its
+//   last bytes are one ("FA" and the digits, "@AF" and the digits), whatever stands before them.
+// - CI-V frames (2, 13) end with FD: every complete frame is taken off the front, and a frame
+//   begins at its last FE FE.
+// - Fixed-length replies (the others) stay in the buffer: an exact-length rule takes a reply
+//   while the buffer holds exactly that many bytes, an at-least rule while it holds that many
+//   or more; an earlier reply the buffer begins with (`state.earlierReply`) is first taken off.
+//   The FT-1000's rule takes a reply only while `state.awaitingReply` is set and clears it.
+// A reply whose frequency field holds anything but digits (or a BCD half above 9) yields no
+// frequency; its row is still made. A protocol outside 1 to 16 yields nothing at all. The raw
+// rows are made only `withRows` (while a window shows them): a radio that talks unasked costs no
+// text per arrival otherwise.
+ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, ReplyState& state, bool withRows);
 
 }  // namespace Radio

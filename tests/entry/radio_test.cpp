@@ -14,14 +14,13 @@
 #include <QSqlQuery>
 #include <QWheelEvent>
 
-#include <time.h>
-
 #include "app/previousqsosmodel.h"
 #include "program/registration.h"
 #include "entry_fixture.h"
 #include "radio/radiocontrol.h"
 #include "radio/radiocontroller.h"
 #include "radiosetup/radiosetup.h"
+#include "support/answering_radio.h"
 #include "support/pseudo_terminal.h"
 #include "support/window_helpers.h"
 
@@ -29,13 +28,6 @@ namespace {
 
 const QByteArray kAsk = "FA;";
 using Col = LogDbGateway::Col;
-
-// The CPU time the whole process has used, in seconds.
-double processCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // The keys that end a field's text: Return, keypad Enter, Tab.
 struct EndKey {
@@ -490,9 +482,14 @@ TEST_F(EntryRadio, AClosedEntryWindowNoLongerHearsTheRadio) {
   ASSERT_TRUE(closed);
   ASSERT_FALSE(LogEntry::instance());
 
+  // The radio's answer is read and announced, to no window.
+  bool announced = false;
+  QObject hearing;
+  QObject::connect(&Radio::Controller(), &Radio::RadioController::frequencyRead, &hearing,
+                   [&] { announced = true; });
   Globals::GetRadioFreq();
   radio.send("FA00014060000;");
-  ASSERT_TRUE(Testing::WaitUntil([] { return Radio::Controller().receiveBuffer().size() == 14; }));
+  ASSERT_TRUE(Testing::WaitUntil([&] { return announced; }));
   Globals::CloseRadioPort();
   ASSERT_TRUE(closed);
   EXPECT_EQ(closed->LogEntry_TextField_Freq->text(), "");
@@ -799,6 +796,47 @@ TEST_F(EntryRadio, LogItStoresTheFrequencyTheRadioReportsThenAndKeepsTheKeysType
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
+TEST_F(EntryRadio, LogItAskingWhileTheRadioStillAnswersTheCallsTabStoresTheBandTheRadioReports) {
+  // A TS-2000 answering a byte at a time at 9600 baud. The operator has just turned it from
+  // 14.045 to 21.045; W3RCD, Tab (which asks the radio), a member number and Return (Log It,
+  // which asks again) follow each other so fast that Log It's request goes out while the answer
+  // to Tab's is half received.
+  Globals::CloseRadioPort();
+  Globals::RadioConfig ts2000 = *Globals::RadioConfigAt(1);
+  ts2000.Model_Name = "Kenwood TS-2000";
+  ASSERT_TRUE(Globals::OpenRadioPort(ts2000));
+  Testing::AnsweringRadio rig(radio, kAsk, [](qint64 hertz) {
+    return "FA" + QByteArray::number(hertz).rightJustified(11, '0') + ";";
+  });
+  rig.hertz = 14045000;
+  click(e->LogEntry_CheckBox_FreqAuto);
+  ASSERT_TRUE(freqBecomes("14.045000"));
+  ASSERT_EQ(e->LogEntry_TextField_Band->text(), "20M");
+  const qsizetype count = stored().size();
+
+  rig.hertz = 21045000;
+  click(e->LogEntry_TextField_Call);
+  type("w3rcd");
+  rig.holdNextAnswerAfter(6);
+  press(Qt::Key_Tab);
+  ASSERT_TRUE(Testing::WaitUntil(
+      [&] { return rig.holding() && Radio::Controller().receiveBuffer() == "FA0002"; }));
+  type("1");
+  QElapsedTimer waited;
+  waited.start();
+  press(Qt::Key_Return);
+  ASSERT_TRUE(storedBecomes(count + 1));
+  // Stored on the radio's answer, not at the end of the wait's bound.
+  EXPECT_LT(waited.elapsed(), 450);
+  EXPECT_EQ(lastStored()[Col::CALL], "W3RCD");
+  EXPECT_EQ(lastStored()[Col::ZORVA], "1");
+  EXPECT_EQ(lastStored()[Col::FREQ], "21.045000");
+  EXPECT_EQ(lastStored()[Col::BAND], "15M");
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "15M");
+  EXPECT_TRUE(Testing::WaitUntil([&] { return rig.answered() == rig.asked(); }));
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
 TEST_F(EntryRadio, KeysAndShortcutsDuringTheWaitActInOrderAfterTheLogAndNoneLogsTwice) {
   LateRadio rig(radio);
   followLateRadio(rig);
@@ -865,7 +903,10 @@ TEST_F(EntryRadio, ARadioThatDoesNotAnswerInTimeGetsTheContactLoggedAsShownAfter
     EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
     e->LogEntry_TextField_Call->clear();
     // Whatever the radio says later only moves the window.
-    Testing::WaitUntil([] { return false; }, c.delayMs > 500 ? 600 : 0);
+    ASSERT_TRUE(Testing::WaitUntil([&] { return rig.answered == rig.asked; }, 5000));
+    if (c.answer == LateRadio::Answer::Frequency) ASSERT_TRUE(freqBecomes("21.030000", 5000));
+    else EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "7.030000");
+    EXPECT_EQ(stored().size(), count);
   }
   EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "21.030000");
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
@@ -1280,11 +1321,11 @@ TEST_F(EntryRadio, ARadioUnpluggedWhileFollowedClosesThePortOnceAndHandsTheFormB
   tick();
   tick();
   tick();
-  const double cpuBefore = processCpuSeconds();
+  const double cpuBefore = Testing::ProcessCpuSeconds();
   QEventLoop loop;
   QTimer::singleShot(1500, &loop, &QEventLoop::quit);
   loop.exec();
-  const double cpuUsed = processCpuSeconds() - cpuBefore;
+  const double cpuUsed = Testing::ProcessCpuSeconds() - cpuBefore;
   EXPECT_LT(cpuUsed, 0.3) << "the program kept busy with the dead port";
 
   // The port is closed and the configuration no longer marked connected, as after a failed open.

@@ -4,9 +4,16 @@
 // bytes, commands and replies travelling over the line with their marker rows, and a radio that
 // goes away.
 
+#include <QElapsedTimer>
 #include <QFile>
 
+#include <memory>
+
+#include <QTest>
+
+#include "radio/radioprotocols.h"
 #include "radio_fixture.h"
+#include "support/answering_radio.h"
 #include "support/pseudo_terminal.h"
 
 namespace {
@@ -31,6 +38,10 @@ QString savedSettings() {
 const QSerialPort& port() { return Radio::Controller().port(); }
 
 using States = QList<Radio::PortState>;
+using Testing::isAtLeast;
+using Testing::marksItsEnds;
+using Testing::replyFor;
+
 constexpr Radio::PortState kOpened = Radio::PortState::Opened;
 constexpr Radio::PortState kClosed = Radio::PortState::Closed;
 
@@ -42,6 +53,30 @@ class RadioPortTest : public RadioTest {
     ASSERT_TRUE(radio.isOpen());
     Testing::ListSerialPorts({{"ttyUSB0", "/dev/ttyUSB-none"}, {"ttyRADIO", radio.devicePath()}});
   }
+
+  // A radio of protocol `p` on the line, answering byte by byte, asked for its frequency
+  // (14.060000 MHz): its answer stops halfway, held until the program's next command or broken
+  // off for good, once the program has read that half. By its next answer it has moved to
+  // 7.030000 MHz. Nothing when the half never came.
+  std::unique_ptr<Testing::AnsweringRadio> halfAnswered(qint64 p, bool held) {
+    useProtocol(p, "5E");
+    auto rig = std::make_unique<Testing::AnsweringRadio>(
+        radio, Radio::ReadCommand(p, "5E"), [p](qint64 hertz) { return replyFor(p, hertz); },
+        Radio::UsesCivAddress(p));
+    heard.hertz.clear();
+    rig->hertz = 14060000;
+    const QByteArray half = replyFor(p, 14060000).left(replyFor(p, 14060000).size() / 2);
+    if (held) rig->holdNextAnswerAfter(int(half.size()));
+    else rig->breakNextAnswerAfter(int(half.size()));
+    Globals::GetRadioFreq();
+    if (!Testing::WaitUntil([&] {
+          return (held ? rig->holding() : rig->answered() == 1) && buffer() == half;
+        }))
+      return nullptr;
+    rig->hertz = 7030000;
+    return rig;
+  }
+
   Testing::PseudoTerminal radio;
 };
 
@@ -208,29 +243,35 @@ TEST_F(RadioPortTest, CommandsGoOutOnTheLineAndAReplyInPiecesIsAnnouncedOnce) {
   EXPECT_EQ(radio.received(14), "FA00007030000;");
 }
 
-TEST_F(RadioPortTest, EveryCommandWrittenShowsItsMarkerRowAndEmptiesTheBuffer) {
+TEST_F(RadioPortTest, EveryCommandWrittenShowsItsMarkerRowAndAnAnswerArrivingMeanwhileIsKept) {
   ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
   listenToRawData();
   arrive("FA000140");
-  ASSERT_FALSE(buffer().isEmpty());
   Globals::GetRadioFreq();
+  EXPECT_EQ(buffer(), "FA000140");
+  arrive("60000;");
+  EXPECT_EQ(heard.hertz, QList<qint64>{14060000});
   EXPECT_TRUE(buffer().isEmpty());
   arrive("FA000");
   Globals::SetRadioFreq(7030000);
-  EXPECT_TRUE(buffer().isEmpty());
-  EXPECT_EQ(heard.rows, (QStringList{"FA000140", "Sending Read Command To Radio", "FA000",
-                                     "Sending Write Command To Radio"}));
+  EXPECT_EQ(buffer(), "FA000");
+  EXPECT_EQ(heard.rows, (QStringList{"FA000140", "Sending Read Command To Radio", "FA00014060000;",
+                                     "FA000", "Sending Write Command To Radio"}));
   EXPECT_EQ(radio.received(17), "FA;FA00007030000;");
 }
 
-TEST_F(RadioPortTest, ACommandThatCannotBeBuiltGoesNowhereIsNotListedAndStillEmptiesTheBuffer) {
+TEST_F(RadioPortTest, ACommandThatCannotBeBuiltGoesNowhereAndIsNotListed) {
   ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
   struct Case {
     qint64 protocol;
     const char* civ;
     bool configured;
+    const char* kept;  // what stays in the buffer
   };
-  const Case cases[] = {{0, "N/A", true}, {17, "N/A", true}, {2, "5G", true}, {1, "N/A", false}};
+  // A CI-V frame marks its end: what came waits for the frame it may belong to. With no
+  // protocol nothing can be read from the bytes, and they go.
+  const Case cases[] = {{0, "N/A", true, ""}, {17, "N/A", true, ""}, {2, "5G", true, "FA"},
+                        {1, "N/A", false, ""}};
   listenToRawData();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.protocol);
@@ -240,10 +281,54 @@ TEST_F(RadioPortTest, ACommandThatCannotBeBuiltGoesNowhereIsNotListedAndStillEmp
     arrive("FA");
     Globals::GetRadioFreq();
     Globals::SetRadioFreq(14025000);
-    EXPECT_TRUE(buffer().isEmpty());
+    EXPECT_EQ(buffer(), c.kept);
     EXPECT_FALSE(Radio::Controller().awaitingReply());
     EXPECT_TRUE(heard.rows.filter("Sending").isEmpty()) << heard.rows.join('|').toStdString();
     EXPECT_TRUE(radio.received(1, 100).isEmpty());
+  }
+}
+
+TEST_F(RadioPortTest, ARequestThatCrossesAnAnswerLosesNeitherAnswer) {
+  ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
+  for (qint64 p = 1; p <= 16; ++p) {
+    SCOPED_TRACE(p);
+    // The radio is halfway through its answer when the program asks again.
+    const auto rig = halfAnswered(p, true);
+    ASSERT_TRUE(rig);
+    Globals::GetRadioFreq();
+    EXPECT_TRUE(Testing::WaitUntil([&] {
+      return rig->answered() == 2 && (isAtLeast(p) ? buffer().size() == 2 * replyFor(p, 0).size()
+                                                   : heard.hertz.size() == 2);
+    }, 5000));
+    if (isAtLeast(p)) {
+      // An answer that may run on beyond its length hides where the next one starts: the answer
+      // in progress is taken, and nothing is read from the bytes after it.
+      EXPECT_FALSE(heard.hertz.isEmpty());
+      EXPECT_EQ(heard.hertz.count(14060000), heard.hertz.size());
+    } else {
+      EXPECT_EQ(heard.hertz, (QList<qint64>{14060000, 7030000}));
+    }
+    if (marksItsEnds(p)) EXPECT_TRUE(buffer().isEmpty());
+  }
+}
+
+TEST_F(RadioPortTest, AFixedLengthAnswerThatBreaksOffIsLeftBehindAndTheNextIsReadWhole) {
+  // Only the length tells where such an answer ends: the start of one whose rest never comes
+  // must not be read together with the next answer. (Answers that mark their ends are found
+  // after a broken one whatever the time between.)
+  ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
+  for (qint64 p = 1; p <= 16; ++p) {
+    if (marksItsEnds(p)) continue;
+    SCOPED_TRACE(p);
+    const auto rig = halfAnswered(p, false);
+    ASSERT_TRUE(rig);
+    // The line stays silent past the bound after which an answer counts as broken off.
+    QTest::qWait(Radio::RadioController::kReplyGapMs + 100);
+    Globals::GetRadioFreq();
+    ASSERT_TRUE(Testing::WaitUntil(
+        [&] { return rig->answered() == 2 && !heard.hertz.isEmpty(); }, 5000));
+    EXPECT_EQ(heard.hertz.first(), 7030000);
+    EXPECT_EQ(heard.hertz.count(7030000), heard.hertz.size());
   }
 }
 
@@ -347,12 +432,18 @@ TEST_F(RadioPortTest, ARadioThatGoesAwayIsClosedAndSaidGoneInPlainWordsOnce) {
     heard.models.clear();
     heard.rows.clear();
 
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = Testing::ProcessCpuSeconds();
     line.hangUp();
     if (commandSent) Globals::GetRadioFreq();
     ASSERT_TRUE(Testing::WaitUntil([] { return !port().isOpen(); }));
     Globals::GetRadioFreq();
     Globals::SetRadioFreq(7030000);
     Testing::WaitUntil([] { return false; }, 200);
+    // Nothing kept busy with the dead line meanwhile.
+    EXPECT_LT(Testing::ProcessCpuSeconds() - cpuBefore, 0.05 + 0.5 * double(wall.elapsed()) / 1000)
+        << "in " << wall.elapsed() << " ms";
 
     EXPECT_EQ(heard.states, States{Radio::PortState::Lost});
     EXPECT_EQ(heard.models, QStringList{"Kenwood TS-590S"});

@@ -2,6 +2,7 @@
 // replies, the Icom frames, the 500-byte cap, the FT-1000's awaiting flag, the raw rows and the
 // frequencies announced.
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -14,15 +15,16 @@ namespace {
 std::vector<qint64> asVector(const QList<qint64>& hertz) { return {hertz.begin(), hertz.end()}; }
 
 QByteArray fromHex(const char* hex) { return QByteArray::fromHex(hex); }
-// Bytes that are neither digits nor valid BCD, so a field read from the wrong place shows.
-QByteArray filler(int n) { return QByteArray(n, '\xA5'); }
+using Testing::filler;
+using Testing::isAtLeast;
+using Testing::marksItsEnds;
+using Testing::replyFor;
 
 bool isText(qint64 p) { return p == 1 || p == 3 || p == 11 || p == 16; }
 bool isFramed(qint64 p) { return p == 2 || p == 13; }
-bool isAtLeast(qint64 p) { return p == 8 || p == 12; }
 bool isBcd(qint64 p) { return p == 2 || p == 4 || p == 13 || p == 14 || p == 15; }
 
-// Each protocol's reply for 14.060000 MHz.
+// Each protocol's reply for 14.060000 MHz, as the worked examples give them.
 QByteArray replyFor14060(qint64 p) {
   switch (p) {
     case 1: return "FA00014060000;";
@@ -119,22 +121,77 @@ TEST_F(RadioTest, AReplyWithAByteTooFewOrTooManyOrABadDigitIsNotTaken) {
   }
 }
 
-TEST_F(RadioTest, TextRepliesTakeTheFirstReplyAndNeverResyncAfterNoise) {
-  useProtocol(1);
-  Globals::GetRadioFreq();
-  arrive("FA00014060000;FA00007030000;");
-  EXPECT_EQ(heard.hertz, QList<qint64>{14060000});
-  // A reply that stays in the buffer is taken again by every later run until the next command.
-  arrive("F");
-  EXPECT_EQ(heard.hertz, (QList<qint64>{14060000, 14060000}));
+TEST_F(RadioTest, TheRepliesOfEveryFrequencyAreBuiltAsTheWorkedExamplesGiveThem) {
+  for (qint64 p = 1; p <= 16; ++p) {
+    QByteArray expected = replyFor14060(p);
+    if (p == 13) expected[3] = '\x5E';  // the worked example's IC-735 answers from address 04
+    EXPECT_EQ(replyFor(p, 14060000).toHex().toStdString(), expected.toHex().toStdString()) << p;
+  }
+}
 
-  Globals::GetRadioFreq();
-  arrive("xFA00007030000;");
-  arrive("FA00007030000;");
-  EXPECT_EQ(heard.hertz.size(), 2);
-  Globals::GetRadioFreq();
-  arrive("FA00007030000;");
-  EXPECT_EQ(heard.hertz, (QList<qint64>{14060000, 14060000, 7030000}));
+TEST_F(RadioTest, EveryWholeReplyIsTakenOnceWhateverStandsBeforeIt) {
+  // Replies that mark their ends: whatever is left ahead of a reply (an earlier answer whose
+  // start went astray, noise, a broken answer, another message of the radio) is passed over, in
+  // one run or byte by byte, and a reply taken is gone from the buffer.
+  struct Leftover {
+    const char* what;
+    std::function<QByteArray(qint64)> bytes;
+    bool isAReply;
+  };
+  const auto at7030 = [](qint64 p) { return replyFor(p, 7030000); };
+  const auto endByte = [](qint64 p) { return replyFor(p, 0).right(1); };
+  const QList<Leftover> leftovers = {
+      {"the tail of an earlier answer", [&](qint64 p) { return at7030(p).mid(1); }, false},
+      {"the last bytes of an earlier answer", [&](qint64 p) { return at7030(p).right(4); }, false},
+      {"an answer cut short", [&](qint64 p) { return at7030(p).left(6); }, false},
+      {"noise", [](qint64) { return QByteArray("\x00\x13\x7F\xFE", 4); }, false},
+      {"an answer with a bad digit",
+       [&](qint64 p) { return at7030(p).replace(6, 1, isFramed(p) ? "\x1A" : "x"); }, false},
+      {"another message of the radio",
+       [&](qint64 p) { return isFramed(p) ? fromHex("FEFEE05EFBFD") : "ID019" + endByte(p); },
+       false},
+      {"a whole earlier answer", at7030, true},
+  };
+  for (qint64 p = 1; p <= 16; ++p) {
+    if (!marksItsEnds(p)) continue;
+    useProtocol(p, "5E");
+    const QByteArray reply = replyFor(p, 14060000);
+    for (const Leftover& l : leftovers) {
+      SCOPED_TRACE(testing::Message() << "protocol " << p << ", " << l.what);
+      const QByteArray before = l.bytes(p);
+      const std::vector<qint64> earlier =
+          l.isAReply ? std::vector<qint64>{7030000} : std::vector<qint64>{};
+
+      // In runs of their own.
+      heard.hertz.clear();
+      Globals::GetRadioFreq();
+      arrive(before);
+      EXPECT_EQ(asVector(heard.hertz), earlier);
+      arrive(reply);
+      EXPECT_EQ(heard.hertz.last(), 14060000);
+      EXPECT_EQ(heard.hertz.size(), qsizetype(earlier.size()) + 1);
+      EXPECT_TRUE(buffer().isEmpty());
+      // Taken once: a later run does not announce it again.
+      arrive(reply.left(1));
+      EXPECT_EQ(heard.hertz.size(), qsizetype(earlier.size()) + 1);
+      heard.hertz.clear();
+      arrive(reply.mid(1));
+      EXPECT_EQ(heard.hertz, QList<qint64>{14060000});
+
+      // In one run: the last reply is announced.
+      heard.hertz.clear();
+      arrive(before + reply);
+      EXPECT_EQ(heard.hertz, QList<qint64>{14060000});
+
+      // A byte at a time, as a serial line delivers them.
+      heard.hertz.clear();
+      for (char b : before + reply) arrive(QByteArray(1, b));
+      std::vector<qint64> all = earlier;
+      all.push_back(14060000);
+      EXPECT_EQ(asVector(heard.hertz), all);
+      EXPECT_TRUE(buffer().isEmpty());
+    }
+  }
 }
 
 TEST_F(RadioTest, IcomFramesAreTakenOneByOneAndTheLastReplyWins) {
@@ -159,11 +216,15 @@ TEST_F(RadioTest, IcomFramesAreTakenOneByOneAndTheLastReplyWins) {
   EXPECT_EQ(heard.hertz, QList<qint64>{7030000});  // one run, the last reply announced
   EXPECT_EQ(buffer().toHex().toUpper(), "FEFEE0");  // the incomplete frame waits for its end
 
+  // What stands before a frame's FE FE (here the incomplete frame left above and a stray byte)
+  // is no part of it.
   heard.hertz.clear();
+  heard.rows.clear();
   Globals::GetRadioFreq();
   arrive(otherCommand + fromHex("00") + reply14.mid(0, 6));
   arrive(reply14.mid(6));
-  EXPECT_TRUE(heard.hertz.isEmpty());  // noise before the header spoils that frame
+  EXPECT_EQ(heard.rows, (QStringList{"FEFEE0FEFEE05E040000061400FD", "00FEFEE05E030000061400FD"}));
+  EXPECT_EQ(heard.hertz, QList<qint64>{14060000});
 }
 
 TEST_F(RadioTest, RawRowsShowTheWholeBufferAsTextOrHexAndAreMadeOnlyWhileHeard) {

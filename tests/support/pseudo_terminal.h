@@ -33,6 +33,9 @@ class PseudoTerminal {
   // The radio's side goes away, as when its adapter is pulled: from now on every read and
   // write on the program's end of the line fails.
   void hangUp();
+  // The radio's end of the line, for a radio that plays on a thread of its own
+  // (AnsweringRadio), which must be gone before the line hangs up.
+  int radioEnd() const { return master_; }
 
  private:
   QByteArray readNow();
@@ -46,5 +49,9 @@ void ListSerialPorts(const QList<Radio::ListedPort>& ports);
 
 // Runs the event loop until `done()` holds or `timeoutMs` has passed; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 2000);
+
+// The CPU time the whole process has used, in seconds: a program that keeps polling a dead
+// line shows here.
+double ProcessCpuSeconds();
 
 }  // namespace Testing
