@@ -555,17 +555,24 @@ void Reader::noteRecordsInside(qsizetype start, qsizetype end) {
       continue;
     }
     fieldMet = true;
-    // The field's value is passed over where its declared length ends before a tag or a blank,
-    // so that a value holding "<EOR>" ends no record here either.
-    const qsizetype valueEnd =
-        m.length <= end - m.after ? m.after + qsizetype(m.length) : end;
+    // The field's value is passed over where its declared length ends inside the value before a
+    // tag or a blank, so that a value holding "<EOR>" ends no record here either; any other
+    // length is not followed.
+    const bool fits = m.length <= end - m.after;
+    const qsizetype declaredEnd = fits ? m.after + qsizetype(m.length) : end;
     if (!call && equalsIgnoringCase(data_ + m.nameBegin, m.nameEnd - m.nameBegin, "CALL")) {
+      // A call is short: a few bytes are looked at, up to the next "<".
+      constexpr qsizetype kLongestCall = 32;
       call = data_ + m.after;
-      callSize = valueEnd - m.after;
+      callSize = std::min(declaredEnd - m.after, kLongestCall);
+      if (const void* lt = std::memchr(call, '<', std::size_t(callSize)))
+        callSize = static_cast<const char*>(lt) - call;
       while (callSize > 0 && isSpace(call[0])) ++call, --callSize;
       while (callSize > 0 && isSpace(call[callSize - 1])) --callSize;
     }
-    at = valueEnd < end && data_[valueEnd] != '<' && !isSpace(data_[valueEnd]) ? m.after : valueEnd;
+    const bool skip = fits && (declaredEnd == end || data_[declaredEnd] == '<' ||
+                               isSpace(data_[declaredEnd]));
+    at = skip ? declaredEnd : m.after;
   }
   noteRecord();
   walked_ += end - start;

@@ -430,6 +430,14 @@ TEST_F(AdifReader, ALengthThatRunsOverWholeRecordsNamesEachOfThem) {
            "<CALL:4>W6ZZ<EOR>\n<NAME:3>Sue<EOR>\n",
        {"K1AB", "W6ZZ", ""},
        "LoadLogFile: 4 records of %1 stand" + inside + "W2XY, record 3, N3QQ, K5YY." + unchanged},
+      // A record inside whose own field declares a length far past the file hides none after it.
+      {"a record inside with a length of its own past the file's end",
+       "<CALL:4>K1AB<COMMENT:" +
+           QByteArray::number(QByteArray("tnx<EOR>\n<CALL:4>W2XY<NAME:999999999>Bob<EOR>\n"
+                                         "<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY").size()) +
+           ">tnx<EOR>\n<CALL:4>W2XY<NAME:999999999>Bob<EOR>\n<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY<EOR>\n",
+       {"K1AB"},
+       "LoadLogFile: 3 records of %1 stand" + inside + "W2XY, N3QQ, K5YY." + unchanged},
       {"values the program wrote holding <EOR>",
        "<CALL:4>K1AB<COMMENT:20>QSL via <EOR> bureau<NAME:16><NAME:3>Bob<EOR>\n<EOR>\n"
        "<CALL:4>W2XY<COMMENT:5><EOR>\n<EOR>\n",
