@@ -252,7 +252,10 @@ bool Main::OpenRecentMenuItem_Action(const QString& path) {
   if (!saveFirst(QStringLiteral("OpenRecentMenuItem.Action"))) return true;
   QString file;
   if (!recentFile(path, &file)) {
-    Platform::message(QStringLiteral("OpenRecentMenuItem.Action: Failed To Open Log File: ") + path);
+    // Something there that is no regular file (a named pipe, a device) is said as such.
+    const QString why = NotARegularFileReason(QDir::fromNativeSeparators(path));
+    Platform::message(QStringLiteral("OpenRecentMenuItem.Action: Failed To Open Log File: ") + path +
+                      (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why));
     return true;
   }
   openLogFile(file, path);

@@ -11,6 +11,12 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
+
 #include "app/application.h"
 #include "app/loglist.h"
 #include "app/mainwindow.h"
@@ -72,6 +78,17 @@ bool takeLock(std::unique_ptr<QLockFile>& lock, const QString& path) {
   const bool heldByOther = lock->error() == QLockFile::LockFailedError;
   lock.reset();
   return !heldByOther;
+}
+
+// Why no file can be made in `folder`, as the system says it when one is made there ("Permission
+// denied", "Read-only file system", a full disk). A file that could be made after all goes again.
+QString whyNotWritable(const QString& folder) {
+  QByteArray name = QFile::encodeName(folder) + "/.zorva-write-check-XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+  ::close(fd);
+  ::unlink(name.constData());
+  return QStringLiteral("its lock file could not be made");
 }
 
 }  // namespace
@@ -180,6 +197,15 @@ void Main::Event_Open() {
     startupEndedEarly_ = true;
     return;
   }
+  // A data folder in which nothing can be made gets no lock, and holds no working database,
+  // backup or setting of this run: said once, now, rather than when a log first fails to open.
+  if (!dataFolderLock_)
+    Platform::message(QStringLiteral("Main.Open: The data folder ") +
+                      QDir::toNativeSeparators(G_App_Parent) +
+                      QStringLiteral(" cannot be written: ") + whyNotWritable(G_App_Parent) +
+                      QStringLiteral(".") + kEol + kEol +
+                      QStringLiteral("No log can be opened or created, and no setting is saved, "
+                                     "until files can be made in it."));
 
   // Copies cut short when an earlier run was killed would count against the backups' limit.
   // Only this run, which now holds the data folder, makes copies in it.
@@ -268,8 +294,11 @@ void Main::Event_Open() {
         if (!G_Log_DB.isSet()) noCurrentLog = true;
       }
     } else {
+      // Something there that is no regular file (a named pipe, a device) is said as such.
+      const QString why = Globals::NotARegularFileReason(G_Log_File);
       Platform::message(QStringLiteral("Main.Open: Last Log File ") + G_Log_File_Name +
-                        QStringLiteral(" Failed to Open."));
+                        QStringLiteral(" Failed to Open.") +
+                        (why.isEmpty() ? QString() : kEol + kEol + why));
       noCurrentLog = true;
       G_Log_File_Name.clear();
     }

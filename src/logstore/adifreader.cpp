@@ -13,7 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "logstore/adif_common.h"
 #include "logstore/backup.h"
@@ -189,6 +192,13 @@ QString excerpt(const char* p, qsizetype n) {
   return text.left(keep).trimmed() + QStringLiteral("...");
 }
 
+// A call as the log stores it: "?" read as "0", letters upper-cased.
+QString callText(const char* p, qsizetype n) {
+  QByteArray call = decodeValue(p, n);
+  call.replace('?', '0');
+  return QString::fromUtf8(upperText(call));
+}
+
 // Whether a FREQ value is a number with more than the six decimals (the hertz) the log keeps.
 bool freqLosesDigits(const QByteArray& v) {
   // The usual case, a plain number with six decimals at most, needs no arithmetic.
@@ -261,6 +271,7 @@ class Reader {
   bool atFieldBoundary(qsizetype at);
   qsizetype endOfRecordFrom(qsizetype from);
   qsizetype valueEnd(qsizetype start, qint64 length);
+  void noteRecordsInside(qsizetype start, qsizetype end);
   void noteField(int tag, qsizetype begin, qsizetype end);
   void noteMore() {
     findings_.heldMoreThanKept = true;
@@ -295,13 +306,18 @@ class Reader {
   const char* lengthlessCall_ = nullptr;
   qsizetype lengthlessCallSize_ = 0;
   // The record's CALL values in file order, whether one of its fields was given twice with
-  // another value, and the first non-blank text that stood outside its fields.
+  // another value, and the first text that ran on from one of its values.
   std::vector<Slot> calls_;
   bool fieldTwice_ = false;
-  const char* outsideText_ = nullptr;
-  qsizetype outsideTextSize_ = 0;
+  const char* textPastValue_ = nullptr;
+  qsizetype textPastValueSize_ = 0;
+  // Where the last value read ends: text that begins right there runs on from it.
+  qsizetype lastValueEnd_ = -1;
   // The records met so far, those left out included: the place of the record being read.
   qint64 records_ = 0;
+  // The records that stand inside the values of the record being read, which follow it in the
+  // count of places once it is counted.
+  qint64 recordsInsideRecord_ = 0;
   QByteArray columns_[C_COUNT];
   std::unique_ptr<LogStoreSql::Statement> insert_;
   QSet<QByteArray> stored_;
@@ -499,6 +515,69 @@ qsizetype Reader::valueEnd(qsizetype start, qint64 length) {
   return byteEndOnBoundary() ? byteEnd : charEnd;
 }
 
+// A value in [start, end) that a declared length took past its record's "<EOR>": the text
+// between each two "<EOR>" inside it, and after the last one, is a record that the value took
+// (whole, or all but its "<EOR>") when it holds a field; the text before the first "<EOR>" is
+// the rest of the record the value belongs to. Such a record is no contact; it is named by its
+// call where it gives one, else by its place in the file. The value is walked once, and the
+// reading goes on after it, so no byte is walked here twice.
+void Reader::noteRecordsInside(qsizetype start, qsizetype end) {
+  bool ownEndMet = false;  // the first "<EOR>" ends the record the value belongs to
+  bool fieldMet = false;
+  const char* call = nullptr;
+  qsizetype callSize = 0;
+  const auto noteRecord = [&] {
+    if (!ownEndMet || !fieldMet) return;
+    ++recordsInsideRecord_;
+    findings_.recordsInsideValues
+        << (call && callSize > 0 ? callText(call, callSize)
+                                 : QStringLiteral("record ") +
+                                       QString::number(records_ + 1 + recordsInsideRecord_));
+    noteMore();
+  };
+  qsizetype at = start;
+  while (at < end) {
+    const void* lt = std::memchr(data_ + at, '<', std::size_t(end - at));
+    if (!lt) break;
+    at = static_cast<const char*>(lt) - data_;
+    if (at + 5 <= end && equalsIgnoringCase(data_ + at + 1, 3, "EOR") && data_[at + 4] == '>') {
+      noteRecord();
+      ownEndMet = true;
+      fieldMet = false;
+      call = nullptr;
+      callSize = 0;
+      at += 5;
+      continue;
+    }
+    Match m;
+    if (parseTag(at, m) != Parse::Field || m.after > end) {
+      ++at;
+      continue;
+    }
+    fieldMet = true;
+    // The field's value is passed over where its declared length ends inside the value before a
+    // tag or a blank, so that a value holding "<EOR>" ends no record here either; any other
+    // length is not followed.
+    const bool fits = m.length <= end - m.after;
+    const qsizetype declaredEnd = fits ? m.after + qsizetype(m.length) : end;
+    if (!call && equalsIgnoringCase(data_ + m.nameBegin, m.nameEnd - m.nameBegin, "CALL")) {
+      // A call is short: a few bytes are looked at, up to the next "<".
+      constexpr qsizetype kLongestCall = 32;
+      call = data_ + m.after;
+      callSize = std::min(declaredEnd - m.after, kLongestCall);
+      if (const void* lt = std::memchr(call, '<', std::size_t(callSize)))
+        callSize = static_cast<const char*>(lt) - call;
+      while (callSize > 0 && isSpace(call[0])) ++call, --callSize;
+      while (callSize > 0 && isSpace(call[callSize - 1])) --callSize;
+    }
+    const bool skip = fits && (declaredEnd == end || data_[declaredEnd] == '<' ||
+                               isSpace(data_[declaredEnd]));
+    at = skip ? declaredEnd : m.after;
+  }
+  noteRecord();
+  walked_ += end - start;
+}
+
 void Reader::run() {
   // The text from `passedFrom` to the next tag is in no field, tag or marker.
   qsizetype passedFrom = pos_;
@@ -532,6 +611,8 @@ void Reader::run() {
         break;
       case Parse::Field: {
         const qsizetype vEnd = valueEnd(m.after, m.length);
+        // A length taken as it is past the record's "<EOR>" takes the records it runs over.
+        if (vEnd > endOfRecordFrom(m.after)) noteRecordsInside(m.after, vEnd);
         qsizetype b = m.after, e = vEnd;
         while (b < e && isSpace(data_[b])) ++b;
         while (e > b && isSpace(data_[e - 1])) --e;
@@ -554,6 +635,7 @@ void Reader::run() {
           if (tag == T_CALL) calls_.push_back(s);
         }
         pos_ = vEnd;
+        lastValueEnd_ = vEnd;
         break;
       }
     }
@@ -561,27 +643,36 @@ void Reader::run() {
   }
   if (stopped_ || done_) return;
   passOver(passedFrom, end_);
+  if (done_) return;
   // A last record without "<EOR>" is not stored.
   if (tagsInRecord_ > 0 || unreadableInRecord_ > 0) {
     ++records_;
     leaveRecordOut();
+    records_ += recordsInsideRecord_;
   }
 }
 
 // The text in [from, to) is in no field, tag or marker: the reading passes over it. Blanks and
-// line ends there are normal; the first other text is kept for the record it stands in.
+// line ends there are normal. Text that begins right where a value ends, with no blank between,
+// ran on from that value past its declared length (a value edited by hand): the first such text
+// is kept to name the record it stands in. Any other text is a comment (after a value and a
+// blank, between fields or records, after the last record), which no contact loses; the file
+// holds it all the same.
 void Reader::passOver(qsizetype from, qsizetype to) {
-  if (outsideText_) return;
+  const qsizetype begin = from;
   while (from < to && isSpace(data_[from])) ++from;
   if (from == to) return;
-  while (to > from && isSpace(data_[to - 1])) --to;
-  outsideText_ = data_ + from;
-  outsideTextSize_ = to - from;
+  if (begin == lastValueEnd_ && from == begin && !textPastValue_) {
+    while (to > from && isSpace(data_[to - 1])) --to;
+    textPastValue_ = data_ + from;
+    textPastValueSize_ = to - from;
+  }
+  noteMore();
 }
 
 // A field written without a length ("<NAME>text" or "<NAME:>text"; `m` is its tag): its value
 // would be a guess, so it is not read. Its text runs to the next "<". A marker with no text after
-// it carries nothing and is passed over.
+// it (such as an end-of-file marker) carries nothing and is passed over.
 void Reader::readFieldWithoutLength(const Match& m) {
   const void* lt = std::memchr(data_ + pos_, '<', std::size_t(end_ - pos_));
   const qsizetype textEnd = lt ? static_cast<const char*>(lt) - data_ : end_;
@@ -597,13 +688,6 @@ void Reader::readFieldWithoutLength(const Match& m) {
     lengthlessCallSize_ = e - b;
   }
   noteMore();
-}
-
-// A call as the log stores it: "?" read as "0", letters upper-cased.
-QString callText(const char* p, qsizetype n) {
-  QByteArray call = decodeValue(p, n);
-  call.replace('?', '0');
-  return QString::fromUtf8(upperText(call));
 }
 
 // The call of the record read so far where one can be read: a CALL field, or else the text of
@@ -649,8 +733,9 @@ void Reader::clearRecord() {
   for (Slot& s : slots_) s.present = false;
   calls_.clear();
   fieldTwice_ = false;
-  outsideText_ = nullptr;
-  outsideTextSize_ = 0;
+  textPastValue_ = nullptr;
+  textPastValueSize_ = 0;
+  recordsInsideRecord_ = 0;
 }
 
 // Notes a field whose (trimmed) value the log's file will not hold again: any field but the
@@ -666,14 +751,15 @@ void Reader::noteField(int tag, qsizetype begin, qsizetype end) {
 }
 
 void Reader::finishRecord() {
-  // A record with fields, but none of them readable, is left out. Nothing between two markers
-  // is no record at all, and text there (a note between records) belongs to no contact.
+  // A record with fields, but none of them readable, is left out. A record without a field is
+  // no contact: nothing between two markers carries nothing, and a note there is a comment.
   if (tagsInRecord_ > 0 || unreadableInRecord_ > 0) {
     ++records_;
     if (tagsInRecord_ == 0)
       leaveRecordOut();
     else
       readRecord();
+    records_ += recordsInsideRecord_;
   }
   clearRecord();
 }
@@ -709,9 +795,9 @@ void Reader::readRecord() {
   findings_.unreadableFields += unreadableInRecord_;
   if (unreadableInRecord_ > 0) findings_.recordsWithUnreadableFields << recordName();
   if (fieldTwice_) findings_.recordsWithFieldsTwice << callsOfRecord();
-  if (outsideText_) {
-    findings_.recordsWithTextOutsideFields
-        << recordName() + QStringLiteral(" (\"") + excerpt(outsideText_, outsideTextSize_) +
+  if (textPastValue_) {
+    findings_.recordsWithTextPastValues
+        << recordName() + QStringLiteral(" (\"") + excerpt(textPastValue_, textPastValueSize_) +
                QStringLiteral("\")");
     noteMore();
   }
@@ -853,6 +939,39 @@ bool inReadableEncoding(const QByteArray& data) {
   return std::memchr(data.constData(), 0, std::size_t(data.size())) == nullptr;
 }
 
+// The text encoding of bytes that are not in one the reader reads, by their byte-order mark or
+// else by where the zero bytes of their mostly ASCII text stand ("<" is "<" and one zero byte in
+// UTF-16 little-endian, three zero bytes and "<" in UTF-32 big-endian, ...). Empty when the bytes
+// are in none of them.
+QString unreadEncoding(const QByteArray& data) {
+  if (data.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) return QStringLiteral("UTF-32 (little-endian)");
+  if (data.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) return QStringLiteral("UTF-32 (big-endian)");
+  if (data.startsWith("\xFF\xFE")) return QStringLiteral("UTF-16 (little-endian)");
+  if (data.startsWith("\xFE\xFF")) return QStringLiteral("UTF-16 (big-endian)");
+  // Zero bytes by their place in each group of four, over the first 4 KiB.
+  const qsizetype n = std::min<qsizetype>(data.size(), 4096) / 4 * 4;
+  if (n == 0) return {};
+  qsizetype zeros[4] = {};
+  for (qsizetype i = 0; i < n; ++i)
+    if (data[i] == 0) ++zeros[i % 4];
+  const qsizetype groups = n / 4;
+  const auto most = [&](int place) { return zeros[place] * 10 >= groups * 9; };
+  const auto few = [&](int place) { return zeros[place] * 10 <= groups; };
+  if (few(0) && most(2) && most(3)) return QStringLiteral("UTF-32 (little-endian)");
+  if (most(0) && most(1) && few(3)) return QStringLiteral("UTF-32 (big-endian)");
+  if (few(0) && few(2) && most(1) && most(3)) return QStringLiteral("UTF-16 (little-endian)");
+  if (most(0) && most(2) && few(1) && few(3)) return QStringLiteral("UTF-16 (big-endian)");
+  return {};
+}
+
+// Why a file without "<EOH>" is refused: the missing tag, or the text encoding it is in.
+QString noHeaderMessage(const QByteArray& data) {
+  if (inReadableEncoding(data)) return kNoEoh;
+  const QString found = unreadEncoding(data);
+  if (found.isEmpty()) return kNotText;
+  return kNotText + QStringLiteral(": it is in ") + found + u'.';
+}
+
 // "1 record", "2 records".
 QString counted(qint64 n, const char* one, const char* many) {
   return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
@@ -897,6 +1016,16 @@ QString leftOutMessage(const QString& file, const AdifFindings& f) {
               QStringLiteral(" without a call that can be read");
     paragraphs << text + QStringLiteral(".");
   }
+  if (const qsizetype n = f.recordsInsideValues.size(); n > 0) {
+    paragraphs << counted(n, "record", "records") + ofFile() +
+                      (n == 1 ? QStringLiteral(" stands inside the value of a field before it, "
+                                               "whose declared length runs over it: it has not "
+                                               "been read as a contact.")
+                              : QStringLiteral(" stand inside the value of a field before them, "
+                                               "whose declared length runs over them: they have "
+                                               "not been read as contacts.")) +
+                      concerned(f.recordsInsideValues, comma);
+  }
   if (f.unreadableFields > 0) {
     paragraphs << counted(f.unreadableFields, "field", "fields") + ofFile() +
                       QStringLiteral(" written without a length (<NAME>value) could not be read "
@@ -917,9 +1046,9 @@ QString leftOutMessage(const QString& file, const AdifFindings& f) {
                QStringLiteral(" a field twice, as a record without <EOR> that runs into the next "
                               "one does: only the last value of each field has been kept, in one "
                               "contact."));
-  aboutRecords(f.recordsWithTextOutsideFields, "holds", "hold",
-               QStringLiteral(" text outside the fields (past a field's declared length, or "
-                              "without a tag), which could not be read and has been left out."));
+  aboutRecords(f.recordsWithTextPastValues, "holds", "hold",
+               QStringLiteral(" text that runs on from a value past its field's declared length, "
+                              "which could not be read and has been left out."));
   if (const qsizetype n = f.recordsWithRoundedFrequency.size(); n > 0) {
     paragraphs << counted(n, "frequency", "frequencies") + ofFile() +
                       QStringLiteral(" with more than six decimals ") +
@@ -932,6 +1061,57 @@ QString leftOutMessage(const QString& file, const AdifFindings& f) {
 }
 
 qint64 g_lastValueWalk = 0;
+
+// What a file that is there but no regular file is, as a message says it.
+QString kindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return QStringLiteral("a folder");
+  if (S_ISFIFO(mode)) return QStringLiteral("a named pipe (FIFO)");
+  if (S_ISCHR(mode)) return QStringLiteral("a character device");
+  if (S_ISBLK(mode)) return QStringLiteral("a block device");
+  if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+  return QStringLiteral("no regular file");
+}
+
+QString notRegularText(const QString& file, mode_t mode) {
+  return QDir::toNativeSeparators(file) + QStringLiteral(" is not a regular file: it is ") +
+         kindOfFile(mode) + u'.';
+}
+
+// Reads the whole of the regular file `file` into *data. False when there is nothing to read,
+// with the reason in *why where the system gives one. Only a regular file is opened: a named
+// pipe would wait for a writer, and a device (a radio's serial port) would be set going by its
+// opening. Opened without waiting and judged again once open, should something else have taken
+// the file's place meanwhile.
+bool readLogFile(const QString& file, QByteArray* data, QString* why) {
+  const QByteArray path = QFile::encodeName(file);
+  struct stat st {};
+  if (::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    *why = notRegularText(file, st.st_mode);
+    return false;
+  }
+  const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    // Nothing there is said as the failed opening alone.
+    if (errno != ENOENT && errno != ENOTDIR)
+      *why = QDir::toNativeSeparators(file) + QStringLiteral(": ") + qt_error_string(errno);
+    return false;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = notRegularText(file, st.st_mode);
+    ::close(fd);
+    return false;
+  }
+  QFile f;
+  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    *why = QDir::toNativeSeparators(file) + QStringLiteral(": ") + f.errorString();
+    ::close(fd);
+    return false;
+  }
+  *data = f.readAll();
+  if (f.error() == QFileDevice::NoError) return true;
+  *why = QDir::toNativeSeparators(file) + QStringLiteral(": ") + f.errorString();
+  return false;
+}
 
 bool failLoad(bool merge, const QString& message) {
   if (!message.isEmpty()) Platform::message(message);
@@ -947,14 +1127,13 @@ bool LoadLogFile(const QString& file, bool merge) {
 
   // Read whole into memory: a mapped file that another program cuts short while it is read would
   // end the program instead of giving a message.
-  QFile f(file);
-  if (file.isEmpty() || !QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
-    return failLoad(merge, kOpenFailed);
-  const QByteArray data = f.readAll();
-  if (f.error() != QFileDevice::NoError) return failLoad(merge, kOpenFailed);
+  QByteArray data;
+  QString why;
+  if (file.isEmpty() || !readLogFile(file, &data, &why))
+    return failLoad(merge, why.isEmpty() ? kOpenFailed : kOpenFailed + QStringLiteral("\n\n") + why);
 
   const qsizetype start = endOfHeader(data);
-  if (start < 0) return failLoad(merge, inReadableEncoding(data) ? kNoEoh : kNotText);
+  if (start < 0) return failLoad(merge, noHeaderMessage(data));
 
   QString error;
   LogStoreSql::Transaction tx(db);
@@ -1019,12 +1198,11 @@ AdifFindings ScanAdifText(const QByteArray& text, bool firstFindingOnly) {
   if (start < 0) {
     // The reader refuses the whole text: any field in it would be lost, and so would any text
     // in an encoding it does not read. A text without a single field (a note, an empty file)
-    // holds nothing of a log.
-    Reader reader(text, 0, false, nullptr, true);
+    // holds nothing of a log, whatever else it says.
+    Reader reader(text, 0, false, nullptr);
     reader.run();
     AdifFindings refused;
-    refused.heldMoreThanKept = reader.metField() || reader.findings().heldMoreThanKept ||
-                               !inReadableEncoding(text);
+    refused.heldMoreThanKept = reader.metField() || !inReadableEncoding(text);
     return refused;
   }
   Reader reader(text, start, false, nullptr, firstFindingOnly);
@@ -1036,5 +1214,13 @@ AdifFindings ScanAdifText(const QByteArray& text, bool firstFindingOnly) {
 }
 
 qint64 LastReadingValueWalk() { return g_lastValueWalk; }
+
+QString NotARegularFileReason(const QString& file) {
+  struct stat st {};
+  if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &st) != 0 ||
+      S_ISREG(st.st_mode))
+    return {};
+  return notRegularText(file, st.st_mode);
+}
 
 }  // namespace Globals

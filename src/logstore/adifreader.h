@@ -25,15 +25,20 @@ namespace Globals {
 //
 // A record is not guessed at: a last record without "<EOR>", and a record that holds no
 // readable field (only fields written without a length, such as "<CALL>W1AW"), are left out,
-// and so are fields without a length inside the records read. Nor is text outside the fields:
-// text past a field's declared length ("<CALL:4>W2TSX" reads W2TS) or without a tag is passed
-// over (blanks and line ends between fields are normal). A record that gives a field twice, as
-// a record without "<EOR>" that runs into the next one does, keeps the last value of each. A
-// frequency with more than six decimals is rounded to the hertz. Once the log is loaded, one
-// message names what was left out or changed: how many records were left out and the call of
-// each where one can be read, how many fields, and each record read without some of its text
-// or with a field given twice (by its calls), or whose frequency was rounded. A record is named
-// by its call, else by its place in the file ("record 7").
+// and so are fields without a length inside the records read. A record whose "<EOR>" stands
+// inside the value of a field before it (a declared length taken as it is, as above, that runs
+// over whole records) is part of that value and no contact. Nor is text outside the fields read:
+// text that runs on from a value with no blank between ("<CALL:4>W2TSX" reads W2TS) is passed
+// over and named; any other text outside the fields (a comment after a blank, between fields or
+// records, a note after the last record, a record without a field) is a comment, passed over
+// without a word (blanks and line ends between fields are normal). A record that gives a field
+// twice, as a record without "<EOR>" that runs into the next one does, keeps the last value of
+// each. A frequency with more than six decimals is rounded to the hertz. Once the log is loaded,
+// one message names what was left out or changed: how many records were left out and the call
+// of each where one can be read, how many fields, each record that stands inside a value, and
+// each record read without the text that ran on from a value or with a field given twice (by
+// its calls), or whose frequency was rounded. A record is named by its call, else by its place
+// in the file ("record 7").
 //
 // Each stored record gets the key G_Log_DB_DB_Key (then raised by 1); Log_SPC, Log_Mbr_QSO and a
 // missing band are derived (a record without a member number is a non-member contact, "NO").
@@ -42,8 +47,10 @@ namespace Globals {
 // caution box.
 //
 // Returns true when the whole file was read. Without an open log nothing happens and the result
-// is false. When a load (merge false) fails - the file cannot be opened, has no "<EOH>" (a file
-// in a text encoding other than UTF-8 or Latin-1, such as UTF-16, is said to be in one), or the
+// is false. When a load (merge false) fails - the file cannot be opened (the message says why
+// where the system does: a file that is not a regular file, such as a named pipe or a device,
+// is never opened), has no "<EOH>" (a file in UTF-16 or UTF-32 is said to be in it, and a file
+// that is no text at all to be one), or the
 // reading stops on a bad start or end time or a database error - nothing of it is kept: the
 // working database is closed and removed, G_Log_File and G_Log_File_Name are cleared, the log
 // list is emptied and "Start Logging" disabled, so no log is open. A merge that stops keeps the
@@ -55,8 +62,8 @@ bool LoadLogFile(const QString& file, bool merge);
 struct AdifFindings {
   // The text holds more than the program writes back: a field outside the log's columns with a
   // value, a QSL answer other than "Y", "N" or none, any record or field left out or changed as
-  // listed below - or the reader refuses the text as a whole (no "<EOH>", a start or end time it
-  // stops at).
+  // listed below, or any text outside the fields (a comment, which is not named) - or the
+  // reader refuses the text as a whole (no "<EOH>", a start or end time it stops at).
   bool heldMoreThanKept = false;
   // Records left out: a last record without "<EOR>", and records holding no readable field.
   qint64 leftOutRecords = 0;
@@ -68,16 +75,20 @@ struct AdifFindings {
   // Records read that give a field twice with another value (records run together), by their
   // calls ("K1AB and W2XY"): only the last value of each field is kept.
   QStringList recordsWithFieldsTwice;
-  // Records read without the non-blank text that stood outside their fields, each with the
-  // first such text: 'W2TS ("X")'.
-  QStringList recordsWithTextOutsideFields;
+  // Records whose "<EOR>" stands inside the value of a field before them, taken whole by a
+  // declared length that runs over them: by their calls, else by their places in the file.
+  QStringList recordsInsideValues;
+  // Records read without the text that ran on from one of their values past its declared length
+  // with no blank between, each with the first such text: 'W2TS ("X")'.
+  QStringList recordsWithTextPastValues;
   // Records read whose frequency had more than six decimals, rounded to the hertz.
   QStringList recordsWithRoundedFrequency;
 
   // Whether the reading has anything to say about what it left out or changed.
   bool saysSomething() const {
-    return leftOutRecords > 0 || unreadableFields > 0 || !recordsWithFieldsTwice.isEmpty() ||
-           !recordsWithTextOutsideFields.isEmpty() || !recordsWithRoundedFrequency.isEmpty();
+    return leftOutRecords > 0 || unreadableFields > 0 || !recordsInsideValues.isEmpty() ||
+           !recordsWithFieldsTwice.isEmpty() || !recordsWithTextPastValues.isEmpty() ||
+           !recordsWithRoundedFrequency.isEmpty();
   }
 };
 
@@ -86,10 +97,15 @@ struct AdifFindings {
 // that heldMoreThanKept needs.
 AdifFindings ScanAdifText(const QByteArray& text, bool firstFindingOnly);
 
+// Why `file` cannot be read as a log though something is there: "<file> is not a regular file:
+// it is a named pipe (FIFO)." (a folder, a device, a socket), read without opening it. Empty for
+// a regular file (links followed), and when nothing is there.
+QString NotARegularFileReason(const QString& file);
+
 // For the tests and the benchmark: how many bytes the last reading walked over to find where its
-// values end (the end of each record, the characters of a value, and the blanks and tag after a
-// declared length). Each byte of the file is walked a few times at most, whatever lengths it
-// declares.
+// values end (the end of each record, the characters of a value, the blanks and tag after a
+// declared length, and the records a value runs over). Each byte of the file is walked a few
+// times at most, whatever lengths it declares.
 qint64 LastReadingValueWalk();
 
 }  // namespace Globals

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "logstore/adifreader.h"
@@ -66,16 +67,89 @@ bool holdsBytes(const QFileInfo& file, const QByteArray& bytes) {
   return f.atEnd();
 }
 
-// Whether a copy kept in `folder` holds exactly `bytes`.
-bool keptAlready(const QString& folder, const QByteArray& bytes) {
-  const QFileInfoList files =
-      QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+// A copy kept in `folder` that holds exactly `bytes`, or the empty text.
+QString keptAlready(const QString& folder, const QByteArray& bytes) {
+  const QFileInfoList files = QDir(folder).entryInfoList(
+      QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   for (const QFileInfo& kept : files)
-    if (isKeptCopy(kept) && holdsBytes(kept, bytes)) return true;
+    if (isKeptCopy(kept) && holdsBytes(kept, bytes)) return kept.filePath();
+  return {};
+}
+
+QString originalsFolder() {
+  return DataFilePath(QString::fromLatin1(Backup::kFolderName)) + u'/' +
+         QLatin1String(kOriginalsFolderName);
+}
+
+// Reads `file` and keeps its bytes in the originals folder unless `mustKeep`, given them, says
+// there is no need. A copy with the same bytes kept before is enough: its path is returned in
+// *kept with *already set. False with the system's reason in *error when the file could not be
+// read or the copy made; true with *kept empty when there was no need.
+bool keepCopy(const QString& file, const std::function<bool(const QByteArray&)>& mustKeep,
+              QString* kept, bool* already, QString* error) {
+  QFile source(file);
+  if (!source.open(QIODevice::ReadOnly)) {
+    *error = source.errorString();
+    return false;
+  }
+  // Read once: the same bytes are judged, compared and copied.
+  const QByteArray bytes = source.readAll();
+  if (source.error() != QFileDevice::NoError) {
+    *error = source.errorString();
+    return false;
+  }
+  if (!mustKeep(bytes)) return true;
+  const QString folder = originalsFolder();
+  if (!makeFolder(folder, error)) return false;
+  *kept = keptAlready(folder, bytes);
+  *already = !kept->isEmpty();
+  if (*already) return true;
+  *kept = KeptCopyPath(folder, file, Now());
+  if (Platform::writeFileAtomically(*kept, bytes, error, source.permissions())) return true;
+  if (error->isEmpty()) *error = QStringLiteral("the copy cannot be written");
   return false;
 }
 
+// "<caller>: Unable to keep a copy of the original log file <file> in <folder>: <reason>" and
+// that nothing has been written.
+void reportKeepFailure(const QString& caller, const QString& file, const QString& error,
+                       const QString& nothing) {
+  Platform::message(caller + QStringLiteral(": Unable to keep a copy of the original log file ") +
+                    QDir::toNativeSeparators(file) + QStringLiteral(" in ") +
+                    QDir::toNativeSeparators(originalsFolder()) + QStringLiteral(": ") + error +
+                    QStringLiteral("\n\n") + nothing);
+}
+
 }  // namespace
+
+bool IsAdifFile(const QString& file) {
+  const QString name = QFileInfo(file).fileName();
+  if (name.endsWith(QLatin1String(".adi"), Qt::CaseInsensitive) ||
+      name.endsWith(QLatin1String(".adif"), Qt::CaseInsensitive))
+    return true;
+  QFile f(file);
+  if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray start = f.read(1 << 20).toLower();
+  return start.contains("<eoh>") || start.contains("<eor>");
+}
+
+bool KeepAdifBeforeReplacing(const QString& file, const QString& caller) {
+  if (!QFileInfo(file).isFile() || !IsAdifFile(file)) return true;
+  QString error, kept;
+  bool already = false;
+  if (!keepCopy(file, [](const QByteArray&) { return true; }, &kept, &already, &error)) {
+    reportKeepFailure(caller, file, error,
+                      QStringLiteral("Nothing has been written; the file is unchanged."));
+    return false;
+  }
+  Platform::message(
+      QStringLiteral("The file ") + QDir::toNativeSeparators(file) +
+      QStringLiteral(" is an ADIF log file; the file written now replaces it whole.\n\n") +
+      (already ? QStringLiteral("A copy with the same content was kept before, unchanged, as:\n\n")
+               : QStringLiteral("The file as it was is kept, unchanged, as:\n\n")) +
+      QDir::toNativeSeparators(kept));
+  return true;
+}
 
 QString KeptCopyPath(const QString& folder, const QString& file, const QDateTime& when) {
   const QString base = QFileInfo(file).completeBaseName();
@@ -96,42 +170,23 @@ bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
   const QFileInfo info(file);
   if (!info.isFile()) return true;  // nothing there to lose (a folder refuses the write itself)
 
-  const QString folder = DataFilePath(QString::fromLatin1(Backup::kFolderName)) + u'/' +
-                         QLatin1String(kOriginalsFolderName);
   const QString native = QDir::toNativeSeparators(file);
-  QString error;
-  QString target;
-  bool changed = false, heldMore = false;
-  QFile source(file);
-  if (!source.open(QIODevice::ReadOnly)) {
-    error = source.errorString();
-  } else {
-    // Read once: the same bytes are scanned, compared and copied.
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError) {
-      error = source.errorString();
-    } else {
-      changed = LogFileChangedOutside(file, bytes);
-      heldMore = ScanAdifText(bytes, true).heldMoreThanKept;
-      if (!changed && !heldMore) return true;
-      if (makeFolder(folder, &error)) {
-        if (keptAlready(folder, bytes)) return true;
-        target = KeptCopyPath(folder, file, Now());
-        if (!Platform::writeFileAtomically(target, bytes, &error, source.permissions()) &&
-            error.isEmpty())
-          error = QStringLiteral("the copy cannot be written");
-      }
-    }
-  }
-  if (!error.isEmpty()) {
-    Platform::message(caller + QStringLiteral(": Unable to keep a copy of the original log file ") +
-                      native + QStringLiteral(" in ") + QDir::toNativeSeparators(folder) +
-                      QStringLiteral(": ") + error +
-                      QStringLiteral("\n\nNothing has been saved; the file is unchanged."));
+  QString error, target;
+  bool changed = false, heldMore = false, already = false;
+  const auto mustKeep = [&](const QByteArray& bytes) {
+    changed = LogFileChangedOutside(file, bytes);
+    heldMore = ScanAdifText(bytes, true).heldMoreThanKept;
+    return changed || heldMore;
+  };
+  if (!keepCopy(file, mustKeep, &target, &already, &error)) {
+    reportKeepFailure(caller, file, error,
+                      QStringLiteral("Nothing has been saved; the file is unchanged."));
     return false;
   }
+  // Nothing to keep, or kept once already: a save of the same content says nothing again.
+  if (target.isEmpty() || already) return true;
   const QString heldMoreText =
-      QStringLiteral("fields, QSL answers or records that ZORVA Tallyrun does not keep");
+      QStringLiteral("fields, QSL answers, records or comments that ZORVA Tallyrun does not keep");
   const QString why =
       changed ? QStringLiteral("The file ") + native +
                     QStringLiteral(" has been changed outside ZORVA Tallyrun since ZORVA Tallyrun "

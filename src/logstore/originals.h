@@ -32,6 +32,19 @@ inline constexpr const char* kOriginalsFolderName = "Originals";
 // as it is.
 bool KeepOriginalBeforeWriting(const QString& file, const QString& caller);
 
+// Whether `file` is an ADIF log: named so (".adi", ".adif"), or a file holding an end-of-header
+// or end-of-record tag in its first mebibyte.
+bool IsAdifFile(const QString& file);
+
+// Called right before a file of another kind (a printout, an export, a report) replaces `file`.
+// Nothing to do when no ADIF file (IsAdifFile) is there. Otherwise nothing of the file would be
+// left, whoever wrote it: it is copied into the originals folder every time, and one message says
+// where it is kept - the copy just made, or a copy with the same bytes kept before (under any
+// log's name), which is enough. False, after a message that begins with `caller` and names the
+// system's reason, when the file could not be read or the copy could not be made: the write must
+// then stop and leave the file as it is.
+bool KeepAdifBeforeReplacing(const QString& file, const QString& caller);
+
 // A name in `folder` that no file has yet for a kept copy of `file`: "<name> before saving
 // YYYY-MM-DD HH.MM.SSZ.adi" (<name>: the file's name without its ending; the moment `when`),
 // with " (2)", " (3)" ... before ".adi" when that name is taken. Where the whole would be longer

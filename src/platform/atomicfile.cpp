@@ -298,7 +298,12 @@ bool AtomicFile::makeTemporary(const QString& folder, const QString& fileName, m
     if (fd_ >= 0) temporary_ = temporary;  // only a file made here is ours to remove
     else if (reason != EEXIST) break;
   }
-  if (fd_ < 0) return fail(qt_error_string(reason));
+  // A folder in which nothing may be made is named as the cause, not the file.
+  if (fd_ < 0)
+    return fail(reason == EACCES || reason == EPERM || reason == EROFS
+                    ? QStringLiteral("The folder %1 is read-only (%2)")
+                          .arg(QDir::toNativeSeparators(folder), qt_error_string(reason))
+                    : qt_error_string(reason));
   // Held until the file is renamed or removed, so that the start-up of another running copy
   // never takes a save in progress for a leftover.
   ::flock(fd_, LOCK_EX | LOCK_NB);

@@ -1,8 +1,6 @@
 #include "reports/printout.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -152,29 +150,13 @@ bool paintPages(QPagedPaintDevice& device, const QStringList& lines) {
 
 const QString kCaller = QStringLiteral("Main.FilePrintLog");
 
-// Whether the file at `path` is an ADIF log: named so (".adi", ".adif"), or holding an
-// end-of-header or end-of-record tag near its start.
-bool isAdifFile(const QString& path) {
-  const QString name = QFileInfo(path).fileName();
-  if (name.endsWith(QLatin1String(".adi"), Qt::CaseInsensitive) ||
-      name.endsWith(QLatin1String(".adif"), Qt::CaseInsensitive))
-    return true;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray start = file.read(1 << 20).toLower();
-  return start.contains("<eoh>") || start.contains("<eor>");
-}
-
 // Whether the printout may go into the file `path` that the print dialog names ("Print to
 // File"). The dialog has asked its own question about an existing file; this is the program's
 // check of every file it writes: never the open log's file or one of the program's own files
-// (refused with a message), and an existing ADIF file that holds more than the program writes
-// back is kept under Backups/Originals first. Nothing has been written when it returns false.
+// (refused with a message), and an existing ADIF file, which the PDF would replace whole, is
+// kept under Backups/Originals first. Nothing has been written when it returns false.
 bool mayPrintInto(const QString& path) {
-  if (!Globals::CheckSaveTarget(path, kCaller)) return false;
-  if (QFileInfo(path).isFile() && isAdifFile(path))
-    return Globals::KeepOriginalBeforeWriting(path, kCaller);
-  return true;
+  return Globals::CheckSaveTarget(path, kCaller) && Globals::KeepAdifBeforeReplacing(path, kCaller);
 }
 
 // Prints `lines` on the chosen printer. A printout into a file is made in memory as a PDF and

@@ -69,7 +69,8 @@ bool readContactLines(QStringList& lines, QString& error);
 // local date. A printout into a file ("Print to File") is a PDF written whole; the file goes
 // through Globals::CheckSaveTarget (never the open log's file or one of the program's own files,
 // the working database among them: refused with a message, and nothing is printed) and an
-// existing ADIF file is handed to Globals::KeepOriginalBeforeWriting before it is replaced. A
+// existing ADIF file is kept by Globals::KeepAdifBeforeReplacing, every time, before the PDF
+// replaces it. A
 // print job that fails, a PDF file that cannot be written among them, is reported as
 // "Main.FilePrintLog - Print Error: " and the reason.
 void printLog();

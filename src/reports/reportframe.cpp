@@ -6,6 +6,7 @@
 #include "app/filetypes.h"
 #include "app/mainwindow.h"
 #include "logstore/adifwriter.h"
+#include "logstore/originals.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
@@ -63,6 +64,8 @@ QString chooseReportFile(const QString& title, const QString& buttonCaption, con
   if (chosen.isEmpty()) return {};
   if (textEnding) chosen = withTextEnding(chosen);
   if (!Globals::CheckSaveTarget(chosen, caller)) return {};
+  // The report replaces the file whole: an ADIF log there is kept first.
+  if (!Globals::KeepAdifBeforeReplacing(chosen, caller)) return {};
   return chosen;
 }
 

@@ -42,7 +42,8 @@ void launchTextFile(const QString& path);
 // Shows a save dialog in the log commands' folder (the open log file's, else the data folder)
 // with the filter of `type`. An empty result is a cancel, or a chosen file refused by
 // Globals::CheckSaveTarget (never the open log's file or one of the program's own files; the
-// refusal names `caller`). With `textEnding` a name typed without an ending gets ".txt".
+// refusal names `caller`) or an ADIF file there that Globals::KeepAdifBeforeReplacing could not
+// keep. With `textEnding` a name typed without an ending gets ".txt".
 QString chooseReportFile(const QString& title, const QString& buttonCaption, const FileType* type,
                          const QString& suggestedName, const QString& caller, bool textEnding);
 

@@ -238,6 +238,7 @@ bool countWholeLog(ScoreTally& tally) {
 }
 
 void showLive();
+void showNoLog();
 
 // Contacts added: counted into the tally as they are, without reading the log.
 void followAdded(const QList<LogDbGateway::Contact>& contacts) {
@@ -283,7 +284,10 @@ void followAnnouncements() {
 void FollowLogForScore() { followAnnouncements(); }
 
 void UpdateSprintStats() {
-  if (!G_Log_DB.isSet()) return;
+  if (!G_Log_DB.isSet()) {
+    showNoLog();
+    return;
+  }
   // One pass over the log gives everything the score needs; a 100,000-contact log is read once
   // rather than once per band.
   ScoreTally tally;
@@ -328,6 +332,22 @@ void showLive() {
   scoreView->setFieldText(F::SpcCount, TextForms::formatCount(S));
   scoreView->setFieldText(F::RawScore, TextForms::formatCount(raw));
   scoreView->setFieldText(F::SprintScore, sprint);
+}
+
+// No log is open: no score is kept, and every figure of the last log goes from the fields and
+// the SPC details window.
+void showNoLog() {
+  live.reset();
+  liveLog.clear();
+  if (G_SPCDetails_Window_Open && spcDetailsView) {
+    spcDetailsView->Update_SPC_Stats({});
+    spcDetailsView->repaintNow();
+  }
+  if (!scoreView) return;
+  using F = ScoreView::Field;
+  for (F field : {F::QsoCount, F::MbrQsoCount, F::QsoPoints, F::SpcCount, F::RawScore,
+                  F::SprintScore})
+    scoreView->setFieldText(field, QString());
 }
 
 }  // namespace

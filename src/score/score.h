@@ -88,8 +88,9 @@ void ShowSprintStats(ScoreTally&& tally);
 // Recounts the whole open log (G_Log_DB), keeps the count as the live score and writes the six score fields, each "##,###" with 0 as the
 // empty text; the sprint score field is empty while G_Bonus_Mult is not above 0. Hands the
 // distinct SPCs to the SPC details view while G_SPCDetails_Window_Open is True and one is
-// registered. Without an open log it does nothing; when a query fails the fields keep what they
-// show.
+// registered. Without an open log every field is emptied (and the SPC details window lists
+// nothing): no figure of a log that is no longer open stays on screen. When a query fails the
+// fields keep what they show.
 void UpdateSprintStats();
 
 }  // namespace Globals

@@ -1,11 +1,14 @@
 // The File menu's log-file commands: New, Open, Save Log As, Merge, the recent logs, and the
 // rule that a changed log is saved before another one replaces it.
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 
 #include <functional>
+
 
 #include "app/mainmenu.h"
 #include "commands_fixture.h"
@@ -13,6 +16,8 @@
 #include "logstore/backup.h"
 #include "logstore/logwindow.h"
 #include "support/disk_full.h"
+#include "support/named_pipe.h"
+#include "support/read_only_folder.h"
 
 using namespace CommandsTesting;
 
@@ -151,6 +156,61 @@ TEST_F(CommandsTest, ALogThatFailsToOpenLeavesNoLogOpenAndItsFileAsItWas) {
   EXPECT_TRUE(w->FileOpenLogFile()->isEnabled());
 }
 
+// A file that Open refuses leaves no log open, and nothing of the last log's score on screen:
+// every score field follows the log that is open, none. Each refusal says why.
+TEST_F(CommandsTest, ARefusedFileLeavesNoScoreOfTheLastLogOnScreen) {
+  const QString fifo = folder + "/pipe.adi";
+  ASSERT_TRUE(Testing::makeNamedPipe(fifo));
+  const QString wide = folder + "/wide.adi";
+  QStringEncoder encode(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+  writeFile(wide, encode(QString::fromUtf8(kLog)));
+  const QString broken = folder + "/broken.adi";
+  writeFile(broken, "no header\n<CALL:4>W1AW<EOR>\n");
+  const QString open = "Globals.LoadLogFile: ADIF log file failed to open !!!";
+  const QString invalid = "LoadLogFile: Invalid ADIF File format - ";
+  struct Case {
+    const char* name;
+    QString file;
+    QString said;
+  };
+  const QList<Case> cases = {
+      {"a file without <EOH>", broken, invalid + "No End-of-Header <EOH> Tag found"},
+      {"a file in UTF-16", wide,
+       invalid + "The file is not in a text encoding ZORVA Tallyrun reads (UTF-8 or Latin-1): it "
+                 "is in UTF-16 (big-endian)."},
+      {"a named pipe", fifo, open + "\n\n" + Testing::namedPipeText(fifo)},
+      {"a device", "/dev/null",
+       open + "\n\n/dev/null is not a regular file: it is a character device."},
+  };
+  QLineEdit* const fields[] = {w->Main_TF_QSO_Count, w->Main_TF_Mbr_QSO_Count,
+                               w->Main_TF_QSO_Points, w->Main_TF_SPC_Count,
+                               w->Main_TF_Raw_Score,  w->Main_TF_Sprint_Score};
+  const auto shown = [&] {
+    QStringList out;
+    for (QLineEdit* f : fields) out << f->text();
+    return out;
+  };
+  w->Main_PopupMenu_KeyType->setCurrentIndex(1);  // Straight Key: the sprint score shows too
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::desktop().answerOpenFile(logFile);
+    w->FileOpenLogFile_Action();
+    ASSERT_TRUE(Globals::G_Log_DB.isSet());
+    ASSERT_EQ(shown(), QStringList({"2", "2", "4", "2", "8", "16"}));
+
+    Testing::desktop().clear();
+    Testing::desktop().answerOpenFile(c.file);
+    w->FileOpenLogFile_Action();
+    EXPECT_EQ(Testing::desktop().messages(), QStringList({c.said}));
+    EXPECT_FALSE(Globals::G_Log_DB.isSet());
+    EXPECT_EQ(w->Main_Label_LogFile->text(), "NO LOG FILE");
+    EXPECT_EQ(shown(), QStringList({"", "", "", "", "", ""}));
+  }
+  // The key type changed with no log open shows no score either.
+  w->Main_PopupMenu_KeyType->setCurrentIndex(2);
+  EXPECT_EQ(shown(), QStringList({"", "", "", "", "", ""}));
+}
+
 TEST_F(CommandsTest, SaveLogAsMovesLaterSavesToTheNewFile) {
   const QString moved = folder + "/moved.adi";
   Testing::desktop().answerSaveFile(moved);
@@ -218,6 +278,51 @@ TEST_F(CommandsTest, SaveLogOnAFullDiskSaysWhyAndKeepsTheFileAndTheChanges) {
     EXPECT_EQ(readFile(logFile), kLog);
     EXPECT_TRUE(Globals::G_Log_DB_Changed);
     EXPECT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
+  }
+}
+
+// A log that may be written, in a folder in which no file may be made: a save, which writes a
+// new file beside the log and renames it over the log, is refused, and the message names the
+// folder as the cause, not the file. The file and the changes stay.
+TEST_F(CommandsTest, ASaveIntoAReadOnlyFolderNamesTheFolder) {
+  const QString logs = folder + "/logs";
+  ASSERT_TRUE(QDir().mkpath(logs));
+  const QString log = logs + "/sprint.adi";
+  writeFile(log, kLog);
+  Testing::desktop().answerOpenFile(log);
+  w->FileOpenLogFile_Action();
+  ASSERT_EQ(Globals::G_Log_File_Name, log);
+  changeLog();
+  Globals::LogWindowCalls::setSaveLogButtonsEnabled(true);  // as the change left them
+  const QString readOnly =
+      "The folder " + logs + " is read-only (" + Testing::permissionDeniedReason() + ")";
+  struct Route {
+    const char* name;
+    std::function<void()> save;
+    QString said;
+  };
+  const QList<Route> routes = {
+      {"Save Log", [this] { QTest::mouseClick(w->Main_PushButton_Save_Log, Qt::LeftButton); },
+       "Globals.SaveLogFile: Unable to write the log file " + log + ": " + readOnly},
+      {"Save Log As a new file in the folder",
+       [&] {
+         Testing::desktop().answerSaveFile(logs + "/copy.adi");
+         w->FileSaveLogAs_Action();
+       },
+       "Globals.SaveLogFile: Unable to write the log file " + logs + "/copy.adi: " + readOnly},
+  };
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.name);
+    Testing::desktop().clear();
+    {
+      Testing::ReadOnlyFolder locked(logs);
+      r.save();
+    }
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{r.said});
+    EXPECT_EQ(readFile(log), kLog);
+    EXPECT_EQ(QDir(logs).entryList(QDir::Files | QDir::Hidden), QStringList{"sprint.adi"});
+    EXPECT_EQ(Globals::G_Log_File_Name, log);
+    EXPECT_TRUE(Globals::G_Log_DB_Changed);
   }
 }
 
@@ -293,16 +398,32 @@ TEST_F(CommandsTest, LogsWhoseNamesDifferInLetterCaseAreTwoRecentLogs) {
   EXPECT_EQ(Globals::RecentLogs().entries(), QStringList({upper, lower, logFile}));
 }
 
+// A recent log that is gone, or is now something other than a regular file (said as such, and
+// never opened), is reported and stays in the list; the open log stays open.
 TEST_F(CommandsTest, AMissingRecentLogIsReportedAndStaysInTheList) {
   const QString gone = folder + "/gone.adi";
-  Globals::AddToRecentLogList(gone);
-  w->OpenRecentMenuItem_Action(gone);
-  EXPECT_EQ(Testing::desktop().messages(),
-            QStringList({"OpenRecentMenuItem.Action: Failed To Open Log File: " + gone}));
-  EXPECT_EQ(Globals::RecentLogs().entries(), QStringList({gone, logFile}));
-  EXPECT_TRUE(Globals::G_Log_DB.isSet());
-  EXPECT_EQ(Globals::G_Log_File_Name, logFile);
-  EXPECT_EQ(storedRows(), 2);
+  const QString fifo = folder + "/pipe.adi";
+  ASSERT_TRUE(Testing::makeNamedPipe(fifo));
+  const struct {
+    QString log;
+    QString said;
+  } cases[] = {
+      {gone, "OpenRecentMenuItem.Action: Failed To Open Log File: " + gone},
+      {fifo, "OpenRecentMenuItem.Action: Failed To Open Log File: " + fifo + "\n\n" +
+                 Testing::namedPipeText(fifo)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log.toStdString());
+    Testing::desktop().clear();
+    Globals::AddToRecentLogList(c.log);
+    w->OpenRecentMenuItem_Action(c.log);
+    EXPECT_EQ(Testing::desktop().messages(), QStringList({c.said}));
+    EXPECT_EQ(Globals::RecentLogs().entries().mid(0, 1), QStringList({c.log}));
+    EXPECT_TRUE(Globals::RecentLogs().entries().contains(logFile));
+    EXPECT_TRUE(Globals::G_Log_DB.isSet());
+    EXPECT_EQ(Globals::G_Log_File_Name, logFile);
+    EXPECT_EQ(storedRows(), 2);
+  }
 }
 
 TEST_F(CommandsTest, ClearRecentLogListKeepsOnlyTheNewestAfterOk) {

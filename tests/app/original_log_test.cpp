@@ -97,7 +97,7 @@ TEST_F(OriginalLog, TheFirstSaveKeepsTheOriginalAndSaysWhereOnce) {
   EXPECT_EQ(readFile(copy), kForeign);
   EXPECT_EQ(Testing::desktop().messages(),
             QStringList({"The file " + path +
-                         " holds fields, QSL answers or records that ZORVA Tallyrun does not keep; "
+                         " holds fields, QSL answers, records or comments that ZORVA Tallyrun does not keep; "
                          "saving writes only what it keeps.\n\nThe file as it was before the save "
                          "is kept, unchanged, as:\n\n" + copy}));
   EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORVA Tallyrun"));
@@ -443,7 +443,7 @@ TEST_F(OriginalLog, AFileChangedOnDiskSinceItWasReadIsKeptBeforeTheSave) {
       {"a contact removed", [&] { writeFile(logFile, kLog.left(kLog.indexOf("<EOR>") + 6)); }, true},
       {"a contact of another logger, with a field of its own",
        [&] { writeFile(logFile, withForeign); }, true,
-       " The file also holds fields, QSL answers or records that ZORVA Tallyrun does not keep."},
+       " The file also holds fields, QSL answers, records or comments that ZORVA Tallyrun does not keep."},
       {"the same bytes written again", [&] { writeFile(logFile, kLog); }, false},
   };
   for (const Case& c : cases) {

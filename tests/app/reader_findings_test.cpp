@@ -105,6 +105,68 @@ TEST_F(ReaderFindings, WhatOpenAndMergeDropOrChangeIsNamedOnceAndTheFileIsKeptBe
   }
 }
 
+// Comments outside the fields, as LoTW writes them after its values ("<MY_STATE:2>WI //
+// Wisconsin") and as people put them between records or after the last one: opening says
+// nothing, since no contact loses anything, but the file holds text the log will not write back,
+// so the first save over it keeps it byte for byte, once.
+TEST_F(ReaderFindings, CommentsAreNotNamedAndTheFirstSaveKeepsTheFile) {
+  const QByteArray lotwRecord =
+      "<APP_LoTW_OWNCALL:5>K1ABC\n<STATION_CALLSIGN:5>K1ABC\n<MY_STATE:2>WI // Wisconsin\n"
+      "<CALL:%1>%2\n<BAND:3>40M\n<FREQ:7>7.04100\n<MODE:2>CW\n<QSO_DATE:8>20261215\n"
+      "<TIME_ON:6>%3\n<APP_LoTW_QSO_TIMESTAMP:20>2026-12-15T12:00:00Z // QSO Date & Time; "
+      "ISO-8601\n<QSL_RCVD:1>Y\n<QSLRDATE:8>20240228 // QSL received date\n<eor>\n\n";
+  const auto lotw = [&](const char* call, const char* time) {
+    return QString::fromLatin1(lotwRecord).arg(qstrlen(call)).arg(call, time).toLatin1();
+  };
+  const QByteArray contact = "<QSO_DATE:8>20261215<BAND:3>40M<MODE:2>CW<EOR>\n";
+  struct Case {
+    const char* name;
+    QByteArray text;
+    QStringList calls;  // as listed, by date and time
+  };
+  const QList<Case> cases = {
+      {"a LoTW report",
+       "ARRL Logbook of the World Status Report\n<PROGRAMID:4>LoTW\n<eoh>\n\n" +
+           lotw("W1AW", "120000") + lotw("K2BB", "130000") + "<APP_LoTW_EOF>\n",
+       {"W1AW", "K2BB"}},
+      {"a note after the last record",
+       "Sprint log\n<EOH>\n<CALL:4>W1AW<TIME_ON:6>120000" + contact + "<CALL:4>K2BB<TIME_ON:6>130000" +
+           contact + "Sprint 2024 - 2 QSOs - claimed score 4 - signed K1AB\n",
+       {"W1AW", "K2BB"}},
+      {"comment lines between records and fields",
+       "Sprint log\n<EOH>\n# first hour\n<CALL:4>W1AW<TIME_ON:6>120000" + contact +
+           "# second hour\n<CALL:4>K2BB\n; worked on 40\n<TIME_ON:6>130000" + contact,
+       {"W1AW", "K2BB"}},
+      {"a record without a field",
+       "Sprint log\n<EOH>\n<CALL:4>W1AW<TIME_ON:6>120000" + contact + "end of the sprint <EOR>\n",
+       {"W1AW"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = folder + QStringLiteral("/commented %1.adi").arg(++n);
+    writeFile(path, c.text);
+    openWithTheMenu(path);
+    EXPECT_EQ(column(w, 5), c.calls);
+    EXPECT_TRUE(Testing::desktop().messages().isEmpty())
+        << Testing::desktop().lastMessage().toStdString();
+
+    // The first save keeps the file as it was; the next save has nothing more to keep.
+    changeLog();
+    w->FileSaveLog_Action();
+    ASSERT_EQ(kept().size(), 1);
+    EXPECT_EQ(readFile(folder + "/Backups/Originals/" + kept()[0]), c.text);
+    EXPECT_EQ(messagesNaming("Originals").size(), 1);
+    EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORVA Tallyrun"));
+    Testing::desktop().clear();
+    changeLog();
+    w->FileSaveLog_Action();
+    EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+    EXPECT_EQ(kept().size(), 1);
+    QDir(folder + "/Backups/Originals").removeRecursively();
+  }
+}
+
 // A log saved under a name that holds markup, reopened by the next start: its own contacts
 // only, however often it is saved and reopened.
 TEST_F(ReaderFindings, ALogSavedUnderANameHoldingMarkupReopensWithItsOwnContacts) {
@@ -130,8 +192,8 @@ TEST_F(ReaderFindings, ALogSavedUnderANameHoldingMarkupReopensWithItsOwnContacts
   }
 }
 
-// A log saved in UTF-16 by another program is refused for its encoding, and no log is left
-// open under its name.
+// A log saved in UTF-16 by another program is refused for its encoding, which the message
+// names, and no log is left open under its name.
 TEST_F(ReaderFindings, OpeningAUtf16LogSaysItsEncodingIsNotRead) {
   const QString path = folder + "/wide.adi";
   QStringEncoder encode(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
@@ -140,7 +202,8 @@ TEST_F(ReaderFindings, OpeningAUtf16LogSaysItsEncodingIsNotRead) {
   w->FileOpenLogFile_Action();
   EXPECT_EQ(Testing::desktop().messages(),
             QStringList({"LoadLogFile: Invalid ADIF File format - The file is not in a text "
-                         "encoding ZORVA Tallyrun reads (UTF-8 or Latin-1)"}));
+                         "encoding ZORVA Tallyrun reads (UTF-8 or Latin-1): it is in UTF-16 "
+                         "(little-endian)."}));
   EXPECT_FALSE(Globals::G_Log_DB.isSet());
   EXPECT_NE(Globals::G_Log_File_Name, path);
 }

@@ -23,7 +23,9 @@
 #include "platform/atomicfile.h"
 #include "roster/roster.h"
 #include "settings/recentlogs.h"
+#include "support/named_pipe.h"
 #include "support/open_file.h"
+#include "support/read_only_folder.h"
 #include "support/window_helpers.h"
 #include "tools/noteswindow.h"
 
@@ -452,17 +454,68 @@ TEST_F(AppTest, AFileInPlaceOfTheDataFolderEndsTheProgram) {
   EXPECT_EQ(readFile(Testing::homeDir() + "/Documents/ZORVALogger"), "not a folder");
 }
 
+// A last log that is gone, or that is something other than a regular file (never opened: a
+// named pipe would wait for a writer for good), is reported, with what it is, and forgotten.
 TEST_F(AppTest, LastLogThatNoLongerExistsIsReportedAndForgotten) {
   const QString folder = Testing::makeDataFolder();
-  writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: " + folder + "/gone.adi\n");
-  Main* w = startRun();
-  ASSERT_TRUE(w);
-  const QStringList m = Testing::desktop().messages();
-  ASSERT_EQ(m.size(), 2);
-  EXPECT_EQ(m[0], "Main.Open: Last Log File " + folder + "/gone.adi Failed to Open.");
-  EXPECT_EQ(m[1], "Main.Open - " + kNoMembersParagraph + "\n\n" + kNoLogParagraph);
-  EXPECT_TRUE(Globals::G_Log_File_Name.isEmpty());
-  EXPECT_FALSE(w->Main_PushButton_Start_Logging->isEnabled());
+  const QString fifo = folder + "/pipe.adi";
+  ASSERT_TRUE(Testing::makeNamedPipe(fifo));
+  const struct {
+    QString log;
+    QString said;
+  } cases[] = {
+      {folder + "/gone.adi", "Main.Open: Last Log File " + folder + "/gone.adi Failed to Open."},
+      {fifo, "Main.Open: Last Log File " + fifo + " Failed to Open.\n\n" +
+                 Testing::namedPipeText(fifo)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log.toStdString());
+    Testing::desktop().clear();
+    writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: " + c.log + "\n");
+    Main* w = startRun();
+    ASSERT_TRUE(w);
+    const QStringList m = Testing::desktop().messages();
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_EQ(m[0], c.said);
+    EXPECT_EQ(m[1], "Main.Open - " + kNoMembersParagraph + "\n\n" + kNoLogParagraph);
+    EXPECT_TRUE(Globals::G_Log_File_Name.isEmpty());
+    EXPECT_FALSE(w->Main_PushButton_Start_Logging->isEnabled());
+    endRun();
+    Globals::ResetState();
+  }
+}
+
+// A data folder in which nothing can be made: the program starts, and says once, at start-up,
+// that the folder cannot be written and why - not first when a log fails to open.
+TEST_F(AppTest, ADataFolderThatCannotBeWrittenIsSaidOnceAtStartUp) {
+  const QString folder = Testing::makeDataFolder();
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Key Type: Straight Key\n");
+  Main* w = nullptr;
+  {
+    Testing::ReadOnlyFolder readOnly(folder);
+    w = startRun();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->startupEndedEarly());
+    const QStringList m = Testing::desktop().messages();
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_EQ(m[0], "Main.Open: The data folder " + folder + " cannot be written: " +
+                        Testing::permissionDeniedReason() +
+                        ".\n\nNo log can be opened or created, and no setting is saved, until "
+                        "files can be made in it.");
+    EXPECT_EQ(m[1], "Main.Open - " + kNoMembersParagraph + "\n\n" + kNoLogParagraph);
+
+    // Opening a log then fails with its own message; the cause is not said again.
+    Testing::desktop().clear();
+    const QString log = Testing::homeDir() + "/sprint.adi";
+    writeFile(log, "Sprint\n<EOH>\n<CALL:4>W1AW<EOR>\n");
+    Testing::desktop().answerOpenFile(log);
+    w->FileOpenLogFile_Action();
+    EXPECT_FALSE(Globals::G_Log_DB.isSet());
+    EXPECT_EQ(Testing::desktop().messages().size(), 1);
+    EXPECT_FALSE(Testing::desktop().lastMessage().contains("cannot be written"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"ZORVA Tallyrun.ini"}));
+  }
 }
 
 TEST_F(AppTest, LeftOverWorkingDatabaseDeclinedStartsWithNoLog) {

@@ -14,6 +14,7 @@
 #include "logstore/backupworker.h"
 #include "logstore/logdb.h"
 #include "logstore_fixture.h"
+#include "support/named_pipe.h"
 
 using namespace LogStoreTest;
 using Globals::G_Log_DB;
@@ -215,11 +216,10 @@ TEST_F(AdifReader, ValueNeverRunsAcrossTheEndOfItsRecord) {
 
 // A record without "<EOR>", or with no field the reader can read, is left out, as are fields
 // written without a length; a record run into the next for want of its "<EOR>" keeps the last
-// value of each field, text outside the fields is passed over and a frequency is rounded to the
-// hertz. Once the reading is done, one message says how many and names the records by their
-// calls (or places), and the file counts as holding more than the log keeps. Blanks and line
-// ends between fields, and text between records, are no part of a contact. Loading and merging
-// alike.
+// value of each field, text that runs on from a value is passed over and a frequency is rounded
+// to the hertz. Once the reading is done, one message says how many and names the records by
+// their calls (or places), and the file counts as holding more than the log keeps. Blanks and
+// line ends between fields are no part of a contact. Loading and merging alike.
 TEST_F(AdifReader, WhatIsLeftOutIsSaidOnceWithTheCallsThatCanBeRead) {
   const QString said = "LoadLogFile: %1 of %2 could not be read and %3 been left out: a record "
                        "must end with <EOR> and hold fields written as <NAME:length>value.\n\n"
@@ -228,8 +228,8 @@ TEST_F(AdifReader, WhatIsLeftOutIsSaidOnceWithTheCallsThatCanBeRead) {
   const QString twice = " a field twice, as a record without <EOR> that runs into the next one "
                         "does: only the last value of each field has been kept, in one contact."
                         "\n\nContacts concerned: ";
-  const QString outside = " text outside the fields (past a field's declared length, or without "
-                          "a tag), which could not be read and has been left out.\n\nContacts "
+  const QString outside = " text that runs on from a value past its field's declared length, "
+                          "which could not be read and has been left out.\n\nContacts "
                           "concerned: ";
   QByteArray manyCalls;
   QStringList twenty;
@@ -281,12 +281,16 @@ TEST_F(AdifReader, WhatIsLeftOutIsSaidOnceWithTheCallsThatCanBeRead) {
        "<CALL:4>K1AB<NAME:3>Bob<NAME:3>Rob<EOR>\n<CALL:4>W2XY<NAME:3>Bob<NAME:3>Bob<EOR>\n"
        "<CALL:4>N3QQ<BAND:3>40M<CALL:4>W4ZZ<BAND:3>20M<CALL:4>K5YY<EOR>\n", 3,
        "LoadLogFile: 2 records of %1 give" + twice + "K1AB; N3QQ, W4ZZ and K5YY." + unchanged},
-      {"text past a declared length, and text without a tag",
+      // Text that runs on from a value with no blank between; a comment before it in the same
+      // record hides nothing.
+      {"text past a declared length",
        "<CALL:4>W2TSX<QSO_DATE:8>20261215<EOR>\n<CALL:4>K1AB<NAME:4>JOHNNY\n<EOR>\n"
-       "QSO_DATE:8>20261215<CALL:4>N3QQ<EOR>\n<BAND:3>20M<COMMENT:2>ok, see QSL card via bureau<EOR>\n", 4,
+       "QSO_DATE:8>20261215<CALL:4>N3QQ<EOR>\n"
+       "<BAND:3>20M // first\n<COMMENT:2>ok, see QSL card via bureau<EOR>\n"
+       "<CALL:4>K5YY // note\n<COMMENT:3>tnxX <EOR>\n", 5,
        "LoadLogFile: 4 records of %1 hold" + outside +
-           "W2TS (\"X\"); K1AB (\"NY\"); N3QQ (\"QSO_DATE:8>20261215\"); record 4 (\", see QSL "
-           "card via b...\")." + unchanged},
+           "W2TS (\"X\"); K1AB (\"NY\"); record 4 (\", see QSL card via b...\"); K5YY "
+           "(\"X\")." + unchanged},
       {"frequencies with more than six decimals",
        "<CALL:4>K1AB<FREQ:10>14.0255557<EOR>\n<CALL:4>W2XY<FREQ:9>7.0300000<EOR>\n"
        "<FREQ:12>7.03000005e0<EOR>\n<CALL:4>N3QQ<FREQ:6>7.0305<EOR>\n", 4,
@@ -302,10 +306,8 @@ TEST_F(AdifReader, WhatIsLeftOutIsSaidOnceWithTheCallsThatCanBeRead) {
                              "holds" + outside + "K1AB (\"X\").\n\n1 frequency with more than "
                              "six decimals has been rounded to the hertz.\n\nContacts "
                              "concerned: K1AB.\n\nThe file")},
-      // Blanks and line ends between fields, text between records, nothing between two markers,
-      // a marker that carries nothing.
-      {"nothing that holds a contact",
-       "<CALL:4>K1AB \r\n\t<BAND:3>20M  \n<EOR>\nend of log\n<EOR><eor>\n<APP_LoTW_EOF>\n", 1, ""},
+      // Blanks and line ends between fields and records.
+      {"nothing outside the fields", "\n<CALL:4>K1AB \r\n\t<BAND:3>20M  \n<EOR>\r\n\n<CALL:4>W2XY<EOR>\n", 2, ""},
   };
   for (bool merge : {false, true}) {
     for (const Case& c : cases) {
@@ -338,6 +340,124 @@ TEST_F(AdifReader, RecordsItNamesKeepWhatTheirLengthsDeclare) {
                  {{"Log_CALL", "W2XY"}, {"Log_TIME_ON", "130000"}, {"Log_BAND", "40M"}},
                  {{"Log_CALL", null}, {"Log_QSO_DATE", "20261215"}},
                  {{"Log_FREQ", "14.025556"}, {"Log_BAND", "20M"}}});
+}
+
+// Text outside the fields that does not run on from a value is a comment: LoTW's
+// "<MY_STATE:2>WI // Wisconsin", comment lines between fields or records, a note before the
+// first or after the last record, a record without a field. No contact loses anything, so
+// nothing is said, and every value is read as declared; but the log's file will not hold the
+// comment again, so the file counts as holding more than the log keeps.
+TEST_F(AdifReader, CommentsOutsideTheFieldsAreNotNamedButTheFileHoldsMore) {
+  const QByteArray w1aw = "<CALL:4>W1AW<STATE:2>CT<EOR>\n";
+  struct Case {
+    const char* name;
+    QByteArray records;
+  };
+  const QList<Case> cases = {
+      {"a comment after a value and a blank", "<CALL:4>W1AW<STATE:2>CT // Connecticut\n<EOR>\n"},
+      {"a comment after a value and a tab", "<CALL:4>W1AW\t(portable)<STATE:2>CT<EOR>\n"},
+      {"a comment line between fields", "<CALL:4>W1AW\n# second hour\n<STATE:2>CT<EOR>\n"},
+      {"a comment line between records", w1aw + "// second hour\n" + w1aw},
+      {"a note before the first record", "Sprint 2024\n" + w1aw},
+      {"a note after the last record",
+       w1aw + "Sprint 2024 - 2 QSOs - claimed score 4 - signed K1AB\n"},
+      {"a record without a field", w1aw + "end of log <EOR>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::desktop().clear();
+    ASSERT_TRUE(loadRecords(c.records));
+    const QList<StoredRow> rows = storedRows();
+    ASSERT_GE(rows.size(), 1);
+    for (const StoredRow& row : rows) {
+      EXPECT_EQ(column(row, "Log_CALL"), "W1AW");
+      EXPECT_EQ(column(row, "Log_STATE"), "CT");
+    }
+    EXPECT_TRUE(Testing::desktop().messages().isEmpty())
+        << Testing::desktop().lastMessage().toStdString();
+    for (bool firstFindingOnly : {true, false})
+      EXPECT_TRUE(Globals::ScanAdifText(adif(c.records), firstFindingOnly).heldMoreThanKept);
+  }
+  // Blanks and line ends alone between and around the records are no comment, nor are an empty
+  // record and a tag that carry nothing; and a text without "<EOH>" and without a field holds
+  // nothing of a log, whatever it says.
+  EXPECT_FALSE(Globals::ScanAdifText(
+                   adif("\r\n" + w1aw + "\t\n" + w1aw + "  \n<EOR> <eor>\n<APP_LoTW_EOF>\n"), true)
+                   .heldMoreThanKept);
+  EXPECT_FALSE(Globals::ScanAdifText("Notes\n\nSprint 2024 - claimed score 4 <EOR>\n", true)
+                   .heldMoreThanKept);
+}
+
+// A declared length taken as it is (it ends where a field, an "<EOR>" or the file's end begins)
+// that runs over whole records takes them into its value: each such record is counted and named
+// (by its call, else by its place), and the file counts as holding more than the log keeps. A
+// value the program wrote holding "<EOR>" takes no record. However many records a length runs
+// over, each byte is walked a few times at most.
+TEST_F(AdifReader, ALengthThatRunsOverWholeRecordsNamesEachOfThem) {
+  const auto record = [](int i) {
+    return "<CALL:5>K" + QByteArray::number(i).rightJustified(4, '0') +
+           "<QSO_DATE:8>20261215<TIME_ON:4>1200<COMMENT:3>tnx<EOR>\n";
+  };
+  // 1,600 records whose first comment declares 9,000,000 bytes, which end inside 10 MB of blanks
+  // at the end of the file.
+  QByteArray swallowed = record(0).replace("<COMMENT:3>", "<COMMENT:9000000>");
+  for (int i = 1; i < 1600; ++i) swallowed += record(i);
+  swallowed += QByteArray(10'000'000, ' ');
+  QStringList twenty;
+  for (int i = 1; i <= 20; ++i) twenty << "K" + QString::number(i).rightJustified(4, '0');
+
+  const QString inside = " inside the value of a field before them, whose declared length runs "
+                         "over them: they have not been read as contacts.\n\nContacts concerned: ";
+  const QString unchanged = "\n\nThe file itself is unchanged.";
+  struct Case {
+    const char* name;
+    QByteArray records;
+    QStringList stored;  // the calls stored
+    QString message;     // %1 stands for the file
+  };
+  const QList<Case> cases = {
+      {"a length into the blanks at the file's end", swallowed, {},
+       "LoadLogFile: 1 record of %1 could not be read and has been left out: a record must end "
+       "with <EOR> and hold fields written as <NAME:length>value.\n\nLeft out: K0000.\n\n1599 "
+       "records stand" + inside + twenty.join(", ") + " and 1579 more." + unchanged},
+      // Record 1's comment ends right before record 5's "<EOR>": records 2 to 4 and the fields of
+      // record 5 are in it; record 3 gives no call.
+      {"a length that ends right before a later record's <EOR>",
+       "<CALL:4>K1AB<COMMENT:" +
+           QByteArray::number(QByteArray("tnx<EOR>\n<CALL:4>W2XY<EOR>\n<NAME:3>Bob<EOR>\n"
+                                         "<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY").size()) +
+           ">tnx<EOR>\n<CALL:4>W2XY<EOR>\n<NAME:3>Bob<EOR>\n<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY<EOR>\n"
+           "<CALL:4>W6ZZ<EOR>\n<NAME:3>Sue<EOR>\n",
+       {"K1AB", "W6ZZ", ""},
+       "LoadLogFile: 4 records of %1 stand" + inside + "W2XY, record 3, N3QQ, K5YY." + unchanged},
+      // A record inside whose own field declares a length far past the file hides none after it.
+      {"a record inside with a length of its own past the file's end",
+       "<CALL:4>K1AB<COMMENT:" +
+           QByteArray::number(QByteArray("tnx<EOR>\n<CALL:4>W2XY<NAME:999999999>Bob<EOR>\n"
+                                         "<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY").size()) +
+           ">tnx<EOR>\n<CALL:4>W2XY<NAME:999999999>Bob<EOR>\n<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY<EOR>\n",
+       {"K1AB"},
+       "LoadLogFile: 3 records of %1 stand" + inside + "W2XY, N3QQ, K5YY." + unchanged},
+      {"values the program wrote holding <EOR>",
+       "<CALL:4>K1AB<COMMENT:20>QSL via <EOR> bureau<NAME:16><NAME:3>Bob<EOR>\n<EOR>\n"
+       "<CALL:4>W2XY<COMMENT:5><EOR>\n<EOR>\n",
+       {"K1AB", "W2XY"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::desktop().clear();
+    const QByteArray text = adif(c.records);
+    const QString path = writeFile("log.adi", text);
+    openLog();
+    ASSERT_TRUE(LoadLogFile(path, false));
+    QStringList calls;
+    for (const StoredRow& row : storedRows()) calls << column(row, "Log_CALL").value_or("");
+    EXPECT_EQ(calls, c.stored);
+    EXPECT_EQ(Testing::desktop().messages(),
+              c.message.isEmpty() ? QStringList() : QStringList({c.message.arg(path)}));
+    EXPECT_LE(Globals::LastReadingValueWalk(), 4 * text.size());
+    EXPECT_EQ(Globals::ScanAdifText(text, true).heldMoreThanKept, !c.message.isEmpty());
+  }
 }
 
 // Values that look like markup, "<EOR>" above all, come back exactly as they were stored, in a
@@ -549,9 +669,9 @@ TEST_F(AdifReader, DatabaseRefusalStopsTheReading) {
 }
 
 // A file without "<EOH>", and one in an encoding the reader does not read (UTF-16 with or
-// without its byte-order mark, UTF-32), which is said as such rather than as a missing "<EOH>":
-// a merge changes nothing, a load opens no log, and a save over the file would keep it first.
-// UTF-8 with a byte-order mark reads.
+// without its byte-order mark, UTF-32), which is said as such, naming the encoding found, rather
+// than as a missing "<EOH>": a merge changes nothing, a load opens no log, and a save over the
+// file would keep it first. UTF-8 with a byte-order mark reads.
 TEST_F(AdifReader, RefusedOrMissingFile) {
   const QString noHeader = writeFile("plain.adi", "<CALL:4>K1AB<EOR>\n");
   const QString kNoEoh = "LoadLogFile: Invalid ADIF File format - No End-of-Header <EOH> Tag found";
@@ -560,24 +680,36 @@ TEST_F(AdifReader, RefusedOrMissingFile) {
   const QString kOpen = "Globals.LoadLogFile: ADIF log file failed to open !!!";
   QList<std::pair<QString, QString>> refused = {{noHeader, kNoEoh}};
   const QString log = QString::fromUtf8(adif("<CALL:4>K1AB<NAME:5>Zoë!<EOR>\n"));
-  for (const auto& [name, encoding, byteOrderMark] :
-       {std::tuple{"utf16le-bom.adi", QStringConverter::Utf16LE, true},
-        {"utf16be-bom.adi", QStringConverter::Utf16BE, true},
-        {"utf16le.adi", QStringConverter::Utf16LE, false},
-        {"utf16be.adi", QStringConverter::Utf16BE, false},
-        {"utf32le-bom.adi", QStringConverter::Utf32LE, true}}) {
+  for (const auto& [name, encoding, byteOrderMark, found] :
+       {std::tuple{"utf16le-bom.adi", QStringConverter::Utf16LE, true, "UTF-16 (little-endian)"},
+        {"utf16be-bom.adi", QStringConverter::Utf16BE, true, "UTF-16 (big-endian)"},
+        {"utf16le.adi", QStringConverter::Utf16LE, false, "UTF-16 (little-endian)"},
+        {"utf16be.adi", QStringConverter::Utf16BE, false, "UTF-16 (big-endian)"},
+        {"utf32le-bom.adi", QStringConverter::Utf32LE, true, "UTF-32 (little-endian)"},
+        {"utf32le.adi", QStringConverter::Utf32LE, false, "UTF-32 (little-endian)"},
+        {"utf32be.adi", QStringConverter::Utf32BE, false, "UTF-32 (big-endian)"}}) {
     QStringEncoder encode(encoding, byteOrderMark ? QStringConverter::Flag::WriteBom
                                                   : QStringConverter::Flag::Default);
-    refused.append({writeFile(name, encode(log)), kNotText});
+    refused.append({writeFile(name, encode(log)), kNotText + ": it is in " + found + "."});
   }
+  // Bytes that are no text in any encoding are said to be in none the reader reads.
+  refused.append({writeFile("picture.adi", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20)),
+                  kNotText});
 
   // Merge: the open log stays as it was.
   openLog();
   insertRow({{"Log_DB_Key", "0"}, {"Log_CALL", "W1AW"}});
   window.refillLogList();
   QList<std::pair<QString, QString>> merged = refused;
+  // What is there but no regular file is never opened (a named pipe would wait for a writer
+  // for good), and the message says what it is.
+  const QString fifo = data + "/in/pipe.adi";
+  ASSERT_TRUE(Testing::makeNamedPipe(fifo));
   merged << std::pair{data + "/missing.adi", kOpen} << std::pair{QString(), kOpen}
-         << std::pair{data, kOpen};
+         << std::pair{data, kOpen + "\n\n" + data + " is not a regular file: it is a folder."}
+         << std::pair{fifo, kOpen + "\n\n" + Testing::namedPipeText(fifo)}
+         << std::pair{QString("/dev/null"),
+                      kOpen + "\n\n/dev/null is not a regular file: it is a character device."};
   for (const auto& [file, message] : merged) {
     SCOPED_TRACE(file.toStdString());
     Testing::desktop().clear();

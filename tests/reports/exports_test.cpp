@@ -393,6 +393,32 @@ TEST_F(ReportsTest, FileThatCannotBeMadeOrIsTheProgramsOwnIsNotWritten) {
   }
 }
 
+// An export replaces the chosen file whole: an ADIF log there, this program's own included, is
+// kept under Backups/Originals first, once for each content, and each export names the copy.
+TEST_F(ReportsTest, AnExportOverAnAdifLogKeepsTheLogFirst) {
+  Globals::G_My_Callsign = "Q0AA";
+  w->FileSaveLog_Action();
+  const QByteArray ownLog = readFile(logFile);
+  const QString originals = folder + "/Backups/Originals";
+  const QString copy = originals + "/old-scorepost before saving 2026-12-16 12.00.00Z.adi";
+  for (const ExportCase& c : exportCases()) {
+    SCOPED_TRACE(c.name);
+    const QString target = out + "/old-" + c.name + ".adi";
+    writeFile(target, ownLog);
+    Testing::desktop().clear();
+    Testing::desktop().answerSaveFile(target);
+    choose((w->*c.entry)());
+    const QStringList m = Testing::desktop().messages();
+    ASSERT_FALSE(m.isEmpty());
+    EXPECT_TRUE(m[0].startsWith("The file " + target + " is an ADIF log file;")) << m[0].toStdString();
+    EXPECT_TRUE(m[0].endsWith(":\n\n" + copy)) << m[0].toStdString();
+    EXPECT_FALSE(readFile(target).contains("<EOH>"));
+    EXPECT_EQ(QDir(originals).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QFileInfo(copy).fileName()}));
+    EXPECT_EQ(readFile(copy), ownLog);
+  }
+}
+
 TEST_F(ReportsTest, FullDiskKeepsTheOldFileAndReportsTheWrite) {
   Globals::G_My_Callsign = "Q0AA";
   for (const ExportCase& c : exportCases()) {

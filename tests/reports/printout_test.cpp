@@ -15,6 +15,7 @@
 #include "reports/printout.h"
 #include "reports_fixture.h"
 #include "support/disk_full.h"
+#include "support/read_only_folder.h"
 
 using namespace ReportsTesting;
 using LogPrintout::Contact;
@@ -331,4 +332,74 @@ TEST_F(PrintTest, APrintToFileGoesThroughTheChecksOfEveryFileTheProgramWrites) {
     EXPECT_EQ(q.value(0).toInt(), 6);
   }
   QSqlDatabase::removeDatabase("printed-copy");
+}
+
+// A PDF replaces an ADIF file whole, whoever wrote it: this program's own log of last year, which
+// holds nothing the program would not write back, is kept under Backups/Originals before the
+// printout lands, every time, and the message names the copy - the one just made, or one with
+// the same bytes kept before under another log's name. A copy that cannot be made stops the
+// printout with the file as it was.
+TEST_F(PrintTest, APrintoutOverAnAdifLogKeepsTheLogFirstEveryTime) {
+  const QString originals = folder + "/Backups/Originals";
+  const QString copy = originals + "/last year before saving 2026-12-16 12.00.00Z.adi";
+  const auto kept = [&] { return QDir(originals).entryList(QDir::Files | QDir::Hidden); };
+  const auto replacedText = [](const QString& file) {
+    return "The file " + file + " is an ADIF log file; the file written now replaces it whole.";
+  };
+  // A log as this program writes it.
+  w->FileSaveLog_Action();
+  const QByteArray ownLog = readFile(logFile);
+  ASSERT_TRUE(ownLog.startsWith("ADIF Log Created by ZORVA Tallyrun"));
+  const QString lastYear = out + "/last year.adi";
+  writeFile(lastYear, ownLog);
+
+  // Nowhere to keep the copy: nothing is printed, and the file stays.
+  Globals::WaitForBackup();
+  ASSERT_TRUE(QFileInfo(folder + "/Backups").isDir());
+  {
+    Testing::ReadOnlyFolder readOnly(folder + "/Backups");
+    Testing::desktop().clear();
+    Testing::desktop().answerPrint(true, lastYear);
+    choose(w->FilePrintLog());
+  }
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList({"Main.FilePrintLog: Unable to keep a copy of the original log file " +
+                         lastYear + " in " + originals + ": " + Testing::permissionDeniedReason() +
+                         "\n\nNothing has been written; the file is unchanged."}));
+  EXPECT_EQ(readFile(lastYear), ownLog);
+
+  struct Case {
+    const char* what;
+    QString file;
+    QByteArray before;
+    QStringList said;
+    QStringList keptAfter;
+  };
+  const QString club = out + "/club.adi", notes = out + "/notes.txt";
+  const QByteArray header = "Sprint notes\n<EOH>\n";
+  const QList<Case> cases = {
+      {"the program's own log", lastYear, ownLog,
+       {replacedText(lastYear) + "\n\nThe file as it was is kept, unchanged, as:\n\n" + copy},
+       {"last year before saving 2026-12-16 12.00.00Z.adi"}},
+      {"the same bytes under another log's name", club, ownLog,
+       {replacedText(club) + "\n\nA copy with the same content was kept before, unchanged, "
+                             "as:\n\n" + copy},
+       {"last year before saving 2026-12-16 12.00.00Z.adi"}},
+      {"an ADIF text under another ending", notes, header,
+       {replacedText(notes) + "\n\nThe file as it was is kept, unchanged, as:\n\n" + originals +
+        "/notes before saving 2026-12-16 12.00.00Z.adi"},
+       {"last year before saving 2026-12-16 12.00.00Z.adi",
+        "notes before saving 2026-12-16 12.00.00Z.adi"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(c.file, c.before);
+    Testing::desktop().clear();
+    Testing::desktop().answerPrint(true, c.file);
+    choose(w->FilePrintLog());
+    EXPECT_EQ(Testing::desktop().messages(), c.said);
+    EXPECT_EQ(pdfPages(c.file), 1);
+    EXPECT_EQ(kept(), c.keptAfter);
+    EXPECT_EQ(readFile(originals + "/" + c.keptAfter.last()), c.before);
+  }
 }

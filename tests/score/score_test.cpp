@@ -72,14 +72,20 @@ class Score : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Score, WithoutAnOpenLogNothingChanges) {
+// Without an open log no figure stays on screen: every field is emptied, whatever the multiplier,
+// and the SPC details window lists nothing.
+TEST_F(Score, WithoutAnOpenLogEveryFieldIsEmptied) {
   for (F f : {F::QsoCount, F::MbrQsoCount, F::QsoPoints, F::SpcCount, F::RawScore, F::SprintScore})
     view.fields[f] = QStringLiteral("7");
+  details.spcs = {QStringLiteral("CT")};
   G_SPCDetails_Window_Open = true;
+  G_Bonus_Mult = 2.0;
   UpdateSprintStats();
-  EXPECT_EQ(view.all(), QStringList({"7", "7", "7", "7", "7", "7"}));
-  EXPECT_TRUE(view.order.isEmpty());
-  EXPECT_TRUE(details.log.isEmpty());
+  EXPECT_EQ(view.all(), QStringList({"", "", "", "", "", ""}));
+  EXPECT_TRUE(details.spcs.isEmpty());
+  EXPECT_EQ(details.log, QStringList({"update", "repaint"}));
+  G_SPCDetails_Window_Open = false;
+  G_Bonus_Mult = 0.0;
 }
 
 TEST_F(Score, AnEmptyLogShowsSixEmptyFieldsWhateverTheMultiplier) {
