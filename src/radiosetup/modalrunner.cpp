@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "platform/modal.h"
+
 namespace RadioSetupDialogs {
 
 namespace {
@@ -18,11 +20,13 @@ void runModal(QDialog* dialog) {
   QPointer<QDialog> shown(dialog);
   dialog->setWindowModality(Qt::ApplicationModal);
   if (const ModalDriver& drive = driver()) {
+    // The driver stands in for the dialog's event loop, and windows are kept as in that loop.
+    const Platform::DeletionHold hold;
     dialog->show();
     drive(*dialog);
     if (shown && shown->isVisible()) shown->close();
   } else {
-    dialog->exec();
+    Platform::execModal(*dialog);
   }
   delete shown.data();
 }

@@ -2,9 +2,14 @@
 // loads, where it stands, what closing keeps, and the main window's hooks.
 
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
 
 #include "program/registration.h"
 #include "radiosetup_fixture.h"
+#include "support/modal_answerer.h"
+#include "support/nested_loops.h"
 
 using namespace SetupTesting;
 using namespace Globals;
@@ -251,4 +256,63 @@ TEST_F(RadioSetupTest, TheMainWindowOpensTheWindowOnceAndClosesItWhenItCloses) {
   settle();
   EXPECT_FALSE(RadioSetup::ifOpen());
   EXPECT_FALSE(G_RadioSetup_Window_Open);
+}
+
+TEST_F(RadioSetupTest, ASetupWindowClosedWhileItsDialogWaitsGoesOnlyOnceThePressHasReturned) {
+  // The setup window's dialogs run their own loop here, as on the desktop, and the setup window
+  // closes while one is up.
+  struct Case {
+    const char* name;
+    bool editor;  // the configuration editor from its menu, else the naming from Open Port
+  };
+  const Case cases[] = {{"the naming", false}, {"the configuration editor", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.editor) AddRadioConfig(config("A", "Elecraft K3", "ttyRADIO"));
+    QPointer<RadioSetup> w = openSetup();
+    ASSERT_TRUE(w);
+    if (!c.editor) {
+      pick(w->RadioSetup_PopupMenu_RadioModel, "Elecraft K3");
+      pick(w->RadioSetup_PopupMenu_CommPort, "ttyRADIO");
+    }
+    Testing::DeletionWatch watch(w);
+
+    RadioSetupDialogs::setModalDriver({});
+    int ticks = 0;
+    QPointer<QDialog> shown;
+    Testing::ModalAnswerer answerer([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QDialog*>(modal);
+      if (!dialog || (shown && dialog != shown)) return;
+      shown = dialog;
+      if (++ticks == 1) {
+        QTimer::singleShot(0, [&] {
+          if (w) w->close();
+        });
+      } else if (ticks == 4) {
+        QTimer::singleShot(0, [&] {
+          if (shown) shown->reject();
+        });
+      }
+    });
+    if (c.editor) {
+      clickMenuTitle(w->menu(), w->menu()->EditMenu());
+      QMenu* menu = w->menu()->EditMenu();
+      QTest::mouseClick(menu, Qt::LeftButton, {},
+                        menu->actionGeometry(w->EditConfigurations()).center());
+    } else {
+      QTest::mouseClick(w->RadioSetup_PushButton_OpenRadioPort, Qt::LeftButton);
+    }
+    watch.waiting = false;
+    RadioSetupDialogs::setModalDriver([this](QDialog& d) { playDialog(d); });
+
+    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(watch.whileWaiting, 0);
+    EXPECT_TRUE(w);
+    settle();
+    EXPECT_FALSE(w);
+    EXPECT_EQ(watch.deleted, 1);
+    EXPECT_FALSE(RadioSetup::ifOpen());
+    EXPECT_FALSE(G_RadioSetup_Window_Open);
+    EXPECT_FALSE(G_Radio_PortOpen);
+  }
 }
