@@ -13,7 +13,7 @@ namespace AppShell {
 
 void showInFront(QWidget* window) {
   if (!window) return;
-  Platform::standAsModalWindow(window);
+  Platform::standAsModalWindow(window, Platform::windowInFront());
   if (window->isMinimized()) window->showNormal();
   else window->show();
   window->raise();

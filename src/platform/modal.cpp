@@ -181,7 +181,7 @@ void standOver(QWidget* window, QWidget* owner) {
   if (owner) lastOwner() = owner;
 }
 
-void standAsModalWindow(QWidget* window) {
+void standAsModalWindow(QWidget* window, QWidget* owner) {
   if (!window || !window->isWindow() || window->isVisible() ||
       window->windowModality() == Qt::NonModal)
     return;
@@ -195,10 +195,9 @@ void standAsModalWindow(QWidget* window) {
                            Qt::Dialog);
     if (placed) window->setGeometry(inner);
   }
-  QWidget* parent = window->parentWidget();
-  QWidget* owner = parent ? parent->window() : windowInFront();
   // Qt makes a window with a parent stand over its parent by itself.
-  if (!parent) standOver(window, owner);
+  if (QWidget* parent = window->parentWidget()) owner = parent->window();
+  else standOver(window, owner);
   MinimisedAloneUndone* undo = nullptr;
   for (QObject* child : window->children())
     if (!undo) undo = dynamic_cast<MinimisedAloneUndone*>(child);

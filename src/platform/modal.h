@@ -51,11 +51,12 @@ QWidget* windowInFront();
 // over none.
 void standOver(QWidget* window, QWidget* owner);
 
-// Readies `window`, a modal window about to be shown, to stand over the window in front (its
-// parent, when it has one) as a dialog of that window: the desktop's window managers keep a
-// window above another and minimise them together only for a dialog that names the other as the
-// window it stands over. From then on, the window minimised while the window it stands over is
-// not is brought back. Does nothing for a window that is not modal or is already shown.
-void standAsModalWindow(QWidget* window);
+// Readies `window`, a modal window about to be shown, to stand over `owner`, the window it
+// blocks (its parent's window instead, when it has a parent), as a dialog of that window: the
+// desktop's window managers keep a window above another and minimise them together only for a
+// dialog that names the other as the window it stands over. From then on, the window minimised
+// while the window it stands over is not is brought back. Does nothing for a window that is not
+// modal or is already shown.
+void standAsModalWindow(QWidget* window, QWidget* owner);
 
 }  // namespace Platform

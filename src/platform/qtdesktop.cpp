@@ -37,14 +37,15 @@ QMessageBox::Icon toQt(Icon icon) {
 }
 
 // A box or dialog made on the heap without a parent, standing over `owner` (the caller passes
-// windowInFront()), run modally and deleted when this goes.
+// windowInFront()) as a modal window, run modally and deleted when this goes.
 template <class Dialog>
 class Modal {
  public:
   template <class... Args>
   explicit Modal(QWidget* owner, Args&&... args)
       : dialog_(std::make_unique<Dialog>(std::forward<Args>(args)...)) {
-    standOver(dialog_.get(), owner);
+    dialog_->setWindowModality(Qt::ApplicationModal);
+    standAsModalWindow(dialog_.get(), owner);
   }
 
   Dialog* operator->() const { return dialog_.get(); }

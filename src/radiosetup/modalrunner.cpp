@@ -19,6 +19,7 @@ void runModal(QDialog* dialog) {
   if (!dialog) return;
   QPointer<QDialog> shown(dialog);
   dialog->setWindowModality(Qt::ApplicationModal);
+  Platform::standAsModalWindow(dialog, nullptr);
   if (const ModalDriver& drive = driver()) {
     // The driver stands in for the dialog's event loop, and windows are kept as in that loop.
     const Platform::DeletionHold hold;

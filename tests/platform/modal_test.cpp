@@ -242,7 +242,7 @@ TEST(ModalWindows, AModalWindowStandsAsADialogOverTheWindowItBlocks) {
     std::unique_ptr<QWidget> w =
         modalWindow(c.before == Before::OwnerIsItsParent ? &owner : nullptr);
     if (c.before == Before::NotModal) w->setWindowModality(Qt::NonModal);
-    Platform::standAsModalWindow(w.get());
+    Platform::standAsModalWindow(w.get(), Platform::windowInFront());
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
 
@@ -266,7 +266,7 @@ TEST(ModalWindows, AModalWindowMinimisedWithoutTheWindowItStandsOverComesBack) {
   owner.setGeometry(40, 40, 640, 480);
   ASSERT_TRUE(Testing::activate(&owner));
   std::unique_ptr<QWidget> w = modalWindow();
-  Platform::standAsModalWindow(w.get());
+  Platform::standAsModalWindow(w.get(), Platform::windowInFront());
   ASSERT_TRUE(Testing::activate(w.get()));
 
   // Minimised on its own (its title bar's button): it comes back, in front.
@@ -291,4 +291,27 @@ TEST(ModalWindows, AModalWindowMinimisedWithoutTheWindowItStandsOverComesBack) {
   w->showMinimized();
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   EXPECT_TRUE(w->isMinimized());
+}
+
+TEST(ModalWindows, ABoxOfTheDesktopMinimisedAloneComesBack) {
+  QWidget owner;
+  owner.setGeometry(40, 40, 640, 480);
+  ASSERT_TRUE(Testing::activate(&owner));
+  int ticks = 0;
+  bool minimised = false, cameBack = false;
+  Testing::ModalAnswerer answerer([&](QWidget* box) {
+    if (++ticks == 1) {
+      QTimer::singleShot(0, box, [&, box] {
+        box->showMinimized();
+        minimised = box->isMinimized();
+      });
+    } else if (ticks > 2 && !box->isMinimized()) {
+      cameBack = minimised;
+      QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Escape); });
+    }
+  });
+  Platform::QtDesktop().message(QStringLiteral("Log saved."), Platform::Icon::None, {});
+  EXPECT_TRUE(minimised);
+  EXPECT_TRUE(cameBack);
+  EXPECT_FALSE(owner.isMinimized());
 }
