@@ -1,10 +1,12 @@
 // The radio setup window's life: which configuration it opens on, what choosing a configuration
 // loads, where it stands, what closing keeps, and the main window's hooks.
 
+#include <QComboBox>
 #include <QLabel>
-#include <QMenu>
 #include <QPointer>
 #include <QTimer>
+
+#include <utility>
 
 #include "program/registration.h"
 #include "radiosetup_fixture.h"
@@ -263,17 +265,21 @@ TEST_F(RadioSetupTest, ASetupWindowClosedWhileItsDialogWaitsGoesOnlyOnceThePress
   // closes while one is up.
   struct Case {
     const char* name;
-    bool editor;  // the configuration editor from its menu, else the naming from Open Port
+    bool editor;  // the configuration editor from its menu entry, else the naming from Open Port
   };
   const Case cases[] = {{"the naming", false}, {"the configuration editor", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.editor) AddRadioConfig(config("A", "Elecraft K3", "ttyRADIO"));
-    QPointer<RadioSetup> w = openSetup();
+    main->OptionsRadioSetup()->trigger();
+    QPointer<RadioSetup> w = RadioSetup::ifOpen();
     ASSERT_TRUE(w);
     if (!c.editor) {
-      pick(w->RadioSetup_PopupMenu_RadioModel, "Elecraft K3");
-      pick(w->RadioSetup_PopupMenu_CommPort, "ttyRADIO");
+      // A model and a port for a new configuration, which is named before its port opens.
+      const std::pair<QComboBox*, const char*> choices[] = {
+          {w->RadioSetup_PopupMenu_RadioModel, "Elecraft K3"},
+          {w->RadioSetup_PopupMenu_CommPort, "ttyRADIO"}};
+      for (const auto& [popup, text] : choices) popup->setCurrentIndex(popup->findText(text));
     }
     Testing::DeletionWatch watch(w);
 
@@ -294,14 +300,8 @@ TEST_F(RadioSetupTest, ASetupWindowClosedWhileItsDialogWaitsGoesOnlyOnceThePress
         });
       }
     });
-    if (c.editor) {
-      clickMenuTitle(w->menu(), w->menu()->EditMenu());
-      QMenu* menu = w->menu()->EditMenu();
-      QTest::mouseClick(menu, Qt::LeftButton, {},
-                        menu->actionGeometry(w->EditConfigurations()).center());
-    } else {
-      QTest::mouseClick(w->RadioSetup_PushButton_OpenRadioPort, Qt::LeftButton);
-    }
+    if (c.editor) w->EditConfigurations()->trigger();
+    else QTest::mouseClick(w->RadioSetup_PushButton_OpenRadioPort, Qt::LeftButton);
     watch.waiting = false;
     RadioSetupDialogs::setModalDriver([this](QDialog& d) { playDialog(d); });
 
