@@ -25,6 +25,7 @@
 #include "logstore/recovery.h"
 #include "logstore/logdbgateway.h"
 #include "platform/desktop.h"
+#include "platform/modal.h"
 #include "score/score.h"
 #include "settings/globals.h"
 #include "settings/recentlogs.h"
@@ -421,7 +422,8 @@ void Main::showListContextMenu(const QPoint& pos) {
   menu.setObjectName(QStringLiteral("Main_ListBox_LogBook_ContextMenu"));
   Main_ListBox_LogBook_ConstructContextualMenu(&menu, pos.x(), pos.y());
   if (menu.actions().isEmpty()) return;
-  if (QAction* chosen = menu.exec(Main_ListBox_LogBook->viewport()->mapToGlobal(pos)))
+  if (QAction* chosen =
+          Platform::execMenu(menu, Main_ListBox_LogBook->viewport()->mapToGlobal(pos)))
     Main_ListBox_LogBook_ContextualMenuAction(chosen);
 }
 

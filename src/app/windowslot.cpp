@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/modal.h"
+
 namespace AppShell {
 
 void showInFront(QWidget* window) {
   if (!window) return;
+  Platform::standAsModalWindow(window, Platform::windowInFront());
   if (window->isMinimized()) window->showNormal();
   else window->show();
   window->raise();

@@ -132,7 +132,8 @@ class WindowSlot {
   Flag* flag_;
 };
 
-// Brings a window to the front: shown, not minimised, raised and active.
+// Brings a window to the front: shown, not minimised, raised and active. A modal window shown
+// here stands over the window in front (Platform::standAsModalWindow).
 void showInFront(QWidget* window);
 
 // Where the program places a window, it keeps the window's frame (title bar included) on a

@@ -16,6 +16,7 @@
 #include "logstore/logdbgateway.h"
 #include "logstore/logwindow.h"
 #include "platform/desktop.h"
+#include "platform/modal.h"
 #include "roster/roster.h"
 #include "rules/fieldrules.h"
 #include "settings/globals.h"
@@ -69,7 +70,7 @@ void LogEdit::showModal() {
   connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
   setWindowModality(Qt::ApplicationModal);
   AppShell::showInFront(this);
-  loop.exec(QEventLoop::DialogExec);
+  Platform::execLoop(loop);
 }
 
 // ---- Wiring -------------------------------------------------------------------------------------

@@ -4,8 +4,9 @@
 // tests can script the answers and read what was shown.
 //
 // On the real desktop a box or dialog stands over the window in front without being its child,
-// and while any of them is open no window is deleted: a window that closes meanwhile goes once
-// the last box has closed, so a function of it that waits for an answer goes on in a live window.
+// and runs its own event loop; as in every nested loop of the program (platform/modal.h), no
+// window is deleted while it is open: a window that closes meanwhile goes once the last box has
+// closed, so a function of it that waits for an answer goes on in a live window.
 
 #include <QString>
 #include <QStringList>

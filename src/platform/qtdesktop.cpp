@@ -10,16 +10,16 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 #include <memory>
 #include <utility>
+
+#include "platform/modal.h"
 
 namespace Platform {
 
@@ -36,110 +36,23 @@ QMessageBox::Icon toQt(Icon icon) {
   return QMessageBox::NoIcon;
 }
 
-// A box may stand over a window that is shown and not closing. A window that has closed only
-// waits to be deleted.
-bool canCarryBox(const QWidget* window) {
-  return window && window->isVisible() && !isClosing(window);
-}
-
-// The window a box or dialog stands over: the active window, else the nearest window it stands
-// over, else the modal window in front (and the windows it stands over); none when none of them
-// can carry a box.
-QWidget* ownerWindow() {
-  for (QWidget* start : {QApplication::activeWindow(), QApplication::activeModalWidget()}) {
-    for (QWidget* w = start ? start->window() : nullptr; w;
-         w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
-      if (canCarryBox(w)) return w;
-  }
-  return nullptr;
-}
-
-// Makes `dialog` (a window without a parent) stand over `owner` as its transient window: the
-// desktop keeps it above `owner` and Qt centres it there. The dialog is not a child of `owner`,
-// so nothing that happens to `owner` takes the dialog along.
-void standOver(QWidget* dialog, QWidget* owner) {
-  if (!owner || !owner->windowHandle()) return;
-  dialog->winId();  // makes the dialog's own QWindow
-  if (QWindow* own = dialog->windowHandle()) own->setTransientParent(owner->windowHandle());
-}
-
-// While any box or dialog of the desktop is open, no window is deleted: a function of a window
-// may be waiting for the answer and would go on in a deleted window. A window that would be
-// deleted when it closes (Qt::WA_DeleteOnClose) gives that up while a box is open; once the last
-// box has closed, the windows that closed meanwhile are deleted, each asked once with
-// deleteLater() (so it goes when control is back in the event loop that ran the box's caller),
-// and the others are again deleted when they close. Boxes are modal and their holds nest: the
-// outermost hold keeps the windows for all of them.
-class DeletionHold : public QObject {
- public:
-  DeletionHold() {
-    if (!outermost_) outermost_ = this;
-    outermost_->holdWindows();
-  }
-  ~DeletionHold() override {
-    if (outermost_ != this) return;
-    outermost_ = nullptr;
-    for (const Held& held : std::as_const(held_)) {
-      QWidget* w = held.window.data();
-      if (!w) continue;
-      w->removeEventFilter(this);
-      // A window of the shared close handling says its close went ahead; any other window
-      // that was shown when a close reached it and is hidden now has closed.
-      if (isClosing(w) || (held.closeReachedItShown && !w->isVisible())) w->deleteLater();
-      else w->setAttribute(Qt::WA_DeleteOnClose, true);
-    }
-  }
-  DeletionHold(const DeletionHold&) = delete;
-  DeletionHold& operator=(const DeletionHold&) = delete;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Close)
-      for (Held& held : held_)
-        if (held.window == watched && held.window->isVisible()) held.closeReachedItShown = true;
-    return false;
-  }
-
- private:
-  struct Held {
-    QPointer<QWidget> window;
-    bool closeReachedItShown = false;
-  };
-
-  // Takes every window that would be deleted when it closes, including those made since an
-  // outer box opened.
-  void holdWindows() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (!w->testAttribute(Qt::WA_DeleteOnClose)) continue;
-      w->setAttribute(Qt::WA_DeleteOnClose, false);
-      w->installEventFilter(this);
-      held_.append({w, false});
-    }
-  }
-
-  QList<Held> held_;
-  static inline DeletionHold* outermost_ = nullptr;
-};
-
 // A box or dialog made on the heap without a parent, standing over `owner` (the caller passes
-// ownerWindow()), run modally and deleted when this goes.
+// windowInFront()) as a modal window, run modally and deleted when this goes.
 template <class Dialog>
 class Modal {
  public:
   template <class... Args>
   explicit Modal(QWidget* owner, Args&&... args)
       : dialog_(std::make_unique<Dialog>(std::forward<Args>(args)...)) {
-    standOver(dialog_.get(), owner);
+    dialog_->setWindowModality(Qt::ApplicationModal);
+    standAsModalWindow(dialog_.get(), owner);
   }
 
   Dialog* operator->() const { return dialog_.get(); }
   Dialog& operator*() const { return *dialog_; }
 
   // The dialog's result code.
-  int run() {
-    const DeletionHold hold;
-    return dialog_->exec();
-  }
+  int run() { return execModal(*dialog_); }
 
  private:
   std::unique_ptr<Dialog> dialog_;
@@ -242,7 +155,7 @@ class SaveDialog : public QFileDialog {
 }  // namespace
 
 void QtDesktop::message(const QString& text, Icon icon, const QString& title) {
-  Modal<QMessageBox> box(ownerWindow(), toQt(icon),
+  Modal<QMessageBox> box(windowInFront(), toQt(icon),
                          title.isEmpty() ? QApplication::applicationName() : title, text,
                          QMessageBox::Ok);
   fitToScreen(*box, text);
@@ -253,7 +166,7 @@ Answer QtDesktop::question(const Question& q) {
   const bool yesNo = q.buttons == Buttons::YesNo;
   const auto first = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
   const auto second = yesNo ? QMessageBox::No : QMessageBox::Cancel;
-  Modal<QMessageBox> box(ownerWindow(), toQt(q.icon), q.title, q.text, first | second);
+  Modal<QMessageBox> box(windowInFront(), toQt(q.icon), q.title, q.text, first | second);
   box->setDefaultButton(q.secondIsDefault ? second : first);
   box->setEscapeButton(second);
   const int r = box.run();
@@ -262,7 +175,7 @@ Answer QtDesktop::question(const Question& q) {
 }
 
 int QtDesktop::custom(const CustomDialog& d) {
-  Modal<QMessageBox> box(ownerWindow(), toQt(d.icon), d.title, d.message, QMessageBox::NoButton);
+  Modal<QMessageBox> box(windowInFront(), toQt(d.icon), d.title, d.message, QMessageBox::NoButton);
   box->setInformativeText(d.explanation);
   QList<QPushButton*> buttons;
   for (const QString& caption : d.buttons)
@@ -277,7 +190,7 @@ int QtDesktop::custom(const CustomDialog& d) {
 }
 
 QString QtDesktop::openFile(const FileDialog& d) {
-  Modal<QFileDialog> dlg(ownerWindow(), nullptr, d.title, d.folder, d.filter);
+  Modal<QFileDialog> dlg(windowInFront(), nullptr, d.title, d.folder, d.filter);
   dlg->setAcceptMode(QFileDialog::AcceptOpen);
   dlg->setFileMode(d.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   if (!d.buttonCaption.isEmpty()) dlg->setLabelText(QFileDialog::Accept, d.buttonCaption);
@@ -287,7 +200,7 @@ QString QtDesktop::openFile(const FileDialog& d) {
 }
 
 QString QtDesktop::saveFile(const FileDialog& d) {
-  Modal<SaveDialog> dlg(ownerWindow(), nullptr, d.title, dialogFolderPath(d), d.filter);
+  Modal<SaveDialog> dlg(windowInFront(), nullptr, d.title, dialogFolderPath(d), d.filter);
   dlg->setAcceptMode(QFileDialog::AcceptSave);
   dlg->setFileMode(QFileDialog::AnyFile);
   dlg->setDefaultSuffix(d.defaultSuffix);
@@ -303,7 +216,7 @@ bool QtDesktop::launchFile(const QString& path) {
 }
 
 bool QtDesktop::choosePrinter(QPrinter& printer, const QString& title) {
-  Modal<QPrintDialog> dlg(ownerWindow(), &printer);
+  Modal<QPrintDialog> dlg(windowInFront(), &printer);
   dlg->setWindowTitle(title);
   return dlg.run() == QDialog::Accepted;
 }

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "platform/modal.h"
+
 namespace RadioSetupDialogs {
 
 namespace {
@@ -17,12 +19,15 @@ void runModal(QDialog* dialog) {
   if (!dialog) return;
   QPointer<QDialog> shown(dialog);
   dialog->setWindowModality(Qt::ApplicationModal);
+  Platform::standAsModalWindow(dialog, nullptr);
   if (const ModalDriver& drive = driver()) {
+    // The driver stands in for the dialog's event loop, and windows are kept as in that loop.
+    const Platform::DeletionHold hold;
     dialog->show();
     drive(*dialog);
     if (shown && shown->isVisible()) shown->close();
   } else {
-    dialog->exec();
+    Platform::execModal(*dialog);
   }
   delete shown.data();
 }

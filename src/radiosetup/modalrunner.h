@@ -1,7 +1,8 @@
 #pragma once
 // The one way the radio setup windows show their modal dialogs (naming, renaming, the
 // configuration editor): the caller waits until the dialog has closed, and the dialog is deleted
-// then. Tests install a driver that plays the user instead of a modal loop, so no test blocks.
+// then; meanwhile no window is deleted (platform/modal.h). Tests install a driver that plays the
+// user instead of a modal loop, so no test blocks.
 
 #include <QDialog>
 

@@ -8,6 +8,8 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 
+#include "platform/modal.h"
+
 namespace Tools {
 
 namespace {
@@ -165,7 +167,7 @@ QMenu* SpellCheckedTextEdit::buildContextMenu(const QPoint& pos) {
 
 void SpellCheckedTextEdit::contextMenuEvent(QContextMenuEvent* e) {
   QMenu* menu = buildContextMenu(e->pos());
-  menu->exec(e->globalPos());
+  Platform::execMenu(*menu, e->globalPos());
   delete menu;
 }
 

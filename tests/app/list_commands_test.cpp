@@ -1,15 +1,20 @@
 // The log list's commands: the context menu, the double-click, Ctrl+A and deleting rows.
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 
 #include "commands_fixture.h"
 #include "logstore/backup.h"
 #include "logstore/logwindow.h"
+#include "support/nested_loops.h"
+#include "support/window_helpers.h"
 
 using namespace CommandsTesting;
 
@@ -307,4 +312,27 @@ TEST_F(ListCommandsTest, DoubleClickingARowWithTheMouseOpensThatContact) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(Globals::G_Edit_Row_DB_Key, w->logModel->cell(1, 0).toLongLong());
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+}
+
+TEST_F(ListCommandsTest, TheMainWindowClosedUnderItsListMenuGoesOnlyOnceTheMenuHasReturned) {
+  QPointer<Main> main = w;
+  Testing::DeletionWatch watch(w);
+  // From inside the menu's own loop the main window closes.
+  Testing::MenuPlayer player([&] { main->close(); }, [&] { return !main; });
+  // The right-click as the desktop delivers it: the press, the menu's request, the release.
+  QWidget* vp = w->Main_ListBox_LogBook->viewport();
+  const QPoint at = pointOfRow(1);
+  QTest::mousePress(vp, Qt::RightButton, {}, at);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, vp->mapToGlobal(at));
+  QApplication::sendEvent(vp, &request);
+  watch.waiting = false;
+
+  EXPECT_GE(player.turns, 1);
+  EXPECT_EQ(watch.whileWaiting, 0);
+  ASSERT_TRUE(main);
+  EXPECT_FALSE(main->isVisible());
+  QTest::mouseRelease(vp, Qt::RightButton, {}, at);
+  Testing::settle();
+  EXPECT_FALSE(main);
+  EXPECT_EQ(watch.deleted, 1);
 }

@@ -19,6 +19,7 @@
 #include "platform/qtdesktop.h"
 #include "settings/globals.h"
 #include "support/modal_answerer.h"
+#include "support/nested_loops.h"
 #include "support/window_helpers.h"
 
 namespace {
@@ -305,29 +306,6 @@ TEST(WindowSlot, ATextFlagHoldsTheOpenersNameWhileTheWindowIsOpen) {
 
 namespace {
 
-// Counts the deferred deletions that reach `watched` and those among them that come while a box
-// is open, as the whole program sees them (before any filter of the window's own).
-class DeferredDeleteCounter : public QObject {
- public:
-  explicit DeferredDeleteCounter(const QObject* watched) : watched_(watched) {
-    QCoreApplication::instance()->installEventFilter(this);
-  }
-  ~DeferredDeleteCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
-  int delivered = 0, whileABoxIsOpen = 0;
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (o == watched_ && e->type() == QEvent::DeferredDelete) {
-      ++delivered;
-      if (QApplication::activeModalWidget()) ++whileABoxIsOpen;
-    }
-    return false;
-  }
-
- private:
-  const QObject* watched_;
-};
-
 // Runs `act` once the answering timer's call has returned.
 void later(std::function<void()> act) { QTimer::singleShot(0, std::move(act)); }
 
@@ -360,7 +338,7 @@ TEST(WindowSlot, AWindowClosedWhileAFunctionWaitsOnABoxGoesOnceTheBoxHasClosedAn
     ASSERT_TRUE(Testing::activate(c.boxOverIt ? window.data() : &other));
     bool destroyed = false;
     QObject::connect(window, &QObject::destroyed, [&] { destroyed = true; });
-    const DeferredDeleteCounter deletes(window);
+    Testing::DeletionWatch deletes(window);
 
     // A function of the window asks; meanwhile the window closes.
     int ticks = 0;
@@ -375,16 +353,17 @@ TEST(WindowSlot, AWindowClosedWhileAFunctionWaitsOnABoxGoesOnceTheBoxHasClosedAn
       }
     });
     Platform::QtDesktop().message("Log saved.", Platform::Icon::Information, {});
+    deletes.waiting = false;
     const bool aliveWhenTheAnswerCame = !window.isNull();
 
     EXPECT_TRUE(aliveWhileTheBoxWasOpen);
     EXPECT_TRUE(aliveWhenTheAnswerCame);
-    EXPECT_EQ(deletes.whileABoxIsOpen, 0);
+    EXPECT_EQ(deletes.whileWaiting, 0);
     Testing::settle();
     EXPECT_TRUE(destroyed);
     EXPECT_FALSE(window);
     EXPECT_FALSE(flag);
-    EXPECT_EQ(deletes.delivered, 1);  // its deletion asked once, and done
+    EXPECT_EQ(deletes.deleted, 1);
     EXPECT_EQ(slot.ifOpen(), nullptr);
   }
 }

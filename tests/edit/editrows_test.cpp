@@ -6,11 +6,14 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <memory>
+
 #include "edit_fixture.h"
 #include "entry/entryregistration.h"
 #include "entry/logentry.h"
 #include "platform/qtdesktop.h"
 #include "support/modal_answerer.h"
+#include "support/nested_loops.h"
 #include "support/window_helpers.h"
 #include "tools/notesfile.h"
 #include "tools/noteswindow.h"
@@ -243,6 +246,7 @@ TEST_F(WalkTest, NotesOpenedFromTheModalEditWindowTakeKeysAndClicksAndClose) {
   desktop->answerCustom(1);  // W9XYZ/M: Skip
   QString notesFile;
   bool notesWereBlocked = false;
+  QPointer<NotesWindow> notesClosed;
   desktop->inEditWindow = [&](LogEdit* e) {
     activate(e);
     EXPECT_FALSE(blockedByModal(e));
@@ -258,11 +262,14 @@ TEST_F(WalkTest, NotesOpenedFromTheModalEditWindowTakeKeysAndClicksAndClose) {
       typeOnScreen(notes, "met at the hamfest");
       clickOnScreen(notes->PB_Save_Close);
     }
-    EXPECT_FALSE(notes) << "the notes window did not close";
-    if (notes) {
+    // Closed; it is deleted once the edit window's modal loop has ended.
+    notesClosed = notes;
+    EXPECT_FALSE(NotesWindow::ifOpen()) << "the notes window did not close";
+    EXPECT_FALSE(notes && notes->isVisible()) << "the notes window did not close";
+    if (NotesWindow* open = NotesWindow::ifOpen()) {
       // Ends what the user could not, so the walk goes on and the test reports the fault.
-      notes->TextChanged = false;
-      notes->close();
+      open->TextChanged = false;
+      open->close();
       EditTesting::settle();
     }
     EXPECT_FALSE(blockedByModal(e));
@@ -285,9 +292,56 @@ TEST_F(WalkTest, NotesOpenedFromTheModalEditWindowTakeKeysAndClicksAndClose) {
   EXPECT_TRUE(desktop->allAnswersUsed());
   EXPECT_TRUE(desktop->messages().isEmpty());
   EXPECT_FALSE(NotesWindow::ifOpen());
+  EXPECT_FALSE(notesClosed);
   EXPECT_FALSE(LogEdit::instance());
   EXPECT_TRUE(G_Notes_Window_Open.isEmpty());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(WalkTest, AWindowClosedInsideTheModalEditWindowGoesOnlyOnceThePressHasReturned) {
+  Tools::RegisterToolWindows();
+  // The walk waits in the edit window's own loop while a window closes in there: the edit window
+  // itself, or a notes window opened from it. What is queued runs in there after each click.
+  struct Case {
+    const char* name;
+    bool notes;
+  };
+  const Case cases[] = {{"the edit window", false}, {"a notes window opened from it", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    select({0, 1});
+    desktop->answerCustom(0);  // Edit
+    desktop->answerCustom(1);  // Skip
+    QPointer<QWidget> closed;
+    std::unique_ptr<Testing::DeletionWatch> watch;
+    desktop->inEditWindow = [&](LogEdit* e) {
+      activate(e);
+      closed = e;
+      if (c.notes) {
+        clickOnScreen(e->LogEdit_PushButton_QSO_Notes);
+        closed = NotesWindow::ifOpen();
+      }
+      ASSERT_TRUE(closed);
+      watch = std::make_unique<Testing::DeletionWatch>(closed);
+      if (c.notes) clickOnScreen(NotesWindow::ifOpen()->PB_Close);
+      clickOnScreen(e->LogEdit_PushButton_Cancel);
+    };
+    QTest::mouseClick(w->Main_PushButton_Edit_Row, Qt::LeftButton);
+    ASSERT_TRUE(watch);
+    watch->waiting = false;
+
+    EXPECT_EQ(desktop->asked.size(), 2);
+    EXPECT_EQ(watch->whileWaiting, 0);
+    EXPECT_TRUE(closed);
+    settle();
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(watch->deleted, 1);
+    EXPECT_FALSE(LogEdit::instance());
+    EXPECT_FALSE(NotesWindow::ifOpen());
+    EXPECT_FALSE(G_LogEdit_Window_Open);
+    EXPECT_TRUE(G_Notes_Window_Open.isEmpty());
+    desktop->asked.clear();
+  }
 }
 
 TEST_F(WalkTest, EveryWayInOpensInTheDateSoATypedDateReplacesIt) {

@@ -1,10 +1,17 @@
 // The radio setup window's life: which configuration it opens on, what choosing a configuration
 // loads, where it stands, what closing keeps, and the main window's hooks.
 
+#include <QComboBox>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+#include <utility>
 
 #include "program/registration.h"
 #include "radiosetup_fixture.h"
+#include "support/modal_answerer.h"
+#include "support/nested_loops.h"
 
 using namespace SetupTesting;
 using namespace Globals;
@@ -251,4 +258,61 @@ TEST_F(RadioSetupTest, TheMainWindowOpensTheWindowOnceAndClosesItWhenItCloses) {
   settle();
   EXPECT_FALSE(RadioSetup::ifOpen());
   EXPECT_FALSE(G_RadioSetup_Window_Open);
+}
+
+TEST_F(RadioSetupTest, ASetupWindowClosedWhileItsDialogWaitsGoesOnlyOnceThePressHasReturned) {
+  // The setup window's dialogs run their own loop here, as on the desktop, and the setup window
+  // closes while one is up.
+  struct Case {
+    const char* name;
+    bool editor;  // the configuration editor from its menu entry, else the naming from Open Port
+  };
+  const Case cases[] = {{"the naming", false}, {"the configuration editor", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.editor) AddRadioConfig(config("A", "Elecraft K3", "ttyRADIO"));
+    main->OptionsRadioSetup()->trigger();
+    QPointer<RadioSetup> w = RadioSetup::ifOpen();
+    ASSERT_TRUE(w);
+    if (!c.editor) {
+      // A model and a port for a new configuration, which is named before its port opens.
+      const std::pair<QComboBox*, const char*> choices[] = {
+          {w->RadioSetup_PopupMenu_RadioModel, "Elecraft K3"},
+          {w->RadioSetup_PopupMenu_CommPort, "ttyRADIO"}};
+      for (const auto& [popup, text] : choices) popup->setCurrentIndex(popup->findText(text));
+    }
+    Testing::DeletionWatch watch(w);
+
+    RadioSetupDialogs::setModalDriver({});
+    int ticks = 0;
+    QPointer<QDialog> shown;
+    Testing::ModalAnswerer answerer([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QDialog*>(modal);
+      if (!dialog || (shown && dialog != shown)) return;
+      shown = dialog;
+      if (++ticks == 1) {
+        QTimer::singleShot(0, [&] {
+          if (w) w->close();
+        });
+      } else if (ticks == 4) {
+        QTimer::singleShot(0, [&] {
+          if (shown) shown->reject();
+        });
+      }
+    });
+    if (c.editor) w->EditConfigurations()->trigger();
+    else QTest::mouseClick(w->RadioSetup_PushButton_OpenRadioPort, Qt::LeftButton);
+    watch.waiting = false;
+    RadioSetupDialogs::setModalDriver([this](QDialog& d) { playDialog(d); });
+
+    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(watch.whileWaiting, 0);
+    EXPECT_TRUE(w);
+    settle();
+    EXPECT_FALSE(w);
+    EXPECT_EQ(watch.deleted, 1);
+    EXPECT_FALSE(RadioSetup::ifOpen());
+    EXPECT_FALSE(G_RadioSetup_Window_Open);
+    EXPECT_FALSE(G_Radio_PortOpen);
+  }
 }

@@ -3,7 +3,10 @@
 // stamp, the notes folder dialog, spell-checking and the program's end with unsaved notes.
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -11,6 +14,8 @@
 
 #include "app/commands_fixture.h"
 #include "roster/roster_fixtures.h"
+#include "support/nested_loops.h"
+#include "support/window_helpers.h"
 #include "tools/noteswindow.h"
 #include "tools/notesfile.h"
 #include "tools/toolsregistration.h"
@@ -467,4 +472,26 @@ TEST_F(CommandsTest, QuittingWithUnsavedNotesAsksAndCancelKeepsTheProgramRunning
   EXPECT_FALSE(notes);
   EXPECT_FALSE(window);
   EXPECT_EQ(ToolsTesting::readFile(folder + "/Notes/W1AW.txt"), "do not lose me");
+}
+
+TEST_F(NotesTest, ANotesWindowClosedWhileItsTextsContextMenuIsOpenGoesOnlyOnceTheMenuHasReturned) {
+  QPointer<NotesWindow> w = openFor("W1AW", "");
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(Testing::activate(w));
+  Testing::DeletionWatch watch(w);
+  // From inside the menu's own loop the window closes.
+  Testing::MenuPlayer player([&] { w->close(); }, [&] { return !w; });
+  QWidget* area = w->NotesTextArea->viewport();
+  const QPoint at(20, 10);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+  QApplication::sendEvent(area, &request);
+  watch.waiting = false;
+
+  EXPECT_GE(player.turns, 1);
+  EXPECT_EQ(watch.whileWaiting, 0);
+  EXPECT_TRUE(w);
+  EXPECT_FALSE(NotesWindow::ifOpen());
+  flushDeletes();
+  EXPECT_FALSE(w);
+  EXPECT_EQ(watch.deleted, 1);
 }
