@@ -181,12 +181,9 @@ void Main::Event_Open() {
     return;
   }
 
-  // Copies cut short when an earlier run was killed would count against the backups' limit.
-  // Only this run, which now holds the data folder, makes copies in it.
-  Backup::RemoveUnfinishedCopies(DataFilePath(QString::fromLatin1(Backup::kFolderName)));
   // The temporary files of saves killed before their rename (full-size copies of a log, the
-  // settings, a note or a kept original, wherever they were written) are recorded here: they go
-  // now, and this run's own saves are recorded from now on.
+  // settings, a note, a kept original or a backup copy, wherever they were written) are recorded
+  // here: they go now, and this run's own saves are recorded from now on.
   const QString saveRecords = DataFilePath(QStringLiteral(".unfinished-saves"));
   Platform::RemoveKilledSaves(saveRecords);
   Platform::recordSavesIn(saveRecords);

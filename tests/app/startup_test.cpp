@@ -78,9 +78,9 @@ SecondCopy runSecondCopy(const QString& installFolder) {
 }
 
 // Starts a backup copy of `source` into `target` in a process of its own (this test program
-// again) and kills that process while it copies: the source is held locked meanwhile, so the copy
-// waits with its file half made in the target's folder.
-void killACopyWhileItCopies(const QString& source, const QString& target) {
+// again, its saves recorded in `records`) and kills that process while it copies: the source is
+// held locked meanwhile, so the copy waits with its file half made in the target's folder.
+void killACopyWhileItCopies(const QString& source, const QString& target, const QString& records) {
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "locked-source");
     db.setDatabaseName(source);
@@ -93,14 +93,16 @@ void killACopyWhileItCopies(const QString& source, const QString& target) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZORVA_KILLED_COPY_SOURCE"), source);
     env.insert(QStringLiteral("ZORVA_KILLED_COPY_TARGET"), target);
+    env.insert(QStringLiteral("ZORVA_KILLED_COPY_RECORDS"), records);
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--gtest_filter=AppTest.RunsAsABackupCopyThatIsKilled")});
     const QDir folder(QFileInfo(target).absolutePath());
+    const QString temporaries = QFileInfo(target).fileName() + ".zorva-save-*";
     QElapsedTimer waited;
     waited.start();
-    while (folder.entryList({".backup-*"}, QDir::Files | QDir::Hidden).isEmpty() &&
+    while (folder.entryList({temporaries}, QDir::Files | QDir::Hidden).isEmpty() &&
            waited.elapsed() < 30000)
       QThread::msleep(10);
     p.kill();
@@ -297,31 +299,39 @@ TEST_F(AppTest, RunsAsTheSecondCopyOfAnotherTest) {
 TEST_F(AppTest, StartUpRemovesWhatKilledBackupCopiesLeftAndNothingElse) {
   const QString backups = dataFolder() + "/Backups";
   QDir().mkpath(backups);
-  killACopyWhileItCopies(Testing::homeDir() + "/LogFileDB.rsd",
-                         backups + "/sprint.adi on 2026-12-15 at 10.00.00Z.rsd");
-  const QStringList cut = QDir(backups).entryList({".backup-*.part"}, QDir::Files | QDir::Hidden);
+  const QString copy = "sprint.adi on 2026-12-15 at 10.00.00Z.rsd";
+  killACopyWhileItCopies(Testing::homeDir() + "/LogFileDB.rsd", backups + u'/' + copy,
+                         dataFolder() + "/.unfinished-saves");
+  const QStringList cut = QDir(backups).entryList({copy + ".zorva-save-*"}, QDir::Files | QDir::Hidden);
   ASSERT_EQ(cut.size(), 1);
-  writeFile(backups + "/" + cut[0] + "-journal", "the copy's journal");
-  // A finished copy, the user's own files, and a folder and a link named like an unfinished copy.
-  const QString copy = "sprint.adi on 2026-12-15 at 09.00.00Z.rsd";
-  writeFile(backups + "/" + copy, "copy");
+  // A finished copy, the user's own files (one named as copies being written were named once),
+  // and a folder and a link named like the copy cut short.
+  const QString finished = "sprint.adi on 2026-12-15 at 09.00.00Z.rsd";
+  writeFile(backups + "/" + finished, "copy");
   writeFile(backups + "/notes.part", "mine");
   writeFile(backups + "/.backup-notes.txt", "mine");
-  QDir().mkpath(backups + "/.backup-folder.part");
-  ASSERT_TRUE(QFile::link(backups + "/notes.part", backups + "/.backup-linked.part"));
+  writeFile(backups + "/.backup-Ab12Cd.part", "mine");
+  QDir().mkpath(backups + "/" + copy + ".zorva-save-Folder");
+  ASSERT_TRUE(QFile::link(backups + "/notes.part", backups + "/" + copy + ".zorva-save-Linked"));
 
   Main* w = startRun();
   ASSERT_TRUE(w);
-  QStringList kept = {copy, "notes.part", ".backup-notes.txt", ".backup-folder.part",
-                      ".backup-linked.part"};
+  QStringList kept = {finished,
+                      "notes.part",
+                      ".backup-notes.txt",
+                      ".backup-Ab12Cd.part",
+                      copy + ".zorva-save-Folder",
+                      copy + ".zorva-save-Linked"};
   kept.sort();
   EXPECT_EQ(sortedEntries(backups), kept);
+  EXPECT_EQ(readFile(backups + "/notes.part"), "mine");
 }
 
 // The backup copy killed by the test above, in its own process; skipped in an ordinary run.
 TEST_F(AppTest, RunsAsABackupCopyThatIsKilled) {
   const QString source = qEnvironmentVariable("ZORVA_KILLED_COPY_SOURCE");
   if (source.isEmpty()) GTEST_SKIP() << "runs only as the copy another test kills";
+  ASSERT_TRUE(Platform::recordSavesIn(qEnvironmentVariable("ZORVA_KILLED_COPY_RECORDS")));
   Globals::Backup::CopyDatabase(source, qEnvironmentVariable("ZORVA_KILLED_COPY_TARGET"));
 }
 
@@ -399,6 +409,8 @@ TEST_F(AppTest, StartUpRemovesWhatKilledSavesLeftAndNothingElse) {
   EXPECT_EQ(readFile(folder + "/contest.zorva-save-2024AB"), "mine");
   EXPECT_EQ(readFile(real + "/real.adi"), "<EOH>\n");
   EXPECT_TRUE(QFileInfo(logs + "/linked.adi").isSymLink());
+  // Once the backup copy of the loaded log is made, no save of this run is under way.
+  Globals::WaitForBackup();
   EXPECT_EQ(sortedEntries(folder + "/.unfinished-saves"), QStringList());
   EXPECT_TRUE(running.write("still saving") && running.commit());
   EXPECT_EQ(readFile(logs + "/sprint.adi"), "still saving");

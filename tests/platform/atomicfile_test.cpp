@@ -11,12 +11,12 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/atomicfile.h"
 #include "support/disk_full.h"
+#include "support/open_watch.h"
 #include "support/fake_desktop.h"
 
 namespace {
@@ -499,33 +499,6 @@ QString recordOf(const QString& temporary, const QString& records) {
   return {};
 }
 
-// The names of files in `folder` opened since the watch began.
-class OpenWatch {
- public:
-  explicit OpenWatch(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN);
-  }
-  ~OpenWatch() { ::close(fd_); }
-  OpenWatch(const OpenWatch&) = delete;
-  OpenWatch& operator=(const OpenWatch&) = delete;
-  QStringList opened() {
-    QStringList names;
-    alignas(inotify_event) char buffer[8192];
-    ssize_t n;
-    while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
-      for (char* p = buffer; p < buffer + n;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(p);
-        if (event->len > 0) names << QFile::decodeName(event->name);
-        p += sizeof(inotify_event) + event->len;
-      }
-    }
-    return names;
-  }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 // What a start finds among the records and where they point, other than the very files its
@@ -561,7 +534,7 @@ TEST(AtomicFile, AStartTouchesNothingButTheFilesItsKilledSavesLeft) {
 
   const QString startFolder = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(logs));
-  OpenWatch watch(logs);
+  Testing::OpenWatch watch(logs);
   const int count = Platform::RemoveKilledSaves(records);
   const QStringList opened = watch.opened();
   QDir::setCurrent(startFolder);
