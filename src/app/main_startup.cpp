@@ -22,6 +22,7 @@
 #include "logstore/adifwriter.h"
 #include "logstore/logannouncer.h"
 #include "logstore/backupworker.h"
+#include "logstore/knownlogfile.h"
 #include "logstore/logdb.h"
 #include "logstore/recovery.h"
 #include "roster/roster.h"
@@ -187,6 +188,9 @@ void Main::Event_Open() {
   const QString saveRecords = DataFilePath(QStringLiteral(".unfinished-saves"));
   Platform::RemoveKilledSaves(saveRecords);
   Platform::recordSavesIn(saveRecords);
+  // What the last run knew of its log files, a run that crashed included: a file changed since
+  // is kept before this run first writes over it.
+  Globals::LoadKnownLogFiles();
 
   // The title.
   setWindowTitle(u' ' + QDir::toNativeSeparators(G_App_Parent + u'/') +

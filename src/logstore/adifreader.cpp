@@ -1002,7 +1002,7 @@ bool LoadLogFile(const QString& file, bool merge) {
     return false;
   }
 
-  if (!merge) RememberLogFileRead(file, data);
+  if (!merge) RememberLogFileRead(file, data, findings.heldMoreThanKept);
   BackupLogDB();
   LogAnnouncer::instance().announceReplaced();
   LogWindowCalls::setStartLoggingEnabled(true);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "logstore/adifreader.h"
@@ -75,6 +76,22 @@ bool keptAlready(const QString& folder, const QByteArray& bytes) {
   return false;
 }
 
+// Whether `source` (open, at its start) holds exactly what the program last read from or wrote
+// to it, and that held nothing more than the program writes back: then nothing can be lost by
+// writing over it. The file is read once, in pieces, only to take its digest; any other file
+// (unknown, changed, holding more, or unreadable: see source.error()) is decided from its whole
+// content.
+bool unchangedAsKnown(QFile& source) {
+  const std::optional<KnownLogFile> known = KnownLogFileOf(source.fileName());
+  if (!known || known->heldMore || source.size() != known->size) return false;
+  constexpr qint64 kPiece = 1 << 20;
+  QByteArray piece(kPiece, Qt::Uninitialized);
+  ContentFingerprint content;
+  for (qint64 n; (n = source.read(piece.data(), kPiece)) > 0;)
+    content.add(QByteArrayView(piece.constData(), n));
+  return source.error() == QFileDevice::NoError && known->matches(content);
+}
+
 }  // namespace
 
 QString KeptCopyPath(const QString& folder, const QString& file, const QDateTime& when) {
@@ -105,13 +122,22 @@ bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
   QFile source(file);
   if (!source.open(QIODevice::ReadOnly)) {
     error = source.errorString();
+  } else if (unchangedAsKnown(source)) {
+    return true;
+  } else if (source.error() != QFileDevice::NoError) {
+    error = source.errorString();
   } else {
-    // Read once: the same bytes are scanned, compared and copied.
+    // Read whole, from its start: the same bytes are compared, scanned and copied.
+    source.seek(0);
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError) {
       error = source.errorString();
     } else {
-      changed = LogFileChangedOutside(file, bytes);
+      if (const std::optional<KnownLogFile> known = KnownLogFileOf(file)) {
+        ContentFingerprint content;
+        content.add(bytes);
+        changed = !known->matches(content);
+      }
       heldMore = ScanAdifText(bytes, true).heldMoreThanKept;
       if (!changed && !heldMore) return true;
       if (makeFolder(folder, &error)) {
