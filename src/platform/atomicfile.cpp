@@ -353,6 +353,7 @@ bool AtomicFile::fail(const QString& reason) {
 }
 
 void AtomicFile::discard() {
+  written_ = 0;
   if (out_.isOpen()) out_.close();
   if (!temporary_.isEmpty()) ::unlink(encoded(temporary_).constData());  // while still locked
   temporary_.clear();
@@ -476,9 +477,16 @@ bool AtomicFile::write(const char* data, qsizetype size) {
     if (error_.isEmpty()) error_ = QStringLiteral("The file is not open");
     return false;
   }
-  if (writeAll(out_, data, size)) return true;
-  // The partial file goes at once: the caller's message may stay up for a long time.
-  return fail(out_.errorString());
+  if (!writeAll(out_, data, size)) {
+    // The partial file goes at once: the caller's message may stay up for a long time.
+    return fail(out_.errorString());
+  }
+  // What is written starts on its way to the disk while the caller makes the rest, so that the
+  // flush at the commit waits for little more than the last piece. Only a hint: the commit's
+  // flush alone says the file is on the disk.
+  ::sync_file_range(fd_, written_, size, SYNC_FILE_RANGE_WRITE);
+  written_ += size;
+  return true;
 }
 
 bool AtomicFile::commit() {

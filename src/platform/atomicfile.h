@@ -77,6 +77,7 @@ class AtomicFile {
   QString error_;
   QFile out_;
   int fd_ = -1;
+  qint64 written_ = 0;  // bytes written to the temporary file
   std::optional<QFileDevice::Permissions> newPermissions_;
   std::unique_ptr<SaveRecord> record_;  // while a recorded temporary file may exist
 };
