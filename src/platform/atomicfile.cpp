@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -95,9 +96,25 @@ QByteArray folderIdentity(const QByteArray& path) {
 
 // The record folder of a run, held open for as long as the run records its saves: every record
 // is made in the very folder that was checked when the recording began.
+//
+// Records are kept for the next save once their save ends, emptied (an empty record names
+// nothing) and still locked: a save then takes one whose name is on the disk already, and needs
+// no flush of the folder. They go when the recording ends; a kill leaves them empty, and the next
+// start removes them.
 struct RecordFolder {
+  struct Idle {
+    QByteArray name;
+    int fd;
+  };
   int fd = -1;
+  std::mutex idleLock;
+  std::vector<Idle> idle;  // guarded by idleLock
+
   ~RecordFolder() {
+    for (const Idle& record : idle) {
+      ::unlinkat(fd, record.name.constData(), 0);  // while still locked
+      ::close(record.fd);
+    }
     if (fd >= 0) ::close(fd);
   }
 };
@@ -156,7 +173,7 @@ bool isTemporaryName(const QByteArray& name) {
 // identity of the file itself (identityText). The record is on the disk, with the file's
 // identity wherever the file system can make a file before naming it, before the file gets its
 // name, so that neither a kill nor a power cut leaves a temporary file that no record names. The
-// record stays locked while its save runs; its end removes it.
+// record stays locked while its save runs; its end empties it.
 class SaveRecord {
  public:
   explicit SaveRecord(std::shared_ptr<RecordFolder> folder) : folder_(std::move(folder)) {}
@@ -164,10 +181,11 @@ class SaveRecord {
   SaveRecord(const SaveRecord&) = delete;
   SaveRecord& operator=(const SaveRecord&) = delete;
 
-  // Makes an empty record, locked, its name on the disk.
+  // Takes an empty record, locked, its name on the disk: a kept one, or a new one.
   bool create();
   // Makes the record say `text` (in place of anything before) and flushes it to the disk.
   bool say(const QByteArray& text);
+  // Ends the record: emptied and kept for the next save.
   void remove();
 
  private:
@@ -177,6 +195,15 @@ class SaveRecord {
 };
 
 bool SaveRecord::create() {
+  {
+    const std::lock_guard<std::mutex> hold(folder_->idleLock);
+    if (!folder_->idle.empty()) {
+      name_ = folder_->idle.back().name;
+      fd_ = folder_->idle.back().fd;
+      folder_->idle.pop_back();
+      return true;
+    }
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     name_ = kRecordPrefix + randomTag(kRecordTagLength);
     fd_ = ::openat(folder_->fd, name_.constData(),
@@ -206,8 +233,14 @@ bool SaveRecord::say(const QByteArray& text) {
 
 void SaveRecord::remove() {
   if (fd_ < 0) return;
-  ::unlinkat(folder_->fd, name_.constData(), 0);  // while still locked
-  ::close(fd_);
+  // Emptied without a flush: whatever a power cut brings back names a file that is gone.
+  if (::ftruncate(fd_, 0) == 0) {
+    const std::lock_guard<std::mutex> hold(folder_->idleLock);
+    folder_->idle.push_back({name_, fd_});
+  } else {
+    ::unlinkat(folder_->fd, name_.constData(), 0);  // while still locked
+    ::close(fd_);
+  }
   fd_ = -1;
 }
 
@@ -328,7 +361,8 @@ int RemoveKilledSaves(const QString& folder) {
       char text[PATH_MAX + 256];
       const ssize_t n = ::pread(fd, text, sizeof text, 0);
       Recorded record;
-      // An empty record was made by a save killed before it named any file.
+      // An empty record names nothing: a save killed before it named a file, or a record kept
+      // for the next save by a run that was killed.
       const bool done =
           n == 0 || (n > 0 && parseRecord(QByteArray(text, n), &record) &&
                      judgeRecordedFile(record, &removed));

@@ -22,7 +22,8 @@ class SaveRecord;
 // temporary file at once.
 //
 // While saves are recorded (recordSavesIn), each temporary file is recorded, with which file it
-// is, before it gets its name, and its record removed when its save ends either way; a temporary
+// is, before it gets its name, and its record emptied when its save ends either way (the emptied
+// record is kept, locked, for the next save, until the recording ends); a temporary
 // file that outlives its writer (the process killed while it saved) is removed by
 // RemoveKilledSaves at a later start, wherever it was written. The temporary file and its record
 // stay locked while their save runs. A record that cannot be written (the data folder's disk
@@ -96,7 +97,8 @@ qsizetype fileNameLimit(const QString& folder);
 QString cutNameToBytes(const QString& name, qsizetype bytes);
 
 // From now on every AtomicFile of this process records its temporary file in `folder` (made
-// when missing) before it names it; an empty folder ends the recording. The folder is used only
+// when missing) before it names it; an empty folder ends the recording, and the records kept
+// for later saves go once no save uses them. The folder is used only
 // when it is a real folder of the user's: not a link, and owned by the user who runs the
 // program; otherwise saves go unrecorded and false is returned. Called once the data folder is
 // known and this run holds it, after RemoveKilledSaves: records in a folder are only ever

@@ -409,11 +409,15 @@ TEST_F(AppTest, StartUpRemovesWhatKilledSavesLeftAndNothingElse) {
   EXPECT_EQ(readFile(folder + "/contest.zorva-save-2024AB"), "mine");
   EXPECT_EQ(readFile(real + "/real.adi"), "<EOH>\n");
   EXPECT_TRUE(QFileInfo(logs + "/linked.adi").isSymLink());
-  // Once the backup copy of the loaded log is made, no save of this run is under way.
+  // Once the backup copy of the loaded log is made, no save of this run is under way: what
+  // records the run keeps for its next saves name nothing, and go with the run's end.
   Globals::WaitForBackup();
-  EXPECT_EQ(sortedEntries(folder + "/.unfinished-saves"), QStringList());
+  for (const QString& name : sortedEntries(folder + "/.unfinished-saves"))
+    EXPECT_EQ(QFileInfo(folder + "/.unfinished-saves/" + name).size(), 0) << name.toStdString();
   EXPECT_TRUE(running.write("still saving") && running.commit());
   EXPECT_EQ(readFile(logs + "/sprint.adi"), "still saving");
+  endRun();
+  EXPECT_EQ(sortedEntries(folder + "/.unfinished-saves"), QStringList());
 }
 
 // A save killed by the test above: a run of the program in that test's home, in a process of its

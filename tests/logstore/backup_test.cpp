@@ -479,6 +479,8 @@ TEST_F(BackupCopies, ACopyIsRecordedAndFlushedAsEverySaveIs) {
   EXPECT_GE(record, 0);
   EXPECT_GT(file, record);
   EXPECT_GT(folder, file);
-  EXPECT_EQ(QDir(records).entryList(QDir::Files | QDir::Hidden), QStringList());
+  // Its record names nothing once the copy is made.
+  for (const QString& name : QDir(records).entryList(QDir::Files | QDir::Hidden))
+    EXPECT_EQ(QFileInfo(records + u'/' + name).size(), 0);
   closeDatabase(conn);
 }

@@ -30,6 +30,17 @@ QStringList filesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+// The files the records in `records` name (an emptied record names none).
+QStringList namedInRecords(const QString& records) {
+  QStringList named;
+  for (const QString& name : QDir(records).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    QFile f(records + u'/' + name);
+    const QByteArray text = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (!text.isEmpty()) named << QFile::decodeName(text.left(text.indexOf('\0')));
+  }
+  return named;
+}
+
 QStringList entriesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                 QDir::Name);
@@ -190,7 +201,7 @@ TEST(AtomicFile, AFailedWriteRemovesTheTemporaryFileAtOnce) {
   // record are gone already.
   EXPECT_EQ(file.errorString(), Testing::diskFullReason());
   EXPECT_EQ(filesIn(home), QStringList({"log.adi"}));
-  EXPECT_EQ(filesIn(records), QStringList());
+  EXPECT_EQ(namedInRecords(records), QStringList());
   EXPECT_FALSE(file.write("more"));
   EXPECT_FALSE(file.commit());
   EXPECT_EQ(file.errorString(), Testing::diskFullReason());
@@ -474,7 +485,7 @@ TEST(AtomicFile, AStartRemovesExactlyTheTemporaryFilesThatKilledSavesRecorded) {
 
   EXPECT_TRUE(running.commit());
   EXPECT_EQ(readAll(home + "/logs/running.adi"), "still saving");
-  EXPECT_EQ(filesIn(records), QStringList());
+  EXPECT_EQ(namedInRecords(records), QStringList());
 }
 
 namespace {
