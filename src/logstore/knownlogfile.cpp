@@ -59,8 +59,14 @@ void keep() {
   for (const KnownFile& k : g_known)
     text += QFile::encodeName(k.path) + '\0' + QByteArray::number(k.content.size) + '\0' +
             k.content.digest.toHex() + '\0' + (k.content.heldMore ? '1' : '0') + '\0';
-  // A record that cannot be written leaves only this run knowing: nothing the user could do.
-  Platform::writeFileAtomically(path, text, nullptr, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // Written whole or not at all, so that a crash of the program leaves what was last known; not
+  // flushed to the disk, at every load and save, for the sake of a power cut, which at worst takes
+  // it back to what an earlier run knew. A record that cannot be written leaves only this run
+  // knowing: nothing the user could do.
+  Platform::AtomicFile out(path);
+  out.setDurable(false);
+  out.setNewFilePermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (out.open() && out.write(text)) out.commit();
 }
 
 // The same file however it was named; empty for a file that does not exist.

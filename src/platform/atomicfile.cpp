@@ -183,8 +183,9 @@ class SaveRecord {
 
   // Takes an empty record, locked, its name on the disk: a kept one, or a new one.
   bool create();
-  // Makes the record say `text` (in place of anything before) and flushes it to the disk.
-  bool say(const QByteArray& text);
+  // Makes the record say `text` (in place of anything before) and, when `flush`, flushes it to
+  // the disk.
+  bool say(const QByteArray& text, bool flush);
   // Ends the record: emptied and kept for the next save.
   void remove();
 
@@ -226,9 +227,10 @@ bool SaveRecord::create() {
   return false;
 }
 
-bool SaveRecord::say(const QByteArray& text) {
+bool SaveRecord::say(const QByteArray& text, bool flush) {
   return ::ftruncate(fd_, 0) == 0 &&
-         ::pwrite(fd_, text.constData(), size_t(text.size()), 0) == text.size() && synced(fd_);
+         ::pwrite(fd_, text.constData(), size_t(text.size()), 0) == text.size() &&
+         (!flush || synced(fd_));
 }
 
 void SaveRecord::remove() {
@@ -408,7 +410,7 @@ bool AtomicFile::makeTemporary(const QString& folder, const QString& fileName, m
   if (record_ && dirIdentity.isEmpty()) record_.reset();
   const qsizetype limit = fileNameLimit(folder);
   const auto recordAs = [&](const QByteArray& temporary, const QByteArray& identity) {
-    if (record_ && !record_->say(temporary + '\0' + dirIdentity + '\0' + identity))
+    if (record_ && !record_->say(temporary + '\0' + dirIdentity + '\0' + identity, durable_))
       record_.reset();
   };
 
@@ -518,7 +520,7 @@ bool AtomicFile::write(const char* data, qsizetype size) {
   // What is written starts on its way to the disk while the caller makes the rest, so that the
   // flush at the commit waits for little more than the last piece. Only a hint: the commit's
   // flush alone says the file is on the disk.
-  ::sync_file_range(fd_, written_, size, SYNC_FILE_RANGE_WRITE);
+  if (durable_) ::sync_file_range(fd_, written_, size, SYNC_FILE_RANGE_WRITE);
   written_ += size;
   return true;
 }
@@ -529,12 +531,12 @@ bool AtomicFile::commit() {
     return false;
   }
   out_.close();
-  if (!synced(fd_)) return fail(qt_error_string(errno));
+  if (durable_ && !synced(fd_)) return fail(qt_error_string(errno));
   // Renamed while still open, so still locked: no start-up of another copy takes it meanwhile.
   if (::rename(encoded(temporary_).constData(), encoded(target_).constData()) != 0)
     return fail(qt_error_string(errno));
   temporary_.clear();
-  syncFolder(QFileInfo(target_).absolutePath());
+  if (durable_) syncFolder(QFileInfo(target_).absolutePath());
   ::close(fd_);  // every byte is on the disk already
   fd_ = -1;
   record_.reset();

@@ -47,6 +47,12 @@ class AtomicFile {
     newPermissions_ = permissions;
   }
 
+  // For the program's own bookkeeping, which a power cut may take back to an earlier state at no
+  // loss to the user: nothing is flushed to the disk, neither the file, its folder nor its
+  // record. A kill still leaves the old file or the new one, and no temporary file that its
+  // record does not name. Set before open().
+  void setDurable(bool durable) { durable_ = durable; }
+
   // Makes the temporary file. False (with the reason) when it cannot be made.
   bool open();
   bool isOpen() const { return fd_ >= 0; }
@@ -79,6 +85,7 @@ class AtomicFile {
   QFile out_;
   int fd_ = -1;
   qint64 written_ = 0;  // bytes written to the temporary file
+  bool durable_ = true;
   std::optional<QFileDevice::Permissions> newPermissions_;
   std::unique_ptr<SaveRecord> record_;  // while a recorded temporary file may exist
 };

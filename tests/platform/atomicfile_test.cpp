@@ -353,6 +353,23 @@ TEST(AtomicFile, TheFolderIsFlushedAfterTheRename) {
     EXPECT_EQ(seen[1].inode, folder.st_ino);
     EXPECT_EQ(seen[1].watched, "new\n");
   }
+  // The program's own bookkeeping, which a power cut may take back, is replaced whole but
+  // flushes nothing, its record included.
+  Platform::recordSavesIn(home + "/records");
+  std::vector<Flush> seen;
+  flushes = &seen;
+  watchedFile = home + "/replaced.adi";
+  Platform::setSyncForTesting(countingSync);
+  {
+    Platform::AtomicFile file(home + "/replaced.adi");
+    file.setDurable(false);
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.write("kept\n"));
+    ASSERT_TRUE(file.commit());
+  }
+  Platform::setSyncForTesting(nullptr);
+  EXPECT_EQ(readAll(home + "/replaced.adi"), "kept\n");
+  for (const Flush& f : seen) EXPECT_TRUE(f.folder);  // at most the new record's folder
   flushes = nullptr;
 }
 
