@@ -45,8 +45,7 @@ struct KnownFile {
 QList<KnownFile> g_known;  // the most recent first
 
 // Where what is known is kept between runs: a hidden file of the data folder. Each file known
-// is four fields, each ended by a NUL: its path, its size, its digest in hexadecimal and
-// whether it held more ("1") or not ("0").
+// is three fields, each ended by a NUL: its path, its size and its digest in hexadecimal.
 QString knownFilesPath() {
   return G_App_Parent.isEmpty() ? QString() : DataFilePath(QStringLiteral(".known-log-files"));
 }
@@ -58,7 +57,7 @@ void keep() {
   QByteArray text;
   for (const KnownFile& k : g_known)
     text += QFile::encodeName(k.path) + '\0' + QByteArray::number(k.content.size) + '\0' +
-            k.content.digest.toHex() + '\0' + (k.content.heldMore ? '1' : '0') + '\0';
+            k.content.digest.toHex() + '\0';
   // Written whole or not at all, so that a crash of the program leaves what was last known; not
   // flushed to the disk, at every load and save, for the sake of a power cut, which at worst takes
   // it back to what an earlier run knew. A record that cannot be written leaves only this run
@@ -86,11 +85,11 @@ void remember(const QString& file, const KnownLogFile& content) {
 void RememberLogFileRead(const QString& file, QByteArrayView bytes, bool heldMore) {
   ContentFingerprint read;
   read.add(bytes);
-  remember(file, {read.size(), read.digest(), heldMore});
+  remember(file, {read.size(), read.digest(), !heldMore});
 }
 
 void RememberLogFileWritten(const QString& file, const ContentFingerprint& written) {
-  remember(file, {written.size(), written.digest(), false});
+  remember(file, {written.size(), written.digest(), true});
 }
 
 std::optional<KnownLogFile> KnownLogFileOf(const QString& file) {
@@ -110,13 +109,11 @@ void LoadKnownLogFiles() {
       info.size() > 64 * 1024 || !in.open(QIODevice::ReadOnly))
     return;
   const QList<QByteArray> fields = in.readAll().split('\0');
-  for (qsizetype i = 0; i + 4 <= fields.size() && g_known.size() < kKnownFiles; i += 4) {
+  for (qsizetype i = 0; i + 3 <= fields.size() && g_known.size() < kKnownFiles; i += 3) {
     bool sized = false;
     KnownFile k{QFile::decodeName(fields[i]),
-                {fields[i + 1].toLongLong(&sized), QByteArray::fromHex(fields[i + 2]),
-                 fields[i + 3] == "1"}};
-    if (k.path.startsWith(u'/') && sized && k.content.size >= 0 && k.content.digest.size() == 16 &&
-        (fields[i + 3] == "0" || fields[i + 3] == "1"))
+                {fields[i + 1].toLongLong(&sized), QByteArray::fromHex(fields[i + 2]), false}};
+    if (k.path.startsWith(u'/') && sized && k.content.size >= 0 && k.content.digest.size() == 16)
       g_known.append(k);
   }
 }

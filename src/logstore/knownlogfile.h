@@ -49,9 +49,10 @@ class ContentFingerprint {
 struct KnownLogFile {
   qint64 size = 0;
   QByteArray digest;
-  // What was last read held more than the program writes back (the reader's own rule); never
-  // so for what the program wrote.
-  bool heldMore = false;
+  // Judged in this run to hold nothing more than the program writes back: written by it, or
+  // read and found so by the reader's own rule. An earlier run's judgement (perhaps by other
+  // rules) is not taken over.
+  bool holdsNothingMore = false;
 
   bool matches(const ContentFingerprint& content) const {
     return content.size() == size && content.digest() == digest;

@@ -76,14 +76,14 @@ bool keptAlready(const QString& folder, const QByteArray& bytes) {
   return false;
 }
 
-// Whether `source` (open, at its start) holds exactly what the program last read from or wrote
-// to it, and that held nothing more than the program writes back: then nothing can be lost by
-// writing over it. The file is read once, in pieces, only to take its digest; any other file
-// (unknown, changed, holding more, or unreadable: see source.error()) is decided from its whole
-// content.
+// Whether `source` (open, at its start) holds exactly what this run last read from or wrote to
+// it, judged then to hold nothing more than the program writes back: the same bytes, so the
+// same judgement, and nothing can be lost by writing over it. The file is read once, in pieces,
+// only to take its digest; any other file (unknown, changed, holding more, judged by an earlier
+// run, or unreadable: see source.error()) is decided from its whole content.
 bool unchangedAsKnown(QFile& source) {
   const std::optional<KnownLogFile> known = KnownLogFileOf(source.fileName());
-  if (!known || known->heldMore || source.size() != known->size) return false;
+  if (!known || !known->holdsNothingMore || source.size() != known->size) return false;
   constexpr qint64 kPiece = 1 << 20;
   QByteArray piece(kPiece, Qt::Uninitialized);
   ContentFingerprint content;
