@@ -43,6 +43,7 @@ struct KnownFile {
   KnownLogFile content;
 };
 QList<KnownFile> g_known;  // the most recent first
+QString g_knownFor;        // the data folder whose knowledge g_known is
 
 // Where what is known is kept between runs: a hidden file of the data folder. Each file known
 // is three fields, each ended by a NUL: its path, its size and its digest in hexadecimal.
@@ -71,7 +72,13 @@ void keep() {
 // The same file however it was named; empty for a file that does not exist.
 QString identity(const QString& file) { return QFileInfo(file).canonicalFilePath(); }
 
+// What is known belongs to one data folder: once another is in use, what that one's runs knew.
+void followDataFolder() {
+  if (g_knownFor != G_App_Parent) LoadKnownLogFiles();
+}
+
 void remember(const QString& file, const KnownLogFile& content) {
+  followDataFolder();
   const QString path = identity(file);
   if (path.isEmpty()) return;
   g_known.removeIf([&path](const KnownFile& k) { return k.path == path; });
@@ -93,6 +100,7 @@ void RememberLogFileWritten(const QString& file, const ContentFingerprint& writt
 }
 
 std::optional<KnownLogFile> KnownLogFileOf(const QString& file) {
+  followDataFolder();
   const QString path = identity(file);
   if (!path.isEmpty())
     for (const KnownFile& k : g_known)
@@ -102,6 +110,7 @@ std::optional<KnownLogFile> KnownLogFileOf(const QString& file) {
 
 void LoadKnownLogFiles() {
   g_known.clear();
+  g_knownFor = G_App_Parent;
   QFile in(knownFilesPath());
   // Nothing but a regular file of its own is read.
   const QFileInfo info(in.fileName());

@@ -72,7 +72,8 @@ std::optional<KnownLogFile> KnownLogFileOf(const QString& file);
 
 // Takes up what an earlier run of the data folder G_App_Parent knew, in place of anything known
 // so far; called by the start-up once it holds the data folder, before any log is read or
-// written. A record that cannot be read is no knowledge.
+// written (and by the calls above whenever the data folder is another than the one whose
+// knowledge is held). A record that cannot be read is no knowledge.
 void LoadKnownLogFiles();
 
 }  // namespace Globals
