@@ -420,6 +420,29 @@ TEST_F(AppTest, StartUpRemovesWhatKilledSavesLeftAndNothingElse) {
   EXPECT_EQ(sortedEntries(folder + "/.unfinished-saves"), QStringList());
 }
 
+// The data folder's record folder made a link to a folder of the user's: the start-up neither
+// cleans it up nor records saves in it, and the user's files there named like records stay.
+TEST_F(AppTest, ARecordFolderThatIsALinkIsLeftAlone) {
+  const QString folder = Testing::makeDataFolder();
+  const QString stuff = Testing::homeDir() + "/stuff";
+  QDir().mkpath(stuff);
+  for (const char* name : {"save-the-date.txt", "save-game.sav", "save-ABCDEFGHIJKL"})
+    writeFile(stuff + u'/' + name, "mine");
+  ASSERT_TRUE(QFile::link(stuff, folder + "/.unfinished-saves"));
+  writeFile(folder + "/sprint.adi", "<EOH>\n<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:4>1200<EOR>\n");
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: " + folder + "/sprint.adi\n");
+  const QStringList before = sortedEntries(stuff);
+
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(Globals::G_Log_DB.isSet());
+  w->FileSaveLog_Action();
+  Globals::WaitForBackup();
+  EXPECT_EQ(sortedEntries(stuff), before);
+  for (const QString& name : before) EXPECT_EQ(readFile(stuff + u'/' + name), "mine");
+  EXPECT_TRUE(QFileInfo(folder + "/.unfinished-saves").isSymLink());
+}
+
 // A save killed by the test above: a run of the program in that test's home, in a process of its
 // own; skipped in an ordinary run.
 TEST_F(AppTest, RunsAsASaveThatIsKilled) {
