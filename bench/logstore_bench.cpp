@@ -157,13 +157,27 @@ int main(int argc, char** argv) {
     times.push_back(t.wallSeconds());
     cpuTimes.push_back(t.cpuSeconds());
   };
-  auto report = [&](const char* what, const char* unit) {
-    const double wall = Bench::median(times), cpu = Bench::median(cpuTimes);
-    times.clear();
-    cpuTimes.clear();
+  auto reportOf = [&](const char* what, const char* unit, std::vector<double>& wallTimes,
+                      std::vector<double>& cpus) {
+    const double wall = Bench::median(wallTimes), cpu = Bench::median(cpus);
+    wallTimes.clear();
+    cpus.clear();
     std::printf("%s: %.3f s (%.0f %s/s); CPU %.3f s (%.0f %s/s)\n", what, wall, contacts / wall, unit,
                 cpu, contacts / cpu, unit);
     return wall;
+  };
+  auto report = [&](const char* what, const char* unit) {
+    return reportOf(what, unit, times, cpuTimes);
+  };
+  // Each floor is timed in turn with the step it is the floor of, run for run, so that a busy
+  // machine weighs on both alike.
+  std::vector<double> floorTimes, floorCpuTimes;
+  auto timeFloor = [&](const std::function<bool()>& floor) {
+    t.start();
+    if (!floor()) return false;
+    floorTimes.push_back(t.wallSeconds());
+    floorCpuTimes.push_back(t.cpuSeconds());
+    return true;
   };
   // The flushes of each timed run, and their medians.
   std::vector<double> recordSyncs, fileSyncs;
@@ -222,12 +236,21 @@ int main(int argc, char** argv) {
     return parts;
   };
 
+  // Floor: the rows the load stored, inserted again with one prepared statement in one
+  // transaction into a new working database, the values already at hand.
   double loadPeak = 0;
+  std::vector<StoredRow> stored;
   for (int r = 0; r < runs; ++r) {
     startTiming();
     if (!Globals::InitializeLogDatabase() || !Globals::LoadLogFile(source, false)) return 2;
     recordSaved();
-    if (r == 0) loadPeak = Bench::peakMegabytes();
+    if (r == 0) {
+      loadPeak = Bench::peakMegabytes();
+      stored = readRows();
+    }
+    Globals::WaitForBackup();
+    if (!Globals::InitializeLogDatabase() || !timeFloor([&] { return insertRows(stored); }))
+      return 2;
   }
   const double load = report("load", "QSOs");
   // The load's parts: the file read whole and its content hashed (timed on their own, as is the
@@ -244,19 +267,8 @@ int main(int argc, char** argv) {
                 parts.read, parts.hash, recordSync, fileSync,
                 std::max(0.0, load - parts.read - parts.hash - recordSync - fileSync), parts.scan);
   }
+  reportOf("  floor, a bare insert of the same rows", "rows", floorTimes, floorCpuTimes);
   std::printf("peak memory after the first load: %.1f MB (%.1f MB before)\n", loadPeak, baseline);
-
-  // Floor: the rows the load stored, inserted again with one prepared statement in one
-  // transaction into a new working database, the values already at hand.
-  const std::vector<StoredRow> stored = readRows();
-  for (int r = 0; r < runs; ++r) {
-    Globals::WaitForBackup();
-    if (!Globals::InitializeLogDatabase()) return 2;
-    t.start();
-    if (!insertRows(stored)) return 2;
-    record();
-  }
-  report("  floor, a bare insert of the same rows", "rows");
 
   // A damaged length: contacts whose last field declares 999999999 characters, each value ending
   // at its record's end. Floor: the same contacts with their true lengths.
@@ -304,6 +316,8 @@ int main(int argc, char** argv) {
   }
   std::printf("merge of %d duplicates: %.3f s\n", contacts, median());
 
+  // The floor of every save: the save's query alone, every column of every row read.
+  const auto selectFloor = [&] { return selectRows() == contacts; };
   // Each run saves to a file that does not exist yet: nothing there to check.
   for (int r = 0; r < runs; ++r) {
     const QString fresh = dir.filePath(QStringLiteral("saved %1.adi").arg(r));
@@ -312,6 +326,7 @@ int main(int argc, char** argv) {
     if (!Globals::SaveLogFile()) return 5;
     recordSaved();
     QFile::remove(fresh);
+    if (!timeFloor(selectFloor)) return 5;
   }
   reportParts(report("save to a new file", "QSOs"), 0);
   // Over the log's own file, as the log is usually saved: the file on disk is read and checked
@@ -322,6 +337,7 @@ int main(int argc, char** argv) {
     startTiming();
     if (!Globals::SaveLogFile()) return 5;
     recordSaved();
+    if (!timeFloor(selectFloor)) return 5;
   }
   const double ownSave = report("save over its own file (checked, nothing to keep)", "QSOs");
   for (int r = 0; r < runs; ++r) {
@@ -358,6 +374,7 @@ int main(int argc, char** argv) {
       startTiming();
       if (!Globals::SaveLogFile()) return 5;
       recordSaved();
+      if (!timeFloor(selectFloor)) return 5;
     }
     std::printf("file of another logger: %.1f MB\n", double(foreign.size()) / 1e6);
   }
@@ -369,13 +386,8 @@ int main(int argc, char** argv) {
     std::printf("  parts: records %.3f s, sync %.3f s (the kept copy's included), the rest %.3f s\n",
                 recordSync, fileSync, std::max(0.0, total - recordSync - fileSync));
   }
-  // Floor: the save's query alone, every column of every row read.
-  for (int r = 0; r < runs; ++r) {
-    t.start();
-    if (selectRows() != contacts) return 5;
-    record();
-  }
-  report("  floor, a bare ordered select of the same rows", "rows");
+  // Timed after each save above.
+  reportOf("  floor, a bare ordered select of the same rows", "rows", floorTimes, floorCpuTimes);
 
 #ifdef HAVE_SCORE
   for (int r = 0; r < runs; ++r) {
