@@ -172,12 +172,20 @@ int main(int argc, char** argv) {
   // Each floor is timed in turn with the step it is the floor of, run for run, so that a busy
   // machine weighs on both alike.
   std::vector<double> floorTimes, floorCpuTimes;
+  // Each run's time over its floor's, the step's last run against the floor's.
+  std::vector<double> ratios;
   auto timeFloor = [&](const std::function<bool()>& floor) {
     t.start();
     if (!floor()) return false;
     floorTimes.push_back(t.wallSeconds());
     floorCpuTimes.push_back(t.cpuSeconds());
+    ratios.push_back(times.back() / floorTimes.back());
     return true;
+  };
+  auto reportRatio = [&] {
+    std::printf("  %.2fx its floor (the median of the runs, each against the floor timed beside "
+                "it)\n", Bench::median(ratios));
+    ratios.clear();
   };
   // The flushes of each timed run, and their medians.
   std::vector<double> recordSyncs, fileSyncs;
@@ -253,6 +261,7 @@ int main(int argc, char** argv) {
       return 2;
   }
   const double load = report("load", "QSOs");
+  reportRatio();
   // The load's parts: the file read whole and its content hashed (timed on their own, as is the
   // text scanned without storing), the records' flushes, and the rest (a new working database
   // made, the text scanned, its contacts stored and indexed).
@@ -328,7 +337,9 @@ int main(int argc, char** argv) {
     QFile::remove(fresh);
     if (!timeFloor(selectFloor)) return 5;
   }
-  reportParts(report("save to a new file", "QSOs"), 0);
+  const double newSave = report("save to a new file", "QSOs");
+  reportRatio();
+  reportParts(newSave, 0);
   // Over the log's own file, as the log is usually saved: the file on disk is read and checked
   // for anything the log does not keep, finds nothing and is not copied.
   Globals::G_Log_File_Name = QDir::toNativeSeparators(dir.filePath("saved.adi"));
@@ -340,6 +351,7 @@ int main(int argc, char** argv) {
     if (!timeFloor(selectFloor)) return 5;
   }
   const double ownSave = report("save over its own file (checked, nothing to keep)", "QSOs");
+  reportRatio();
   for (int r = 0; r < runs; ++r) {
     t.start();
     if (!Globals::KeepOriginalBeforeWriting(Globals::G_Log_File_Name, QStringLiteral("bench")))
@@ -380,6 +392,7 @@ int main(int argc, char** argv) {
   }
   {
     const double total = report("save over a file of another logger (checked and kept)", "QSOs");
+    reportRatio();
     const double recordSync = Bench::median(recordSyncs), fileSync = Bench::median(fileSyncs);
     recordSyncs.clear();
     fileSyncs.clear();
