@@ -32,6 +32,7 @@
 #include "logstore/logdb.h"
 #include "logstore/originals.h"
 #include "platform/atomicfile.h"
+#include "platform/wholefile.h"
 #include "logstore/sqlite_util.h"
 #include "bench_support.h"
 #include "synthetic_log.h"
@@ -111,9 +112,10 @@ int timedSync(int fd) {
   return result;
 }
 
+// A file read whole, as the load reads it.
 QByteArray readWhole(const QString& path) {
   QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  return f.open(QIODevice::ReadOnly) ? Platform::readWholeFile(f) : QByteArray();
 }
 
 }  // namespace

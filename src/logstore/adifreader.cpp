@@ -23,6 +23,7 @@
 #include "logstore/logwindow.h"
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
+#include "platform/wholefile.h"
 #include "platform/textforms.h"
 #include "rules/rules.h"
 #include "settings/globals.h"
@@ -950,7 +951,7 @@ bool LoadLogFile(const QString& file, bool merge) {
   QFile f(file);
   if (file.isEmpty() || !QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
     return failLoad(merge, kOpenFailed);
-  const QByteArray data = f.readAll();
+  const QByteArray data = Platform::readWholeFile(f);
   if (f.error() != QFileDevice::NoError) return failLoad(merge, kOpenFailed);
 
   const qsizetype start = endOfHeader(data);

@@ -17,6 +17,7 @@
 #include "logstore/knownlogfile.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
+#include "platform/wholefile.h"
 #include "settings/globals.h"
 
 namespace Globals {
@@ -129,7 +130,7 @@ bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
   } else {
     // Read whole, from its start: the same bytes are compared, scanned and copied.
     source.seek(0);
-    const QByteArray bytes = source.readAll();
+    const QByteArray bytes = Platform::readWholeFile(source);
     if (source.error() != QFileDevice::NoError) {
       error = source.errorString();
     } else {
