@@ -59,8 +59,8 @@ void keep() {
   for (const KnownFile& k : g_known)
     text += QFile::encodeName(k.path) + '\0' + QByteArray::number(k.content.size) + '\0' +
             k.content.digest.toHex() + '\0';
-  // Written whole or not at all, so that a crash of the program leaves what was last known; not
-  // flushed to the disk, at every load and save, for the sake of a power cut, which at worst takes
+  // Written whole or not at all, so that a crash of the program leaves what was last known. It is
+  // written at every load and save, so it is not flushed to the disk: a power cut at worst takes
   // it back to what an earlier run knew. A record that cannot be written leaves only this run
   // knowing: nothing the user could do.
   Platform::AtomicFile out(path);
