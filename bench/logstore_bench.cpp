@@ -1,6 +1,9 @@
 // Loading, merging and saving a log of 100,000 contacts, and one score update over it.
 // Run: build/bench/logstore_bench [contacts [runs]]
-// Prints one figure a line; needs no display.
+// Prints one figure a line, each load and save followed by its parts (the file read, hashed and
+// scanned; the flushes of the saves' records; the written file and its flushes); needs no
+// display. The ratios that count: load against the bare insert, each save against the bare
+// ordered select.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,15 +15,24 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
 #include "logstore/backupworker.h"
+#include "logstore/knownlogfile.h"
 #include "logstore/logdb.h"
 #include "logstore/originals.h"
+#include "platform/atomicfile.h"
+#include "platform/wholefile.h"
 #include "logstore/sqlite_util.h"
 #include "bench_support.h"
 #include "synthetic_log.h"
@@ -76,6 +88,36 @@ bool insertRows(const std::vector<StoredRow>& rows) {
   return LogStoreSql::exec(db, "COMMIT");
 }
 
+// The flushes to the disk made on the thread that saves (not the backup copy's), timed by what
+// they flush: the records of the saves' temporary files, and the written files and their folders.
+std::thread::id savingThread;
+QByteArray recordFolder;
+std::atomic<qint64> recordSyncNs{0}, fileSyncNs{0};
+
+qint64 nowNs() {
+  timespec t {};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+int timedSync(int fd) {
+  if (std::this_thread::get_id() != savingThread) return ::fsync(fd);
+  char link[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), link,
+                               sizeof link);
+  const bool record = n > 0 && QByteArray(link, n).startsWith(recordFolder + '/');
+  const qint64 start = nowNs();
+  const int result = ::fsync(fd);
+  (record ? recordSyncNs : fileSyncNs) += nowNs() - start;
+  return result;
+}
+
+// A file read whole, as the load reads it.
+QByteArray readWhole(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? Platform::readWholeFile(f) : QByteArray();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +131,12 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   QTemporaryDir dir;
   Globals::G_App_Parent = dir.path();
+  // Every save is recorded, as in the program.
+  const QString records = dir.filePath(".unfinished-saves");
+  Platform::recordSavesIn(records);
+  recordFolder = QFile::encodeName(QFileInfo(records).canonicalFilePath());
+  savingThread = std::this_thread::get_id();
+  Platform::setSyncForTesting(timedSync);
   const QString source = dir.filePath("synthetic.adi");
   if (!Bench::writeSyntheticLog(source, contacts)) return 1;
   std::printf("contacts: %d\n", contacts);
@@ -111,36 +159,127 @@ int main(int argc, char** argv) {
     times.push_back(t.wallSeconds());
     cpuTimes.push_back(t.cpuSeconds());
   };
-  auto report = [&](const char* what, const char* unit) {
-    const double wall = Bench::median(times), cpu = Bench::median(cpuTimes);
-    times.clear();
-    cpuTimes.clear();
+  auto reportOf = [&](const char* what, const char* unit, std::vector<double>& wallTimes,
+                      std::vector<double>& cpus) {
+    const double wall = Bench::median(wallTimes), cpu = Bench::median(cpus);
+    wallTimes.clear();
+    cpus.clear();
     std::printf("%s: %.3f s (%.0f %s/s); CPU %.3f s (%.0f %s/s)\n", what, wall, contacts / wall, unit,
                 cpu, contacts / cpu, unit);
+    return wall;
   };
-
-  double loadPeak = 0;
-  for (int r = 0; r < runs; ++r) {
-    Globals::WaitForBackup();
+  auto report = [&](const char* what, const char* unit) {
+    return reportOf(what, unit, times, cpuTimes);
+  };
+  // Each floor is timed in turn with the step it is the floor of, run for run, so that a busy
+  // machine weighs on both alike.
+  std::vector<double> floorTimes, floorCpuTimes;
+  // Each run's time over its floor's, the step's last run against the floor's.
+  std::vector<double> ratios;
+  auto timeFloor = [&](const std::function<bool()>& floor) {
     t.start();
-    if (!Globals::InitializeLogDatabase() || !Globals::LoadLogFile(source, false)) return 2;
+    if (!floor()) return false;
+    floorTimes.push_back(t.wallSeconds());
+    floorCpuTimes.push_back(t.cpuSeconds());
+    ratios.push_back(times.back() / floorTimes.back());
+    return true;
+  };
+  auto reportRatio = [&] {
+    std::printf("  %.2fx its floor (the median of the runs, each against the floor timed beside "
+                "it)\n", Bench::median(ratios));
+    ratios.clear();
+  };
+  // The flushes of each timed run, and their medians.
+  std::vector<double> recordSyncs, fileSyncs;
+  auto startTiming = [&] {
+    Globals::WaitForBackup();
+    recordSyncNs = 0;
+    fileSyncNs = 0;
+    t.start();
+  };
+  auto recordSaved = [&] {
     record();
-    if (r == 0) loadPeak = Bench::peakMegabytes();
-  }
-  report("load", "QSOs");
-  std::printf("peak memory after the first load: %.1f MB (%.1f MB before)\n", loadPeak, baseline);
+    recordSyncs.push_back(double(recordSyncNs.load()) / 1e9);
+    fileSyncs.push_back(double(fileSyncNs.load()) / 1e9);
+  };
+  // A save's parts: the check of the file written over (timed on its own, the median of `runs`),
+  // the records' flushes, the written file's and folder's flushes, and the rest (the rows read,
+  // turned into ADIF and written).
+  auto reportParts = [&](double total, double check) {
+    const double recordSync = Bench::median(recordSyncs), fileSync = Bench::median(fileSyncs);
+    recordSyncs.clear();
+    fileSyncs.clear();
+    std::printf("  parts: check %.3f s, records %.3f s, write %.3f s, sync %.3f s\n", check,
+                recordSync, std::max(0.0, total - check - recordSync - fileSync), fileSync);
+  };
+  // A file's parts, each the median of `runs`: read whole (as the load reads), read in pieces (as
+  // the check before a save reads a file it knows), hashed, and scanned without storing. A
+  // negative read when the file cannot be read.
+  struct FileParts {
+    double read = -1, readInPieces = -1, hash = -1, scan = -1;
+  };
+  auto timed = [&](const std::function<void()>& step) {
+    for (int r = 0; r < runs; ++r) {
+      t.start();
+      step();
+      times.push_back(t.wallSeconds());
+    }
+    return median();
+  };
+  auto timeFileParts = [&](const QString& path) {
+    FileParts parts;
+    const QByteArray bytes = readWhole(path);
+    if (bytes.isEmpty()) return parts;
+    parts.read = timed([&] { readWhole(path); });
+    parts.readInPieces = timed([&] {
+      QFile f(path);
+      if (!f.open(QIODevice::ReadOnly)) return;
+      QByteArray piece(1 << 20, Qt::Uninitialized);
+      while (f.read(piece.data(), piece.size()) > 0) {}
+    });
+    parts.hash = timed([&] {
+      Globals::ContentFingerprint hash;
+      hash.add(bytes);
+      hash.digest();
+    });
+    parts.scan = timed([&] { Globals::ScanAdifText(bytes, false); });
+    return parts;
+  };
 
   // Floor: the rows the load stored, inserted again with one prepared statement in one
   // transaction into a new working database, the values already at hand.
-  const std::vector<StoredRow> stored = readRows();
+  double loadPeak = 0;
+  std::vector<StoredRow> stored;
   for (int r = 0; r < runs; ++r) {
+    startTiming();
+    if (!Globals::InitializeLogDatabase() || !Globals::LoadLogFile(source, false)) return 2;
+    recordSaved();
+    if (r == 0) {
+      loadPeak = Bench::peakMegabytes();
+      stored = readRows();
+    }
     Globals::WaitForBackup();
-    if (!Globals::InitializeLogDatabase()) return 2;
-    t.start();
-    if (!insertRows(stored)) return 2;
-    record();
+    if (!Globals::InitializeLogDatabase() || !timeFloor([&] { return insertRows(stored); }))
+      return 2;
   }
-  report("  floor, a bare insert of the same rows", "rows");
+  const double load = report("load", "QSOs");
+  reportRatio();
+  // The load's parts: the file read whole and its content hashed (timed on their own, as is the
+  // text scanned without storing), the records' flushes, and the rest (a new working database
+  // made, the text scanned, its contacts stored and indexed).
+  {
+    const FileParts parts = timeFileParts(source);
+    if (parts.read < 0) return 2;
+    const double recordSync = Bench::median(recordSyncs), fileSync = Bench::median(fileSyncs);
+    recordSyncs.clear();
+    fileSyncs.clear();
+    std::printf("  parts: read %.3f s, hash %.3f s, records %.3f s, sync %.3f s, scan and store "
+                "%.3f s (the scan alone, without storing: %.3f s)\n",
+                parts.read, parts.hash, recordSync, fileSync,
+                std::max(0.0, load - parts.read - parts.hash - recordSync - fileSync), parts.scan);
+  }
+  reportOf("  floor, a bare insert of the same rows", "rows", floorTimes, floorCpuTimes);
+  std::printf("peak memory after the first load: %.1f MB (%.1f MB before)\n", loadPeak, baseline);
 
   // A damaged length: contacts whose last field declares 999999999 characters, each value ending
   // at its record's end. Floor: the same contacts with their true lengths.
@@ -188,35 +327,49 @@ int main(int argc, char** argv) {
   }
   std::printf("merge of %d duplicates: %.3f s\n", contacts, median());
 
+  // The floor of every save: the save's query alone, every column of every row read.
+  const auto selectFloor = [&] { return selectRows() == contacts; };
   // Each run saves to a file that does not exist yet: nothing there to check.
   for (int r = 0; r < runs; ++r) {
     const QString fresh = dir.filePath(QStringLiteral("saved %1.adi").arg(r));
     Globals::G_Log_File_Name = QDir::toNativeSeparators(fresh);
-    Globals::WaitForBackup();
-    t.start();
+    startTiming();
     if (!Globals::SaveLogFile()) return 5;
-    record();
+    recordSaved();
     QFile::remove(fresh);
+    if (!timeFloor(selectFloor)) return 5;
   }
-  report("save to a new file", "QSOs");
+  const double newSave = report("save to a new file", "QSOs");
+  reportRatio();
+  reportParts(newSave, 0);
   // Over the log's own file, as the log is usually saved: the file on disk is read and checked
   // for anything the log does not keep, finds nothing and is not copied.
   Globals::G_Log_File_Name = QDir::toNativeSeparators(dir.filePath("saved.adi"));
   if (!Globals::SaveLogFile()) return 5;
   for (int r = 0; r < runs; ++r) {
-    Globals::WaitForBackup();
-    t.start();
+    startTiming();
     if (!Globals::SaveLogFile()) return 5;
-    record();
+    recordSaved();
+    if (!timeFloor(selectFloor)) return 5;
   }
-  report("save over its own file (checked, nothing to keep)", "QSOs");
+  const double ownSave = report("save over its own file (checked, nothing to keep)", "QSOs");
+  reportRatio();
   for (int r = 0; r < runs; ++r) {
     t.start();
     if (!Globals::KeepOriginalBeforeWriting(Globals::G_Log_File_Name, QStringLiteral("bench")))
       return 5;
-    record();
+    times.push_back(t.wallSeconds());
   }
-  report("  of which the check: the file read and scanned", "QSOs");
+  reportParts(ownSave, median());
+  {
+    // The check's own parts: the file read in pieces and its content hashed; the scan that a file
+    // the check does not know as it is needs.
+    const FileParts parts = timeFileParts(QDir::fromNativeSeparators(Globals::G_Log_File_Name));
+    if (parts.read < 0) return 5;
+    std::printf("  the check's parts: read in pieces %.3f s, hash %.3f s (a scan of the same file, "
+                "which the check needs only for a file it does not know as it is: %.3f s)\n",
+                parts.readInPieces, parts.hash, parts.scan);
+  }
   // Over a file of another logger of the same size, a field of its own in every record: the
   // check finds it at once and the file is copied into Backups/Originals first. Each run's file
   // differs, so that each is copied.
@@ -232,21 +385,24 @@ int main(int argc, char** argv) {
       const QByteArray bytes = "Export " + QByteArray::number(r) + "\n" + foreign;
       if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return 1;
       out.close();
-      Globals::WaitForBackup();
-      t.start();
+      startTiming();
       if (!Globals::SaveLogFile()) return 5;
-      record();
+      recordSaved();
+      if (!timeFloor(selectFloor)) return 5;
     }
     std::printf("file of another logger: %.1f MB\n", double(foreign.size()) / 1e6);
   }
-  report("save over a file of another logger (checked and kept)", "QSOs");
-  // Floor: the save's query alone, every column of every row read.
-  for (int r = 0; r < runs; ++r) {
-    t.start();
-    if (selectRows() != contacts) return 5;
-    record();
+  {
+    const double total = report("save over a file of another logger (checked and kept)", "QSOs");
+    reportRatio();
+    const double recordSync = Bench::median(recordSyncs), fileSync = Bench::median(fileSyncs);
+    recordSyncs.clear();
+    fileSyncs.clear();
+    std::printf("  parts: records %.3f s, sync %.3f s (the kept copy's included), the rest %.3f s\n",
+                recordSync, fileSync, std::max(0.0, total - recordSync - fileSync));
   }
-  report("  floor, a bare ordered select of the same rows", "rows");
+  // Timed after each save above.
+  reportOf("  floor, a bare ordered select of the same rows", "rows", floorTimes, floorCpuTimes);
 
 #ifdef HAVE_SCORE
   for (int r = 0; r < runs; ++r) {
@@ -259,6 +415,9 @@ int main(int argc, char** argv) {
   std::printf("score: not built yet\n");
 #endif
   std::printf("peak memory: %.1f MB\n", Bench::peakMegabytes());
+  Globals::WaitForBackup();
+  Platform::setSyncForTesting(nullptr);
+  Platform::recordSavesIn(QString());
   Globals::ResetState();
   return 0;
 }

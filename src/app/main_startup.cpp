@@ -28,6 +28,7 @@
 #include "logstore/adifwriter.h"
 #include "logstore/logannouncer.h"
 #include "logstore/backupworker.h"
+#include "logstore/knownlogfile.h"
 #include "logstore/logdb.h"
 #include "logstore/recovery.h"
 #include "roster/roster.h"
@@ -207,15 +208,15 @@ void Main::Event_Open() {
                       QStringLiteral("No log can be opened or created, and no setting is saved, "
                                      "until files can be made in it."));
 
-  // Copies cut short when an earlier run was killed would count against the backups' limit.
-  // Only this run, which now holds the data folder, makes copies in it.
-  Backup::RemoveUnfinishedCopies(DataFilePath(QString::fromLatin1(Backup::kFolderName)));
   // The temporary files of saves killed before their rename (full-size copies of a log, the
-  // settings, a note or a kept original, wherever they were written) are recorded here: they go
-  // now, and this run's own saves are recorded from now on.
+  // settings, a note, a kept original or a backup copy, wherever they were written) are recorded
+  // here: they go now, and this run's own saves are recorded from now on.
   const QString saveRecords = DataFilePath(QStringLiteral(".unfinished-saves"));
   Platform::RemoveKilledSaves(saveRecords);
   Platform::recordSavesIn(saveRecords);
+  // What the last run knew of its log files, a run that crashed included: a file changed since
+  // is kept before this run first writes over it.
+  Globals::LoadKnownLogFiles();
 
   // The title.
   setWindowTitle(u' ' + QDir::toNativeSeparators(G_App_Parent + u'/') +

@@ -76,7 +76,8 @@ bool equalsIgnoringCase(const QByteArray& v, const char* word) {
 }
 
 void appendField(QByteArray& out, const char* opening, const QByteArray& value) {
-  // "<TAG:" + length + ">" + value + LF, built without temporary arrays.
+  // "<TAG:" + length + ">" + value + LF, written straight into the buffer's room: one growth and
+  // no temporary array (a large log writes millions of fields).
   char digits[24];
   int d = int(sizeof digits);
   digits[--d] = '>';
@@ -85,10 +86,17 @@ void appendField(QByteArray& out, const char* opening, const QByteArray& value) 
     digits[--d] = char('0' + n % 10);
     n /= 10;
   } while (n > 0);
-  out.append(opening, qsizetype(std::strlen(opening)));
-  out.append(digits + d, qsizetype(sizeof digits) - d);
-  out.append(value);
-  out.append('\n');
+  const qsizetype openingSize = qsizetype(std::strlen(opening));
+  const qsizetype digitsSize = qsizetype(sizeof digits) - d;
+  const qsizetype at = out.size();
+  out.resize(at + openingSize + digitsSize + value.size() + 1);
+  char* p = out.data() + at;
+  std::memcpy(p, opening, std::size_t(openingSize));
+  p += openingSize;
+  std::memcpy(p, digits + d, std::size_t(digitsSize));
+  p += digitsSize;
+  std::memcpy(p, value.constData(), std::size_t(value.size()));
+  p[value.size()] = '\n';
 }
 
 }  // namespace

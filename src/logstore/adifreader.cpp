@@ -26,6 +26,7 @@
 #include "logstore/logwindow.h"
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
+#include "platform/wholefile.h"
 #include "platform/textforms.h"
 #include "rules/rules.h"
 #include "settings/globals.h"
@@ -1107,7 +1108,7 @@ bool readLogFile(const QString& file, QByteArray* data, QString* why) {
     ::close(fd);
     return false;
   }
-  *data = f.readAll();
+  *data = Platform::readWholeFile(f);
   if (f.error() == QFileDevice::NoError) return true;
   *why = QDir::toNativeSeparators(file) + QStringLiteral(": ") + f.errorString();
   return false;
@@ -1181,7 +1182,7 @@ bool LoadLogFile(const QString& file, bool merge) {
     return false;
   }
 
-  if (!merge) RememberLogFileRead(file, data);
+  if (!merge) RememberLogFileRead(file, data, findings.heldMoreThanKept);
   BackupLogDB();
   LogAnnouncer::instance().announceReplaced();
   LogWindowCalls::setStartLoggingEnabled(true);

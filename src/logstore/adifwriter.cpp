@@ -151,10 +151,14 @@ bool writeSelectedRows(const QStringList& keys, const QString& chosen, const QSt
                       caller + QStringLiteral(": Unable to write the file ") +
                           QDir::toNativeSeparators(chosen) + QStringLiteral(": "),
                       false};
-  return writeAdifFile(db,
-                       QByteArrayLiteral("SELECT l.ROWID, l.* FROM temp.Selected_Keys AS s JOIN "
-                                         "Log_DB AS l ON l.ROWID = s.Row ORDER BY s.Pos"),
-                       file);
+  ContentFingerprint written;
+  if (!writeAdifFile(db,
+                     QByteArrayLiteral("SELECT l.ROWID, l.* FROM temp.Selected_Keys AS s JOIN "
+                                       "Log_DB AS l ON l.ROWID = s.Row ORDER BY s.Pos"),
+                     file, &written))
+    return false;
+  RememberLogFileWritten(chosen, written);
+  return true;
 }
 
 }  // namespace

@@ -3,17 +3,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <numeric>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
 
@@ -57,22 +62,25 @@ void runJob(const BackupJob& job) {
   Backup::TrimFolder(job.backupDir, Backup::kMaxItems);
 }
 
-const QString kUnfinishedPrefix = QStringLiteral(".backup-");
-const QString kUnfinishedSuffix = QStringLiteral(".part");
+// The form of a copy's name (see CopyName): whatever the log's file is called, " on ", the date,
+// " at ", the time and "Z.rsd".
+const QRegularExpression kCopyName(
+    QStringLiteral(R"(\A.+ on \d{4}-\d\d-\d\d at \d\d\.\d\d\.\d\dZ\.rsd\z)"),
+    QRegularExpression::DotMatchesEverythingOption);
 
-// The name of a copy being written (six random characters between the prefix and the suffix),
-// or of one of SQLite's own files beside it.
-bool isUnfinishedCopyName(const QString& name) {
-  if (!name.startsWith(kUnfinishedPrefix)) return false;
-  QString rest = name;
-  for (const char* companion : {"-journal", "-wal", "-shm"}) {
-    if (rest.endsWith(QLatin1String(companion))) {
-      rest.chop(qstrlen(companion));
-      break;
-    }
-  }
-  return rest.size() > kUnfinishedPrefix.size() + kUnfinishedSuffix.size() &&
-         rest.endsWith(kUnfinishedSuffix);
+// Whether the regular file `path` starts as an SQLite database does. Opened only once it is known
+// to be a regular file, and read no further than the start.
+bool startsAsDatabase(const QByteArray& path) {
+  static const char kHeader[] = "SQLite format 3";  // and its NUL
+  const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char start[sizeof kHeader] = {};
+  struct stat st {};
+  const bool database = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                        ::pread(fd, start, sizeof start, 0) == ssize_t(sizeof start) &&
+                        std::memcmp(start, kHeader, sizeof start) == 0;
+  ::close(fd);
+  return database;
 }
 
 QString sqliteError(sqlite3* db, const char* what) {
@@ -147,16 +155,12 @@ bool CopyDatabase(const QString& source, const QString& target, QString* error) 
   };
   if (!QFileInfo(source).isFile()) return fail(QStringLiteral("no database file ") + source);
 
-  // The copy is written into a fresh file beside the target and renamed over it when complete.
-  const QFileInfo targetInfo(target);
-  QString partial;
-  {
-    QTemporaryFile tmp(targetInfo.absolutePath() + u'/' + kUnfinishedPrefix +
-                       QStringLiteral("XXXXXX") + kUnfinishedSuffix);
-    tmp.setAutoRemove(false);
-    if (!tmp.open()) return fail(QStringLiteral("cannot create ") + targetInfo.absolutePath());
-    partial = tmp.fileName();
-  }
+  // Written as every file of the program is: into a recorded temporary file beside the target,
+  // renamed over it when complete, the folder then flushed. A copy holds the whole log: it is the
+  // owner's alone.
+  Platform::AtomicFile out(target);
+  out.setNewFilePermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (!out.open()) return fail(out.errorString());
 
   sqlite3* src = nullptr;
   sqlite3* dst = nullptr;
@@ -165,10 +169,13 @@ bool CopyDatabase(const QString& source, const QString& target, QString* error) 
   if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY,
                       nullptr) != SQLITE_OK) {
     why = sqliteError(src, "cannot open the database");
-  } else if (sqlite3_open_v2(QFile::encodeName(partial).constData(), &dst,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  } else if (sqlite3_open_v2(QFile::encodeName(out.temporaryPath()).constData(), &dst,
+                             SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     why = sqliteError(dst, "cannot open the copy");
   } else {
+    // The copy keeps no journal beside it: a copy cut short is dropped whole, never rolled back.
+    // (The working database keeps a rollback journal, so its copy stands alone as it is.)
+    sqlite3_exec(dst, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
     // The GUI thread may hold the database for a moment while it commits.
     sqlite3_busy_timeout(src, 5000);
     sqlite3_busy_timeout(dst, 5000);
@@ -184,13 +191,10 @@ bool CopyDatabase(const QString& source, const QString& target, QString* error) 
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
       } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++attempts < 500);
       sqlite3_backup_finish(backup);
-      if (rc == SQLITE_DONE) {
-        // A copy stands alone: no write-ahead log beside it.
-        sqlite3_exec(dst, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_DONE)
         ok = true;
-      } else {
+      else
         why = sqliteError(dst, "backup failed");
-      }
     }
   }
   sqlite3_close(src);
@@ -198,44 +202,32 @@ bool CopyDatabase(const QString& source, const QString& target, QString* error) 
     ok = false;
     why = QStringLiteral("cannot close the copy");
   }
-
-  if (ok) {
-    const QByteArray from = QFile::encodeName(partial);
-    const QByteArray to = QFile::encodeName(targetInfo.absoluteFilePath());
-    if (std::rename(from.constData(), to.constData()) != 0) {
-      ok = false;
-      why = QStringLiteral("cannot rename the copy to ") + target;
-    }
-  }
   if (!ok) {
-    QFile::remove(partial);
+    out.cancel();
     return fail(why);
   }
+  if (!out.commit()) return fail(out.errorString());
   return true;
 }
 
-int RemoveUnfinishedCopies(const QString& dir) {
-  int removed = 0;
-  for (const FolderItem& item : ListFolder(dir)) {
-    // Never a folder or a link, whatever its name.
-    if (item.removable && isUnfinishedCopyName(QFileInfo(item.path).fileName()) &&
-        QFile::remove(item.path))
-      ++removed;
-  }
-  return removed;
-}
-
-QList<FolderItem> ListFolder(const QString& dir) {
+QList<FolderItem> ListCopies(const QString& dir) {
   QList<FolderItem> items;
-  const QFileInfoList entries = QDir(dir).entryInfoList(
-      QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-  items.reserve(entries.size());
-  for (const QFileInfo& info : entries) {
+  const QDir folder(dir);
+  for (const QString& name :
+       folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name)) {
+    if (!kCopyName.match(name).hasMatch()) continue;
+    const QByteArray path = QFile::encodeName(folder.absoluteFilePath(name));
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_INO | STATX_BTIME | STATX_MTIME, &sx) != 0 ||
+        !S_ISREG(sx.stx_mode) || !startsAsDatabase(path))
+      continue;
     FolderItem item;
-    item.path = info.absoluteFilePath();
-    item.removable = !info.isSymLink() && info.isFile();
-    const QDateTime born = info.birthTime();
-    item.created = born.isValid() ? born : info.lastModified();
+    item.path = QFile::decodeName(path);
+    item.inode = sx.stx_ino;
+    const statx_timestamp t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
+    item.created = QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000,
+                                                  Qt::UTC);
     items.append(item);
   }
   return items;
@@ -243,37 +235,32 @@ QList<FolderItem> ListFolder(const QString& dir) {
 
 QList<int> ChooseOldest(const QList<FolderItem>& items, int limit) {
   QList<int> chosen;
-  qsizetype excess = items.size() - std::max(limit, 0);
+  const qsizetype excess = items.size() - std::max(limit, 0);
   if (excess <= 0) return chosen;
   QList<int> order(items.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&items](int a, int b) {
     return items[a].created < items[b].created;
   });
-  for (int i : order) {
-    if (excess == 0) break;
-    if (!items[i].removable) continue;
-    chosen.append(i);
-    --excess;
-  }
-  return chosen;
+  return order.mid(0, excess);
 }
 
 int TrimFolder(const QString& dir, int limit) {
-  const QList<FolderItem> items = ListFolder(dir);
-  qsizetype excess = items.size() - std::max(limit, 0);
+  const QList<FolderItem> copies = ListCopies(dir);
+  const qsizetype excess = copies.size() - std::max(limit, 0);
   if (excess <= 0) return 0;
-  // Every removable item in age order, so that one that cannot be deleted is passed over for
-  // the next oldest; each is tried once.
-  const QList<int> candidates = ChooseOldest(items, 0);
+  // Every copy in age order, so that one that cannot be deleted is passed over for the next
+  // oldest; each is tried once.
   int removed = 0;
-  for (int i : candidates) {
+  for (int i : ChooseOldest(copies, 0)) {
     if (removed == excess) break;
-    // Checked once more right before the deletion: only a regular file, never a link.
-    const QFileInfo now(items[i].path);
-    if (now.isSymLink() || !now.isFile()) continue;
-    // Removing a name never follows a link, and a folder is never removed this way.
-    if (QFile::remove(items[i].path)) ++removed;
+    // Checked once more right before the deletion: still the very regular file listed.
+    const QByteArray path = QFile::encodeName(copies[i].path);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_ino != copies[i].inode)
+      continue;
+    if (::unlink(path.constData()) == 0) ++removed;
   }
   return removed;
 }

@@ -3,7 +3,9 @@
 //
 // After every change of the open log a time-stamped copy of the working database goes into the
 // data folder's "Backups" folder, named "<log file name> on YYYY-MM-DD at HH.MM.SSZ.rsd", and the
-// folder is trimmed to 50 items. The copy is made on a worker thread with its own SQLite
+// folder is trimmed to the 50 newest of the program's own copies: nothing else there (the user's
+// files, the folders of kept originals and of databases not recovered) counts or is removed. The
+// copy is made on a worker thread with its own SQLite
 // connection through SQLite's online backup, so it is always a consistent database even while
 // the GUI thread keeps writing. At most one copy runs at a time: a request made while one runs
 // is dropped (the next change brings the next copy).
@@ -56,35 +58,33 @@ inline constexpr const char* kFolderName = "Backups";
 QString CopyName(const QString& logFileName, const QDateTime& stamp);
 
 // Copies the SQLite database `source` into `target` through the online backup, on a connection
-// of its own. The copy is written beside the target and renamed over it once complete, so a
-// target of the same name is replaced whole or not at all. A source that does not exist is not
-// created. False (with the reason in *error) when no copy was made.
+// of its own. The copy is written as every file of the program is (Platform::AtomicFile): into a
+// recorded temporary file beside the target, renamed over it once complete and flushed, so a
+// target of the same name is replaced whole or not at all, and a copy cut short by a kill is
+// removed at the next start. A new copy is the owner's alone. A source that does not exist is
+// not created. False (with the reason in *error) when no copy was made.
 bool CopyDatabase(const QString& source, const QString& target, QString* error = nullptr);
 
-// Deletes what copies cut short (the process killed while it copied) left in `dir`: every regular
-// file bearing the name of a copy being written, ".backup-XXXXXX.part", or of SQLite's own files
-// beside one (that name and "-journal", "-wal" or "-shm"). Run at start-up, before any copy of
-// the run starts, so that no copy being written is taken. Returns the number of files deleted.
-int RemoveUnfinishedCopies(const QString& dir);
-
-// One item of the backup folder as the trimming sees it.
+// One of the program's own copies in the backup folder, as the trimming sees it.
 struct FolderItem {
   QString path;
   QDateTime created;  // creation time where the file system keeps it, else modification time
-  bool removable = false;  // a regular file; never a folder, a link or anything else
+  quint64 inode = 0;  // which file it is, checked again right before it is deleted
 };
 
-// Every item of `dir` (files, folders, links, hidden ones included) in name order.
-QList<FolderItem> ListFolder(const QString& dir);
+// The program's own copies in `dir`, in name order: regular files (never a link, a folder or
+// anything else, and nothing but a regular file is opened) with a copy's name (see CopyName)
+// that start as an SQLite database does.
+QList<FolderItem> ListCopies(const QString& dir);
 
 // The indexes of the items to delete so that at most `limit` remain, oldest first; items with
-// equal times go in list order. Only removable items are chosen, so fewer may be returned than
-// the excess when the folder holds items that may not be deleted.
+// equal times go in list order.
 QList<int> ChooseOldest(const QList<FolderItem>& items, int limit);
 
-// Trims `dir` to `limit` items, deleting the oldest regular files first. An item that cannot be
-// deleted is skipped and the next oldest taken; every item is tried at most once. Returns the
-// number of items deleted.
+// Trims the program's own copies in `dir` (ListCopies) to `limit`, deleting the oldest first;
+// nothing else in the folder counts or is touched. A copy that cannot be deleted, or is no longer
+// the file listed, is skipped and the next oldest taken; each is tried at most once. Returns the
+// number of copies deleted.
 int TrimFolder(const QString& dir, int limit = kMaxItems);
 
 // For tests: a routine the worker thread runs before each copy (empty for none). Lets a test

@@ -1,5 +1,5 @@
 #pragma once
-// What the program last read from or wrote to the open log's file. Another logger appending to a
+// What the program last read from or wrote to its log files. Another logger appending to a
 // shared file, or a second copy of this program (with a data folder of its own) saving the same
 // log, changes the file behind the open log's back; before the file is written over, its bytes
 // on disk are compared with what the program knows of them (KeepOriginalBeforeWriting), so that
@@ -7,39 +7,73 @@
 //
 // Only the bytes count: a file whose content is the same (touched, or rewritten with the same
 // bytes by a sync tool) has lost nothing; one whose content differs has, whatever its size and
-// modification time say.
+// modification time say. The content is known by its size and its XXH3 128-bit digest, made for
+// speed (a large log is hashed at every load and before every save) and changed by any edit,
+// one that keeps the length included.
+//
+// What is known outlives the run: it is kept in the data folder each time it changes, so that
+// after a crash and a recovery the first write over a log file that changed meanwhile keeps it
+// as any other write does. The files last read or written, up to eight, are known.
 //
 // GUI thread only.
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QCryptographicHash>
 #include <QString>
+
+#include <memory>
+#include <optional>
 
 namespace Globals {
 
-// The size and a hash of bytes, taken as they pass (a file written in pieces).
+// The size and a digest of bytes, taken as they pass (a file read or written in pieces).
 class ContentFingerprint {
  public:
   ContentFingerprint();
+  ~ContentFingerprint();
+  ContentFingerprint(const ContentFingerprint&) = delete;
+  ContentFingerprint& operator=(const ContentFingerprint&) = delete;
+
   void add(QByteArrayView bytes);
   qint64 size() const { return size_; }
-  QByteArray digest() const { return hash_.result(); }
+  // 16 bytes.
+  QByteArray digest() const;
 
  private:
+  struct State;
   qint64 size_ = 0;
-  QCryptographicHash hash_;
+  std::unique_ptr<State> state_;
 };
 
-// Remembers `bytes` as what was just read from `file`, the file of the log just opened.
-void RememberLogFileRead(const QString& file, QByteArrayView bytes);
+// What the program knows of one file: what it last read from or wrote to it.
+struct KnownLogFile {
+  qint64 size = 0;
+  QByteArray digest;
+  // Judged in this run to hold nothing more than the program writes back: written by it, or
+  // read and found so by the reader's own rule. An earlier run's judgement (perhaps by other
+  // rules) is not taken over.
+  bool holdsNothingMore = false;
 
-// Remembers `written` as what was just written to `file`, the open log's file, once the write
-// is complete (renamed into place): the program's own write is never taken for a change.
+  bool matches(const ContentFingerprint& content) const {
+    return content.size() == size && content.digest() == digest;
+  }
+};
+
+// Remembers `bytes` as what was just read from `file`, the file of the log just opened, and
+// whether they hold more than the program writes back.
+void RememberLogFileRead(const QString& file, QByteArrayView bytes, bool heldMore);
+
+// Remembers `written` as what was just written to `file`, an ADIF log the program wrote, once
+// the write is complete (renamed into place): the program's own write is never taken for a change.
 void RememberLogFileWritten(const QString& file, const ContentFingerprint& written);
 
-// Whether `file` is the file remembered last and `bytes`, its content on disk now, differ from
-// what was remembered. False for any other file (and for a file that no longer exists).
-bool LogFileChangedOutside(const QString& file, QByteArrayView bytes);
+// What the program knows of `file` (however it is named: links are followed), or nothing.
+std::optional<KnownLogFile> KnownLogFileOf(const QString& file);
+
+// Takes up what an earlier run of the data folder G_App_Parent knew, in place of anything known
+// so far; called by the start-up once it holds the data folder, before any log is read or
+// written (and by the calls above whenever the data folder is another than the one whose
+// knowledge is held). A record that cannot be read is no knowledge.
+void LoadKnownLogFiles();
 
 }  // namespace Globals

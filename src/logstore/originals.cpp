@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <system_error>
 
 #include "logstore/adifreader.h"
@@ -17,6 +18,7 @@
 #include "logstore/knownlogfile.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
+#include "platform/wholefile.h"
 #include "settings/globals.h"
 
 namespace Globals {
@@ -93,7 +95,7 @@ bool keepCopy(const QString& file, const std::function<bool(const QByteArray&)>&
     return false;
   }
   // Read once: the same bytes are judged, compared and copied.
-  const QByteArray bytes = source.readAll();
+  const QByteArray bytes = Platform::readWholeFile(source);
   if (source.error() != QFileDevice::NoError) {
     *error = source.errorString();
     return false;
@@ -118,6 +120,22 @@ void reportKeepFailure(const QString& caller, const QString& file, const QString
                     QDir::toNativeSeparators(file) + QStringLiteral(" in ") +
                     QDir::toNativeSeparators(originalsFolder()) + QStringLiteral(": ") + error +
                     QStringLiteral("\n\n") + nothing);
+}
+
+// Whether `source` (open, at its start) holds exactly what this run last read from or wrote to
+// it, judged then to hold nothing more than the program writes back: the same bytes, so the
+// same judgement, and nothing can be lost by writing over it. The file is read once, in pieces,
+// only to take its digest; any other file (unknown, changed, holding more, judged by an earlier
+// run, or unreadable: see source.error()) is decided from its whole content.
+bool unchangedAsKnown(QFile& source) {
+  const std::optional<KnownLogFile> known = KnownLogFileOf(source.fileName());
+  if (!known || !known->holdsNothingMore || source.size() != known->size) return false;
+  constexpr qint64 kPiece = 1 << 20;
+  QByteArray piece(kPiece, Qt::Uninitialized);
+  ContentFingerprint content;
+  for (qint64 n; (n = source.read(piece.data(), kPiece)) > 0;)
+    content.add(QByteArrayView(piece.constData(), n));
+  return source.error() == QFileDevice::NoError && known->matches(content);
 }
 
 }  // namespace
@@ -173,8 +191,16 @@ bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
   const QString native = QDir::toNativeSeparators(file);
   QString error, target;
   bool changed = false, heldMore = false, already = false;
+  {
+    QFile source(file);
+    if (source.open(QIODevice::ReadOnly) && unchangedAsKnown(source)) return true;
+  }
   const auto mustKeep = [&](const QByteArray& bytes) {
-    changed = LogFileChangedOutside(file, bytes);
+    if (const std::optional<KnownLogFile> known = KnownLogFileOf(file)) {
+      ContentFingerprint content;
+      content.add(bytes);
+      changed = !known->matches(content);
+    }
     heldMore = ScanAdifText(bytes, true).heldMoreThanKept;
     return changed || heldMore;
   };

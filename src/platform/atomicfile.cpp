@@ -9,12 +9,15 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -63,67 +66,149 @@ void syncFolder(const QString& folder) {
   ::close(fd);
 }
 
-// Which file an open file is: its device and inode numbers and, where the file system keeps it,
-// the time it was made (an inode number is soon given to the next new file).
+// Which file or folder it is, in terms that outlast a remount: its inode number and, where the
+// file system keeps it, the moment it was made (an inode number is soon given to the next new
+// file). The device number is left out: btrfs subvolumes and network file systems hand out a new
+// one at each mount. Empty when the file system says nothing.
+QByteArray identityText(const struct statx& sx) {
+  if (!(sx.stx_mask & STATX_INO)) return {};
+  QByteArray id = QByteArray::number(qulonglong(sx.stx_ino));
+  if (sx.stx_mask & STATX_BTIME)
+    id += ' ' + QByteArray::number(qlonglong(sx.stx_btime.tv_sec)) + ' ' +
+          QByteArray::number(sx.stx_btime.tv_nsec);
+  return id;
+}
+
+constexpr unsigned kIdentityMask = STATX_TYPE | STATX_INO | STATX_BTIME;
+
 QByteArray identityOf(int fd) {
   struct statx sx {};
-  if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) == 0) {
-    QByteArray id = QByteArray::number(qulonglong(makedev(sx.stx_dev_major, sx.stx_dev_minor))) +
-                    ' ' + QByteArray::number(qulonglong(sx.stx_ino));
-    if (sx.stx_mask & STATX_BTIME)
-      id += ' ' + QByteArray::number(qlonglong(sx.stx_btime.tv_sec)) + ' ' +
-            QByteArray::number(sx.stx_btime.tv_nsec);
-    return id;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return {};
-  return QByteArray::number(qulonglong(st.st_dev)) + ' ' + QByteArray::number(qulonglong(st.st_ino));
+  return ::statx(fd, "", AT_EMPTY_PATH, kIdentityMask, &sx) == 0 ? identityText(sx) : QByteArray();
 }
+
+// The identity of the folder `path` names (its links followed), or empty.
+QByteArray folderIdentity(const QByteArray& path) {
+  struct statx sx {};
+  return ::statx(AT_FDCWD, path.constData(), 0, kIdentityMask, &sx) == 0 && S_ISDIR(sx.stx_mode)
+             ? identityText(sx)
+             : QByteArray();
+}
+
+// The record folder of a run, held open for as long as the run records its saves: every record
+// is made in the very folder that was checked when the recording began.
+//
+// Records are kept for the next save once their save ends, emptied (an empty record names
+// nothing) and still locked: a save then takes one whose name is on the disk already, and needs
+// no flush of the folder. They go when the recording ends; a kill leaves them empty, and the next
+// start removes them.
+struct RecordFolder {
+  struct Idle {
+    QByteArray name;
+    int fd;
+  };
+  int fd = -1;
+  std::mutex idleLock;
+  std::vector<Idle> idle;  // guarded by idleLock
+
+  ~RecordFolder() {
+    for (const Idle& record : idle) {
+      ::unlinkat(fd, record.name.constData(), 0);  // while still locked
+      ::close(record.fd);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+};
 
 std::mutex recordFolderLock;
-QString recordFolderPath;  // guarded by recordFolderLock
+std::shared_ptr<RecordFolder> recordFolderNow;  // guarded by recordFolderLock
 
-QString recordFolder() {
+std::shared_ptr<RecordFolder> recordFolder() {
   const std::lock_guard<std::mutex> hold(recordFolderLock);
-  return recordFolderPath;
+  return recordFolderNow;
 }
 
+// Opens `folder` when it is a real folder of this user's: neither a link nor anything but a
+// folder, and owned by the user who runs the program. -1 otherwise.
+int openOwnFolder(const QString& folder) {
+  if (folder.isEmpty()) return -1;
+  const int fd = ::open(encoded(folder).constData(),
+                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A record's name: "save-" and twelve letters or digits.
 const QByteArray kRecordPrefix("save-");
+constexpr qsizetype kRecordTagLength = 12;
+
+bool hasTagForm(const QByteArray& tag, qsizetype length) {
+  if (tag.size() != length) return false;
+  for (const char c : tag)
+    if (!std::strchr(kTagChars, c) || c == '\0') return false;
+  return true;
+}
+
+bool isRecordName(const QByteArray& name) {
+  return name.startsWith(kRecordPrefix) &&
+         hasTagForm(name.mid(kRecordPrefix.size()), kRecordTagLength);
+}
+
+// Whether `name` has the form of a temporary file's name: a name, the marker and the tag.
+bool isTemporaryName(const QByteArray& name) {
+  const QByteArray marker = QByteArray(kMarker.data(), kMarker.size());
+  const qsizetype at = name.size() - kTagLength - marker.size();
+  return at > 0 && name.mid(at, marker.size()) == marker &&
+         hasTagForm(name.right(kTagLength), kTagLength);
+}
 
 }  // namespace
 
-// The record of one save's temporary file, a file in the record folder: the temporary file's
-// path and a NUL, then, once the file is made, which file it is (identityOf).
-// Each part is on the disk before the save goes on, so that neither a kill nor a power cut
-// leaves a temporary file without its record, nor a record naming a file other than its own
-// without saying so. The record stays locked while its save runs; its end removes it.
+// The record of one save's temporary file, a file in the record folder holding, each ended by a
+// NUL, the temporary file's absolute path and the identity of the folder it is made in, then the
+// identity of the file itself (identityText). The record is on the disk, with the file's
+// identity wherever the file system can make a file before naming it, before the file gets its
+// name, so that neither a kill nor a power cut leaves a temporary file that no record names. The
+// record stays locked while its save runs; its end empties it.
 class SaveRecord {
  public:
-  SaveRecord() = default;
+  explicit SaveRecord(std::shared_ptr<RecordFolder> folder) : folder_(std::move(folder)) {}
   ~SaveRecord() { remove(); }
   SaveRecord(const SaveRecord&) = delete;
   SaveRecord& operator=(const SaveRecord&) = delete;
 
-  // Makes an empty record in `folder`, locked.
-  bool create(const QString& folder);
-  // Names the temporary file about to be made, in place of any name before.
-  bool name(const QByteArray& temporary);
-  // Adds which file the temporary file is, once it is made.
-  bool identify(int temporaryFd);
+  // Takes an empty record, locked, its name on the disk: a kept one, or a new one.
+  bool create();
+  // Makes the record say `text` (in place of anything before) and, when `flush`, flushes it to
+  // the disk.
+  bool say(const QByteArray& text, bool flush);
+  // Ends the record: emptied and kept for the next save.
   void remove();
 
  private:
-  QByteArray path_;
-  qsizetype named_ = 0;  // bytes of the record written so far
+  std::shared_ptr<RecordFolder> folder_;
+  QByteArray name_;
   int fd_ = -1;
 };
 
-bool SaveRecord::create(const QString& folder) {
-  const QByteArray dir = encoded(folder);
-  if (::mkdir(dir.constData(), 0700) == 0) syncFolder(QFileInfo(folder).absolutePath());
+bool SaveRecord::create() {
+  {
+    const std::lock_guard<std::mutex> hold(folder_->idleLock);
+    if (!folder_->idle.empty()) {
+      name_ = folder_->idle.back().name;
+      fd_ = folder_->idle.back().fd;
+      folder_->idle.pop_back();
+      return true;
+    }
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    path_ = dir + '/' + kRecordPrefix + randomTag(12);
-    fd_ = ::open(path_.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    name_ = kRecordPrefix + randomTag(kRecordTagLength);
+    fd_ = ::openat(folder_->fd, name_.constData(),
+                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ < 0) {
       if (errno == EEXIST) continue;
       return false;
@@ -133,7 +218,7 @@ bool SaveRecord::create(const QString& folder) {
     ::flock(fd_, LOCK_EX);
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && st.st_nlink > 0) {
-      syncFolder(folder);
+      flushToDisk(folder_->fd);
       return true;
     }
     ::close(fd_);
@@ -142,27 +227,22 @@ bool SaveRecord::create(const QString& folder) {
   return false;
 }
 
-bool SaveRecord::name(const QByteArray& temporary) {
-  const QByteArray text = temporary + '\0';
-  named_ = 0;
-  if (::ftruncate(fd_, 0) != 0 ||
-      ::pwrite(fd_, text.constData(), size_t(text.size()), 0) != text.size() || !synced(fd_))
-    return false;
-  named_ = text.size();
-  return true;
-}
-
-bool SaveRecord::identify(int temporaryFd) {
-  const QByteArray text = identityOf(temporaryFd);
-  return !text.isEmpty() &&
-         ::pwrite(fd_, text.constData(), size_t(text.size()), named_) == text.size() &&
-         synced(fd_);
+bool SaveRecord::say(const QByteArray& text, bool flush) {
+  return ::ftruncate(fd_, 0) == 0 &&
+         ::pwrite(fd_, text.constData(), size_t(text.size()), 0) == text.size() &&
+         (!flush || synced(fd_));
 }
 
 void SaveRecord::remove() {
   if (fd_ < 0) return;
-  ::unlink(path_.constData());  // while still locked
-  ::close(fd_);
+  // Emptied without a flush: whatever a power cut brings back names a file that is gone.
+  if (::ftruncate(fd_, 0) == 0) {
+    const std::lock_guard<std::mutex> hold(folder_->idleLock);
+    folder_->idle.push_back({name_, fd_});
+  } else {
+    ::unlinkat(folder_->fd, name_.constData(), 0);  // while still locked
+    ::close(fd_);
+  }
   fd_ = -1;
 }
 
@@ -184,77 +264,115 @@ QString cutNameToBytes(const QString& name, qsizetype bytes) {
   return name.left(end);
 }
 
-void recordSavesIn(const QString& folder) {
-  if (!folder.isEmpty() && ::mkdir(encoded(folder).constData(), 0700) == 0)
-    syncFolder(QFileInfo(folder).absolutePath());
+bool recordSavesIn(const QString& folder) {
+  std::shared_ptr<RecordFolder> records;
+  if (!folder.isEmpty()) {
+    if (::mkdir(encoded(folder).constData(), 0700) == 0)
+      syncFolder(QFileInfo(folder).absolutePath());
+    const int fd = openOwnFolder(folder);
+    if (fd >= 0) {
+      records = std::make_shared<RecordFolder>();
+      records->fd = fd;
+    }
+  }
   const std::lock_guard<std::mutex> hold(recordFolderLock);
-  recordFolderPath = folder;
+  recordFolderNow = records;
+  return records || folder.isEmpty();
 }
 
 namespace {
 
-// What a record says: the temporary file's path, and which file it is when that was recorded.
+// What a record says.
 struct Recorded {
-  QByteArray path;
-  QByteArray identity;  // empty when the kill came before the file was identified
+  QByteArray path;            // the temporary file, an absolute path
+  QByteArray folderIdentity;  // of the folder it was made in
+  QByteArray identity;        // of the file; empty when the kill came before it was known
 };
 
-bool readRecord(int fd, Recorded* out) {
-  char text[PATH_MAX + 64];
-  const ssize_t n = ::pread(fd, text, sizeof text, 0);
-  if (n <= 0) return false;
-  const QByteArray content(text, n);
-  const qsizetype end = content.indexOf('\0');
-  if (end <= 0) return false;  // killed before the temporary file was made
-  out->path = content.left(end);
-  out->identity = content.mid(end + 1);
-  return true;
+// False when the text is not a record of the program's form.
+bool parseRecord(const QByteArray& text, Recorded* out) {
+  const QList<QByteArray> parts = text.split('\0');
+  if (parts.size() != 3) return false;
+  out->path = parts[0];
+  out->folderIdentity = parts[1];
+  out->identity = parts[2];
+  const qsizetype slash = out->path.lastIndexOf('/');
+  return out->path.startsWith('/') && slash >= 0 && isTemporaryName(out->path.mid(slash + 1)) &&
+         !out->folderIdentity.isEmpty();
 }
 
-// Removes the temporary file of a record whose save did not end. False when the record must
-// stay: the file is still held by a running writer, or could not be reached for a reason that
-// may pass.
-bool removeRecordedFile(const Recorded& record, int* removed) {
-  const int fd = ::open(record.path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
-  bool done = true;
+// Whether the temporary file of a record whose save did not end has been judged: removed when it
+// is the very file recorded, a regular file no running writer holds; left alone when it is
+// anything else. False when the record must stay until a later start: the file, or its folder, is
+// not to be seen now (a drive not mounted, a network folder away), or a running writer holds it.
+bool judgeRecordedFile(const Recorded& record, int* removed) {
+  const char* path = record.path.constData();
+  struct statx sx {};
+  if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, kIdentityMask, &sx) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return false;
+    // Gone for good only when its own folder is there to say so.
+    const QByteArray folder = record.path.left(record.path.lastIndexOf('/'));
+    return folderIdentity(folder.isEmpty() ? QByteArray("/") : folder) == record.folderIdentity;
+  }
+  // Something else of that name, or a file that cannot be told from one made there later, is
+  // not the program's to remove. Nothing but a regular file is ever opened.
+  if (!S_ISREG(sx.stx_mode) || record.identity.isEmpty() || identityText(sx) != record.identity)
+    return true;
+  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ELOOP;
+  bool judged = true;
   struct stat st {};
-  // Only the very file recorded. A file that the record does not identify yet was made in the
-  // instant before the kill, if at all: nothing was written to it yet, so only an empty file
-  // can be the save's.
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      (record.identity.isEmpty() ? st.st_size == 0 : identityOf(fd) == record.identity)) {
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && identityOf(fd) == record.identity) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-      done = false;
-    else if (::unlink(record.path.constData()) == 0)
+      judged = false;  // a save still under way
+    else if (::unlink(path) == 0)
       ++*removed;
     else
-      done = errno == ENOENT;
+      judged = errno == ENOENT;
   }
   ::close(fd);
-  return done;
+  return judged;
 }
 
 }  // namespace
 
 int RemoveKilledSaves(const QString& folder) {
-  if (folder.isEmpty()) return 0;
-  const QDir dir(folder);
+  const int dirFd = openOwnFolder(folder);
+  if (dirFd < 0) return 0;
   int removed = 0;
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-    if (!encoded(name).startsWith(kRecordPrefix)) continue;
-    const QByteArray path = encoded(dir.filePath(name));
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
+  const int listFd = ::dup(dirFd);
+  DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (!dir && listFd >= 0) ::close(listFd);
+  QList<QByteArray> names;
+  if (dir) {
+    while (const dirent* entry = ::readdir(dir))
+      if (isRecordName(QByteArray(entry->d_name))) names << QByteArray(entry->d_name);
+    ::closedir(dir);
+  }
+  for (const QByteArray& name : names) {
     struct stat st {};
+    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    const int fd =
+        ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
     // A record still locked belongs to a save under way.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_ino == st.st_ino &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      char text[PATH_MAX + 256];
+      const ssize_t n = ::pread(fd, text, sizeof text, 0);
       Recorded record;
-      if (!readRecord(fd, &record) || removeRecordedFile(record, &removed))
-        ::unlink(path.constData());  // while still locked
+      // An empty record names nothing: a save killed before it named a file, or a record kept
+      // for the next save by a run that was killed.
+      const bool done =
+          n == 0 || (n > 0 && parseRecord(QByteArray(text, n), &record) &&
+                     judgeRecordedFile(record, &removed));
+      if (done) ::unlinkat(dirFd, name.constData(), 0);  // while still locked
     }
     ::close(fd);
   }
+  ::close(dirFd);
   return removed;
 }
 
@@ -271,6 +389,7 @@ bool AtomicFile::fail(const QString& reason) {
 }
 
 void AtomicFile::discard() {
+  written_ = 0;
   if (out_.isOpen()) out_.close();
   if (!temporary_.isEmpty()) ::unlink(encoded(temporary_).constData());  // while still locked
   temporary_.clear();
@@ -282,20 +401,54 @@ void AtomicFile::discard() {
 bool AtomicFile::makeTemporary(const QString& folder, const QString& fileName, mode_t mode) {
   // A record that cannot be written (the data folder's disk full) does not stop the save: the
   // file may well be saved elsewhere, and it goes on unrecorded.
-  const QString records = recordFolder();
-  if (!records.isEmpty()) {
-    record_ = std::make_unique<SaveRecord>();
-    if (!record_->create(records)) record_.reset();
+  if (std::shared_ptr<RecordFolder> records = recordFolder()) {
+    record_ = std::make_unique<SaveRecord>(std::move(records));
+    if (!record_->create()) record_.reset();
   }
+  const QByteArray dir = encoded(folder);
+  const QByteArray dirIdentity = record_ ? folderIdentity(dir) : QByteArray();
+  if (record_ && dirIdentity.isEmpty()) record_.reset();
   const qsizetype limit = fileNameLimit(folder);
+  const auto recordAs = [&](const QByteArray& temporary, const QByteArray& identity) {
+    if (record_ && !record_->say(temporary + '\0' + dirIdentity + '\0' + identity, durable_))
+      record_.reset();
+  };
+
+  // Where the file system can, the file is made without a name, recorded with its identity and
+  // only then named: a kill at any moment leaves either no file or one its record names.
   int reason = 0;
+  const int unnamed = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (unnamed >= 0) {
+    // Held until the file is renamed or removed, so that the start-up of another running copy
+    // never takes a save in progress for a leftover.
+    ::flock(unnamed, LOCK_EX | LOCK_NB);
+    const QByteArray identity = identityOf(unnamed);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const QString temporary = QDir(folder).filePath(temporaryNameFor(fileName, limit));
+      const QByteArray name = encoded(temporary);
+      recordAs(name, identity);
+      if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        fd_ = unnamed;
+        temporary_ = temporary;  // only a file made here is ours to remove
+        return true;
+      }
+      reason = errno;
+      if (reason != EEXIST) break;
+    }
+    ::close(unnamed);
+    if (reason == EEXIST) return fail(qt_error_string(reason));
+  }
+
+  // Elsewhere (or without /proc to name it by) the file is made under its name, recorded first;
+  // a kill before its identity is recorded leaves an empty file that is never removed.
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     const QString temporary = QDir(folder).filePath(temporaryNameFor(fileName, limit));
     const QByteArray name = encoded(temporary);
-    if (record_ && !record_->name(name)) record_.reset();
+    recordAs(name, QByteArray());
     fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     reason = errno;
-    if (fd_ >= 0) temporary_ = temporary;  // only a file made here is ours to remove
+    if (fd_ >= 0) temporary_ = temporary;
     else if (reason != EEXIST) break;
   }
   // A folder in which nothing may be made is named as the cause, not the file.
@@ -307,7 +460,7 @@ bool AtomicFile::makeTemporary(const QString& folder, const QString& fileName, m
   // Held until the file is renamed or removed, so that the start-up of another running copy
   // never takes a save in progress for a leftover.
   ::flock(fd_, LOCK_EX | LOCK_NB);
-  if (record_ && !record_->identify(fd_)) record_.reset();
+  recordAs(encoded(temporary_), identityOf(fd_));
   return true;
 }
 
@@ -367,9 +520,16 @@ bool AtomicFile::write(const char* data, qsizetype size) {
     if (error_.isEmpty()) error_ = QStringLiteral("The file is not open");
     return false;
   }
-  if (writeAll(out_, data, size)) return true;
-  // The partial file goes at once: the caller's message may stay up for a long time.
-  return fail(out_.errorString());
+  if (!writeAll(out_, data, size)) {
+    // The partial file goes at once: the caller's message may stay up for a long time.
+    return fail(out_.errorString());
+  }
+  // What is written starts on its way to the disk while the caller makes the rest, so that the
+  // flush at the commit waits for little more than the last piece. Only a hint: the commit's
+  // flush alone says the file is on the disk.
+  if (durable_) ::sync_file_range(fd_, written_, size, SYNC_FILE_RANGE_WRITE);
+  written_ += size;
+  return true;
 }
 
 bool AtomicFile::commit() {
@@ -378,12 +538,12 @@ bool AtomicFile::commit() {
     return false;
   }
   out_.close();
-  if (!synced(fd_)) return fail(qt_error_string(errno));
+  if (durable_ && !synced(fd_)) return fail(qt_error_string(errno));
   // Renamed while still open, so still locked: no start-up of another copy takes it meanwhile.
   if (::rename(encoded(temporary_).constData(), encoded(target_).constData()) != 0)
     return fail(qt_error_string(errno));
   temporary_.clear();
-  syncFolder(QFileInfo(target_).absolutePath());
+  if (durable_) syncFolder(QFileInfo(target_).absolutePath());
   ::close(fd_);  // every byte is on the disk already
   fd_ = -1;
   record_.reset();

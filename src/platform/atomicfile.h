@@ -21,11 +21,13 @@ class SaveRecord;
 // exactly as it was; a failed write, a failed commit(), cancel() or the object's end removes the
 // temporary file at once.
 //
-// While saves are recorded (recordSavesIn), each temporary file is recorded before it is made
-// and its record removed when its save ends either way; a temporary file that outlives its writer
-// (the process killed while it saved) is removed by RemoveKilledSaves at the next start, wherever
-// it was written. The temporary file and its record stay locked while their save runs. A record
-// that cannot be written (the data folder's disk full) does not stop the save.
+// While saves are recorded (recordSavesIn), each temporary file is recorded, with which file it
+// is, before it gets its name, and its record emptied when its save ends either way (the emptied
+// record is kept, locked, for the next save, until the recording ends); a temporary
+// file that outlives its writer (the process killed while it saved) is removed by
+// RemoveKilledSaves at a later start, wherever it was written. The temporary file and its record
+// stay locked while their save runs. A record that cannot be written (the data folder's disk
+// full) does not stop the save.
 //
 // The file is written unbuffered, so that a failure shows at the write that meets it; every
 // failure leaves the system's reason (such as "No space left on device") in errorString().
@@ -44,6 +46,12 @@ class AtomicFile {
   void setNewFilePermissions(QFileDevice::Permissions permissions) {
     newPermissions_ = permissions;
   }
+
+  // For the program's own bookkeeping, which a power cut may take back to an earlier state at no
+  // loss to the user: nothing is flushed to the disk, neither the file, its folder nor its
+  // record. A kill still leaves the old file or the new one, and no temporary file that its
+  // record does not name. Set before open().
+  void setDurable(bool durable) { durable_ = durable; }
 
   // Makes the temporary file. False (with the reason) when it cannot be made.
   bool open();
@@ -76,6 +84,8 @@ class AtomicFile {
   QString error_;
   QFile out_;
   int fd_ = -1;
+  qint64 written_ = 0;  // bytes written to the temporary file
+  bool durable_ = true;
   std::optional<QFileDevice::Permissions> newPermissions_;
   std::unique_ptr<SaveRecord> record_;  // while a recorded temporary file may exist
 };
@@ -94,15 +104,24 @@ qsizetype fileNameLimit(const QString& folder);
 QString cutNameToBytes(const QString& name, qsizetype bytes);
 
 // From now on every AtomicFile of this process records its temporary file in `folder` (made
-// when missing) before it makes it; an empty folder ends the recording. Called once the data
-// folder is known and this run holds it, after RemoveKilledSaves: records in a folder are only
-// ever cleaned up by the run that holds it.
-void recordSavesIn(const QString& folder);
+// when missing) before it names it; an empty folder ends the recording, and the records kept
+// for later saves go once no save uses them. The folder is used only
+// when it is a real folder of the user's: not a link, and owned by the user who runs the
+// program; otherwise saves go unrecorded and false is returned. Called once the data folder is
+// known and this run holds it, after RemoveKilledSaves: records in a folder are only ever
+// cleaned up by the run that holds it.
+bool recordSavesIn(const QString& folder);
 
-// Removes every temporary file recorded in `folder` by a save that did not end (its process was
-// killed), wherever that file is, and the records. Only the very file a record names is removed:
-// a file made in its place later, a link, a folder or a file of a save still under way (locked
-// by a running writer) stays, whatever its name. Returns the number of files removed.
+// Removes the temporary files recorded in `folder` by saves that did not end (their process was
+// killed), wherever those files are, and drops each record once its file has been seen and
+// judged. Touches nothing when `folder` is not a real folder of the user's (see recordSavesIn),
+// and reads only records of its own name form there. Only a regular file, never opened before it
+// is known to be one, with a temporary file's name form at the absolute path recorded and the
+// very identity recorded (inode number and, where the file system keeps one, birth time: what a
+// remount leaves as it was) is removed, unless a running writer holds it. Anything else found
+// there stays and the record goes; a record whose file is not to be seen stays for a later start
+// unless the file's own folder is there to show that it is gone (a drive not mounted keeps its
+// records). Returns the number of files removed.
 int RemoveKilledSaves(const QString& folder);
 
 // The call that flushes a file or a folder to the disk, fsync by default. Tests replace it to see

@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "commands_fixture.h"
 #include "support/disk_full.h"
@@ -638,4 +640,114 @@ TEST_F(OriginalLog, RunsAsASecondCopySavingTheSameLog) {
   if (readFile(shared).contains("VE3XY") && !QFileInfo::exists(originals()))
     std::printf("second copy saved the log\n");
   std::fflush(stdout);
+}
+
+namespace {
+
+// Runs the program in a process of its own in this test's home (its settings name the log, so
+// the start-up reopens it), changes the open log and, with `saves`, saves it and changes it
+// again; the process is then killed with the log open, as a crash ends it.
+void runAndCrash(bool saves) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ZORVA_CRASHED_RUN_HOME"), Testing::homeDir());
+  env.insert(QStringLiteral("ZORVA_CRASHED_RUN_SAVES"), saves ? "yes" : "no");
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(QCoreApplication::applicationFilePath(),
+          {QStringLiteral("--gtest_filter=AppTest.RunsAsARunThatCrashesWithItsLogOpen")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QByteArray out = p.readAllStandardOutput();
+  ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << out.toStdString();
+  ASSERT_TRUE(out.contains("the run changed its log\n")) << out.toStdString();
+}
+
+}  // namespace
+
+// What a run knew of its log file outlives the run's crash: after "Recover Last Log", the first
+// save over the user's file keeps it when it changed since the crashed run read or saved it,
+// and keeps nothing when it did not.
+TEST_F(OriginalLog, AFileChangedAroundACrashIsKeptAtTheFirstSaveAfterTheRecovery) {
+  endRun();  // this test's own run ends cleanly: the crashed runs use its data folder
+  struct Case {
+    const char* name;
+    bool runSaves;
+    std::function<void()> change;  // after the crash, before the next start
+    bool kept;
+  };
+  // For each case a log this process has never read or written: only what the crashed run knew
+  // of it counts.
+  QString log;
+  const QList<Case> cases = {
+      {"a contact appended after the run read the file", false,
+       [&] { writeFile(log, readFile(log) + kAppended); }, true},
+      {"a same-length edit after the run saved the file", true,
+       [&] {
+         QByteArray edited = readFile(log);
+         ASSERT_TRUE(edited.contains("<NAME:5>Hiram"));
+         rewriteKeepingTime(log, edited.replace("<NAME:5>Hiram", "<NAME:5>Harry"));
+       },
+       true},
+      {"no change since the run saved the file", true, [] {}, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(originals()).removeRecursively();
+    log = folder + QStringLiteral("/field day %1.adi").arg(++n);
+    writeFile(log, kLog);
+    writeFile(folder + "/ZORVA Tallyrun.ini", ("Last Log: " + log + "\n").toUtf8());
+    runAndCrash(c.runSaves);
+    ASSERT_TRUE(QFileInfo::exists(folder + "/LogFileDB.rsd"));
+    c.change();
+    const QByteArray onDisk = readFile(log);
+
+    Testing::desktop().clear();
+    Testing::desktop().answerQuestion(Platform::Answer::Yes);  // Recover Last Log
+    w = startRun();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(Globals::G_Log_DB.isSet());
+    ASSERT_NE(Globals::G_Log_File_Name, log);  // the recovered log
+    Testing::desktop().clear();
+    Testing::desktop().answerSaveFile(log);
+    w->FileSaveLogAs_Action();
+    EXPECT_EQ(Globals::G_Log_File_Name, log);
+    const QString copy =
+        originals() + QStringLiteral("/field day %1 before saving 2026-12-16 12.00.00Z.adi").arg(n);
+    EXPECT_EQ(kept(), c.kept ? QStringList{QFileInfo(copy).fileName()} : QStringList());
+    if (c.kept) EXPECT_EQ(readFile(copy), onDisk);
+    EXPECT_EQ(messagesNaming("changed outside"),
+              c.kept ? QStringList{changedOutside(log, copy)} : QStringList());
+    // The file holds the recovered log: the crashed run's last change.
+    EXPECT_TRUE(readFile(log).contains(c.runSaves ? "<NAME:11>Hiram Percy" : "<NAME:5>Hiram"));
+    Globals::WaitForBackup();
+    endRun();
+  }
+}
+
+// The run that crashes in the test above, in a process of its own; skipped in an ordinary run.
+TEST_F(AppTest, RunsAsARunThatCrashesWithItsLogOpen) {
+  const QString home = qEnvironmentVariable("ZORVA_CRASHED_RUN_HOME");
+  if (home.isEmpty()) GTEST_SKIP() << "runs only as the run another test crashes";
+  qputenv("HOME", home.toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+  SetAccountHomeForTesting(home);
+  SetExecutableFolderForTesting(home + "/ZORVA Tallyrun");
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(Globals::G_Log_DB.isSet());
+  const auto change = [](const char* name) {
+    ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db())
+                    .exec(QStringLiteral("UPDATE Log_DB SET Log_NAME = '%1' WHERE Log_CALL = "
+                                         "'W1AW'").arg(QLatin1String(name))));
+    Globals::G_Log_DB_Changed = true;
+  };
+  change("Hiram");
+  if (qEnvironmentVariable("ZORVA_CRASHED_RUN_SAVES") == "yes") {
+    w->FileSaveLog_Action();
+    change("Hiram Percy");
+  }
+  Globals::WaitForBackup();
+  std::printf("the run changed its log\n");
+  std::fflush(stdout);
+  ::kill(::getpid(), SIGKILL);
 }

@@ -80,9 +80,9 @@ SecondCopy runSecondCopy(const QString& installFolder) {
 }
 
 // Starts a backup copy of `source` into `target` in a process of its own (this test program
-// again) and kills that process while it copies: the source is held locked meanwhile, so the copy
-// waits with its file half made in the target's folder.
-void killACopyWhileItCopies(const QString& source, const QString& target) {
+// again, its saves recorded in `records`) and kills that process while it copies: the source is
+// held locked meanwhile, so the copy waits with its file half made in the target's folder.
+void killACopyWhileItCopies(const QString& source, const QString& target, const QString& records) {
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "locked-source");
     db.setDatabaseName(source);
@@ -95,14 +95,16 @@ void killACopyWhileItCopies(const QString& source, const QString& target) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZORVA_KILLED_COPY_SOURCE"), source);
     env.insert(QStringLiteral("ZORVA_KILLED_COPY_TARGET"), target);
+    env.insert(QStringLiteral("ZORVA_KILLED_COPY_RECORDS"), records);
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--gtest_filter=AppTest.RunsAsABackupCopyThatIsKilled")});
     const QDir folder(QFileInfo(target).absolutePath());
+    const QString temporaries = QFileInfo(target).fileName() + ".zorva-save-*";
     QElapsedTimer waited;
     waited.start();
-    while (folder.entryList({".backup-*"}, QDir::Files | QDir::Hidden).isEmpty() &&
+    while (folder.entryList({temporaries}, QDir::Files | QDir::Hidden).isEmpty() &&
            waited.elapsed() < 30000)
       QThread::msleep(10);
     p.kill();
@@ -299,31 +301,39 @@ TEST_F(AppTest, RunsAsTheSecondCopyOfAnotherTest) {
 TEST_F(AppTest, StartUpRemovesWhatKilledBackupCopiesLeftAndNothingElse) {
   const QString backups = dataFolder() + "/Backups";
   QDir().mkpath(backups);
-  killACopyWhileItCopies(Testing::homeDir() + "/LogFileDB.rsd",
-                         backups + "/sprint.adi on 2026-12-15 at 10.00.00Z.rsd");
-  const QStringList cut = QDir(backups).entryList({".backup-*.part"}, QDir::Files | QDir::Hidden);
+  const QString copy = "sprint.adi on 2026-12-15 at 10.00.00Z.rsd";
+  killACopyWhileItCopies(Testing::homeDir() + "/LogFileDB.rsd", backups + u'/' + copy,
+                         dataFolder() + "/.unfinished-saves");
+  const QStringList cut = QDir(backups).entryList({copy + ".zorva-save-*"}, QDir::Files | QDir::Hidden);
   ASSERT_EQ(cut.size(), 1);
-  writeFile(backups + "/" + cut[0] + "-journal", "the copy's journal");
-  // A finished copy, the user's own files, and a folder and a link named like an unfinished copy.
-  const QString copy = "sprint.adi on 2026-12-15 at 09.00.00Z.rsd";
-  writeFile(backups + "/" + copy, "copy");
+  // A finished copy, the user's own files (one named as copies being written were named once),
+  // and a folder and a link named like the copy cut short.
+  const QString finished = "sprint.adi on 2026-12-15 at 09.00.00Z.rsd";
+  writeFile(backups + "/" + finished, "copy");
   writeFile(backups + "/notes.part", "mine");
   writeFile(backups + "/.backup-notes.txt", "mine");
-  QDir().mkpath(backups + "/.backup-folder.part");
-  ASSERT_TRUE(QFile::link(backups + "/notes.part", backups + "/.backup-linked.part"));
+  writeFile(backups + "/.backup-Ab12Cd.part", "mine");
+  QDir().mkpath(backups + "/" + copy + ".zorva-save-Folder");
+  ASSERT_TRUE(QFile::link(backups + "/notes.part", backups + "/" + copy + ".zorva-save-Linked"));
 
   Main* w = startRun();
   ASSERT_TRUE(w);
-  QStringList kept = {copy, "notes.part", ".backup-notes.txt", ".backup-folder.part",
-                      ".backup-linked.part"};
+  QStringList kept = {finished,
+                      "notes.part",
+                      ".backup-notes.txt",
+                      ".backup-Ab12Cd.part",
+                      copy + ".zorva-save-Folder",
+                      copy + ".zorva-save-Linked"};
   kept.sort();
   EXPECT_EQ(sortedEntries(backups), kept);
+  EXPECT_EQ(readFile(backups + "/notes.part"), "mine");
 }
 
 // The backup copy killed by the test above, in its own process; skipped in an ordinary run.
 TEST_F(AppTest, RunsAsABackupCopyThatIsKilled) {
   const QString source = qEnvironmentVariable("ZORVA_KILLED_COPY_SOURCE");
   if (source.isEmpty()) GTEST_SKIP() << "runs only as the copy another test kills";
+  ASSERT_TRUE(Platform::recordSavesIn(qEnvironmentVariable("ZORVA_KILLED_COPY_RECORDS")));
   Globals::Backup::CopyDatabase(source, qEnvironmentVariable("ZORVA_KILLED_COPY_TARGET"));
 }
 
@@ -401,9 +411,38 @@ TEST_F(AppTest, StartUpRemovesWhatKilledSavesLeftAndNothingElse) {
   EXPECT_EQ(readFile(folder + "/contest.zorva-save-2024AB"), "mine");
   EXPECT_EQ(readFile(real + "/real.adi"), "<EOH>\n");
   EXPECT_TRUE(QFileInfo(logs + "/linked.adi").isSymLink());
-  EXPECT_EQ(sortedEntries(folder + "/.unfinished-saves"), QStringList());
+  // Once the backup copy of the loaded log is made, no save of this run is under way: what
+  // records the run keeps for its next saves name nothing, and go with the run's end.
+  Globals::WaitForBackup();
+  for (const QString& name : sortedEntries(folder + "/.unfinished-saves"))
+    EXPECT_EQ(QFileInfo(folder + "/.unfinished-saves/" + name).size(), 0) << name.toStdString();
   EXPECT_TRUE(running.write("still saving") && running.commit());
   EXPECT_EQ(readFile(logs + "/sprint.adi"), "still saving");
+  endRun();
+  EXPECT_EQ(sortedEntries(folder + "/.unfinished-saves"), QStringList());
+}
+
+// The data folder's record folder made a link to a folder of the user's: the start-up neither
+// cleans it up nor records saves in it, and the user's files there named like records stay.
+TEST_F(AppTest, ARecordFolderThatIsALinkIsLeftAlone) {
+  const QString folder = Testing::makeDataFolder();
+  const QString stuff = Testing::homeDir() + "/stuff";
+  QDir().mkpath(stuff);
+  for (const char* name : {"save-the-date.txt", "save-game.sav", "save-ABCDEFGHIJKL"})
+    writeFile(stuff + u'/' + name, "mine");
+  ASSERT_TRUE(QFile::link(stuff, folder + "/.unfinished-saves"));
+  writeFile(folder + "/sprint.adi", "<EOH>\n<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:4>1200<EOR>\n");
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: " + folder + "/sprint.adi\n");
+  const QStringList before = sortedEntries(stuff);
+
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(Globals::G_Log_DB.isSet());
+  w->FileSaveLog_Action();
+  Globals::WaitForBackup();
+  EXPECT_EQ(sortedEntries(stuff), before);
+  for (const QString& name : before) EXPECT_EQ(readFile(stuff + u'/' + name), "mine");
+  EXPECT_TRUE(QFileInfo(folder + "/.unfinished-saves").isSymLink());
 }
 
 // A save killed by the test above: a run of the program in that test's home, in a process of its

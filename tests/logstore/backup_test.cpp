@@ -8,13 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
 #include "logstore/backupworker.h"
 #include "logstore/logdb.h"
+#include "platform/atomicfile.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
+#include "support/open_file.h"
+#include "support/open_watch.h"
 
 using namespace Globals;
 
@@ -74,31 +81,47 @@ CopyContents readCopy(const QString& path) {
   return c;
 }
 
+QByteArray readFileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QStringList backupNames() {
   return QDir(DataFilePath("Backups"))
       .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// Makes a file whose creation time (or modification time, where the file system keeps no
-// creation time) is strictly later than `after`, by waiting for the file system's clock to move.
-void makeFileAfter(const QString& path, const QDateTime& after) {
+// What a copy of the program starts with, as every SQLite database does.
+const QByteArray kDatabaseStart("SQLite format 3\0", 16);
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+QDateTime createdTime(const QString& path) {
+  for (const Backup::FolderItem& item : Backup::ListCopies(QFileInfo(path).absolutePath()))
+    if (item.path == QFileInfo(path).absoluteFilePath()) return item.created;
+  return {};
+}
+
+// Makes a copy-like file (a copy's name, a database's start) whose creation time (or
+// modification time, where the file system keeps no creation time) is strictly later than
+// `after`, by waiting for the file system's clock to move.
+void makeCopyAfter(const QString& path, const QDateTime& after) {
   for (int attempt = 0; attempt < 100000; ++attempt) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-    f.close();
-    const QList<Backup::FolderItem> items = Backup::ListFolder(QFileInfo(path).absolutePath());
-    for (const Backup::FolderItem& item : items)
-      if (item.path == QFileInfo(path).absoluteFilePath() && item.created > after) return;
+    writeBytes(path, kDatabaseStart);
+    if (createdTime(path) > after) return;
     QFile::remove(path);
   }
   FAIL() << "the file system clock did not move";
 }
 
-QDateTime createdTime(const QString& path) {
-  for (const Backup::FolderItem& item : Backup::ListFolder(QFileInfo(path).absolutePath()))
-    if (item.path == QFileInfo(path).absoluteFilePath()) return item.created;
-  return {};
+// The name of a copy of the log "<log>.adi" made at `minute` past midnight.
+QString copyName(const QString& log, int minute) {
+  return Backup::CopyName(log + ".adi", QDateTime(QDate(2024, 3, 14), QTime(0, 0), Qt::UTC)
+                                            .addSecs(60 * minute));
 }
 
 class BackupCopies : public ::testing::Test {
@@ -303,83 +326,90 @@ TEST_F(BackupCopies, LoadingALogLeavesACopyOfItsWorkingDatabase) {
   EXPECT_EQ(backupNames().size(), 1);
 }
 
-TEST_F(BackupCopies, FiftyFirstItemRemovesExactlyTheOldest) {
-  makeDatabase(G_Log_DB_File, 1);
-  QDir().mkpath(DataFilePath("Backups"));
-  // The oldest item sorts last by name, so only its age can make it the one removed.
-  const QString oldest = DataFilePath("Backups/zz-oldest.rsd");
-  QFile f(oldest);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.close();
-  makeFileAfter(DataFilePath("Backups/a-000.rsd"), createdTime(oldest));
-  for (int i = 1; i < 49; ++i) {
-    QFile other(DataFilePath(QString("Backups/a-%1.rsd").arg(i, 3, 10, QChar('0'))));
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-  }
-  ASSERT_EQ(backupNames().size(), 50);
-
-  backupNow();
-  const QStringList names = backupNames();
-  EXPECT_EQ(names.size(), 50);
-  EXPECT_FALSE(names.contains("zz-oldest.rsd"));
-  EXPECT_TRUE(names.contains("sprint.adi on 2024-03-14 at 21.05.09Z.rsd"));
-  EXPECT_TRUE(names.contains("a-000.rsd"));
-
-  // With exactly 50 items nothing more goes: the next copy again removes one.
-  Testing::clock().now = Testing::clock().now.addSecs(1);
-  backupNow();
-  EXPECT_EQ(backupNames().size(), 50);
-  EXPECT_TRUE(backupNames().contains("sprint.adi on 2024-03-14 at 21.05.10Z.rsd"));
-  EXPECT_TRUE(backupNames().contains("sprint.adi on 2024-03-14 at 21.05.09Z.rsd"));
-}
-
-TEST_F(BackupCopies, TrimmingNeverRemovesFoldersOrGoesThroughLinks) {
+TEST_F(BackupCopies, FiftyFirstCopyRemovesExactlyTheOldestCopy) {
   makeDatabase(G_Log_DB_File, 1);
   const QString dir = DataFilePath("Backups");
   QDir().mkpath(dir);
-  // The two oldest items: an empty sub-folder and a link to a file outside the folder.
-  ASSERT_TRUE(QDir(dir).mkdir("old-folder"));
-  const QString outside = Testing::homeDir() + "/precious.adi";
-  QFile target(outside);
-  ASSERT_TRUE(target.open(QIODevice::WriteOnly));
-  target.write("keep me");
-  target.close();
-  ASSERT_TRUE(QFile::link(outside, dir + "/old-link.rsd"));
-  makeFileAfter(dir + "/file-000.rsd", std::max(createdTime(dir + "/old-folder"),
-                                               createdTime(dir + "/old-link.rsd")));
-  for (int i = 1; i < 48; ++i) {
-    QFile other(dir + QString("/file-%1.rsd").arg(i, 3, 10, QChar('0')));
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-  }
-  ASSERT_EQ(backupNames().size(), 50);
+  // The user's files, older than every copy, and the program's own folders: none counts.
+  for (int i = 0; i < 60; ++i) writeBytes(dir + QString("/mine %1.txt").arg(i), "mine");
+  QDir().mkpath(dir + "/Originals");
+  QDir().mkpath(dir + "/Not Recovered");
+  // The oldest copy sorts last by name, so only its age can make it the one removed.
+  const QString oldest = dir + u'/' + copyName("zz-oldest", 0);
+  makeCopyAfter(oldest, createdTime(dir));
+  makeCopyAfter(dir + u'/' + copyName("a", 0), createdTime(oldest));
+  for (int i = 1; i < 49; ++i) writeBytes(dir + u'/' + copyName("a", i), kDatabaseStart);
+  ASSERT_EQ(Backup::ListCopies(dir).size(), 50);
 
   backupNow();
-  const QStringList names = backupNames();
-  EXPECT_EQ(names.size(), 50);
-  EXPECT_TRUE(names.contains("old-folder"));
-  EXPECT_TRUE(names.contains("old-link.rsd"));
-  EXPECT_FALSE(names.contains("file-000.rsd"));  // the oldest regular file went instead
-  QFile check(outside);
-  ASSERT_TRUE(check.open(QIODevice::ReadOnly));
-  EXPECT_EQ(check.readAll(), QByteArray("keep me"));
+  QStringList names = backupNames();
+  EXPECT_EQ(Backup::ListCopies(dir).size(), 50);
+  EXPECT_FALSE(names.contains(QFileInfo(oldest).fileName()));
+  EXPECT_TRUE(names.contains("sprint.adi on 2024-03-14 at 21.05.09Z.rsd"));
+  EXPECT_TRUE(names.contains(copyName("a", 0)));
+  for (int i = 0; i < 60; ++i) EXPECT_TRUE(names.contains(QString("mine %1.txt").arg(i)));
+  EXPECT_TRUE(names.contains("Originals"));
+  EXPECT_TRUE(names.contains("Not Recovered"));
+
+  // With exactly 50 copies nothing more goes: the next copy again removes one.
+  Testing::clock().now = Testing::clock().now.addSecs(1);
+  backupNow();
+  names = backupNames();
+  EXPECT_EQ(Backup::ListCopies(dir).size(), 50);
+  EXPECT_EQ(names.size(), 50 + 60 + 2);
+  EXPECT_TRUE(names.contains("sprint.adi on 2024-03-14 at 21.05.10Z.rsd"));
+  EXPECT_TRUE(names.contains("sprint.adi on 2024-03-14 at 21.05.09Z.rsd"));
 }
 
-TEST_F(BackupCopies, TrimmingEndsWhenTooFewItemsMayBeDeleted) {
+// Only the program's own copies count and go: a folder, a link, a pipe and a file of the user's
+// named as copies are neither counted nor removed (nor opened, but the file), and a link to a file
+// outside the folder is never followed.
+TEST_F(BackupCopies, TrimmingTouchesNothingButTheProgramsOwnCopies) {
+  makeDatabase(G_Log_DB_File, 1);
   const QString dir = DataFilePath("Backups");
-  for (int i = 0; i < 5; ++i) QDir(dir).mkpath(QString("sub-%1").arg(i));
-  QFile file(dir + "/only-file.rsd");
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.close();
-  // Limit 2 over six items: only the one regular file may go, and the trimming then ends.
-  EXPECT_EQ(Backup::TrimFolder(dir, 2), 1);
-  EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 5);
-  EXPECT_EQ(Backup::TrimFolder(dir, 2), 0);
+  QDir().mkpath(dir);
+  const QString folder = dir + u'/' + copyName("folder", 0), link = dir + u'/' + copyName("link", 0),
+                pipe = dir + u'/' + copyName("pipe", 0), text = dir + u'/' + copyName("text", 0);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString outside = Testing::homeDir() + "/precious.rsd";
+  writeBytes(outside, kDatabaseStart + "keep me");
+  ASSERT_TRUE(QFile::link(outside, link));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  writeBytes(text, "a note of the user's, named as a copy");
+  const QString oldest = dir + u'/' + copyName("file", 0);
+  makeCopyAfter(oldest, createdTime(dir));
+  for (int i = 1; i < 50; ++i) writeBytes(dir + u'/' + copyName("file", i), kDatabaseStart);
+  EXPECT_EQ(Backup::ListCopies(dir).size(), 50);
+  const QStringList before = backupNames();
+
+  Testing::OpenWatch watch(dir);
+  backupNow();
+  const QStringList opened = watch.opened();
+  QStringList expected = before;
+  expected.removeOne(QFileInfo(oldest).fileName());
+  expected << "sprint.adi on 2024-03-14 at 21.05.09Z.rsd";
+  expected.sort();
+  EXPECT_EQ(backupNames(), expected);
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(readFileBytes(outside), kDatabaseStart + "keep me");
+  EXPECT_FALSE(opened.contains(QFileInfo(pipe).fileName()));
+  EXPECT_FALSE(opened.contains(QFileInfo(link).fileName()));
+  EXPECT_FALSE(opened.contains(QFileInfo(folder).fileName()));
+
+  // Among copies alone the limit holds: with fewer, nothing goes, whatever else is there.
+  for (int i = 0; i < 60; ++i) writeBytes(dir + QString("/mine %1.txt").arg(i), "mine");
+  EXPECT_EQ(Backup::TrimFolder(dir, 50), 0);
+  EXPECT_EQ(Backup::TrimFolder(dir, 48), 2);
+  EXPECT_EQ(Backup::ListCopies(dir).size(), 48);
+  EXPECT_EQ(readFileBytes(text), "a note of the user's, named as a copy");
+  for (int i = 0; i < 60; ++i) EXPECT_TRUE(QFileInfo::exists(dir + QString("/mine %1.txt").arg(i)));
 }
 
-TEST(BackupTrimOrder, ChoosesTheOldestRemovableItemsInAgeOrder) {
+TEST(BackupTrimOrder, ChoosesTheOldestItemsInAgeOrder) {
   const QDateTime t0(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
-  auto item = [&](int minutes, bool removable) {
-    return Backup::FolderItem{QString::number(minutes), t0.addSecs(60 * minutes), removable};
+  auto item = [&](int minutes) {
+    return Backup::FolderItem{QString::number(minutes), t0.addSecs(60 * minutes), 0};
   };
   struct Case {
     const char* what;
@@ -388,16 +418,69 @@ TEST(BackupTrimOrder, ChoosesTheOldestRemovableItemsInAgeOrder) {
     QList<int> chosen;
   };
   const QList<Case> cases = {
-      {"at the limit nothing goes", {item(3, true), item(1, true)}, 2, {}},
-      {"one above the limit: the oldest", {item(3, true), item(1, true), item(2, true)}, 2, {1}},
-      {"two above: the two oldest, oldest first", {item(5, true), item(1, true), item(9, true),
-                                                   item(2, true)}, 2, {1, 3}},
-      {"equal times: the first in the folder's order", {item(4, true), item(1, true),
-                                                        item(1, true)}, 2, {1}},
-      {"folders and links are passed over", {item(1, false), item(2, false), item(3, true),
-                                            item(4, true)}, 3, {2}},
-      {"too few removable items: only those", {item(1, false), item(2, true), item(3, false)}, 1,
-       {1}},
+      {"at the limit nothing goes", {item(3), item(1)}, 2, {}},
+      {"one above the limit: the oldest", {item(3), item(1), item(2)}, 2, {1}},
+      {"two above: the two oldest, oldest first", {item(5), item(1), item(9), item(2)}, 2, {1, 3}},
+      {"equal times: the first in the folder's order", {item(4), item(1), item(1)}, 2, {1}},
+      {"no limit: every item, oldest first", {item(2), item(1)}, 0, {1, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(Backup::ChooseOldest(c.items, c.limit), c.chosen) << c.what;
+}
+
+namespace {
+
+// Each flush to the disk, in order: a folder or a file, which one, and where the file was.
+struct SeenFlush {
+  bool folder;
+  ino_t inode;
+  QByteArray path;
+};
+std::mutex seenLock;
+std::vector<SeenFlush> seenFlushes;
+int noteFlush(int fd) {
+  const Testing::OpenFile file = Testing::openFile(fd);
+  struct stat st {};
+  ::fstat(fd, &st);
+  {
+    const std::lock_guard<std::mutex> hold(seenLock);
+    seenFlushes.push_back({S_ISDIR(st.st_mode), st.st_ino, file.path});
+  }
+  return ::fsync(fd);
+}
+
+}  // namespace
+
+// A copy is written as every file of the program is: recorded before it is named, flushed before
+// its rename, and its folder flushed after it, so that a power cut finds the copy whole and a kill
+// leaves nothing the next start does not remove.
+TEST_F(BackupCopies, ACopyIsRecordedAndFlushedAsEverySaveIs) {
+  const QString conn = makeDatabase(G_Log_DB_File, 3);
+  const QString records = DataFilePath(".unfinished-saves");
+  ASSERT_TRUE(Platform::recordSavesIn(records));
+  const QByteArray recordFolder = QFile::encodeName(QFileInfo(records).canonicalFilePath());
+  seenFlushes.clear();
+  Platform::setSyncForTesting(noteFlush);
+  backupNow();
+  Platform::setSyncForTesting(nullptr);
+  const QString copy = DataFilePath("Backups/sprint.adi on 2024-03-14 at 21.05.09Z.rsd");
+  EXPECT_EQ(backupNames(), QStringList{QFileInfo(copy).fileName()});
+  EXPECT_TRUE(readCopy(copy).sound);
+  struct stat copyStat {}, folderStat {};
+  ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &copyStat), 0);
+  ASSERT_EQ(::stat(QFile::encodeName(DataFilePath("Backups")).constData(), &folderStat), 0);
+  const auto at = [](auto match) {
+    for (std::size_t i = 0; i < seenFlushes.size(); ++i)
+      if (match(seenFlushes[i])) return int(i);
+    return -1;
+  };
+  const int record = at([&](const SeenFlush& f) { return f.path.startsWith(recordFolder + '/'); });
+  const int file = at([&](const SeenFlush& f) { return !f.folder && f.inode == copyStat.st_ino; });
+  const int folder = at([&](const SeenFlush& f) { return f.folder && f.inode == folderStat.st_ino; });
+  EXPECT_GE(record, 0);
+  EXPECT_GT(file, record);
+  EXPECT_GT(folder, file);
+  // Its record names nothing once the copy is made.
+  for (const QString& name : QDir(records).entryList(QDir::Files | QDir::Hidden))
+    EXPECT_EQ(QFileInfo(records + u'/' + name).size(), 0);
+  closeDatabase(conn);
 }

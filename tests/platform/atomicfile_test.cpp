@@ -16,6 +16,7 @@
 
 #include "platform/atomicfile.h"
 #include "support/disk_full.h"
+#include "support/open_watch.h"
 #include "support/fake_desktop.h"
 
 namespace {
@@ -27,6 +28,17 @@ QByteArray readAll(const QString& path) {
 
 QStringList filesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The files the records in `records` name (an emptied record names none).
+QStringList namedInRecords(const QString& records) {
+  QStringList named;
+  for (const QString& name : QDir(records).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    QFile f(records + u'/' + name);
+    const QByteArray text = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (!text.isEmpty()) named << QFile::decodeName(text.left(text.indexOf('\0')));
+  }
+  return named;
 }
 
 QStringList entriesIn(const QString& folder) {
@@ -189,7 +201,7 @@ TEST(AtomicFile, AFailedWriteRemovesTheTemporaryFileAtOnce) {
   // record are gone already.
   EXPECT_EQ(file.errorString(), Testing::diskFullReason());
   EXPECT_EQ(filesIn(home), QStringList({"log.adi"}));
-  EXPECT_EQ(filesIn(records), QStringList());
+  EXPECT_EQ(namedInRecords(records), QStringList());
   EXPECT_FALSE(file.write("more"));
   EXPECT_FALSE(file.commit());
   EXPECT_EQ(file.errorString(), Testing::diskFullReason());
@@ -341,6 +353,23 @@ TEST(AtomicFile, TheFolderIsFlushedAfterTheRename) {
     EXPECT_EQ(seen[1].inode, folder.st_ino);
     EXPECT_EQ(seen[1].watched, "new\n");
   }
+  // The program's own bookkeeping, which a power cut may take back, is replaced whole but
+  // flushes nothing, its record included.
+  Platform::recordSavesIn(home + "/records");
+  std::vector<Flush> seen;
+  flushes = &seen;
+  watchedFile = home + "/replaced.adi";
+  Platform::setSyncForTesting(countingSync);
+  {
+    Platform::AtomicFile file(home + "/replaced.adi");
+    file.setDurable(false);
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.write("kept\n"));
+    ASSERT_TRUE(file.commit());
+  }
+  Platform::setSyncForTesting(nullptr);
+  EXPECT_EQ(readAll(home + "/replaced.adi"), "kept\n");
+  for (const Flush& f : seen) EXPECT_TRUE(f.folder);  // at most the new record's folder
   flushes = nullptr;
 }
 
@@ -354,6 +383,12 @@ int killedAtTheRecord(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::kill(::getpid(), SIGKILL);
   return ::fsync(fd);
+}
+
+// The temporary file a record names: the text before its first NUL.
+QString recordedPath(const QString& record) {
+  const QByteArray text = readAll(record);
+  return QFile::decodeName(text.left(text.indexOf('\0')));
 }
 
 }  // namespace
@@ -418,30 +453,30 @@ TEST(AtomicFile, AStartRemovesExactlyTheTemporaryFilesThatKilledSavesRecorded) {
   ASSERT_TRUE(QDir().mkpath(replacedByFolder));
   EXPECT_EQ(filesIn(records).size(), 6);
 
-  // Saves killed as their record was flushed, before their temporary file was made: what is
-  // later found under the recorded name is the user's, unless it is the empty file such a save
-  // made in the instant before its kill.
+  // Saves killed as their record was flushed, before their temporary file got its name: what is
+  // later found under the recorded name is not the file recorded, even an empty one, and stays.
+  // (Each is made before the kill and moved there after it: a file made anew in the same instant
+  // could get the inode number and birth time the killed save's unnamed file had.)
   struct Early {
     const char* target;
     QByteArray found;
-    bool removed;
   };
-  const Early early[] = {{"/logs/early.adi", "mine\n", false}, {"/logs/empty.adi", "", true}};
+  const Early early[] = {{"/logs/early.adi", "mine\n"}, {"/logs/empty.adi", ""}};
   QStringList earlyNames;
   for (const Early& e : early) {
     const QStringList before = filesIn(records);
+    const QString made = home + e.target + ".made";
+    writeFile(made, e.found);
     ASSERT_TRUE(runKilled("RunsAsSavesThatAreKilled", {"ZORVA_KILLED_RECORDS=" + records,
                                                        "ZORVA_KILLED_AT=record",
                                                        "ZORVA_KILLED_TARGETS=" + home + e.target}));
     QStringList added = filesIn(records);
     for (const QString& name : before) added.removeOne(name);
     ASSERT_EQ(added.size(), 1);
-    const QByteArray named = readAll(records + u'/' + added[0]);
-    ASSERT_TRUE(named.endsWith('\0'));
-    const QString path = QFile::decodeName(named.chopped(1));
+    const QString path = recordedPath(records + u'/' + added[0]);
     ASSERT_TRUE(QFileInfo(path).fileName().startsWith(QFileInfo(e.target).fileName()));
     EXPECT_FALSE(QFileInfo::exists(path));
-    writeFile(path, e.found);
+    ASSERT_TRUE(QFile::rename(made, path));
     earlyNames << QFileInfo(path).fileName();
   }
 
@@ -451,10 +486,10 @@ TEST(AtomicFile, AStartRemovesExactlyTheTemporaryFilesThatKilledSavesRecorded) {
   ASSERT_TRUE(running.open());
   ASSERT_TRUE(running.write("still saving"));
 
-  EXPECT_EQ(Platform::RemoveKilledSaves(records), 4);
+  EXPECT_EQ(Platform::RemoveKilledSaves(records), 3);
   for (const QString& file : removedFiles) EXPECT_FALSE(QFileInfo(file).isFile()) << file.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(home + "/logs/" + earlyNames[1]));
   EXPECT_EQ(readAll(home + "/logs/" + earlyNames[0]), "mine\n");
+  EXPECT_TRUE(QFileInfo(home + "/logs/" + earlyNames[1]).isFile());
   for (const QString& user : users) EXPECT_EQ(readAll(home + user), "mine\n") << user.toStdString();
   EXPECT_EQ(readAll(replacedByFile), QByteArray(100000, 'x'));
   EXPECT_TRUE(QFileInfo(replacedByLink).isSymLink());
@@ -467,5 +502,152 @@ TEST(AtomicFile, AStartRemovesExactlyTheTemporaryFilesThatKilledSavesRecorded) {
 
   EXPECT_TRUE(running.commit());
   EXPECT_EQ(readAll(home + "/logs/running.adi"), "still saving");
+  EXPECT_EQ(namedInRecords(records), QStringList());
+}
+
+namespace {
+
+// Kills a save of `target` recorded in `records`, in a process of its own. The temporary file it
+// leaves, or empty when it left none.
+QString killASaveOf(const QString& target, const QString& records) {
+  const QString folder = QFileInfo(target).absolutePath();
+  const QStringList before = entriesIn(folder);
+  if (!runKilled("RunsAsSavesThatAreKilled",
+                 {"ZORVA_KILLED_RECORDS=" + records, "ZORVA_KILLED_TARGETS=" + target}))
+    return {};
+  for (const QString& name : entriesIn(folder))
+    if (!before.contains(name) && hasTemporaryForm(name)) return folder + u'/' + name;
+  return {};
+}
+
+// The record that names `temporary` in `records`, or empty.
+QString recordOf(const QString& temporary, const QString& records) {
+  for (const QString& name : filesIn(records))
+    if (recordedPath(records + u'/' + name) == temporary) return records + u'/' + name;
+  return {};
+}
+
+}  // namespace
+
+// What a start finds among the records and where they point, other than the very files its
+// killed saves left, it leaves as it is: the user's files named like records, a record of
+// another form, a record that names a relative path, and a pipe or a link standing where a
+// recorded temporary file was (never opened: opening a device can key a radio).
+TEST(AtomicFile, AStartTouchesNothingButTheFilesItsKilledSavesLeft) {
+  const QString home = Testing::homeDir();
+  const QString records = home + "/data/.unfinished-saves", logs = home + "/logs";
+  QDir().mkpath(home + "/data");
+  QDir().mkpath(logs);
+  writeFile(logs + "/mine.adi", "mine\n");
+  const QString removed = killASaveOf(logs + "/removed.adi", records);
+  const QString relative = killASaveOf(logs + "/relative.adi", records);
+  const QString pipe = killASaveOf(logs + "/pipe.adi", records);
+  const QString link = killASaveOf(logs + "/link.adi", records);
+  for (const QString& file : {removed, relative, pipe, link}) ASSERT_FALSE(file.isEmpty());
+
+  // The user's files in the record folder, one of them named exactly as a record is.
+  const QStringList users = {"save-the-date.txt", "save-game.sav", "save-ABCDEFGHIJKL"};
+  for (const QString& name : users) writeFile(records + u'/' + name, "mine\n");
+  // The record of `relative` names its file by a path relative to the logs folder, the working
+  // folder of the start.
+  const QString relativeRecord = recordOf(relative, records);
+  QByteArray text = readAll(relativeRecord);
+  text.remove(0, QFile::encodeName(logs + u'/').size());
+  writeFile(relativeRecord, text);
+  // A pipe and a link to the user's file where two temporary files were.
+  ASSERT_TRUE(QFile::remove(pipe));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::remove(link));
+  ASSERT_TRUE(QFile::link(logs + "/mine.adi", link));
+
+  const QString startFolder = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(logs));
+  Testing::OpenWatch watch(logs);
+  const int count = Platform::RemoveKilledSaves(records);
+  const QStringList opened = watch.opened();
+  QDir::setCurrent(startFolder);
+
+  EXPECT_EQ(count, 1);
+  EXPECT_FALSE(QFileInfo::exists(removed));
+  EXPECT_EQ(QFileInfo(relative).size(), 100000);
+  struct stat st {};
+  EXPECT_TRUE(::lstat(QFile::encodeName(pipe).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(readAll(logs + "/mine.adi"), "mine\n");
+  EXPECT_FALSE(opened.contains(QFileInfo(pipe).fileName())) << opened.join(' ').toStdString();
+  EXPECT_FALSE(opened.contains("mine.adi")) << opened.join(' ').toStdString();
+  for (const QString& name : users) EXPECT_EQ(readAll(records + u'/' + name), "mine\n");
+  // The records of the pipe and the link are judged and go; the one that names a relative path
+  // is not the program's form and stays, as the user's files do.
+  QStringList left = users;
+  left << QFileInfo(relativeRecord).fileName();
+  left.sort();
+  EXPECT_EQ(filesIn(records), left);
+}
+
+// A record folder that is a link (to a folder of the user's) is neither cleaned up nor written:
+// whatever is there, records included, stays, and saves go unrecorded.
+TEST(AtomicFile, ARecordFolderThatIsALinkIsNeverUsed) {
+  const QString home = Testing::homeDir();
+  const QString real = home + "/real-records", stuff = home + "/stuff", logs = home + "/logs";
+  for (const QString& f : {real, stuff, logs}) QDir().mkpath(f);
+  const QString leftover = killASaveOf(logs + "/sprint.adi", real);
+  ASSERT_FALSE(leftover.isEmpty());
+  const QString record = recordOf(leftover, real);
+  ASSERT_FALSE(record.isEmpty());
+  ASSERT_TRUE(QFile::rename(record, stuff + u'/' + QFileInfo(record).fileName()));
+  for (const char* name : {"save-the-date.txt", "save-game.sav"})
+    writeFile(stuff + u'/' + name, "mine\n");
+  const QStringList before = filesIn(stuff);
+  const QString records = home + "/records";
+  ASSERT_TRUE(QFile::link(stuff, records));
+
+  EXPECT_EQ(Platform::RemoveKilledSaves(records), 0);
+  EXPECT_EQ(filesIn(stuff), before);
+  EXPECT_EQ(QFileInfo(leftover).size(), 100000);
+
+  EXPECT_FALSE(Platform::recordSavesIn(records));
+  Platform::AtomicFile file(logs + "/other.adi");
+  ASSERT_TRUE(file.open());
+  EXPECT_EQ(filesIn(stuff), before);
+  ASSERT_TRUE(file.write("x") && file.commit());
+  EXPECT_EQ(filesIn(stuff), before);
+}
+
+// A temporary file that cannot be seen at a start (its drive not mounted, or an empty folder in
+// its place, as a mount point left without its drive) keeps its record until a start sees it;
+// one whose folder is there but the file gone has its record dropped.
+TEST(AtomicFile, ARecordStaysUntilItsFileIsSeen) {
+  const QString home = Testing::homeDir();
+  const QString records = home + "/data/.unfinished-saves", drive = home + "/drive";
+  QDir().mkpath(home + "/data");
+  QDir().mkpath(drive + "/logs");
+  const QString leftover = killASaveOf(drive + "/logs/sprint.adi", records);
+  ASSERT_FALSE(leftover.isEmpty());
+  const QString record = recordOf(leftover, records);
+  ASSERT_FALSE(record.isEmpty());
+
+  struct Away {
+    const char* what;
+    bool emptyFolderInPlace;
+  };
+  for (const Away& away : {Away{"the drive not mounted", false},
+                           Away{"an empty folder in the drive's place", true}}) {
+    SCOPED_TRACE(away.what);
+    ASSERT_TRUE(QDir().rename(drive, home + "/unmounted"));
+    if (away.emptyFolderInPlace) ASSERT_TRUE(QDir().mkpath(drive + "/logs"));
+    EXPECT_EQ(Platform::RemoveKilledSaves(records), 0);
+    EXPECT_TRUE(QFileInfo::exists(record));
+    if (away.emptyFolderInPlace) ASSERT_TRUE(QDir(drive).removeRecursively());
+    ASSERT_TRUE(QDir().rename(home + "/unmounted", drive));
+  }
+  EXPECT_EQ(Platform::RemoveKilledSaves(records), 1);
+  EXPECT_FALSE(QFileInfo::exists(leftover));
+  EXPECT_EQ(filesIn(records), QStringList());
+
+  const QString gone = killASaveOf(drive + "/logs/sprint.adi", records);
+  ASSERT_FALSE(gone.isEmpty());
+  ASSERT_TRUE(QFile::remove(gone));
+  EXPECT_EQ(Platform::RemoveKilledSaves(records), 0);
   EXPECT_EQ(filesIn(records), QStringList());
 }

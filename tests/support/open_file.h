@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <climits>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,24 @@ inline OpenFile openFile(int fd) {
   if (::fstat(fd, &st) == 0) {
     file.regular = S_ISREG(st.st_mode);
     file.permissions = st.st_mode & 07777;
+  }
+  // A file made without a name and named afterwards is still shown under the name it was made
+  // with, "#<inode> (deleted)": its folder is searched for the name it has now.
+  const QByteArray unnamed = " (deleted)";
+  if (file.regular && st.st_nlink > 0 && file.path.endsWith(unnamed)) {
+    const QByteArray folder = file.path.left(file.path.lastIndexOf('/'));
+    if (DIR* dir = ::opendir(folder.constData())) {
+      while (const dirent* entry = ::readdir(dir)) {
+        struct stat named {};
+        const QByteArray path = folder + '/' + entry->d_name;
+        if (::lstat(path.constData(), &named) == 0 && named.st_ino == st.st_ino &&
+            named.st_dev == st.st_dev) {
+          file.path = path;
+          break;
+        }
+      }
+      ::closedir(dir);
+    }
   }
   return file;
 }
