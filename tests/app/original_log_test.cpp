@@ -57,6 +57,21 @@ class OriginalLog : public CommandsTest {
     ASSERT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
     QTest::mouseClick(w->Main_PushButton_Save_Log, Qt::LeftButton);
   }
+  // Changes the open log sprint.adi and saves it with the button, after something outside the
+  // program left `onDisk` in its file: that is kept first, the user told once, and the file then
+  // holds the open log.
+  void saveKeepsTheChangedFile(const QByteArray& onDisk) {
+    changeLog();
+    w->Main_PushButton_Save_Log->setEnabled(true);  // as after an edit
+    Testing::desktop().clear();
+    clickSaveLog();
+    const QString copy = originals() + "/sprint before saving 2026-12-16 12.00.00Z.adi";
+    ASSERT_EQ(kept(), QStringList{QFileInfo(copy).fileName()});
+    EXPECT_EQ(readFile(copy), onDisk);
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{changedOutside(logFile, copy)});
+    EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
+    EXPECT_FALSE(readFile(logFile).contains("VE3XY"));
+  }
   // The message of a save over `path` after something else changed it, the copy kept as `copy`.
   static QString changedOutside(const QString& path, const QString& copy,
                                 const QString& also = QString()) {
@@ -567,16 +582,7 @@ TEST_F(OriginalLog, ManyExportsLeaveTheOpenLogKnown) {
   appendFromAnotherProcess(logFile, kAppended);
   const QByteArray onDisk = readFile(logFile);
   ASSERT_EQ(onDisk, kLog + kAppended);
-
-  changeLog();
-  w->Main_PushButton_Save_Log->setEnabled(true);  // as after an edit
-  Testing::desktop().clear();
-  clickSaveLog();
-  const QString copy = originals() + "/sprint before saving 2026-12-16 12.00.00Z.adi";
-  EXPECT_EQ(kept(), QStringList{QFileInfo(copy).fileName()});
-  EXPECT_EQ(readFile(copy), onDisk);
-  EXPECT_EQ(Testing::desktop().messages(), QStringList{changedOutside(logFile, copy)});
-  EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
+  saveKeepsTheChangedFile(onDisk);
 }
 
 // The same changed content is kept once: a save that fails after the copy was made, and the
@@ -664,16 +670,7 @@ TEST_F(OriginalLog, ASaveOfTheSameLogByASecondCopyIsKept) {
   ASSERT_TRUE(out.contains("second copy saved the log\n")) << out.toStdString();
   const QByteArray theirs = readFile(logFile);
   ASSERT_TRUE(theirs.contains("VE3XY"));
-
-  changeLog();
-  w->Main_PushButton_Save_Log->setEnabled(true);
-  clickSaveLog();
-  const QString copy = originals() + "/sprint before saving 2026-12-16 12.00.00Z.adi";
-  ASSERT_EQ(kept(), QStringList{QFileInfo(copy).fileName()});
-  EXPECT_EQ(readFile(copy), theirs);
-  EXPECT_EQ(Testing::desktop().messages(), QStringList{changedOutside(logFile, copy)});
-  EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
-  EXPECT_FALSE(readFile(logFile).contains("VE3XY"));
+  saveKeepsTheChangedFile(theirs);
 }
 
 TEST_F(OriginalLog, RunsAsASecondCopySavingTheSameLog) {
