@@ -14,8 +14,9 @@
 // What is known outlives the run: it is kept in the data folder each time it changes, flushed to
 // the disk, so that after a crash or a power cut and a recovery the first write over a log file
 // that changed meanwhile keeps it as any other write does. Known are the eight log files last
-// opened or saved as the open log (the open log's own file always among them, as the newest), and
-// apart from them the eight files last written by exports, which never push a log file out.
+// opened or saved as the open log (the open log's own file, once read or saved, always among them
+// as the newest), and apart from them the eight files last written by exports, which never push a
+// log file out.
 //
 // GUI thread only.
 
