@@ -762,14 +762,15 @@ TEST(AtomicFile, AReadOnlyFileSystemIsNamedAsTheCause) {
   QProcess p;
   p.start(unshare, {"--user", "--map-root-user", "--mount", "sh", "-c",
                     "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && "
-                    "ZORVA_READ_ONLY_FOLDER=\"$1\" exec \"$2\" "
+                    "echo 'said: mounted' && ZORVA_READ_ONLY_FOLDER=\"$1\" exec \"$2\" "
                     "--gtest_filter=AtomicFile.RunsOnAReadOnlyFileSystem",
                     "sh", folder, QCoreApplication::applicationFilePath()});
   ASSERT_TRUE(p.waitForFinished(60000));
-  const QString said = saidBy(p);
-  if (said.isEmpty())
+  QString said = saidBy(p);
+  if (!said.startsWith(QLatin1String("mounted")))
     GTEST_SKIP() << "no read-only mount can be made here: "
                  << p.readAllStandardError().toStdString();
+  said.remove(0, said.indexOf(u'\n') + 1);
   const QString refused = "The folder " + folder + " is read-only (" +
                           QString::fromLocal8Bit(std::strerror(EROFS)) + ")";
   EXPECT_EQ(said, "existing: " + refused + "\nnew: " + refused);
