@@ -210,10 +210,22 @@ void Main::Event_Open() {
 
   // The temporary files of saves killed before their rename (full-size copies of a log, the
   // settings, a note, a kept original or a backup copy, wherever they were written) are recorded
-  // here: they go now, and this run's own saves are recorded from now on.
+  // here: they go now, and this run's own saves are recorded from now on. Only a real folder of
+  // the program's own serves: a link there (to a folder of the user's) or anything else is left
+  // as it is, and said now, once (unless the data folder cannot be written, said above).
   const QString saveRecords = DataFilePath(QStringLiteral(".unfinished-saves"));
   Platform::RemoveKilledSaves(saveRecords);
-  Platform::recordSavesIn(saveRecords);
+  QString recordsRefused;
+  if (!Platform::recordSavesIn(saveRecords, &recordsRefused) && dataFolderLock_)
+    Platform::message(
+        QStringLiteral("Main.Open: The folder ") + QDir::toNativeSeparators(saveRecords) + u' ' +
+        recordsRefused + QStringLiteral(", so ZORVA Tallyrun keeps no record of its saves in it.") +
+        kEol + kEol +
+        QStringLiteral("A save cut short by a crash or a power cut then leaves its temporary file "
+                       "(a full copy, named after the file saved with \".zorva-save-\" and six "
+                       "letters or digits added) beside the file, and no later start removes it. "
+                       "Once nothing of that name is in the data folder, the next start makes "
+                       "the folder anew."));
   // What the last run knew of its log files, a run that crashed included: a file changed since
   // is kept before this run first writes over it.
   Globals::LoadKnownLogFiles();
@@ -280,7 +292,9 @@ void Main::Event_Open() {
                                          "not be recovered. It has been moved to:") +
                           kEol + kEol + QDir::toNativeSeparators(moved));
     }
-  } else if (G_Log_File_Name.isEmpty()) {
+  } else if (G_Log_File_Name.isEmpty() || !dataFolderLock_) {
+    // A data folder that cannot be written holds no working database: the last log is not
+    // reopened (its name is kept), and the cause was said above.
     noCurrentLog = true;
   } else {
     G_Log_File = QFileInfo(G_Log_File_Name).absoluteFilePath();

@@ -157,7 +157,7 @@ bool writeSelectedRows(const QStringList& keys, const QString& chosen, const QSt
                                        "Log_DB AS l ON l.ROWID = s.Row ORDER BY s.Pos"),
                      file, &written))
     return false;
-  RememberLogFileWritten(chosen, written);
+  RememberExportWritten(chosen, written);
   return true;
 }
 

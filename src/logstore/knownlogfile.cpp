@@ -36,37 +36,53 @@ QByteArray ContentFingerprint::digest() const {
 
 namespace {
 
+// Known at most: this many log files, and apart from them as many files written by exports.
 constexpr qsizetype kKnownFiles = 8;
 
 struct KnownFile {
   QString path;  // the file as the file system names it, links followed
   KnownLogFile content;
+  bool exported = false;  // written by an export, never opened or saved as the open log
 };
 QList<KnownFile> g_known;  // the most recent first
 QString g_knownFor;        // the data folder whose knowledge g_known is
 
 // Where what is known is kept between runs: a hidden file of the data folder. Each file known
-// is three fields, each ended by a NUL: its path, its size and its digest in hexadecimal.
+// is three fields, each ended by a NUL: its path, its size and its digest in hexadecimal (both
+// empty for a file whose content is unknown). The log files come first; the files written by
+// exports follow the three fields "exported", "" and "".
+const QByteArray kExportsFollow = QByteArrayLiteral("exported");
+
 QString knownFilesPath() {
   return G_App_Parent.isEmpty() ? QString() : DataFilePath(QStringLiteral(".known-log-files"));
+}
+
+QByteArray fields(const QByteArray& path, const QByteArray& size, const QByteArray& digest) {
+  return path + '\0' + size + '\0' + digest + '\0';
 }
 
 void keep() {
   const QString path = knownFilesPath();
   // Written only as a file of its own, never through a link to another.
   if (path.isEmpty() || QFileInfo(path).isSymLink()) return;
-  QByteArray text;
-  for (const KnownFile& k : g_known)
-    text += QFile::encodeName(k.path) + '\0' + QByteArray::number(k.content.size) + '\0' +
-            k.content.digest.toHex() + '\0';
-  // Written whole or not at all, so that a crash of the program leaves what was last known. It is
-  // written at every load and save, so it is not flushed to the disk: a power cut at worst takes
-  // it back to what an earlier run knew. A record that cannot be written leaves only this run
-  // knowing: nothing the user could do.
-  Platform::AtomicFile out(path);
-  out.setDurable(false);
-  out.setNewFilePermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (out.open() && out.write(text)) out.commit();
+  QByteArray logs, exports;
+  for (const KnownFile& k : g_known) {
+    const bool unknown = k.content.isUnknown();
+    (k.exported ? exports : logs) +=
+        fields(QFile::encodeName(k.path),
+               unknown ? QByteArray() : QByteArray::number(k.content.size),
+               unknown ? QByteArray() : k.content.digest.toHex());
+  }
+  if (!exports.isEmpty()) logs += fields(kExportsFollow, {}, {}) + exports;
+  // Written whole or not at all, and flushed to the disk with its folder before the load or save
+  // goes on, so that after a crash or a power cut the next run knows what this run last knew. A
+  // kill or a power cut between a save of a log and this write leaves what was known before the
+  // save: the file then counts as changed, and the next write over it keeps it first. A record
+  // that cannot be written leaves only this run knowing; should the run then end abnormally, the
+  // recovery cannot tell whether the log's file changed, and it is kept before it is written
+  // over (RememberLogFileUnknown).
+  Platform::writeFileAtomically(path, logs, nullptr,
+                                QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // The same file however it was named; empty for a file that does not exist.
@@ -77,13 +93,24 @@ void followDataFolder() {
   if (g_knownFor != G_App_Parent) LoadKnownLogFiles();
 }
 
-void remember(const QString& file, const KnownLogFile& content) {
+// Drops the oldest log files and the oldest exports beyond kKnownFiles each.
+void trim() {
+  qsizetype logs = 0, exports = 0;
+  for (qsizetype i = 0; i < g_known.size();) {
+    if (++(g_known[i].exported ? exports : logs) > kKnownFiles)
+      g_known.removeAt(i);
+    else
+      ++i;
+  }
+}
+
+void remember(const QString& file, const KnownLogFile& content, bool exported) {
   followDataFolder();
   const QString path = identity(file);
   if (path.isEmpty()) return;
   g_known.removeIf([&path](const KnownFile& k) { return k.path == path; });
-  g_known.prepend({path, content});
-  if (g_known.size() > kKnownFiles) g_known.resize(kKnownFiles);
+  g_known.prepend({path, content, exported});
+  trim();
   keep();
 }
 
@@ -92,11 +119,19 @@ void remember(const QString& file, const KnownLogFile& content) {
 void RememberLogFileRead(const QString& file, QByteArrayView bytes, bool heldMore) {
   ContentFingerprint read;
   read.add(bytes);
-  remember(file, {read.size(), read.digest(), !heldMore});
+  remember(file, {read.size(), read.digest(), !heldMore}, false);
 }
 
 void RememberLogFileWritten(const QString& file, const ContentFingerprint& written) {
-  remember(file, {written.size(), written.digest(), true});
+  remember(file, {written.size(), written.digest(), true}, false);
+}
+
+void RememberExportWritten(const QString& file, const ContentFingerprint& written) {
+  remember(file, {written.size(), written.digest(), true}, true);
+}
+
+void RememberLogFileUnknown(const QString& file) {
+  if (!KnownLogFileOf(file)) remember(file, {-1, QByteArray(), false}, false);
 }
 
 std::optional<KnownLogFile> KnownLogFileOf(const QString& file) {
@@ -115,16 +150,27 @@ void LoadKnownLogFiles() {
   // Nothing but a regular file of its own is read.
   const QFileInfo info(in.fileName());
   if (in.fileName().isEmpty() || info.isSymLink() || !info.isFile() ||
-      info.size() > 64 * 1024 || !in.open(QIODevice::ReadOnly))
+      info.size() > 256 * 1024 || !in.open(QIODevice::ReadOnly))
     return;
   const QList<QByteArray> fields = in.readAll().split('\0');
-  for (qsizetype i = 0; i + 3 <= fields.size() && g_known.size() < kKnownFiles; i += 3) {
+  bool exported = false;
+  for (qsizetype i = 0; i + 3 <= fields.size(); i += 3) {
+    const QByteArray &path = fields[i], &size = fields[i + 1], &digest = fields[i + 2];
+    if (path == kExportsFollow && size.isEmpty() && digest.isEmpty()) {
+      exported = true;
+      continue;
+    }
     bool sized = false;
-    KnownFile k{QFile::decodeName(fields[i]),
-                {fields[i + 1].toLongLong(&sized), QByteArray::fromHex(fields[i + 2]), false}};
-    if (k.path.startsWith(u'/') && sized && k.content.size >= 0 && k.content.digest.size() == 16)
+    KnownFile k{QFile::decodeName(path),
+                {size.toLongLong(&sized), QByteArray::fromHex(digest), false},
+                exported};
+    const bool unknown = !exported && size.isEmpty() && digest.isEmpty();
+    if (unknown) k.content.size = -1;
+    if (k.path.startsWith(u'/') &&
+        (unknown || (sized && k.content.size >= 0 && k.content.digest.size() == 16)))
       g_known.append(k);
   }
+  trim();
 }
 
 }  // namespace Globals

@@ -11,9 +11,12 @@
 // speed (a large log is hashed at every load and before every save) and changed by any edit,
 // one that keeps the length included.
 //
-// What is known outlives the run: it is kept in the data folder each time it changes, so that
-// after a crash and a recovery the first write over a log file that changed meanwhile keeps it
-// as any other write does. The files last read or written, up to eight, are known.
+// What is known outlives the run: it is kept in the data folder each time it changes, flushed to
+// the disk, so that after a crash or a power cut and a recovery the first write over a log file
+// that changed meanwhile keeps it as any other write does. Known are the eight log files last
+// opened or saved as the open log (the open log's own file, once read or saved, always among them
+// as the newest), and apart from them the eight files last written by exports, which never push a
+// log file out.
 //
 // GUI thread only.
 
@@ -54,8 +57,11 @@ struct KnownLogFile {
   // rules) is not taken over.
   bool holdsNothingMore = false;
 
+  // What the file held is not known, though it should be (see RememberLogFileUnknown): no
+  // content matches it.
+  bool isUnknown() const { return digest.isEmpty(); }
   bool matches(const ContentFingerprint& content) const {
-    return content.size() == size && content.digest() == digest;
+    return !isUnknown() && content.size() == size && content.digest() == digest;
   }
 };
 
@@ -63,9 +69,19 @@ struct KnownLogFile {
 // whether they hold more than the program writes back.
 void RememberLogFileRead(const QString& file, QByteArrayView bytes, bool heldMore);
 
-// Remembers `written` as what was just written to `file`, an ADIF log the program wrote, once
-// the write is complete (renamed into place): the program's own write is never taken for a change.
+// Remembers `written` as what was just written to `file`, the open log's file, once the write is
+// complete (renamed into place): the program's own write is never taken for a change.
 void RememberLogFileWritten(const QString& file, const ContentFingerprint& written);
+
+// The same for a file an export wrote (Save Selected As): known as well, but among the exports,
+// so that no number of exports pushes the open log's file out.
+void RememberExportWritten(const QString& file, const ContentFingerprint& written);
+
+// Remembers that what `file` holds is not known though it should be: the file of the log a run
+// that ended abnormally had open, of which the record kept for the next run says nothing (the
+// record could not be written, or was lost). Until the program next reads or writes it, any write
+// over it keeps it first (KeepOriginalBeforeWriting). Nothing changes when something is known.
+void RememberLogFileUnknown(const QString& file);
 
 // What the program knows of `file` (however it is named: links are followed), or nothing.
 std::optional<KnownLogFile> KnownLogFileOf(const QString& file);

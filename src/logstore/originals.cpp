@@ -190,13 +190,14 @@ bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
 
   const QString native = QDir::toNativeSeparators(file);
   QString error, target;
-  bool changed = false, heldMore = false, already = false;
+  bool changed = false, unknown = false, heldMore = false, already = false;
   {
     QFile source(file);
     if (source.open(QIODevice::ReadOnly) && unchangedAsKnown(source)) return true;
   }
   const auto mustKeep = [&](const QByteArray& bytes) {
     if (const std::optional<KnownLogFile> known = KnownLogFileOf(file)) {
+      unknown = known->isUnknown();
       ContentFingerprint content;
       content.add(bytes);
       changed = !known->matches(content);
@@ -213,16 +214,22 @@ bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
   if (target.isEmpty() || already) return true;
   const QString heldMoreText =
       QStringLiteral("fields, QSL answers, records or comments that ZORVA Tallyrun does not keep");
+  const QString alsoHeldMore =
+      heldMore ? QStringLiteral(" The file also holds ") + heldMoreText + QStringLiteral(".")
+               : QString();
   const QString why =
-      changed ? QStringLiteral("The file ") + native +
-                    QStringLiteral(" has been changed outside ZORVA Tallyrun since ZORVA Tallyrun "
-                                   "last read or saved it; saving writes the open log as it is, "
-                                   "without those changes.") +
-                    (heldMore ? QStringLiteral(" The file also holds ") + heldMoreText +
-                                    QStringLiteral(".")
-                              : QString())
-              : QStringLiteral("The file ") + native + QStringLiteral(" holds ") + heldMoreText +
-                    QStringLiteral("; saving writes only what it keeps.");
+      unknown ? QStringLiteral("ZORVA Tallyrun cannot tell whether the file ") + native +
+                    QStringLiteral(" has been changed outside ZORVA Tallyrun: what it last read "
+                                   "from or saved to the file was not kept when the program last "
+                                   "ended abnormally. Saving writes the open log as it is.") +
+                    alsoHeldMore
+      : changed ? QStringLiteral("The file ") + native +
+                      QStringLiteral(" has been changed outside ZORVA Tallyrun since ZORVA "
+                                     "Tallyrun last read or saved it; saving writes the open log "
+                                     "as it is, without those changes.") +
+                      alsoHeldMore
+                : QStringLiteral("The file ") + native + QStringLiteral(" holds ") + heldMoreText +
+                      QStringLiteral("; saving writes only what it keeps.");
   Platform::message(why +
                     QStringLiteral("\n\nThe file as it was before the save is kept, unchanged, "
                                    "as:\n\n") +

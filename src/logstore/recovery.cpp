@@ -13,6 +13,7 @@
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
 #include "logstore/backupworker.h"
+#include "logstore/knownlogfile.h"
 #include "logstore/logdb.h"
 #include "logstore/logwindow.h"
 #include "logstore/sqlite_util.h"
@@ -187,6 +188,9 @@ bool RecoverLastLog() {
   // The settings name the log the working database was filled from: the user's own file, which
   // holds only what was last saved to it.
   const QString usersLog = G_Log_File_Name;
+  // What the ended run knew of that file is in the record it kept; where the record says nothing
+  // of it, a write over the file cannot tell an outside change and keeps it first.
+  if (!usersLog.isEmpty()) RememberLogFileUnknown(QDir::fromNativeSeparators(usersLog));
   G_Log_File = recoveredLogPath();
   G_Log_File_Name = QDir::toNativeSeparators(G_Log_File);
 

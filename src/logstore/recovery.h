@@ -23,7 +23,8 @@ inline constexpr const char* kRecoveredLogName = "Recovered-Log.adi";
 // is written to "Recovered-Log.adi" (or the next free numbered name), which becomes G_Log_File /
 // G_Log_File_Name; a message then names the recovered file and, when the settings named a last
 // log (G_Log_File_Name on entry), that log's file, telling that it holds only what was last saved
-// to it.
+// to it. Where the ended run's record says nothing of what that file held, it counts as unknown
+// (RememberLogFileUnknown): the first write over it keeps it first.
 //
 // Returns true when the log was taken over and written. False in two cases:
 // - the database could not be opened or is not a log: a message, nothing changed, no log open;

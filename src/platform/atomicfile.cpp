@@ -16,7 +16,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +63,28 @@ void syncFolder(const QString& folder) {
   if (fd < 0) return;
   flushToDisk(fd);
   ::close(fd);
+}
+
+// Takes the lock of the whole file `fd` is open on: a write lock of its own open file description,
+// which holds against every other descriptor (in this process too), is dropped by no other
+// descriptor's close, and holds on network folders as well, where it becomes a byte-range lock on
+// the server (and so needs `fd` open for writing). With `wait`, waits for another holder to let
+// go; else false at once while another holds it. False too where the file system takes no locks.
+bool lockWhole(int fd, bool wait) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however far the file grows
+  while (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+// The refusal of a folder in which nothing may be made, naming the folder as the cause.
+QString folderRefuses(const QString& folder, int reason) {
+  return QStringLiteral("The folder %1 is read-only (%2)")
+      .arg(QDir::toNativeSeparators(folder), qt_error_string(reason));
 }
 
 // Which file or folder it is, in terms that outlast a remount: its inode number and, where the
@@ -128,16 +149,28 @@ std::shared_ptr<RecordFolder> recordFolder() {
 }
 
 // Opens `folder` when it is a real folder of this user's: neither a link nor anything but a
-// folder, and owned by the user who runs the program. -1 otherwise.
-int openOwnFolder(const QString& folder) {
-  if (folder.isEmpty()) return -1;
-  const int fd = ::open(encoded(folder).constData(),
-                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
+// folder, and owned by the user who runs the program. -1 otherwise, with what it is instead in
+// *why when given.
+int openOwnFolder(const QString& folder, QString* why = nullptr) {
+  const auto refuse = [why](const QString& reason) {
+    if (why) *why = reason;
+    return -1;
+  };
+  if (folder.isEmpty()) return refuse(QStringLiteral("is not named"));
+  const QByteArray name = encoded(folder);
+  const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    const int reason = errno;
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+      return refuse(QStringLiteral("is a link"));
+    if (reason == ENOTDIR) return refuse(QStringLiteral("is not a folder"));
+    return refuse(QStringLiteral("cannot be opened (%1)").arg(qt_error_string(reason)));
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
     ::close(fd);
-    return -1;
+    return refuse(QStringLiteral("belongs to another user"));
   }
   return fd;
 }
@@ -173,7 +206,10 @@ bool isTemporaryName(const QByteArray& name) {
 // identity of the file itself (identityText). The record is on the disk, with the file's
 // identity wherever the file system can make a file before naming it, before the file gets its
 // name, so that neither a kill nor a power cut leaves a temporary file that no record names. The
-// record stays locked while its save runs; its end empties it.
+// record stays locked (lockWhole) while its save runs, and for as long as it is kept for the next
+// save; its end empties it. The lock on the record is the one sign of a save under way: the
+// temporary file itself is never locked, as another descriptor may have to write it by name (the
+// database's own, for a backup copy), which a network folder may refuse while a lock is held.
 class SaveRecord {
  public:
   explicit SaveRecord(std::shared_ptr<RecordFolder> folder) : folder_(std::move(folder)) {}
@@ -183,9 +219,8 @@ class SaveRecord {
 
   // Takes an empty record, locked, its name on the disk: a kept one, or a new one.
   bool create();
-  // Makes the record say `text` (in place of anything before) and, when `flush`, flushes it to
-  // the disk.
-  bool say(const QByteArray& text, bool flush);
+  // Makes the record say `text` (in place of anything before) and flushes it to the disk.
+  bool say(const QByteArray& text);
   // Ends the record: emptied and kept for the next save.
   void remove();
 
@@ -215,7 +250,7 @@ bool SaveRecord::create() {
     }
     // Locked before anything is written. A start-up's clean-up may have taken the empty record
     // for the rest of a killed save in the instant before: then it is gone, and another is made.
-    ::flock(fd_, LOCK_EX);
+    lockWhole(fd_, true);
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && st.st_nlink > 0) {
       flushToDisk(folder_->fd);
@@ -227,10 +262,9 @@ bool SaveRecord::create() {
   return false;
 }
 
-bool SaveRecord::say(const QByteArray& text, bool flush) {
+bool SaveRecord::say(const QByteArray& text) {
   return ::ftruncate(fd_, 0) == 0 &&
-         ::pwrite(fd_, text.constData(), size_t(text.size()), 0) == text.size() &&
-         (!flush || synced(fd_));
+         ::pwrite(fd_, text.constData(), size_t(text.size()), 0) == text.size() && synced(fd_);
 }
 
 void SaveRecord::remove() {
@@ -264,12 +298,15 @@ QString cutNameToBytes(const QString& name, qsizetype bytes) {
   return name.left(end);
 }
 
-bool recordSavesIn(const QString& folder) {
+bool recordSavesIn(const QString& folder, QString* why) {
   std::shared_ptr<RecordFolder> records;
   if (!folder.isEmpty()) {
-    if (::mkdir(encoded(folder).constData(), 0700) == 0)
-      syncFolder(QFileInfo(folder).absolutePath());
-    const int fd = openOwnFolder(folder);
+    const bool made = ::mkdir(encoded(folder).constData(), 0700) == 0;
+    const int reason = made ? 0 : errno;
+    if (made) syncFolder(QFileInfo(folder).absolutePath());
+    if (reason != 0 && reason != EEXIST && why)
+      *why = QStringLiteral("cannot be made (%1)").arg(qt_error_string(reason));
+    const int fd = reason == 0 || reason == EEXIST ? openOwnFolder(folder, why) : -1;
     if (fd >= 0) {
       records = std::make_shared<RecordFolder>();
       records->fd = fd;
@@ -301,10 +338,10 @@ bool parseRecord(const QByteArray& text, Recorded* out) {
          !out->folderIdentity.isEmpty();
 }
 
-// Whether the temporary file of a record whose save did not end has been judged: removed when it
-// is the very file recorded, a regular file no running writer holds; left alone when it is
+// Whether the temporary file of a record whose save did not end (the caller holds the record's
+// lock) has been judged: removed when it is the very regular file recorded; left alone when it is
 // anything else. False when the record must stay until a later start: the file, or its folder, is
-// not to be seen now (a drive not mounted, a network folder away), or a running writer holds it.
+// not to be seen now (a drive not mounted, a network folder away).
 bool judgeRecordedFile(const Recorded& record, int* removed) {
   const char* path = record.path.constData();
   struct statx sx {};
@@ -315,23 +352,14 @@ bool judgeRecordedFile(const Recorded& record, int* removed) {
     return folderIdentity(folder.isEmpty() ? QByteArray("/") : folder) == record.folderIdentity;
   }
   // Something else of that name, or a file that cannot be told from one made there later, is
-  // not the program's to remove. Nothing but a regular file is ever opened.
+  // not the program's to remove. Nothing is opened.
   if (!S_ISREG(sx.stx_mode) || record.identity.isEmpty() || identityText(sx) != record.identity)
     return true;
-  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ELOOP;
-  bool judged = true;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && identityOf(fd) == record.identity) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-      judged = false;  // a save still under way
-    else if (::unlink(path) == 0)
-      ++*removed;
-    else
-      judged = errno == ENOENT;
+  if (::unlink(path) == 0) {
+    ++*removed;
+    return true;
   }
-  ::close(fd);
-  return judged;
+  return errno == ENOENT;
 }
 
 }  // namespace
@@ -353,13 +381,14 @@ int RemoveKilledSaves(const QString& folder) {
     struct stat st {};
     if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;
+    // Opened for writing, as its lock needs on a network folder.
     const int fd =
-        ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        ::openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat opened {};
     // A record still locked belongs to a save under way.
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_ino == st.st_ino &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        lockWhole(fd, false)) {
       char text[PATH_MAX + 256];
       const ssize_t n = ::pread(fd, text, sizeof text, 0);
       Recorded record;
@@ -410,7 +439,7 @@ bool AtomicFile::makeTemporary(const QString& folder, const QString& fileName, m
   if (record_ && dirIdentity.isEmpty()) record_.reset();
   const qsizetype limit = fileNameLimit(folder);
   const auto recordAs = [&](const QByteArray& temporary, const QByteArray& identity) {
-    if (record_ && !record_->say(temporary + '\0' + dirIdentity + '\0' + identity, durable_))
+    if (record_ && !record_->say(temporary + '\0' + dirIdentity + '\0' + identity))
       record_.reset();
   };
 
@@ -419,9 +448,6 @@ bool AtomicFile::makeTemporary(const QString& folder, const QString& fileName, m
   int reason = 0;
   const int unnamed = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (unnamed >= 0) {
-    // Held until the file is renamed or removed, so that the start-up of another running copy
-    // never takes a save in progress for a leftover.
-    ::flock(unnamed, LOCK_EX | LOCK_NB);
     const QByteArray identity = identityOf(unnamed);
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -454,12 +480,8 @@ bool AtomicFile::makeTemporary(const QString& folder, const QString& fileName, m
   // A folder in which nothing may be made is named as the cause, not the file.
   if (fd_ < 0)
     return fail(reason == EACCES || reason == EPERM || reason == EROFS
-                    ? QStringLiteral("The folder %1 is read-only (%2)")
-                          .arg(QDir::toNativeSeparators(folder), qt_error_string(reason))
+                    ? folderRefuses(folder, reason)
                     : qt_error_string(reason));
-  // Held until the file is renamed or removed, so that the start-up of another running copy
-  // never takes a save in progress for a leftover.
-  ::flock(fd_, LOCK_EX | LOCK_NB);
   recordAs(encoded(temporary_), identityOf(fd_));
   return true;
 }
@@ -486,11 +508,8 @@ bool AtomicFile::open() {
   discard();
   error_.clear();
   if (path_.isEmpty()) return fail(QStringLiteral("No file name specified"));
-  QFileInfo existing(path_);
-  if (existing.exists() && !existing.isWritable())
-    return fail(QStringLiteral("Existing file %1 is not writable").arg(path_));
-  if (existing.isDir()) return fail(QStringLiteral("Filename refers to a directory"));
   // A link is written through: its target is the file replaced, and the link stays.
+  QFileInfo existing(path_);
   target_ = path_;
   if (existing.isSymLink()) {
     int depth = 128;
@@ -498,6 +517,18 @@ bool AtomicFile::open() {
     if (depth > 0) target_ = existing.filePath();
   }
   const QFileInfo target(target_);
+  if (existing.exists() && !existing.isWritable()) {
+    // The folder is the cause when it refuses (its permissions, or a read-only file system, which
+    // refuses the file too whatever the file's own permissions say).
+    const QString folder = target.absolutePath();
+    const QByteArray name = encoded(folder);
+    const int refused =
+        ::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (refused == EACCES || refused == EPERM || refused == EROFS)
+      return fail(folderRefuses(folder, refused));
+    return fail(QStringLiteral("Existing file %1 is not writable").arg(path_));
+  }
+  if (existing.isDir()) return fail(QStringLiteral("Filename refers to a directory"));
   const bool replaces = target.exists();
 
   // Until it has its own permissions, a temporary file that replaces a file or whose permissions
@@ -527,7 +558,7 @@ bool AtomicFile::write(const char* data, qsizetype size) {
   // What is written starts on its way to the disk while the caller makes the rest, so that the
   // flush at the commit waits for little more than the last piece. Only a hint: the commit's
   // flush alone says the file is on the disk.
-  if (durable_) ::sync_file_range(fd_, written_, size, SYNC_FILE_RANGE_WRITE);
+  ::sync_file_range(fd_, written_, size, SYNC_FILE_RANGE_WRITE);
   written_ += size;
   return true;
 }
@@ -538,12 +569,13 @@ bool AtomicFile::commit() {
     return false;
   }
   out_.close();
-  if (durable_ && !synced(fd_)) return fail(qt_error_string(errno));
-  // Renamed while still open, so still locked: no start-up of another copy takes it meanwhile.
+  if (!synced(fd_)) return fail(qt_error_string(errno));
+  // Renamed while its record still says which file it is, locked: no start-up of another copy
+  // takes it meanwhile.
   if (::rename(encoded(temporary_).constData(), encoded(target_).constData()) != 0)
     return fail(qt_error_string(errno));
   temporary_.clear();
-  if (durable_) syncFolder(QFileInfo(target_).absolutePath());
+  syncFolder(QFileInfo(target_).absolutePath());
   ::close(fd_);  // every byte is on the disk already
   fd_ = -1;
   record_.reset();

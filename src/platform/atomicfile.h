@@ -25,15 +25,18 @@ class SaveRecord;
 // is, before it gets its name, and its record emptied when its save ends either way (the emptied
 // record is kept, locked, for the next save, until the recording ends); a temporary
 // file that outlives its writer (the process killed while it saved) is removed by
-// RemoveKilledSaves at a later start, wherever it was written. The temporary file and its record
-// stay locked while their save runs. A record that cannot be written (the data folder's disk
-// full) does not stop the save.
+// RemoveKilledSaves at a later start, wherever it was written. The record stays locked while its
+// save runs; the temporary file itself is never locked, so that another descriptor may write it
+// by name (see temporaryPath). A record that cannot be written (the data folder's disk full) does
+// not stop the save.
 //
 // The file is written unbuffered, so that a failure shows at the write that meets it; every
 // failure leaves the system's reason (such as "No space left on device") in errorString().
 //
 // A target that is a link is written through it (the link stays); a replaced file keeps its
-// permissions; a target that exists but may not be written, or is a folder, is refused.
+// permissions; a target that exists but may not be written, or is a folder, is refused. A
+// refusal names the folder as the cause whenever the folder refuses (its permissions, or a
+// read-only file system), and the file only when the folder would take the save.
 class AtomicFile {
  public:
   explicit AtomicFile(const QString& path);
@@ -46,12 +49,6 @@ class AtomicFile {
   void setNewFilePermissions(QFileDevice::Permissions permissions) {
     newPermissions_ = permissions;
   }
-
-  // For the program's own bookkeeping, which a power cut may take back to an earlier state at no
-  // loss to the user: nothing is flushed to the disk, neither the file, its folder nor its
-  // record. A kill still leaves the old file or the new one, and no temporary file that its
-  // record does not name. Set before open().
-  void setDurable(bool durable) { durable_ = durable; }
 
   // Makes the temporary file. False (with the reason) when it cannot be made.
   bool open();
@@ -69,7 +66,8 @@ class AtomicFile {
 
   // The name given to the constructor.
   const QString& fileName() const { return path_; }
-  // The temporary file while it is open, else empty.
+  // The temporary file while it is open, else empty. Another descriptor may write it by name
+  // (a database's own, as a backup copy does) and take its own locks on it.
   const QString& temporaryPath() const { return temporary_; }
   QString errorString() const { return error_; }
 
@@ -85,7 +83,6 @@ class AtomicFile {
   QFile out_;
   int fd_ = -1;
   qint64 written_ = 0;  // bytes written to the temporary file
-  bool durable_ = true;
   std::optional<QFileDevice::Permissions> newPermissions_;
   std::unique_ptr<SaveRecord> record_;  // while a recorded temporary file may exist
 };
@@ -107,21 +104,23 @@ QString cutNameToBytes(const QString& name, qsizetype bytes);
 // when missing) before it names it; an empty folder ends the recording, and the records kept
 // for later saves go once no save uses them. The folder is used only
 // when it is a real folder of the user's: not a link, and owned by the user who runs the
-// program; otherwise saves go unrecorded and false is returned. Called once the data folder is
-// known and this run holds it, after RemoveKilledSaves: records in a folder are only ever
-// cleaned up by the run that holds it.
-bool recordSavesIn(const QString& folder);
+// program; otherwise saves go unrecorded and false is returned, with what the folder is instead
+// in *why ("is a link", "is not a folder", "belongs to another user", "cannot be made (<the
+// system's reason>)" ...). Called once the data folder is known and this run holds it, after
+// RemoveKilledSaves: records in a folder are only ever cleaned up by the run that holds it.
+bool recordSavesIn(const QString& folder, QString* why = nullptr);
 
 // Removes the temporary files recorded in `folder` by saves that did not end (their process was
 // killed), wherever those files are, and drops each record once its file has been seen and
 // judged. Touches nothing when `folder` is not a real folder of the user's (see recordSavesIn),
-// and reads only records of its own name form there. Only a regular file, never opened before it
-// is known to be one, with a temporary file's name form at the absolute path recorded and the
-// very identity recorded (inode number and, where the file system keeps one, birth time: what a
-// remount leaves as it was) is removed, unless a running writer holds it. Anything else found
-// there stays and the record goes; a record whose file is not to be seen stays for a later start
-// unless the file's own folder is there to show that it is gone (a drive not mounted keeps its
-// records). Returns the number of files removed.
+// and reads only records of its own name form there. A record still locked (its save under way,
+// in this process or another) is left alone; each other record is judged under its lock, which
+// holds on local and network folders alike. Only a regular file, never opened, with a temporary
+// file's name form at the absolute path recorded and the very identity recorded (inode number
+// and, where the file system keeps one, birth time: what a remount leaves as it was) is removed.
+// Anything else found there stays and the record goes; a record whose file is not to be seen
+// stays for a later start unless the file's own folder is there to show that it is gone (a drive
+// not mounted keeps its records). Returns the number of files removed.
 int RemoveKilledSaves(const QString& folder);
 
 // The call that flushes a file or a folder to the disk, fsync by default. Tests replace it to see

@@ -283,12 +283,14 @@ TEST_F(CommandsTest, SaveLogOnAFullDiskSaysWhyAndKeepsTheFileAndTheChanges) {
 
 // A log that may be written, in a folder in which no file may be made: a save, which writes a
 // new file beside the log and renames it over the log, is refused, and the message names the
-// folder as the cause, not the file. The file and the changes stay.
+// folder as the cause, not the file, whether a file is there already or not. The files and the
+// changes stay.
 TEST_F(CommandsTest, ASaveIntoAReadOnlyFolderNamesTheFolder) {
   const QString logs = folder + "/logs";
   ASSERT_TRUE(QDir().mkpath(logs));
-  const QString log = logs + "/sprint.adi";
+  const QString log = logs + "/sprint.adi", other = logs + "/inro.adi";
   writeFile(log, kLog);
+  writeFile(other, kLog);
   Testing::desktop().answerOpenFile(log);
   w->FileOpenLogFile_Action();
   ASSERT_EQ(Globals::G_Log_File_Name, log);
@@ -310,6 +312,12 @@ TEST_F(CommandsTest, ASaveIntoAReadOnlyFolderNamesTheFolder) {
          w->FileSaveLogAs_Action();
        },
        "Globals.SaveLogFile: Unable to write the log file " + logs + "/copy.adi: " + readOnly},
+      {"Save Log As over a file in the folder",
+       [&] {
+         Testing::desktop().answerSaveFile(other);
+         w->FileSaveLogAs_Action();
+       },
+       "Globals.SaveLogFile: Unable to write the log file " + other + ": " + readOnly},
   };
   for (const Route& r : routes) {
     SCOPED_TRACE(r.name);
@@ -320,7 +328,9 @@ TEST_F(CommandsTest, ASaveIntoAReadOnlyFolderNamesTheFolder) {
     }
     EXPECT_EQ(Testing::desktop().messages(), QStringList{r.said});
     EXPECT_EQ(readFile(log), kLog);
-    EXPECT_EQ(QDir(logs).entryList(QDir::Files | QDir::Hidden), QStringList{"sprint.adi"});
+    EXPECT_EQ(readFile(other), kLog);
+    EXPECT_EQ(QDir(logs).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"inro.adi", "sprint.adi"}));
     EXPECT_EQ(Globals::G_Log_File_Name, log);
     EXPECT_TRUE(Globals::G_Log_DB_Changed);
   }

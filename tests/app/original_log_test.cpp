@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "commands_fixture.h"
@@ -56,6 +57,21 @@ class OriginalLog : public CommandsTest {
     ASSERT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
     QTest::mouseClick(w->Main_PushButton_Save_Log, Qt::LeftButton);
   }
+  // Changes the open log sprint.adi and saves it with the button, after something outside the
+  // program left `onDisk` in its file: that is kept first, the user told once, and the file then
+  // holds the open log.
+  void saveKeepsTheChangedFile(const QByteArray& onDisk) {
+    changeLog();
+    w->Main_PushButton_Save_Log->setEnabled(true);  // as after an edit
+    Testing::desktop().clear();
+    clickSaveLog();
+    const QString copy = originals() + "/sprint before saving 2026-12-16 12.00.00Z.adi";
+    ASSERT_EQ(kept(), QStringList{QFileInfo(copy).fileName()});
+    EXPECT_EQ(readFile(copy), onDisk);
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{changedOutside(logFile, copy)});
+    EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
+    EXPECT_FALSE(readFile(logFile).contains("VE3XY"));
+  }
   // The message of a save over `path` after something else changed it, the copy kept as `copy`.
   static QString changedOutside(const QString& path, const QString& copy,
                                 const QString& also = QString()) {
@@ -64,7 +80,31 @@ class OriginalLog : public CommandsTest {
            "saving writes the open log as it is, without those changes." + also +
            "\n\nThe file as it was before the save is kept, unchanged, as:\n\n" + copy;
   }
+  // The message of a save over `path` when what was known of it was lost with a run that ended
+  // abnormally, the copy kept as `copy`.
+  static QString cannotTell(const QString& path, const QString& copy) {
+    return "ZORVA Tallyrun cannot tell whether the file " + path +
+           " has been changed outside ZORVA Tallyrun: what it last read from or saved to the file "
+           "was not kept when the program last ended abnormally. Saving writes the open log as it "
+           "is.\n\nThe file as it was before the save is kept, unchanged, as:\n\n" + copy;
+  }
 };
+
+// Appends `bytes` to `path` from a process of its own, as another logger sharing the file does.
+void appendFromAnotherProcess(const QString& path, const QByteArray& bytes) {
+  const QByteArray name = QFile::encodeName(path);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND);
+    const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) ==
+                                        ssize_t(bytes.size());
+    ::_exit(written && ::close(fd) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
 
 // Rewrites `path` with `bytes` and gives it back the modification time it had before, to the
 // nanosecond: only the content tells the change.
@@ -529,6 +569,22 @@ TEST_F(OriginalLog, TheProgramsOwnSavesAndAFileDeletedOnDiskKeepNothing) {
   EXPECT_TRUE(readFile(renamed).contains("<NAME:5>Hiram"));
 }
 
+// Exports never push the open log's file out of what the program knows of it: after many Save
+// Selected As, a contact another logger appended to the log is seen at the next save, and the
+// file kept first.
+TEST_F(OriginalLog, ManyExportsLeaveTheOpenLogKnown) {
+  for (int i = 0; i < 12; ++i) {
+    select({0});
+    Testing::desktop().answerSaveFile(folder + QStringLiteral("/export %1.adi").arg(i));
+    w->FileSaveSelectedAs_Action();
+  }
+  ASSERT_EQ(messagesNaming("File Save Complete.").size(), 12);
+  appendFromAnotherProcess(logFile, kAppended);
+  const QByteArray onDisk = readFile(logFile);
+  ASSERT_EQ(onDisk, kLog + kAppended);
+  saveKeepsTheChangedFile(onDisk);
+}
+
 // The same changed content is kept once: a save that fails after the copy was made, and the
 // same change met again, make no second copy.
 TEST_F(OriginalLog, AChangedFileIsKeptOnceThoughTheSaveFailsOrTheChangeComesAgain) {
@@ -614,16 +670,7 @@ TEST_F(OriginalLog, ASaveOfTheSameLogByASecondCopyIsKept) {
   ASSERT_TRUE(out.contains("second copy saved the log\n")) << out.toStdString();
   const QByteArray theirs = readFile(logFile);
   ASSERT_TRUE(theirs.contains("VE3XY"));
-
-  changeLog();
-  w->Main_PushButton_Save_Log->setEnabled(true);
-  clickSaveLog();
-  const QString copy = originals() + "/sprint before saving 2026-12-16 12.00.00Z.adi";
-  ASSERT_EQ(kept(), QStringList{QFileInfo(copy).fileName()});
-  EXPECT_EQ(readFile(copy), theirs);
-  EXPECT_EQ(Testing::desktop().messages(), QStringList{changedOutside(logFile, copy)});
-  EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
-  EXPECT_FALSE(readFile(logFile).contains("VE3XY"));
+  saveKeepsTheChangedFile(theirs);
 }
 
 TEST_F(OriginalLog, RunsAsASecondCopySavingTheSameLog) {
@@ -646,11 +693,13 @@ namespace {
 
 // Runs the program in a process of its own in this test's home (its settings name the log, so
 // the start-up reopens it), changes the open log and, with `saves`, saves it and changes it
-// again; the process is then killed with the log open, as a crash ends it.
-void runAndCrash(bool saves) {
+// again; with `exports`, then exports a contact to nine files; the process is then killed with
+// the log open, as a crash ends it.
+void runAndCrash(bool saves, bool exports) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("ZORVA_CRASHED_RUN_HOME"), Testing::homeDir());
   env.insert(QStringLiteral("ZORVA_CRASHED_RUN_SAVES"), saves ? "yes" : "no");
+  env.insert(QStringLiteral("ZORVA_CRASHED_RUN_EXPORTS"), exports ? "yes" : "no");
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(QCoreApplication::applicationFilePath(),
@@ -663,31 +712,37 @@ void runAndCrash(bool saves) {
 
 }  // namespace
 
-// What a run knew of its log file outlives the run's crash: after "Recover Last Log", the first
-// save over the user's file keeps it when it changed since the crashed run read or saved it,
-// and keeps nothing when it did not.
+// What a run knew of its log file outlives the run's crash, its exports included: after
+// "Recover Last Log", the first save over the user's file keeps it when it changed since the
+// crashed run read or saved it, and keeps nothing when it did not. Where what the run knew was
+// lost after all (its record emptied, as a power cut can leave it), the file is kept first.
 TEST_F(OriginalLog, AFileChangedAroundACrashIsKeptAtTheFirstSaveAfterTheRecovery) {
   endRun();  // this test's own run ends cleanly: the crashed runs use its data folder
+  enum class Said { Nothing, Changed, CannotTell };
   struct Case {
     const char* name;
-    bool runSaves;
+    bool runSaves, runExports;
     std::function<void()> change;  // after the crash, before the next start
-    bool kept;
+    Said said;
   };
   // For each case a log this process has never read or written: only what the crashed run knew
   // of it counts.
   QString log;
   const QList<Case> cases = {
-      {"a contact appended after the run read the file", false,
-       [&] { writeFile(log, readFile(log) + kAppended); }, true},
-      {"a same-length edit after the run saved the file", true,
+      {"a contact appended after the run read the file", false, false,
+       [&] { appendFromAnotherProcess(log, kAppended); }, Said::Changed},
+      {"a same-length edit after the run saved the file", true, false,
        [&] {
          QByteArray edited = readFile(log);
          ASSERT_TRUE(edited.contains("<NAME:5>Hiram"));
          rewriteKeepingTime(log, edited.replace("<NAME:5>Hiram", "<NAME:5>Harry"));
        },
-       true},
-      {"no change since the run saved the file", true, [] {}, false},
+       Said::Changed},
+      {"a contact appended after the run read the file and exported nine times", false, true,
+       [&] { appendFromAnotherProcess(log, kAppended); }, Said::Changed},
+      {"no change since the run saved the file", true, false, [] {}, Said::Nothing},
+      {"no change, what the run knew lost", true, false,
+       [&] { writeFile(folder + "/.known-log-files", ""); }, Said::CannotTell},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -696,7 +751,7 @@ TEST_F(OriginalLog, AFileChangedAroundACrashIsKeptAtTheFirstSaveAfterTheRecovery
     log = folder + QStringLiteral("/field day %1.adi").arg(++n);
     writeFile(log, kLog);
     writeFile(folder + "/ZORVA Tallyrun.ini", ("Last Log: " + log + "\n").toUtf8());
-    runAndCrash(c.runSaves);
+    runAndCrash(c.runSaves, c.runExports);
     ASSERT_TRUE(QFileInfo::exists(folder + "/LogFileDB.rsd"));
     c.change();
     const QByteArray onDisk = readFile(log);
@@ -713,10 +768,13 @@ TEST_F(OriginalLog, AFileChangedAroundACrashIsKeptAtTheFirstSaveAfterTheRecovery
     EXPECT_EQ(Globals::G_Log_File_Name, log);
     const QString copy =
         originals() + QStringLiteral("/field day %1 before saving 2026-12-16 12.00.00Z.adi").arg(n);
-    EXPECT_EQ(kept(), c.kept ? QStringList{QFileInfo(copy).fileName()} : QStringList());
-    if (c.kept) EXPECT_EQ(readFile(copy), onDisk);
+    const bool kept = c.said != Said::Nothing;
+    EXPECT_EQ(this->kept(), kept ? QStringList{QFileInfo(copy).fileName()} : QStringList());
+    if (kept) EXPECT_EQ(readFile(copy), onDisk);
     EXPECT_EQ(messagesNaming("changed outside"),
-              c.kept ? QStringList{changedOutside(log, copy)} : QStringList());
+              c.said == Said::Changed      ? QStringList{changedOutside(log, copy)}
+              : c.said == Said::CannotTell ? QStringList{cannotTell(log, copy)}
+                                           : QStringList());
     // The file holds the recovered log: the crashed run's last change.
     EXPECT_TRUE(readFile(log).contains(c.runSaves ? "<NAME:11>Hiram Percy" : "<NAME:5>Hiram"));
     Globals::WaitForBackup();
@@ -745,6 +803,13 @@ TEST_F(AppTest, RunsAsARunThatCrashesWithItsLogOpen) {
   if (qEnvironmentVariable("ZORVA_CRASHED_RUN_SAVES") == "yes") {
     w->FileSaveLog_Action();
     change("Hiram Percy");
+  }
+  if (qEnvironmentVariable("ZORVA_CRASHED_RUN_EXPORTS") == "yes") {
+    for (int i = 0; i < 9; ++i) {
+      select({0});
+      Testing::desktop().answerSaveFile(home + QStringLiteral("/export %1.adi").arg(i));
+      w->FileSaveSelectedAs_Action();
+    }
   }
   Globals::WaitForBackup();
   std::printf("the run changed its log\n");

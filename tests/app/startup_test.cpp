@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <csignal>
+#include <functional>
 
 #include <unistd.h>
 
@@ -422,27 +423,54 @@ TEST_F(AppTest, StartUpRemovesWhatKilledSavesLeftAndNothingElse) {
   EXPECT_EQ(sortedEntries(folder + "/.unfinished-saves"), QStringList());
 }
 
-// The data folder's record folder made a link to a folder of the user's: the start-up neither
-// cleans it up nor records saves in it, and the user's files there named like records stay.
-TEST_F(AppTest, ARecordFolderThatIsALinkIsLeftAlone) {
+// The data folder's record folder made a link to a folder of the user's, or a file of the
+// user's in its place: the start-up neither cleans it up nor records saves in it, leaves it and
+// what is there as it is, and says so once, naming it and what a save cut short then leaves.
+TEST_F(AppTest, ARecordFolderThatIsALinkIsLeftAloneAndSaidAtStartUp) {
   const QString folder = Testing::makeDataFolder();
-  const QString stuff = Testing::homeDir() + "/stuff";
+  const QString records = folder + "/.unfinished-saves", stuff = Testing::homeDir() + "/stuff";
   QDir().mkpath(stuff);
   for (const char* name : {"save-the-date.txt", "save-game.sav", "save-ABCDEFGHIJKL"})
     writeFile(stuff + u'/' + name, "mine");
-  ASSERT_TRUE(QFile::link(stuff, folder + "/.unfinished-saves"));
   writeFile(folder + "/sprint.adi", "<EOH>\n<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:4>1200<EOR>\n");
   writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: " + folder + "/sprint.adi\n");
   const QStringList before = sortedEntries(stuff);
-
-  Main* w = startRun();
-  ASSERT_TRUE(w);
-  ASSERT_TRUE(Globals::G_Log_DB.isSet());
-  w->FileSaveLog_Action();
-  Globals::WaitForBackup();
-  EXPECT_EQ(sortedEntries(stuff), before);
-  for (const QString& name : before) EXPECT_EQ(readFile(stuff + u'/' + name), "mine");
-  EXPECT_TRUE(QFileInfo(folder + "/.unfinished-saves").isSymLink());
+  struct Case {
+    const char* what;
+    std::function<void()> put;
+  };
+  const QList<Case> cases = {
+      {"is a link", [&] { ASSERT_TRUE(QFile::link(stuff, records)); }},
+      {"is not a folder", [&] { writeFile(records, "mine"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(records);
+    c.put();
+    Testing::desktop().clear();
+    Main* w = startRun();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(Globals::G_Log_DB.isSet());
+    QStringList said;
+    for (const QString& m : Testing::desktop().messages())
+      if (m.contains(".unfinished-saves")) said << m;
+    EXPECT_EQ(said,
+              QStringList{"Main.Open: The folder " + records + " " + c.what +
+                          ", so ZORVA Tallyrun keeps no record of its saves in it.\n\nA save cut "
+                          "short by a crash or a power cut then leaves its temporary file (a "
+                          "full copy, named after the file saved with \".zorva-save-\" and six "
+                          "letters or digits added) beside the file, and no later start removes "
+                          "it. Once nothing of that name is in the data folder, the next start "
+                          "makes the folder anew."});
+    Testing::desktop().clear();
+    w->FileSaveLog_Action();
+    Globals::WaitForBackup();
+    EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+    EXPECT_EQ(sortedEntries(stuff), before);
+    for (const QString& name : before) EXPECT_EQ(readFile(stuff + u'/' + name), "mine");
+    endRun();
+  }
+  EXPECT_EQ(readFile(records), "mine");
 }
 
 // A save killed by the test above: a run of the program in that test's home, in a process of its
@@ -525,23 +553,34 @@ TEST_F(AppTest, LastLogThatNoLongerExistsIsReportedAndForgotten) {
 }
 
 // A data folder in which nothing can be made: the program starts, and says once, at start-up,
-// that the folder cannot be written and why - not first when a log fails to open.
+// that the folder cannot be written and why - not again as the last log is reopened (it is not:
+// no working database can be made), nor first when a log fails to open.
 TEST_F(AppTest, ADataFolderThatCannotBeWrittenIsSaidOnceAtStartUp) {
   const QString folder = Testing::makeDataFolder();
-  writeFile(folder + "/ZORVA Tallyrun.ini", "Key Type: Straight Key\n");
+  const QString lastLog = Testing::homeDir() + "/last.adi";
+  writeFile(lastLog, "Last\n<EOH>\n<CALL:4>K2BB<EOR>\n");
   Main* w = nullptr;
-  {
+  for (const QString& settings : {"Key Type: Straight Key\nLast Log: " + lastLog + "\n",
+                                  QString("Key Type: Straight Key\n")}) {
+    SCOPED_TRACE(settings.toStdString());
+    writeFile(folder + "/ZORVA Tallyrun.ini", settings.toUtf8());
+    Testing::desktop().clear();
     Testing::ReadOnlyFolder readOnly(folder);
     w = startRun();
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->startupEndedEarly());
     const QStringList m = Testing::desktop().messages();
-    ASSERT_EQ(m.size(), 2);
+    ASSERT_EQ(m.size(), 2) << m.join(" | ").toStdString();
     EXPECT_EQ(m[0], "Main.Open: The data folder " + folder + " cannot be written: " +
                         Testing::permissionDeniedReason() +
                         ".\n\nNo log can be opened or created, and no setting is saved, until "
                         "files can be made in it.");
     EXPECT_EQ(m[1], "Main.Open - " + kNoMembersParagraph + "\n\n" + kNoLogParagraph);
+    EXPECT_FALSE(Globals::G_Log_DB.isSet());
+    if (settings.contains("Last Log")) {
+      endRun();
+      continue;
+    }
 
     // Opening a log then fails with its own message; the cause is not said again.
     Testing::desktop().clear();

@@ -6,9 +6,15 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "logstore/knownlogfile.h"
+#include "platform/atomicfile.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
 #include "support/window_helpers.h"
@@ -91,6 +97,109 @@ TEST(KnownLogFiles, TheNextRunKnowsWhatThisRunReadAndWrote) {
   QDir().mkpath(G_App_Parent);
   LoadKnownLogFiles();
   EXPECT_FALSE(KnownLogFileOf(logs[9]).has_value());
+}
+
+// Files written by exports are known apart from the log files: no number of exports pushes a
+// log file out, in this run or the next; of the exports the eight last written are known.
+TEST(KnownLogFiles, ExportsNeverPushALogFileOut) {
+  const QString folder = Testing::makeDataFolder();
+  const QString log = folder + "/sprint.adi";
+  writeFile(log, "log");
+  RememberLogFileRead(log, "log", false);
+  QStringList exports;
+  for (int i = 0; i < 12; ++i) {
+    exports << folder + QStringLiteral("/export %1.adi").arg(i);
+    writeFile(exports.last(), "export");
+    ContentFingerprint written;
+    written.add("export");
+    RememberExportWritten(exports.last(), written);
+  }
+  for (const bool nextRun : {false, true}) {
+    SCOPED_TRACE(nextRun ? "the next run" : "this run");
+    if (nextRun) LoadKnownLogFiles();
+    ASSERT_TRUE(KnownLogFileOf(log).has_value());
+    ContentFingerprint content;
+    content.add("log");
+    EXPECT_TRUE(KnownLogFileOf(log)->matches(content));
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(KnownLogFileOf(exports[i]).has_value(), i >= 4) << i;
+  }
+}
+
+// A log file whose content should be known and is not (see RememberLogFileUnknown) matches no
+// content, in this run and the next, until it is read or written again; a file known already
+// stays as it is known.
+TEST(KnownLogFiles, AFileMarkedUnknownMatchesNothingUntilItIsReadOrWritten) {
+  const QString folder = Testing::makeDataFolder();
+  const QString lost = folder + "/lost.adi", known = folder + "/known.adi";
+  writeFile(lost, "lost");
+  writeFile(known, "known");
+  RememberLogFileRead(known, "known", false);
+  RememberLogFileUnknown(known);
+  RememberLogFileUnknown(lost);
+  ContentFingerprint lostContent, knownContent, empty;
+  lostContent.add("lost");
+  knownContent.add("known");
+  for (const bool nextRun : {false, true}) {
+    SCOPED_TRACE(nextRun ? "the next run" : "this run");
+    if (nextRun) LoadKnownLogFiles();
+    ASSERT_TRUE(KnownLogFileOf(lost).has_value());
+    EXPECT_TRUE(KnownLogFileOf(lost)->isUnknown());
+    EXPECT_FALSE(KnownLogFileOf(lost)->matches(lostContent));
+    EXPECT_FALSE(KnownLogFileOf(lost)->matches(empty));
+    ASSERT_TRUE(KnownLogFileOf(known).has_value());
+    EXPECT_TRUE(KnownLogFileOf(known)->matches(knownContent));
+  }
+  RememberLogFileRead(lost, "lost", false);
+  EXPECT_TRUE(KnownLogFileOf(lost)->matches(lostContent));
+}
+
+namespace {
+
+// What each flush to the disk met: a folder (its inode) or a file (what it held).
+struct Flush {
+  bool folder;
+  ino_t inode;
+  QByteArray held;
+};
+std::vector<Flush>* flushes = nullptr;
+
+int watchingSync(int fd) {
+  struct stat st {};
+  ::fstat(fd, &st);
+  // Read through a descriptor of its own: the one flushed may be open for writing only.
+  const QByteArray held =
+      S_ISREG(st.st_mode) ? readFile(QStringLiteral("/proc/self/fd/%1").arg(fd)) : QByteArray();
+  flushes->push_back({S_ISDIR(st.st_mode), st.st_ino, held});
+  return ::fsync(fd);
+}
+
+}  // namespace
+
+// What is known reaches the disk before the load or save that learnt it goes on: the record is
+// flushed whole before it replaces the old one, and then the data folder that names it, so that
+// a power cut leaves the new record (or, before its rename, the old one whole).
+TEST(KnownLogFiles, TheRecordIsOnTheDiskWithItsFolderBeforeTheCallReturns) {
+  const QString folder = Testing::makeDataFolder();
+  const QString record = folder + "/.known-log-files", log = folder + "/sprint.adi";
+  writeFile(log, "log");
+  struct stat dataFolder {};
+  ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &dataFolder), 0);
+  std::vector<Flush> seen;
+  flushes = &seen;
+  Platform::setSyncForTesting(watchingSync);
+  RememberLogFileRead(log, "log", false);
+  Platform::setSyncForTesting(nullptr);
+  flushes = nullptr;
+
+  const QByteArray written = readFile(record);
+  ASSERT_FALSE(written.isEmpty());
+  const auto file = std::find_if(seen.begin(), seen.end(), [&](const Flush& f) {
+    return !f.folder && f.held == written;
+  });
+  ASSERT_NE(file, seen.end());
+  EXPECT_TRUE(std::any_of(file, seen.end(), [&](const Flush& f) {
+    return f.folder && f.inode == dataFolder.st_ino;
+  }));
 }
 
 // The record of what is known is the program's own file: one damaged, or a folder or a link in

@@ -4,10 +4,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -77,15 +82,28 @@ class Umask {
   mode_t old_;
 };
 
-// Runs this test program again as the test `name`, with `env` added, until it ends. True when
-// it ended killed, as a save that kills itself does.
-bool runKilled(const char* name, const QStringList& env) {
+// Starts this test program again in `p` as the test `name`, with `env` added.
+void runAgain(QProcess& p, const char* name, const QStringList& env) {
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
   for (const QString& pair : env) e.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1, -1));
-  QProcess p;
   p.setProcessEnvironment(e);
   p.start(QCoreApplication::applicationFilePath(),
           {QStringLiteral("--gtest_filter=AtomicFile.") + QLatin1String(name)});
+}
+
+// What a test run again said on its output: its lines that begin "said: ", without that.
+QString saidBy(QProcess& p) {
+  QStringList said;
+  for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n'))
+    if (line.startsWith(QLatin1String("said: "))) said << line.mid(6);
+  return said.join(u'\n');
+}
+
+// Runs this test program again as the test `name`, with `env` added, until it ends. True when
+// it ended killed, as a save that kills itself does.
+bool runKilled(const char* name, const QStringList& env) {
+  QProcess p;
+  runAgain(p, name, env);
   return p.waitForFinished(60000) && p.exitStatus() == QProcess::CrashExit;
 }
 
@@ -353,23 +371,6 @@ TEST(AtomicFile, TheFolderIsFlushedAfterTheRename) {
     EXPECT_EQ(seen[1].inode, folder.st_ino);
     EXPECT_EQ(seen[1].watched, "new\n");
   }
-  // The program's own bookkeeping, which a power cut may take back, is replaced whole but
-  // flushes nothing, its record included.
-  Platform::recordSavesIn(home + "/records");
-  std::vector<Flush> seen;
-  flushes = &seen;
-  watchedFile = home + "/replaced.adi";
-  Platform::setSyncForTesting(countingSync);
-  {
-    Platform::AtomicFile file(home + "/replaced.adi");
-    file.setDurable(false);
-    ASSERT_TRUE(file.open());
-    ASSERT_TRUE(file.write("kept\n"));
-    ASSERT_TRUE(file.commit());
-  }
-  Platform::setSyncForTesting(nullptr);
-  EXPECT_EQ(readAll(home + "/replaced.adi"), "kept\n");
-  for (const Flush& f : seen) EXPECT_TRUE(f.folder);  // at most the new record's folder
   flushes = nullptr;
 }
 
@@ -606,12 +607,185 @@ TEST(AtomicFile, ARecordFolderThatIsALinkIsNeverUsed) {
   EXPECT_EQ(filesIn(stuff), before);
   EXPECT_EQ(QFileInfo(leftover).size(), 100000);
 
-  EXPECT_FALSE(Platform::recordSavesIn(records));
+  QString why;
+  EXPECT_FALSE(Platform::recordSavesIn(records, &why));
+  EXPECT_EQ(why, "is a link");
   Platform::AtomicFile file(logs + "/other.adi");
   ASSERT_TRUE(file.open());
   EXPECT_EQ(filesIn(stuff), before);
   ASSERT_TRUE(file.write("x") && file.commit());
   EXPECT_EQ(filesIn(stuff), before);
+}
+
+namespace {
+
+// The locks that /proc/locks lists on the file `path` (by its inode number), each as its kind
+// and type: "FLOCK WRITE", "POSIX READ", "OFDLCK WRITE" ... Nothing when /proc/locks cannot be
+// read.
+std::optional<QStringList> locksOn(const QString& path) {
+  struct stat st {};
+  QFile list(QStringLiteral("/proc/locks"));
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !list.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  QStringList locks;
+  // "1: OFDLCK ADVISORY WRITE -1 08:01:1234 0 EOF"; one that waits has "->" after the number.
+  for (const QByteArray& line : list.readAll().split('\n')) {
+    QList<QByteArray> f = line.simplified().split(' ');
+    if (f.value(1) == "->") f.removeAt(1);
+    if (f.size() >= 6 && f[5].endsWith(':' + QByteArray::number(qulonglong(st.st_ino))))
+      locks << QString::fromLatin1(f[1] + ' ' + f[3]);
+  }
+  return locks;
+}
+
+}  // namespace
+
+// A start judges a record only under the record's own lock, taken as a byte-range lock on a
+// descriptor open for writing (the kind of lock that network folders keep): while another
+// descriptor holds a lock on the record (a save under way elsewhere, or a reader's shared lock),
+// the record and its file stay; once it is let go, the leftover goes.
+TEST(AtomicFile, ARecordIsJudgedOnlyUnderItsOwnLock) {
+  const QString home = Testing::homeDir();
+  const QString records = home + "/data/.unfinished-saves", logs = home + "/logs";
+  QDir().mkpath(home + "/data");
+  QDir().mkpath(logs);
+  const QString leftover = killASaveOf(logs + "/big.adi", records);
+  ASSERT_FALSE(leftover.isEmpty());
+  const QString record = recordOf(leftover, records);
+  ASSERT_FALSE(record.isEmpty());
+  struct Holder {
+    const char* who;
+    int access;
+    short lock;
+  };
+  for (const Holder& h : {Holder{"a save under way elsewhere", O_RDWR, F_WRLCK},
+                          Holder{"a reader", O_RDONLY, F_RDLCK}}) {
+    SCOPED_TRACE(h.who);
+    const int fd = ::open(QFile::encodeName(record).constData(), h.access | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock lock {};
+    lock.l_type = h.lock;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0) << std::strerror(errno);
+    EXPECT_EQ(Platform::RemoveKilledSaves(records), 0);
+    EXPECT_EQ(QFileInfo(leftover).size(), 100000);
+    EXPECT_TRUE(QFileInfo::exists(record));
+    ::close(fd);
+  }
+  EXPECT_EQ(Platform::RemoveKilledSaves(records), 1);
+  EXPECT_FALSE(QFileInfo::exists(leftover));
+  EXPECT_EQ(filesIn(records), QStringList());
+}
+
+// A save under way keeps its record locked whoever reads the record: this process reading it and
+// closing the file again (which ends every lock of the process of the older kind), and another
+// process that reads every record without the right to write them, cannot take the lock, and
+// then runs a start's clean-up over them.
+TEST(AtomicFile, NoReaderOfARecordUnlocksItsSave) {
+  const QString home = Testing::homeDir();
+  const QString records = home + "/records", target = home + "/sprint.adi";
+  ASSERT_TRUE(Platform::recordSavesIn(records));
+  Platform::AtomicFile running(target);
+  ASSERT_TRUE(running.open());
+  ASSERT_TRUE(running.write("still saving"));
+  EXPECT_FALSE(recordOf(running.temporaryPath(), records).isEmpty());  // read and closed
+
+  QProcess reader;
+  runAgain(reader, "RunsAsAReaderOfTheRecords", {"ZORVA_RECORDS_READ=" + records});
+  ASSERT_TRUE(reader.waitForFinished(60000));
+  EXPECT_EQ(saidBy(reader), "lock refused: " + QString::fromLocal8Bit(std::strerror(EBADF)) +
+                                "\nremoved: 0");
+  EXPECT_TRUE(QFileInfo(running.temporaryPath()).isFile());
+  ASSERT_TRUE(running.commit()) << running.errorString().toStdString();
+  EXPECT_EQ(readAll(target), "still saving");
+}
+
+// The reader of the test above, in a process of its own; skipped in an ordinary run.
+TEST(AtomicFile, RunsAsAReaderOfTheRecords) {
+  const QString records = qEnvironmentVariable("ZORVA_RECORDS_READ");
+  if (records.isEmpty()) GTEST_SKIP() << "runs only as the reader another test starts";
+  for (const QString& name : filesIn(records)) {
+    const int fd = ::open(QFile::encodeName(records + u'/' + name).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+      std::printf("said: lock refused: %s\n", std::strerror(errno));
+    ::close(fd);
+  }
+  std::printf("said: removed: %d\n", Platform::RemoveKilledSaves(records));
+  std::fflush(stdout);
+}
+
+// A save's temporary file is never locked: another descriptor writes it by name and takes a lock
+// of its own on it, as the database does that writes a backup copy into it (a network folder
+// enforces a lock against every other descriptor). A save under way is told by its record alone,
+// which holds a lock of its own open file description.
+TEST(AtomicFile, AnotherDescriptorWritesTheTemporaryFileByName) {
+  const QString home = Testing::homeDir();
+  const QString records = home + "/records";
+  const QString target = home + "/sprint.adi on 2026-12-15 at 10.00.00Z.rsd";
+  ASSERT_TRUE(Platform::recordSavesIn(records));
+  Platform::AtomicFile copy(target);
+  copy.setNewFilePermissions(QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(copy.open());
+  const QString temporary = copy.temporaryPath();
+  if (const std::optional<QStringList> locks = locksOn(temporary)) {
+    EXPECT_EQ(*locks, QStringList());
+    EXPECT_EQ(locksOn(recordOf(temporary, records)), QStringList{"OFDLCK WRITE"});
+  }
+
+  const int other = ::open(QFile::encodeName(temporary).constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0) << std::strerror(errno);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  EXPECT_EQ(::fcntl(other, F_SETLK, &lock), 0) << std::strerror(errno);
+  const QByteArray bytes = "SQLite format 3";
+  EXPECT_EQ(::pwrite(other, bytes.constData(), size_t(bytes.size()), 0), bytes.size());
+  ::close(other);
+  ASSERT_TRUE(copy.commit()) << copy.errorString().toStdString();
+  EXPECT_EQ(readAll(target), bytes);
+}
+
+// A file on a read-only file system may not be written whatever its own permissions say: the
+// refusal names the folder as the cause, as it does for a new file there. Run in a process of
+// its own that sees the folder mounted read-only, where the machine lets one be made.
+TEST(AtomicFile, AReadOnlyFileSystemIsNamedAsTheCause) {
+  const QString folder = Testing::homeDir() + "/mounted";
+  QDir().mkpath(folder);
+  writeFile(folder + "/inro.adi", "old\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(folder + "/inro.adi").constData(), 0644), 0);
+  const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+  if (unshare.isEmpty()) GTEST_SKIP() << "no unshare here to mount a folder read-only";
+  QProcess p;
+  p.start(unshare, {"--user", "--map-root-user", "--mount", "sh", "-c",
+                    "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && "
+                    "echo 'said: mounted' && ZORVA_READ_ONLY_FOLDER=\"$1\" exec \"$2\" "
+                    "--gtest_filter=AtomicFile.RunsOnAReadOnlyFileSystem",
+                    "sh", folder, QCoreApplication::applicationFilePath()});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  QString said = saidBy(p);
+  if (!said.startsWith(QLatin1String("mounted")))
+    GTEST_SKIP() << "no read-only mount can be made here: "
+                 << p.readAllStandardError().toStdString();
+  said.remove(0, said.indexOf(u'\n') + 1);
+  const QString refused = "The folder " + folder + " is read-only (" +
+                          QString::fromLocal8Bit(std::strerror(EROFS)) + ")";
+  EXPECT_EQ(said, "existing: " + refused + "\nnew: " + refused);
+  EXPECT_EQ(readAll(folder + "/inro.adi"), "old\n");
+}
+
+// The process of the test above; skipped in an ordinary run.
+TEST(AtomicFile, RunsOnAReadOnlyFileSystem) {
+  const QString folder = qEnvironmentVariable("ZORVA_READ_ONLY_FOLDER");
+  if (folder.isEmpty()) GTEST_SKIP() << "runs only in the process another test starts";
+  QString existing, fresh;
+  EXPECT_FALSE(Platform::writeFileAtomically(folder + "/inro.adi", "new\n", &existing));
+  EXPECT_FALSE(Platform::writeFileAtomically(folder + "/new.adi", "new\n", &fresh));
+  std::printf("said: existing: %s\nsaid: new: %s\n", qPrintable(existing), qPrintable(fresh));
+  std::fflush(stdout);
 }
 
 // A temporary file that cannot be seen at a start (its drive not mounted, or an empty folder in
