@@ -220,7 +220,7 @@ void LogEntry::Event_Open() {
 
   // "Log It" waits for the first passing check.
   setCommitDefault(false);
-  LogEntry_PushButton_Log_It->setEnabled(false);
+  setCommitEnabled(false);
 
   // An example date.
   LogEntry_TextField_Date->setToolTip(QStringLiteral("Enter QSO Date, e.g.: ") +
@@ -236,13 +236,29 @@ void LogEntry::Event_Open() {
 }
 
 bool LogEntry::Event_CancelClose() {
-  // No answer reaches a window that goes: a contact waiting for the radio is stored first.
-  storeWaitingContacts();
+  // The message of a refused store is up: the window stays until it is answered.
+  if (storing_) return true;
+  // No answer reaches a window that goes: a contact waiting for the radio is stored first, and
+  // the contacts the log refused are tried again.
+  storeInOrder(true, true);
   // A notes window open from anywhere keeps this window open.
   if (!G_Notes_Window_Open.isEmpty()) {
     Platform::message(QStringLiteral("Error: QSO Notes Window is Still Open"));
     if (auto& show = AppShell::windowHooks().showNotes) show(G_Notes_Window_Open);
     return true;
+  }
+  Platform::CustomDialog d;
+  d.title = QStringLiteral("Confirm Log Entry Close");
+  d.icon = Platform::Icon::Warning;
+  d.explanation = QStringLiteral("Please choose either \"Don't Close\" or \"Okay to Close\"");
+  d.buttons = {QStringLiteral("Don't Close"), QStringLiteral("Okay to Close")};
+  d.defaultButton = 0;
+  d.cancelButton = -1;
+  // Contacts the log still refuses go with the window only when the operator says so.
+  if (!held_.empty()) {
+    d.message = QStringLiteral("These contacts are not in the log and go with the window: ") +
+                callsNotStored().join(QStringLiteral(", "));
+    return Platform::desktop().custom(d) != 1;
   }
   // The eleven contact fields, compared with the empty text as they stand.
   bool empty = true;
@@ -254,14 +270,7 @@ bool LogEntry::Event_CancelClose() {
     if (!f->text().isEmpty()) empty = false;
   if (empty) return false;
   // A contact is half typed: the operator decides.
-  Platform::CustomDialog d;
-  d.title = QStringLiteral("Confirm Log Entry Close");
-  d.icon = Platform::Icon::Warning;
   d.message = QStringLiteral("It appears that you may have an incomplete log entry.");
-  d.explanation = QStringLiteral("Please choose either \"Don't Close\" or \"Okay to Close\"");
-  d.buttons = {QStringLiteral("Don't Close"), QStringLiteral("Okay to Close")};
-  d.defaultButton = 0;
-  d.cancelButton = -1;
   return Platform::desktop().custom(d) != 1;
 }
 
@@ -390,7 +399,10 @@ void LogEntry::setBackgroundColour(Field field, const QColor& colour) {
   f->setPalette(p);
 }
 
-void LogEntry::setCommitEnabled(bool enabled) { LogEntry_PushButton_Log_It->setEnabled(enabled); }
+void LogEntry::setCommitEnabled(bool enabled) {
+  formPasses_ = enabled;
+  showLogItState();
+}
 
 void LogEntry::setCommitDefault(bool isDefault) {
   logItDefault_ = isDefault;
@@ -496,6 +508,8 @@ void LogEntry::LogEntry_PushButton_Close_Action() { close(); }
 
 void LogEntry::LogEntry_PushButton_SaveLog_MouseDown() {
   storeFocus(LogEntry_PushButton_SaveLog);
+  // The contacts the log refused are tried again before the log is written.
+  if (!held_.empty()) storeInOrder(true, true);
   SaveLogFile();
   focusBack();
 }

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <memory>
@@ -168,7 +169,13 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // comes within the bound, with the frequency and band the window showed at Log It). It is
   // stored earlier, as it then stands, when the port closes, the window is asked to close, a
   // press or key goes to another window of the program, or "Save Log" is pressed, so nothing
-  // reads or writes the log without it. A contact the log refuses comes back into the form.
+  // reads or writes the log without it.
+  // Contacts are stored strictly in the order logged. A contact the log refuses (a locked or full
+  // disk) is named in a message with every contact not yet stored; one refused straight from the
+  // form stays there, one taken from the form earlier is held in the window (never written back
+  // over what the operator has typed since), and every contact logged after a refusal is held
+  // behind it. Held contacts are tried again, first, at the next Log It (with the call field
+  // empty, Log It tries them alone), at "Save Log" and at the window's close.
   void LogEntry_PushButton_Log_It_Action();
   // A contact is waiting for the radio's answer.
   bool logWaitsForRadio() const { return !waiting_.empty(); }
@@ -274,10 +281,22 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   ContactForm::ShownContact takeShownContact();
   // The form's fields of the contact's fields (the reports by the Run / S&P role).
   std::vector<std::pair<ContactForm::Field, QLineEdit*>> shownFields() const;
-  // Stores `contact` under the next key; false (said) when the log refused it.
-  bool storeContact(const ContactForm::ShownContact& contact);
-  // A waiting contact the log refused comes back into the form.
-  void giveBack(const ContactForm::ShownContact& contact);
+  // Stores `contact` under the next key; the log's answer.
+  LogDbGateway::WriteResult storeContact(const ContactForm::ShownContact& contact);
+  // Stores, oldest first, the held contacts (when `retryHeld` or none is held), the waiting
+  // contacts that are due (all of them with `allWaiting`) and then `fromForm`, stopping at the
+  // first refusal, which is said once, naming every contact not stored. Whatever is due behind a
+  // refusal is held, untried. Whether `fromForm` was stored (true without one).
+  bool storeInOrder(bool retryHeld, bool allWaiting,
+                    const ContactForm::ShownContact* fromForm = nullptr);
+  // The message of a refusal: the log's error and the calls not stored, in the order logged.
+  void sayRefused(const LogDbGateway::WriteResult& refusal,
+                  const ContactForm::ShownContact* fromForm);
+  // The calls of the held contacts, then those still waiting for the radio.
+  QStringList callsNotStored() const;
+  // "Log It" enabled when the form passes its check, or when contacts are held and the call
+  // field is empty (it then tries them alone); its tip names the held contacts.
+  void showLogItState();
   // The form ready for the next contact: contact fields and earlier contacts emptied, Log It
   // disabled, the start time following the clock again, the focus in the call field.
   void readyForNextContact();
@@ -288,7 +307,8 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // it) and is stored once the port's handler has returned.
   void answerWaitingContacts(double mhz);
   // Stores the waiting contacts, oldest first: all of them, or (`onlyDone`) those answered or
-  // whose wait has run out. A contact the log refuses comes back into the form.
+  // whose wait has run out. Held contacts are not tried again here: while there are some, these
+  // are held behind them.
   void storeWaitingContacts(bool onlyDone = false);
   // Gives the focus back to LastFocus, when it holds a control.
   void focusBack();
@@ -322,6 +342,13 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   };
   std::deque<WaitingContact> waiting_;
   QTimer* radioAnswerBound_ = nullptr;
+  // Contacts taken from the form that the log refused, and those due after them, oldest first:
+  // none of them is stored until the held ones are tried again.
+  std::deque<ContactForm::ShownContact> held_;
+  // A store, or the message of its refusal, is running: nothing stores from inside it.
+  bool storing_ = false;
+  // The form's last check passed.
+  bool formPasses_ = false;
   // The call the member data of the form belongs to: the call the roster last filled it for, or
   // for which the operator kept what the fields held (AutoFillFromCall). Empty while the form
   // holds no member data from the roster.

@@ -31,6 +31,11 @@ constexpr int kRadioAnswerBoundMs = 500;
 }  // namespace
 
 void LogEntry::LogEntry_PushButton_Log_It_Action() {
+  // With the call field empty, Log It tries the contacts the log refused, alone.
+  if (!held_.empty() && LogEntry_TextField_Call->text().trimmed().isEmpty()) {
+    storeInOrder(true, false);
+    return;
+  }
   // Member data filled for another call is never stored with this one: a call changed since its
   // fill and not left (Alt+S in the call field) is filled first, and the operator logs what that
   // filled once seen.
@@ -42,7 +47,7 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
   if (!readyToLog()) return;
   const ContactForm::ShownContact contact = takeShownContact();
   // Following the radio, the contact takes the frequency the radio reports now; the form is
-  // ready for the next contact while it waits.
+  // ready for the next contact while it waits, and the held contacts are tried meanwhile.
   if (askRadioForContact()) {
     if (!radioAnswerBound_) {
       radioAnswerBound_ = new QTimer(this);
@@ -53,9 +58,11 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
     waiting_.push_back({contact, QDeadlineTimer(kRadioAnswerBoundMs), false});
     if (!radioAnswerBound_->isActive()) radioAnswerBound_->start(kRadioAnswerBoundMs);
     readyForNextContact();
+    if (!held_.empty()) storeInOrder(true, false);
     return;
   }
-  if (storeContact(contact)) readyForNextContact();
+  // Stored at once, behind every contact logged before it; refused, it stays in the form.
+  if (storeInOrder(true, true, &contact)) readyForNextContact();
 }
 
 bool LogEntry::readyToLog() {
@@ -95,24 +102,81 @@ void LogEntry::answerWaitingContacts(double mhz) {
   QTimer::singleShot(0, this, [this] { storeWaitingContacts(true); });
 }
 
-void LogEntry::storeWaitingContacts(bool onlyDone) {
-  while (!waiting_.empty()) {
-    const WaitingContact& front = waiting_.front();
-    if (onlyDone && !front.answered && !front.due.hasExpired()) break;
-    const ContactForm::ShownContact contact = front.contact;
-    waiting_.pop_front();
-    if (!storeContact(contact)) {
-      giveBack(contact);
-      continue;
+void LogEntry::storeWaitingContacts(bool onlyDone) { storeInOrder(false, !onlyDone); }
+
+bool LogEntry::storeInOrder(bool retryHeld, bool allWaiting,
+                            const ContactForm::ShownContact* fromForm) {
+  // The message of a refusal runs an event loop of its own (the radio's answers, the bound's
+  // timer and input reach the window in there): the store that showed it goes on once it is
+  // answered.
+  if (storing_) return false;
+  // Contacts whose wait is over are next in line, behind any held ones.
+  const auto holdDue = [&] {
+    while (!waiting_.empty() && (allWaiting || waiting_.front().answered ||
+                                 waiting_.front().due.hasExpired())) {
+      held_.push_back(waiting_.front().contact);
+      waiting_.pop_front();
     }
-    // Earlier contacts listed for the next call meanwhile include this one.
-    LogEntry_ListBox->listAgain(LogEntry_TextField_Band->text());
+  };
+  const bool tryHeld = retryHeld || held_.empty();
+  holdDue();
+  bool formStored = !fromForm;
+  if (tryHeld) {
+    storing_ = true;
+    LogDbGateway::WriteResult result;
+    while (!held_.empty() && (result = storeContact(held_.front())).ok()) {
+      held_.pop_front();
+      // Earlier contacts listed for the next call meanwhile include this one.
+      LogEntry_ListBox->listAgain(LogEntry_TextField_Band->text());
+    }
+    if (held_.empty() && fromForm) formStored = (result = storeContact(*fromForm)).ok();
+    if (!result.ok()) sayRefused(result, formStored ? nullptr : fromForm);
+    storing_ = false;
+    // What came due while the message was up waits behind the refusal.
+    holdDue();
   }
   // The next contact's wait runs on to its own end.
-  if (radioAnswerBound_ && !waiting_.empty() && !waiting_.front().answered)
+  if (radioAnswerBound_ && !waiting_.empty())
     radioAnswerBound_->start(int(std::max<qint64>(0, waiting_.front().due.remainingTime())));
-  else if (radioAnswerBound_ && waiting_.empty())
+  else if (radioAnswerBound_)
     radioAnswerBound_->stop();
+  showLogItState();
+  return formStored;
+}
+
+void LogEntry::sayRefused(const LogDbGateway::WriteResult& refusal,
+                          const ContactForm::ShownContact* fromForm) {
+  const char* step = refusal.failed == LogDbGateway::Step::Begin    ? "Begin"
+                     : refusal.failed == LogDbGateway::Step::Commit ? "Commit"
+                                                                    : "Insert";
+  // The form's contact comes after the held ones; none waits for the radio behind it.
+  QStringList calls = callsNotStored();
+  const bool kept = !calls.isEmpty();
+  if (fromForm) calls << (*fromForm)[ContactForm::Field::Call];
+  QString text = kLogItError + QLatin1String(step) + QStringLiteral(" Error: ") + refusal.error +
+                 QStringLiteral("\n\nNot in the log: ") + calls.join(QStringLiteral(", "));
+  if (kept)
+    text += QStringLiteral(
+        "\nThis window keeps them in the order logged: the next Log It logs them first, and "
+        "Log It with the call field empty logs them alone.");
+  Platform::message(text);
+}
+
+QStringList LogEntry::callsNotStored() const {
+  QStringList calls;
+  for (const ContactForm::ShownContact& c : held_) calls << c[ContactForm::Field::Call];
+  for (const WaitingContact& w : waiting_) calls << w.contact[ContactForm::Field::Call];
+  return calls;
+}
+
+void LogEntry::showLogItState() {
+  const bool held = !held_.empty();
+  LogEntry_PushButton_Log_It->setEnabled(
+      formPasses_ || (held && LogEntry_TextField_Call->text().trimmed().isEmpty()));
+  LogEntry_PushButton_Log_It->setToolTip(
+      held ? QStringLiteral("Logs first the contacts not in the log yet: ") +
+                 callsNotStored().join(QStringLiteral(", "))
+           : QString());
 }
 
 ContactForm::ShownContact LogEntry::takeShownContact() {
@@ -149,33 +213,15 @@ std::vector<std::pair<ContactForm::Field, QLineEdit*>> LogEntry::shownFields() c
   };
 }
 
-bool LogEntry::storeContact(const ContactForm::ShownContact& contact) {
+LogDbGateway::WriteResult LogEntry::storeContact(const ContactForm::ShownContact& contact) {
   // Stored under the next key, in one transaction; any failure is rolled back and nothing else
-  // changes, so the operator can log the same contact again under the same key. A stored
-  // contact is announced by the log store: the backup copy, the main list's new row, the score
-  // and both "Save Log" buttons follow from there.
+  // changes, so the same contact can be stored again under the same key. A stored contact is
+  // announced by the log store: the backup copy, the main list's new row, the score and both
+  // "Save Log" buttons follow from there.
   const LogDbGateway::Contact row = ContactForm::storedContact(contact, G_Log_DB_DB_Key);
   const LogDbGateway::WriteResult stored = LogDbGateway::insertContact(row);
-  if (!stored.ok()) {
-    const char* step = stored.failed == LogDbGateway::Step::Begin    ? "Begin"
-                       : stored.failed == LogDbGateway::Step::Commit ? "Commit"
-                                                                     : "Insert";
-    Platform::message(kLogItError + QLatin1String(step) + QStringLiteral(" Error: ") +
-                      stored.error);
-    return false;
-  }
-  ++G_Log_DB_DB_Key;
-  return true;
-}
-
-void LogEntry::giveBack(const ContactForm::ShownContact& contact) {
-  // The contact returns to the form as a refused Log It leaves it (Freq and Band stay as the
-  // window shows them), its start time frozen again.
-  using ContactForm::Field;
-  for (const auto& [field, edit] : shownFields())
-    if (field != Field::Freq && field != Field::Band) edit->setText(contact[field]);
-  QSO_Start_Time_Set = true;
-  OkayToLog(*this);
+  if (stored.ok()) ++G_Log_DB_DB_Key;
+  return stored;
 }
 
 void LogEntry::readyForNextContact() {
@@ -186,7 +232,7 @@ void LogEntry::readyForNextContact() {
   // Log It waits for the next contact; Qt redraws the main window's changed controls (the list,
   // the score, "Save Log") itself.
   setCommitDefault(false);
-  LogEntry_PushButton_Log_It->setEnabled(false);
+  setCommitEnabled(false);
   // The next contact's start time follows the clock again.
   QSO_Start_Time_Set = false;
   setBold(LogEntry_PushButton_QSO_Notes, false);

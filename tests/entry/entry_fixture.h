@@ -18,6 +18,7 @@
 #include "entry/logentry.h"
 #include "logstore/logdbgateway.h"
 #include "roster/roster_fixtures.h"  // rosters; also prints QString values readably
+#include "support/pseudo_terminal.h"
 
 
 class EntryTest : public CommandsTest {
@@ -114,6 +115,25 @@ class EntryTest : public CommandsTest {
     settle();
     type(freq);
     press(Qt::Key_Tab);
+  }
+
+  // A Kenwood TS-590S on `line` (asked with "FA;", answering "FA" + eleven digits of hertz + ";"),
+  // opened while the window is open, as the radio setup window opens it.
+  static bool openKenwoodOn(const Testing::PseudoTerminal& line) {
+    if (!line.isOpen()) return false;
+    Testing::ListSerialPorts({{"ttyRADIO", line.devicePath()}});
+    Globals::AddRadioConfig({QStringLiteral("Shack")});
+    Globals::G_Radio_Current_Config_Nr = 1;
+    Globals::RadioConfig kenwood;
+    kenwood.Model_Name = "Kenwood TS-590S";
+    kenwood.CommPort = "ttyRADIO";
+    kenwood.BaudRate = "9600";
+    kenwood.Parity = "None";
+    kenwood.Stop_Bits = "1.0";
+    kenwood.CIVPort = "N/A";
+    const bool opened = Globals::OpenRadioPort(kenwood);
+    settle();
+    return opened;
   }
 
   LogEntry* e = nullptr;

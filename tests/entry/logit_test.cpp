@@ -257,7 +257,7 @@ TEST_F(LogIt, AnInsertTheDatabaseRefusesChangesNothingAndTheRetryTakesTheSameKey
   press(Qt::Key_Return);
   EXPECT_EQ(Testing::desktop().messages(),
             QStringList{"LogEntry.LogEntry_PushButton_Log_It.Action: Log DB Insert Error: "
-                        "no room in the log"});
+                        "no room in the log\n\nNot in the log: W1AW"});
   expectUnchanged(before);
   EXPECT_EQ(e->LogEntry_TextField_ZORVA->text(), "1234");
 

@@ -1123,7 +1123,7 @@ TEST_F(EntryRadio, AWaitingContactIsInTheLogBeforeAnythingReadsIt) {
   EXPECT_EQ(CommandsTesting::readFile(logFile).count("<CALL:4>K2BB"), 3);
 }
 
-TEST_F(EntryRadio, AWaitingContactTheLogRefusesComesBackIntoTheForm) {
+TEST_F(EntryRadio, AWaitingContactTheLogRefusesIsHeldWithItsAnswerForLogItToTryAgain) {
   LateRadio rig(radio);
   followLateRadio(rig);
   rig.hertz = 21030000;
@@ -1133,11 +1133,12 @@ TEST_F(EntryRadio, AWaitingContactTheLogRefusesComesBackIntoTheForm) {
   logWithReturn("w1aw");
   ASSERT_TRUE(Testing::WaitUntil([&] { return !e->logWaitsForRadio(); }));
   settle();
-  EXPECT_EQ(Testing::desktop().messages(),
-            QStringList{"LogEntry.LogEntry_PushButton_Log_It.Action: Log DB Insert Error: "
-                        "no room in the log"});
+  ASSERT_EQ(Testing::desktop().messages().size(), 1);
+  EXPECT_TRUE(Testing::desktop().lastMessage().startsWith(
+      "LogEntry.LogEntry_PushButton_Log_It.Action: Log DB Insert Error: "
+      "no room in the log\n\nNot in the log: W1AW\n"));
   EXPECT_EQ(stored().size(), 2);
-  EXPECT_EQ(e->LogEntry_TextField_Call->text(), "W1AW");
+  EXPECT_EQ(e->LogEntry_TextField_Call->text(), "");
   EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "21.030000");
   EXPECT_TRUE(e->LogEntry_PushButton_Log_It->isEnabled());
   // Logged again once the log takes it.
