@@ -40,8 +40,10 @@ char16_t keyCode(const QKeyEvent* k) {
 }  // namespace
 
 FormFields::FormFields(QObject* parent) : QObject(parent) {
-  // Every press of the program passes here before the control it lands on acts.
+  // Every press and key of the program passes here before the control it is meant for acts; a
+  // click's entering that waits comes first, so that keys typed at once replace the text.
   InputOrder::add(this, InputOrder::Stage::Leave, [this](QWidget* target, QEvent* event) {
+    enterReleased();
     return InputOrder::isPress(event) && pressed(target, static_cast<const QMouseEvent*>(event));
   });
   connect(qApp, &QApplication::focusChanged, this,
@@ -69,6 +71,9 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusOut: {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      // A question or message that takes the focus from the window leaves the click's entering
+      // to come; any other focus change ends it.
+      if (reason != Qt::ActiveWindowFocusReason) it->clickEnters = false;
       // A field the user was in as its window went to the back: a click that brings the window
       // back into another field leaves it then.
       if (reason == Qt::ActiveWindowFocusReason && it->settled) away_ = it->field;
@@ -83,22 +88,22 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn: {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       if (fromOutside(reason)) break;
-      // Read only here: a field being destroyed still sends its focus-out, when it is no
-      // line edit any more.
-      QLineEdit* field = it->field;
       it->settled = false;
       later([this, watched] {
         auto e = fields_.find(watched);
         if (e != fields_.end()) e->settled = true;
       });
       enter(watched);
-      // A click places the cursor after the focus arrived: enter once more when it has.
-      if (reason == Qt::MouseFocusReason)
-        later([this, watched, field = QPointer<QLineEdit>(field)] {
-          if (field && field->hasFocus()) enter(watched);
-        });
+      // A click places the cursor after the focus arrived, and a drag selects from there: the
+      // field is entered once more as the button comes up.
+      it->clickEnters = reason == Qt::MouseFocusReason;
       break;
     }
+    case QEvent::MouseButtonRelease:
+      if (std::exchange(it->clickEnters, false) &&
+          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        enterAfterRelease(it->field);
+      break;
     default:
       break;
   }
@@ -127,7 +132,10 @@ bool FormFields::pressed(QWidget* target, const QMouseEvent* press) {
         away_ && away_->window() == window ? std::exchange(away_, nullptr) : nullptr;
     // A click places the cursor: the field it landed in is entered once it has. Until then a
     // handler moving the focus on passes through it, as after a press inside the active window.
-    if (intoField) enterAfterClick(target, landed);
+    if (intoField) {
+      fields_[target].clickEnters = landed;
+      enterAfterClick(target, landed);
+    }
     // A press that takes no focus (a label, a disabled button) leaves the user where they were.
     if (was && was != target && window->focusWidget() != was && !left.contains(was)) {
       // Once the window is in front, the field the click's action left the focus in is entered.
@@ -153,10 +161,22 @@ void FormFields::enterAfterClick(QWidget* target, bool landed) {
     if (!field) return;
     auto e = fields_.find(field.data());
     if (e != fields_.end()) e->settled = true;
-    // The leaving may have moved the focus on: the field it went to is entered.
+    // The leaving may have moved the focus on: the field it went to is entered. The field
+    // clicked into is entered as the button comes up.
     QWidget* now = landed ? field->window()->focusWidget() : nullptr;
-    if (now && fields_.contains(now)) enter(now);
+    if (now && now != field && fields_.contains(now)) enter(now);
   });
+}
+
+void FormFields::enterAfterRelease(QLineEdit* field) {
+  released_ = field;
+  later([this] { enterReleased(); });
+}
+
+void FormFields::enterReleased() {
+  const QPointer<QLineEdit> field = std::exchange(released_, nullptr);
+  // A drag selected what it covered: that stays.
+  if (field && field->window()->focusWidget() == field && !field->hasSelectedText()) enter(field);
 }
 
 QList<QPointer<QLineEdit>> FormFields::leavePendingNow() {
