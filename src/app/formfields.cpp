@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <utility>
@@ -46,8 +47,10 @@ FormFields::FormFields(QObject* parent) : QObject(parent) {
     enterReleased();
     return InputOrder::isPress(event) && pressed(target, static_cast<const QMouseEvent*>(event));
   });
-  connect(qApp, &QApplication::focusChanged, this,
-          [this](QWidget*, QWidget* now) { cameBack(now); });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (pressWindow_ && now && now->window() != pressWindow_) pressTakenAway_ = true;
+    cameBack(now);
+  });
 }
 
 void FormFields::add(QLineEdit* field, Handlers handlers) {
@@ -120,6 +123,11 @@ bool FormFields::pressed(QWidget* target, const QMouseEvent* press) {
   // In the active window the toolkit has given the focus already, and the field the press left
   // waits for its leaving, as may one left just before by a key or by the program when the press
   // came at once: each is left now, before the control acts.
+  pressWindow_ = window;
+  pressTakenAway_ = false;
+  const auto leavingDone = qScopeGuard([this, self] {
+    if (self) pressWindow_ = nullptr;
+  });
   QList<QPointer<QLineEdit>> left = leavePendingNow();
   if (!self || !pressedControl) return !pressedControl;
   // A press into a window at the back moves the window's focus to what it lands on (when that
@@ -147,11 +155,20 @@ bool FormFields::pressed(QWidget* target, const QMouseEvent* press) {
   }
   if (left.isEmpty()) return false;
   // The press is over when its control went, when a field it left kept the user in it (its rule
-  // said why), or when a message the leaving showed took the release.
+  // said why), or when a question or message the leaving showed took the focus: the toolkit
+  // sends the rest of that click (its moves, its release) to no control.
   if (!pressedControl) return true;
-  for (const QPointer<QLineEdit>& f : std::as_const(left))
-    if (f && f != target && window->focusWidget() == f) return true;
-  return !(QGuiApplication::mouseButtons() & press->button());
+  const bool over = [&] {
+    for (const QPointer<QLineEdit>& f : std::as_const(left))
+      if (f && f != target && window->focusWidget() == f) return true;
+    return pressTakenAway_ || !(QGuiApplication::mouseButtons() & press->button());
+  }();
+  // A field clicked into whose release will not come: entered now that the leaving (and the
+  // fill a question asked about) has written what it writes.
+  if (over && intoField && std::exchange(fields_[target].clickEnters, false) &&
+      window->focusWidget() == target)
+    enter(target);
+  return over;
 }
 
 void FormFields::enterAfterClick(QWidget* target, bool landed) {
