@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <utility>
@@ -40,12 +41,16 @@ char16_t keyCode(const QKeyEvent* k) {
 }  // namespace
 
 FormFields::FormFields(QObject* parent) : QObject(parent) {
-  // Every press of the program passes here before the control it lands on acts.
+  // Every press and key of the program passes here before the control it is meant for acts; a
+  // click's entering that waits comes first, so that keys typed at once replace the text.
   InputOrder::add(this, InputOrder::Stage::Leave, [this](QWidget* target, QEvent* event) {
+    enterReleased();
     return InputOrder::isPress(event) && pressed(target, static_cast<const QMouseEvent*>(event));
   });
-  connect(qApp, &QApplication::focusChanged, this,
-          [this](QWidget*, QWidget* now) { cameBack(now); });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (pressWindow_ && now && now->window() != pressWindow_) pressTakenAway_ = true;
+    cameBack(now);
+  });
 }
 
 void FormFields::add(QLineEdit* field, Handlers handlers) {
@@ -69,6 +74,9 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusOut: {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      // A question or message that takes the focus from the window leaves the click's entering
+      // to come; any other focus change ends it.
+      if (reason != Qt::ActiveWindowFocusReason) it->clickEnters = false;
       // A field the user was in as its window went to the back: a click that brings the window
       // back into another field leaves it then.
       if (reason == Qt::ActiveWindowFocusReason && it->settled) away_ = it->field;
@@ -83,22 +91,22 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn: {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       if (fromOutside(reason)) break;
-      // Read only here: a field being destroyed still sends its focus-out, when it is no
-      // line edit any more.
-      QLineEdit* field = it->field;
       it->settled = false;
       later([this, watched] {
         auto e = fields_.find(watched);
         if (e != fields_.end()) e->settled = true;
       });
       enter(watched);
-      // A click places the cursor after the focus arrived: enter once more when it has.
-      if (reason == Qt::MouseFocusReason)
-        later([this, watched, field = QPointer<QLineEdit>(field)] {
-          if (field && field->hasFocus()) enter(watched);
-        });
+      // A click places the cursor after the focus arrived, and a drag selects from there: the
+      // field is entered once more as the button comes up.
+      it->clickEnters = reason == Qt::MouseFocusReason;
       break;
     }
+    case QEvent::MouseButtonRelease:
+      if (std::exchange(it->clickEnters, false) &&
+          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        enterAfterRelease(it->field);
+      break;
     default:
       break;
   }
@@ -115,6 +123,11 @@ bool FormFields::pressed(QWidget* target, const QMouseEvent* press) {
   // In the active window the toolkit has given the focus already, and the field the press left
   // waits for its leaving, as may one left just before by a key or by the program when the press
   // came at once: each is left now, before the control acts.
+  pressWindow_ = window;
+  pressTakenAway_ = false;
+  const auto leavingDone = qScopeGuard([this, self] {
+    if (self) pressWindow_ = nullptr;
+  });
   QList<QPointer<QLineEdit>> left = leavePendingNow();
   if (!self || !pressedControl) return !pressedControl;
   // A press into a window at the back moves the window's focus to what it lands on (when that
@@ -127,7 +140,10 @@ bool FormFields::pressed(QWidget* target, const QMouseEvent* press) {
         away_ && away_->window() == window ? std::exchange(away_, nullptr) : nullptr;
     // A click places the cursor: the field it landed in is entered once it has. Until then a
     // handler moving the focus on passes through it, as after a press inside the active window.
-    if (intoField) enterAfterClick(target, landed);
+    if (intoField) {
+      fields_[target].clickEnters = landed;
+      enterAfterClick(target, landed);
+    }
     // A press that takes no focus (a label, a disabled button) leaves the user where they were.
     if (was && was != target && window->focusWidget() != was && !left.contains(was)) {
       // Once the window is in front, the field the click's action left the focus in is entered.
@@ -139,11 +155,20 @@ bool FormFields::pressed(QWidget* target, const QMouseEvent* press) {
   }
   if (left.isEmpty()) return false;
   // The press is over when its control went, when a field it left kept the user in it (its rule
-  // said why), or when a message the leaving showed took the release.
+  // said why), or when a question or message the leaving showed took the focus: the toolkit
+  // sends the rest of that click (its moves, its release) to no control.
   if (!pressedControl) return true;
-  for (const QPointer<QLineEdit>& f : std::as_const(left))
-    if (f && f != target && window->focusWidget() == f) return true;
-  return !(QGuiApplication::mouseButtons() & press->button());
+  const bool over = [&] {
+    for (const QPointer<QLineEdit>& f : std::as_const(left))
+      if (f && f != target && window->focusWidget() == f) return true;
+    return pressTakenAway_ || !(QGuiApplication::mouseButtons() & press->button());
+  }();
+  // A field clicked into whose release will not come: entered now that the leaving (and the
+  // fill a question asked about) has written what it writes.
+  if (over && intoField && std::exchange(fields_[target].clickEnters, false) &&
+      window->focusWidget() == target)
+    enter(target);
+  return over;
 }
 
 void FormFields::enterAfterClick(QWidget* target, bool landed) {
@@ -153,10 +178,22 @@ void FormFields::enterAfterClick(QWidget* target, bool landed) {
     if (!field) return;
     auto e = fields_.find(field.data());
     if (e != fields_.end()) e->settled = true;
-    // The leaving may have moved the focus on: the field it went to is entered.
+    // The leaving may have moved the focus on: the field it went to is entered. The field
+    // clicked into is entered as the button comes up.
     QWidget* now = landed ? field->window()->focusWidget() : nullptr;
-    if (now && fields_.contains(now)) enter(now);
+    if (now && now != field && fields_.contains(now)) enter(now);
   });
+}
+
+void FormFields::enterAfterRelease(QLineEdit* field) {
+  released_ = field;
+  later([this] { enterReleased(); });
+}
+
+void FormFields::enterReleased() {
+  const QPointer<QLineEdit> field = std::exchange(released_, nullptr);
+  // A drag selected what it covered: that stays.
+  if (field && field->window()->focusWidget() == field && !field->hasSelectedText()) enter(field);
 }
 
 QList<QPointer<QLineEdit>> FormFields::leavePendingNow() {

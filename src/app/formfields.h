@@ -11,17 +11,20 @@
 // - Leaving comes before any press acts (AppShell::InputOrder): whatever control a press lands
 //   on, in the active window or one at the back, the field the user was in is left and its
 //   handler completed first, however soon the release follows; a field whose handler keeps the
-//   user in it, or shows a message that takes the release, ends the press there. In a window at
-//   the back a press that lands on another field, a button, a check box or any other control
-//   that takes the focus leaves the field the window had; a focus the program moved on while the
-//   window was at the back (the answer to a question handing it to the next field) leaves it as
-//   the window is in front again. A press that takes no focus (a label, a disabled button)
-//   leaves nothing.
+//   user in it, or shows a question or message (which takes the rest of the click), ends the
+//   press there. In a window at the back a press that lands on another field, a button, a check
+//   box or any other control that takes the focus leaves the field the window had; a focus the
+//   program moved on while the window was at the back (the answer to a question handing it to
+//   the next field) leaves it as the window is in front again. A press that takes no focus (a
+//   label, a disabled button) leaves nothing.
 // - Entering selects the whole text, also when the field was entered by a mouse click (the
-//   toolkit would otherwise put the cursor where the click fell), and also when that click
-//   brought its window to the front, or the program moved the focus there while the window was
-//   at the back. A return to the window without a click (another window closing, Alt+Tab) to
-//   the field the user was in gives the focus back as it was left: nothing is selected.
+//   toolkit would otherwise put the cursor where the click fell): as the button comes up, before
+//   any key typed at once, or once the leaving is done when a question it asked took the rest
+//   of the click; a press that drags across the text selects what it covers instead. This holds
+//   also when that click brought its window to the front, and a field the program moved the
+//   focus to while the window was at the back is entered too. A return to the window without a
+//   click (another window closing, Alt+Tab) to the field the user was in gives the focus back
+//   as it was left: nothing is selected.
 
 #include <QChar>
 #include <QHash>
@@ -87,12 +90,20 @@ class FormFields : public QObject {
     Handlers handlers;
     bool leavePending = false;
     bool settled = true;  // has held the focus while the event loop turned
+    // Entered by a press whose release is still to come: the release enters it once more.
+    bool clickEnters = false;
   };
   // A mouse press on `target`, before the target sees it; true ends the press there.
   bool pressed(QWidget* target, const QMouseEvent* press);
   // The field `target` was pressed into: it is entered once the press has placed the cursor
   // (when the press `landed` the focus there).
   void enterAfterClick(QWidget* target, bool landed);
+  // The release of the click that entered `field` came: the field is entered once the release
+  // is done, or before the next press or key, when that click selected nothing by dragging (it
+  // placed the cursor).
+  void enterAfterRelease(QLineEdit* field);
+  // Runs the entering that waits for a click's release, if one does.
+  void enterReleased();
   // Runs every leaving that waits, in the order the fields were left; returns the fields left.
   QList<QPointer<QLineEdit>> leavePendingNow();
   // The focus went to `now` (QApplication::focusChanged).
@@ -112,6 +123,12 @@ class FormFields : public QObject {
   QPointer<QLineEdit> away_;
   // The window a click on a control brought back, until it is in front again.
   QPointer<QWidget> backByClick_;
+  // The field a click entered, whose release is done but whose entering waits.
+  QPointer<QLineEdit> released_;
+  // The window of the press whose leaving runs, and whether another window (a question or a
+  // message the leaving showed) took the focus meanwhile.
+  QPointer<QWidget> pressWindow_;
+  bool pressTakenAway_ = false;
 };
 
 // A contact form window as its table of fields is walked: its fields and what it does itself.

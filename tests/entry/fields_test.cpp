@@ -37,6 +37,32 @@ class Fields : public EntryTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(e));
     settle();
   }
+  // The point of `field` where a press puts the cursor at `position` of its text.
+  static QPoint pointAt(QLineEdit* field, int position) {
+    const int y = field->height() / 2;
+    int first = -1, last = -1;
+    for (int x = 0; x < field->width(); ++x) {
+      if (field->cursorPositionAt(QPoint(x, y)) != position) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    return {(first + last) / 2, y};
+  }
+  // A click at `at` in `field` and a key, as the window system hands them over in one batch
+  // (a click and a key typed at once on a busy machine): the press, the release and the key
+  // delivered one right after the other, with no turn of the event loop between them.
+  static void clickAndTypeAtOnce(QLineEdit* field, QPoint at, Qt::Key key, const QString& text) {
+    QWindow* window = field->window()->windowHandle();
+    const QPointF local = field->mapTo(field->window(), at);
+    const QPointF global = window->mapToGlobal(local);
+    QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;  // no double click
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                        QEvent::MouseButtonPress, {}, QTest::lastMouseTimestamp);
+    qt_handleMouseEvent(window, local, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {},
+                        ++QTest::lastMouseTimestamp);
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, {}, text);
+    qt_handleKeyEvent(window, QEvent::KeyRelease, key, {}, text);
+  }
   // Each field entered with its text typed, then left by Tab.
   template <std::size_t N>
   void expectLeaving(const Case (&cases)[N]) {
@@ -359,6 +385,70 @@ TEST_F(Fields, OrdinaryKeysOnlyTypeAndEnteringAFieldSelectsItsText) {
   press(Qt::Key_Return);
   EXPECT_EQ(focused(), e->LogEntry_TextField_RST_1);
   EXPECT_EQ(e->LogEntry_TextField_RST_1->selectedText(), "599");
+}
+
+TEST_F(Fields, ADragSelectsWhatItCoversAndAPlainClickIntoAFieldSelectsItsWholeText) {
+  e->LogEntry_CheckBox_AutoFill->setChecked(false);  // leaving the call fills nothing
+  QLineEdit* call = e->LogEntry_TextField_Call;
+  enum class From { Name, Call, MainWindow };  // where the operator is as the press comes
+  struct Case {
+    const char* what;
+    From from;
+    int pressAt, releaseAt;  // cursor positions in K1ABCDEF
+    const char* selected;
+    const char* typed;       // "Z" typed over it
+    // The press and release back to back and "Z" typed at once, before the event loop turns.
+    bool atOnce = false;
+  };
+  const Case cases[] = {
+      {"a drag into a field from another", From::Name, 3, 6, "BCD", "K1AZEF"},
+      {"a drag leftwards into a field from another", From::Name, 6, 3, "BCD", "K1AZEF"},
+      {"a drag in the field the operator is in", From::Call, 3, 6, "BCD", "K1AZEF"},
+      {"a drag into a field of the window at the back", From::MainWindow, 3, 6, "BCD", "K1AZEF"},
+      {"a click into a field from another", From::Name, 3, 3, "K1ABCDEF", "Z"},
+      {"a click into a field of the window at the back", From::MainWindow, 3, 3, "K1ABCDEF",
+       "Z"},
+      {"a click in the field the operator is in", From::Call, 3, 3, "", "K1AZBCDEF"},
+      {"a click into a field from another, a key typed at once", From::Name, 3, 3, "", "Z", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    call->setText("K1ABCDEF");
+    click(c.from == From::Call ? call : e->LogEntry_TextField_Name);
+    if (c.from == From::MainWindow) {
+      w->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+      settle();
+    }
+    if (c.atOnce) {
+      clickAndTypeAtOnce(call, pointAt(call, c.pressAt), Qt::Key_Z, "z");
+      settle();
+      EXPECT_EQ(call->text(), QString::fromLatin1(c.typed));
+      continue;
+    }
+    // The press, the moves and the release come through the window as the desktop delivers
+    // them, the event loop turning between them.
+    auto at = [this, call](int position) { return call->mapTo(e, pointAt(call, position)); };
+    QWindow* window = e->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, at(c.pressAt));
+    settle();
+    const int step = c.releaseAt > c.pressAt ? 1 : -1;
+    for (int p = c.pressAt; p != c.releaseAt; p += step) {
+      QTest::mouseMove(window, at(p + step));
+      settle();
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(c.releaseAt));
+    settle();
+    if (c.from == From::MainWindow) {
+      e->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+      settle();
+    }
+    ASSERT_EQ(focused(), call);
+    EXPECT_EQ(call->selectedText(), QString::fromLatin1(c.selected));
+    type("z");
+    EXPECT_EQ(call->text(), QString::fromLatin1(c.typed));
+  }
 }
 
 TEST_F(Fields, AnotherWindowTakingTheFocusIsNoLeaving) {

@@ -690,6 +690,72 @@ TEST_F(Lookups, TheFillInQuestionOfAChangedCallLeftByAClickOnLogItEndsThatClick)
   }
 }
 
+TEST_F(Lookups, AFieldClickedIntoAsTheFillInQuestionTakesTheClickHasItsWholeTextSelected) {
+  // The desktop's own question, answered from the keyboard as the user answers it; it takes the
+  // focus from the entry window. The button comes up while it is shown (a quick click), or only
+  // once it was answered.
+  Platform::QtDesktop real;
+  Platform::setDesktop(&real);
+  const auto restore = qScopeGuard([] { Platform::setDesktop(&Testing::desktop()); });
+  buildRoster();
+  QLineEdit* name = e->LogEntry_TextField_Name;
+  const QPoint at = name->mapTo(e, QPoint(5, name->height() / 2));
+  struct Case {
+    const char* what;
+    bool inFront;
+    Qt::Key answer;      // Return: "Overwrite All", Escape: "Leave As-Is"
+    const char* filled;  // the name the click finds
+    bool releasedUnderTheQuestion = true;
+  };
+  const Case cases[] = {
+      {"overwritten", true, Qt::Key_Return, "Ann"},
+      {"overwritten, the click into the window at the back", false, Qt::Key_Return, "Ann"},
+      {"overwritten, the button up after the answer", true, Qt::Key_Return, "Ann", false},
+      {"left as it is", true, Qt::Key_Escape, "Bob"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(e->LogEntry_PushButton_Clear_All);
+    typeFrequency("7030");
+    type("k1abc");
+    press(Qt::Key_Tab);  // Bob's data, filled without a question
+    ASSERT_EQ(form()[2], "Bob");
+    click(e->LogEntry_TextField_Call);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type("n0call");
+    if (!c.inFront) {
+      w->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+      settle();
+    }
+    QStringList asked;
+    Testing::ModalAnswerer answer([&](QWidget* modal) {
+      auto* question = qobject_cast<QMessageBox*>(modal);
+      if (!question) return;
+      asked << question->windowTitle();
+      if (c.releasedUnderTheQuestion)
+        QTest::mouseRelease(e->windowHandle(), Qt::LeftButton, {}, at);
+      QTest::keyClick(question, c.answer);
+    });
+    QTest::mousePress(e->windowHandle(), Qt::LeftButton, {}, at);
+    if (!c.releasedUnderTheQuestion) QTest::mouseRelease(e->windowHandle(), Qt::LeftButton, {}, at);
+    settle();
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    settle();
+    EXPECT_EQ(asked, QStringList{"Select Fill-In Option"});
+    ASSERT_EQ(focused(), name);
+    EXPECT_EQ(name->selectedText(), QString::fromLatin1(c.filled));
+    // What the operator types replaces it, and is what the log stores.
+    const qsizetype count = stored().size();
+    type("Joe");
+    click(e->LogEntry_PushButton_Log_It);
+    ASSERT_EQ(stored().size(), count + 1);
+    EXPECT_EQ(stored().last()[LogDbGateway::Col::CALL], "N0CALL");
+    EXPECT_EQ(stored().last()[LogDbGateway::Col::NAME], QString("Joe"));
+  }
+}
+
 TEST_F(Lookups, TheCheckByCallMarksANonMemberAndDoesNothingWithoutACall) {
   buildRoster();
   // Alt+M pushes the button without taking the focus from the name field.
