@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/atomicfile.h"
+#include "platform/clock.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
 
@@ -226,8 +227,8 @@ QList<FolderItem> ListCopies(const QString& dir) {
     item.path = QFile::decodeName(path);
     item.inode = sx.stx_ino;
     const statx_timestamp t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
-    item.created = QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000,
-                                                  Qt::UTC);
+    item.created =
+        Platform::utcFromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
     items.append(item);
   }
   return items;

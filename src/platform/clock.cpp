@@ -1,5 +1,8 @@
 #include "platform/clock.h"
 
+#include <QTimeZone>
+#include <QtGlobal>
+
 #include <cmath>
 
 #include "platform/textforms.h"
@@ -40,5 +43,17 @@ QDateTime correctedUtc(double correctionHours) {
   const qint64 seconds = std::llround(clockCorrection(correctionHours) * 3600.0);
   return currentUtc().toUTC().addSecs(seconds);
 }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+QDateTime utcDateTime(QDate date, QTime time) { return QDateTime(date, time, QTimeZone::UTC); }
+QDateTime utcFromMSecsSinceEpoch(qint64 msecs) {
+  return QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::UTC);
+}
+#else
+QDateTime utcDateTime(QDate date, QTime time) { return QDateTime(date, time, Qt::UTC); }
+QDateTime utcFromMSecsSinceEpoch(qint64 msecs) {
+  return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+}
+#endif
 
 }  // namespace Platform

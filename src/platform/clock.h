@@ -35,4 +35,10 @@ std::optional<double> readClockCorrection(const QString& text);
 // the +-14 hours of a time zone): the program's "now".
 QDateTime correctedUtc(double correctionHours);
 
+// A UTC date and time of day, and a count of milliseconds since 1970-01-01 00:00 UTC, as moments
+// in UTC (timeSpec() Qt::UTC) on every Qt the program builds with: Qt 6.4 has no UTC QTimeZone
+// that is not a named zone, and later versions deprecate making one from a Qt::TimeSpec.
+QDateTime utcDateTime(QDate date, QTime time);
+QDateTime utcFromMSecsSinceEpoch(qint64 msecs);
+
 }  // namespace Platform

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "platform/clock.h"
 #include "platform/textforms.h"
 #include "rules/fieldrules.h"
 #include "settings/globals.h"
@@ -141,9 +142,9 @@ bool Valid_Date(const QString& text) {
   const QDate date = TextForms::parseUserDate(text);
   if (!date.isValid()) return false;
   const QDateTime limit = Now().addSecs(86400);
-  const QDateTime read(date, QTime(0, 0), Qt::UTC);
+  const QDateTime read = Platform::utcDateTime(date, QTime(0, 0));
   // Compare as calendar date and time of day, both taken as wall-clock UTC.
-  const QDateTime limitWall(limit.date(), limit.time(), Qt::UTC);
+  const QDateTime limitWall = Platform::utcDateTime(limit.date(), limit.time());
   return read <= limitWall;
 }
 

@@ -6,6 +6,7 @@
 #include "app/preferredfont.h"
 #include "app/shellhooks.h"
 #include "app/windowslot.h"
+#include "platform/clock.h"
 #include "platform/textforms.h"
 #include "rules/rules.h"
 #include "settings/globals.h"
@@ -121,9 +122,9 @@ qint64 QSOTimer::SecondsSinceQsoStart(const QDateTime& now) {
   const qint64 m = TextForms::leadingInteger(time.mid(3, 2));
   const qint64 s = TextForms::leadingInteger(time.mid(6, 2));
   if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return -1;
-  const QDateTime start(date, QTime(int(h), int(m), int(s)), Qt::UTC);
+  const QDateTime start = Platform::utcDateTime(date, QTime(int(h), int(m), int(s)));
   // Both are read as the date and time they show.
-  const QDateTime shown(now.date(), now.time(), Qt::UTC);
+  const QDateTime shown = Platform::utcDateTime(now.date(), now.time());
   const qint64 seconds = start.secsTo(shown);
   return seconds < 0 ? -1 : seconds;
 }

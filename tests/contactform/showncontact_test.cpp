@@ -115,7 +115,7 @@ TEST_F(ShownContactTest, SaveBuildsTheWholeRowFromTheFields) {
 
 TEST_F(ShownContactTest, OpeningShowsTheStoredContact) {
   // The stored date is shown as itself, never by changing today's date one part at a time.
-  Testing::clock().now = QDateTime(QDate(2024, 3, 31), QTime(12, 0), Qt::UTC);
+  Testing::clock().now = Platform::utcDateTime(QDate(2024, 3, 31), QTime(12, 0));
   Contact stored;
   stored[Col::QSO_DATE] = "20240205";
   stored[Col::TIME_ON] = "090530";

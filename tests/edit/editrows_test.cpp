@@ -96,7 +96,7 @@ class LateActivationDesktop : public Platform::QtDesktop {
   int custom(const Platform::CustomDialog& d) override {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* edit = qobject_cast<LogEdit*>(w); edit && edit->closeRan())
-        QApplication::setActiveWindow(edit);
+        Testing::activateAtOnce(edit);
     return QtDesktop::custom(d);
   }
 };

@@ -161,7 +161,7 @@ TEST_F(EditTest, LeavingAFieldBringsItsTextToItsForm) {
 }
 
 TEST_F(EditTest, TheDateIsRewrittenOrLeftAsTypedAndTheEmptyFieldsTakeTheClock) {
-  Testing::clock().now = QDateTime(QDate(2026, 3, 31), QTime(8, 5, 9), Qt::UTC);
+  Testing::clock().now = Platform::utcDateTime(QDate(2026, 3, 31), QTime(8, 5, 9));
   LogEdit* e = openByDoubleClick(1);
   ASSERT_TRUE(e);
   struct Case {
@@ -389,7 +389,7 @@ TEST_F(EditTest, AClickOnACheckBoxFromTheMainWindowLeavesTheFieldTheUserWasInOnc
     activate(w);
     ASSERT_FALSE(e->isActiveWindow());
     QTest::mouseClick(sent, Qt::LeftButton, {}, QPoint(5, 5));
-    if (activatedAtOnce) QApplication::setActiveWindow(e);
+    if (activatedAtOnce) Testing::activateAtOnce(e);
     settle();
     activate(e);
     // The frequency was left (its band follows) and handed the focus on to the call, which is

@@ -191,7 +191,7 @@ TEST_F(EditTest, TheFieldsAndTheListTakeThePreferredFont) {
 
 TEST_F(EditTest, ADoubleClickedContactOpensWithEveryColumnInItsField) {
   // The clock on the 31st: a stored 5 February stays the 5th of February.
-  Testing::clock().now = QDateTime(QDate(2026, 3, 31), QTime(12, 0), Qt::UTC);
+  Testing::clock().now = Platform::utcDateTime(QDate(2026, 3, 31), QTime(12, 0));
   ASSERT_TRUE(QSqlQuery(G_Log_DB.db()).exec("UPDATE Log_DB SET Log_TX_PWR = '5W' WHERE Log_DB_Key = 0"));
   LogEdit* e = openByDoubleClick(0);
   ASSERT_TRUE(e);

@@ -59,17 +59,17 @@ TEST_F(Clock, TheStartTimeFollowsTheClockUntilTheCallIsLeftAndAgainAfterTheConta
 }
 
 TEST_F(Clock, TheClockCorrectionShiftsDateAndTimeTogether) {
-  Testing::clock().now = QDateTime(QDate(2026, 12, 16), QTime(0, 0, 30), Qt::UTC);
+  Testing::clock().now = Platform::utcDateTime(QDate(2026, 12, 16), QTime(0, 0, 30));
   Globals::G_GMT_Correction = -5.0;
   tick(0);
   EXPECT_EQ(date(), "12/15/2026");
   EXPECT_EQ(time(), "19:00:30Z");
   Globals::G_GMT_Correction = 0.0;
-  Testing::clock().now = QDateTime(QDate(2026, 12, 17), QTime(0, 0, 0), Qt::UTC);
+  Testing::clock().now = Platform::utcDateTime(QDate(2026, 12, 17), QTime(0, 0, 0));
   tick(0);
   EXPECT_EQ(date(), "12/17/2026");
   EXPECT_EQ(time(), "00:00:00Z");
-  Testing::clock().now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+  Testing::clock().now = Platform::utcDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
   tick(0);
   EXPECT_EQ(date(), "1/2/2026");
   EXPECT_EQ(time(), "03:04:05Z");

@@ -31,7 +31,7 @@ class Fields : public EntryTest {
     settle();
     ASSERT_FALSE(e->isActiveWindow());
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
-    if (activatedAtOnce) QApplication::setActiveWindow(e);
+    if (activatedAtOnce) Testing::activateAtOnce(e);
     else settle();
     e->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(e));
@@ -117,7 +117,7 @@ TEST_F(Fields, EachFieldTakesItsStoredFormWhenLeft) {
 TEST_F(Fields, DateAndTimeTypedByHandAreFilledOrReshapedWhenLeft) {
   click(e->LogEntry_CheckBox_TimeAuto);  // typed by hand from now on
   ASSERT_EQ(focused(), e->LogEntry_TextField_Date);
-  Testing::clock().now = QDateTime(QDate(2026, 12, 16), QTime(7, 5, 9), Qt::UTC);
+  Testing::clock().now = Platform::utcDateTime(QDate(2026, 12, 16), QTime(7, 5, 9));
   const Case cases[] = {
       {&LogEntry::LogEntry_TextField_Date, "", "12/16/2026", false},
       {&LogEntry::LogEntry_TextField_Date, "2026-12-01", "12/1/2026", false},
@@ -556,7 +556,7 @@ TEST_F(Fields, AClickFromAnotherWindowLeavesTheFieldTheOperatorWasInFirst) {
       settle();
       ASSERT_FALSE(e->isActiveWindow());
       QTest::mouseClick(e->*(c.clicked), Qt::LeftButton);
-      if (activatedAtOnce) QApplication::setActiveWindow(e);
+      if (activatedAtOnce) Testing::activateAtOnce(e);
       else settle();
       e->activateWindow();
       ASSERT_TRUE(QTest::qWaitForWindowActive(e));

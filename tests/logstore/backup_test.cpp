@@ -120,8 +120,8 @@ void makeCopyAfter(const QString& path, const QDateTime& after) {
 
 // The name of a copy of the log "<log>.adi" made at `minute` past midnight.
 QString copyName(const QString& log, int minute) {
-  return Backup::CopyName(log + ".adi", QDateTime(QDate(2024, 3, 14), QTime(0, 0), Qt::UTC)
-                                            .addSecs(60 * minute));
+  return Backup::CopyName(
+      log + ".adi", Platform::utcDateTime(QDate(2024, 3, 14), QTime(0, 0)).addSecs(60 * minute));
 }
 
 class BackupCopies : public ::testing::Test {
@@ -130,7 +130,7 @@ class BackupCopies : public ::testing::Test {
     Testing::makeDataFolder();
     G_Log_File = Testing::homeDir() + "/logs/sprint.adi";
     G_Log_DB_File = DataFilePath(G_Log_DB_File_Name);
-    Testing::clock().now = QDateTime(QDate(2024, 3, 14), QTime(21, 5, 9), Qt::UTC);
+    Testing::clock().now = Platform::utcDateTime(QDate(2024, 3, 14), QTime(21, 5, 9));
   }
   void TearDown() override {
     Backup::SetWorkerStartHook({});
@@ -149,11 +149,11 @@ class BackupCopies : public ::testing::Test {
 TEST(BackupNames, CopyNameCarriesTheLogNameAndTheMoment) {
   struct Case { const char* log; QDateTime at; const char* name; };
   const Case cases[] = {
-      {"sprint.adi", QDateTime(QDate(2024, 3, 14), QTime(21, 5, 9), Qt::UTC),
+      {"sprint.adi", Platform::utcDateTime(QDate(2024, 3, 14), QTime(21, 5, 9)),
        "sprint.adi on 2024-03-14 at 21.05.09Z.rsd"},
-      {"Recovered-Log.adi", QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0), Qt::UTC),
+      {"Recovered-Log.adi", Platform::utcDateTime(QDate(2026, 1, 2), QTime(0, 0, 0)),
        "Recovered-Log.adi on 2026-01-02 at 00.00.00Z.rsd"},
-      {"my log", QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59), Qt::UTC),
+      {"my log", Platform::utcDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)),
        "my log on 2025-12-31 at 23.59.59Z.rsd"},
   };
   for (const Case& c : cases) EXPECT_EQ(Backup::CopyName(c.log, c.at), c.name);
@@ -407,7 +407,7 @@ TEST_F(BackupCopies, TrimmingTouchesNothingButTheProgramsOwnCopies) {
 }
 
 TEST(BackupTrimOrder, ChoosesTheOldestItemsInAgeOrder) {
-  const QDateTime t0(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+  const QDateTime t0 = Platform::utcDateTime(QDate(2024, 1, 1), QTime(0, 0));
   auto item = [&](int minutes) {
     return Backup::FolderItem{QString::number(minutes), t0.addSecs(60 * minutes), 0};
   };

@@ -135,7 +135,7 @@ class Recovery : public ::testing::Test {
  protected:
   void SetUp() override {
     Testing::makeDataFolder();
-    Testing::clock().now = QDateTime(QDate(2024, 3, 14), QTime(21, 5, 9), Qt::UTC);
+    Testing::clock().now = Platform::utcDateTime(QDate(2024, 3, 14), QTime(21, 5, 9));
   }
   void TearDown() override {
     WaitForBackup();

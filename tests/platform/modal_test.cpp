@@ -236,7 +236,7 @@ TEST(ModalWindows, AModalWindowStandsAsADialogOverTheWindowItBlocks) {
       Testing::ModalAnswerer answerer(
           [](QWidget* box) { QTimer::singleShot(0, box, [box] { box->close(); }); });
       Platform::QtDesktop().message(QStringLiteral("Log saved."), Platform::Icon::None, {});
-      QApplication::setActiveWindow(nullptr);
+      Testing::activateAtOnce(nullptr);
       ASSERT_EQ(QApplication::activeWindow(), nullptr);
     }
     std::unique_ptr<QWidget> w =

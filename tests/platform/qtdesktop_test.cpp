@@ -197,7 +197,7 @@ TEST(QtDesktop, ABoxStandsOverTheNearestWindowThatIsShownAndNotClosing) {
     if (c.state == State::HiddenYetActive) {
       // A window that has closed and waits to be deleted, which the desktop still names active.
       window->hide();
-      QApplication::setActiveWindow(window);
+      Testing::activateAtOnce(window);
       ASSERT_EQ(QApplication::activeWindow(), window);
     }
     if (c.state == State::Closing || c.state == State::BothClosing) Platform::markClosing(window);

@@ -89,7 +89,7 @@ TEST(TextForms, ShortDatesShowFourDigitYearsAndReadTwoDigitYearsAs20xx) {
 }
 
 TEST(Clock, CorrectionShiftsUtcByUpToADay) {
-  Testing::clock().now = QDateTime(QDate(2026, 12, 16), QTime(23, 30, 0), Qt::UTC);
+  Testing::clock().now = Platform::utcDateTime(QDate(2026, 12, 16), QTime(23, 30, 0));
   const QDateTime now = Testing::clock().now;
   EXPECT_EQ(Platform::correctedUtc(0), now);
   EXPECT_EQ(Platform::correctedUtc(1.0).time(), QTime(0, 30, 0));

@@ -22,7 +22,7 @@ namespace Testing {
 inline QByteArray filler(int n) { return QByteArray(n, '\xA5'); }
 
 // Protocol p's reply for `hertz` (the Icoms at address 5E), with filler in the bytes no rule
-// reads. For 14.060000 MHz the fields are those of the worked examples.
+// reads. For 14.060000 MHz each is the radio's reply that replyFor14060 in replies_test spells out.
 inline QByteArray replyFor(qint64 p, qint64 hertz) {
   const auto digits = [](qint64 value, int n) {
     return QByteArray::number(value).rightJustified(n, '0');

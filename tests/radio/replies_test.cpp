@@ -24,7 +24,8 @@ bool isText(qint64 p) { return p == 1 || p == 3 || p == 11 || p == 16; }
 bool isFramed(qint64 p) { return p == 2 || p == 13; }
 bool isBcd(qint64 p) { return p == 2 || p == 4 || p == 13 || p == 14 || p == 15; }
 
-// Each protocol's reply for 14.060000 MHz, as the worked examples give them.
+// Each protocol's reply for 14.060000 MHz, byte for byte as the radio sends it (the filler stands
+// in the bytes no rule reads; protocol 13 is an IC-735 answering from its own address, 04).
 QByteArray replyFor14060(qint64 p) {
   switch (p) {
     case 1: return "FA00014060000;";
@@ -121,10 +122,10 @@ TEST_F(RadioTest, AReplyWithAByteTooFewOrTooManyOrABadDigitIsNotTaken) {
   }
 }
 
-TEST_F(RadioTest, TheRepliesOfEveryFrequencyAreBuiltAsTheWorkedExamplesGiveThem) {
+TEST_F(RadioTest, TheRepliesBuiltForAFrequencyAreThoseTheRadiosSend) {
   for (qint64 p = 1; p <= 16; ++p) {
     QByteArray expected = replyFor14060(p);
-    if (p == 13) expected[3] = '\x5E';  // the worked example's IC-735 answers from address 04
+    if (p == 13) expected[3] = '\x5E';  // replyFor answers from 5E, the IC-735 above from 04
     EXPECT_EQ(replyFor(p, 14060000).toHex().toStdString(), expected.toHex().toStdString()) << p;
   }
 }

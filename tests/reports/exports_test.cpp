@@ -29,7 +29,8 @@ TEST(ScorePostLine, FieldsStartAtTheirColumnsAndOverflowRunsOn) {
   };
   const QString spc1 = "1" + QString(9, ' ');
   const QList<Case> cases = {
-      // The worked example: every field at its column, 63 characters.
+      // Every field at its column: own call, band, time, call, SPC, member number, the SPC's
+      // number and the points, 63 characters.
       {"example", "Q0AA", {"013045", "40M", "Q0BB", "NY", "United States", "1234"},
        "Q0AA" + QString(9, ' ') + "40    0130  Q0BB" + QString(9, ' ') + "NY    1234    " + spc1 + "2"},
       // A call of 13 characters leaves no blank before the band.

@@ -27,7 +27,7 @@ TEST(FieldRules, LeavingTheDateFieldFillsRewritesOrKeepsTheText) {
 }
 
 TEST(FieldRules, TheDateFollowsTheClockCorrectionAcrossMidnight) {
-  Testing::clock().now = QDateTime(QDate(2026, 12, 16), QTime(0, 0, 30), Qt::UTC);
+  Testing::clock().now = Platform::utcDateTime(QDate(2026, 12, 16), QTime(0, 0, 30));
   Globals::G_GMT_Correction = -5.0;
   EXPECT_EQ(leaveDate(""), "12/15/2026");
   EXPECT_EQ(nowShownTime(), "19:00:30Z");
@@ -37,7 +37,7 @@ TEST(FieldRules, TheDateFollowsTheClockCorrectionAcrossMidnight) {
 }
 
 TEST(FieldRules, LeavingATimeFieldReshapesTheTypedTime) {
-  Testing::clock().now = QDateTime(QDate(2026, 12, 16), QTime(7, 5, 9), Qt::UTC);
+  Testing::clock().now = Platform::utcDateTime(QDate(2026, 12, 16), QTime(7, 5, 9));
   struct Case { const char* typed; const char* start; const char* end; };
   const Case cases[] = {
       {"", "07:05:09Z", ""},                  // only the start time is filled from the clock

@@ -59,7 +59,7 @@ TEST(Valid_Date, TodayAndTomorrowByTheCorrectedClockPassLaterFails) {
 }
 
 TEST(Valid_Date, TheClockCorrectionMovesTheLimit) {
-  Testing::clock().now = QDateTime(QDate(2026, 12, 16), QTime(23, 30), Qt::UTC);
+  Testing::clock().now = Platform::utcDateTime(QDate(2026, 12, 16), QTime(23, 30));
   EXPECT_FALSE(Valid_Date("12/18/2026"));
   G_GMT_Correction = 1.0;  // corrected now: 17 December 00:30
   EXPECT_TRUE(Valid_Date("12/18/2026"));

@@ -75,7 +75,7 @@ class FakeDesktop : public Platform::Desktop {
 // A clock that stands still until moved.
 class FakeClock : public Platform::Clock {
  public:
-  QDateTime now = QDateTime(QDate(2026, 12, 16), QTime(12, 0, 0), Qt::UTC);
+  QDateTime now = Platform::utcDateTime(QDate(2026, 12, 16), QTime(12, 0, 0));
   QDateTime currentUtc() const override { return now; }
 };
 

@@ -2,6 +2,7 @@
 // Helpers for tests that drive real windows: a file's bytes, running what is queued, and a window
 // shown and active so that keys and focus behave as on the desktop.
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -38,6 +39,17 @@ inline bool activate(QWidget* window) {
   window->raise();
   window->activateWindow();
   return QTest::qWaitForWindowActive(window);
+}
+
+// Makes `window` (none, when null) the active window at once, as the window system's word that it
+// was activated would, before anything queued runs. QWidget::activateWindow() only asks the window
+// system, whose answer comes at a later turn of the event loop, after the queued work: the direct
+// call, which Qt deprecates for programs, is kept here for tests that play the window system.
+inline void activateAtOnce(QWidget* window) {
+  QT_WARNING_PUSH
+  QT_WARNING_DISABLE_DEPRECATED
+  QApplication::setActiveWindow(window);
+  QT_WARNING_POP
 }
 
 // A close request from outside the program, as the window manager sends it (the title bar's close

@@ -30,7 +30,7 @@ class QsoTimerTest : public ToolsTest {
   void SetUp() override {
     ToolsTest::SetUp();
     // The clock stands at 12:02:05Z on 16 December 2026.
-    Testing::clock().now = QDateTime(QDate(2026, 12, 16), QTime(12, 2, 5), Qt::UTC);
+    Testing::clock().now = Platform::utcDateTime(QDate(2026, 12, 16), QTime(12, 2, 5));
     Globals::RegisterEntryForm(&form);
   }
   void TearDown() override {
