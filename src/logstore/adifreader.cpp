@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -1214,7 +1215,7 @@ QString notRegularText(const QString& file, mode_t mode) {
 // pipe would wait for a writer, and a device (a radio's serial port) would be set going by its
 // opening. Opened without waiting and judged again once open, should something else have taken
 // the file's place meanwhile.
-bool readLogFile(const QString& file, QByteArray* data, QString* why) {
+bool readLogFile(const QString& file, std::optional<Platform::WholeFile>* data, QString* why) {
   const QByteArray path = QFile::encodeName(file);
   struct stat st {};
   if (::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -1239,7 +1240,7 @@ bool readLogFile(const QString& file, QByteArray* data, QString* why) {
     ::close(fd);
     return false;
   }
-  *data = Platform::readWholeFile(f);
+  data->emplace(f);
   if (f.error() == QFileDevice::NoError) return true;
   *why = QDir::toNativeSeparators(file) + QStringLiteral(": ") + f.errorString();
   return false;
@@ -1259,10 +1260,11 @@ bool LoadLogFile(const QString& file, bool merge) {
 
   // Read whole into memory: a mapped file that another program cuts short while it is read would
   // end the program instead of giving a message.
-  QByteArray data;
+  std::optional<Platform::WholeFile> whole;
   QString why;
-  if (file.isEmpty() || !readLogFile(file, &data, &why))
+  if (file.isEmpty() || !readLogFile(file, &whole, &why))
     return failLoad(merge, why.isEmpty() ? kOpenFailed : kOpenFailed + QStringLiteral("\n\n") + why);
+  const QByteArray& data = whole->bytes();
 
   const qsizetype start = endOfHeader(data);
   if (start < 0) return failLoad(merge, noHeaderMessage(data));
