@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -112,10 +113,10 @@ int timedSync(int fd) {
   return result;
 }
 
-// A file read whole, as the load reads it.
-QByteArray readWhole(const QString& path) {
+// A file read whole, as the load reads it; none when it cannot be opened.
+std::unique_ptr<Platform::WholeFile> readWhole(const QString& path) {
   QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? Platform::readWholeFile(f) : QByteArray();
+  return f.open(QIODevice::ReadOnly) ? std::make_unique<Platform::WholeFile>(f) : nullptr;
 }
 
 }  // namespace
@@ -228,8 +229,9 @@ int main(int argc, char** argv) {
   };
   auto timeFileParts = [&](const QString& path) {
     FileParts parts;
-    const QByteArray bytes = readWhole(path);
-    if (bytes.isEmpty()) return parts;
+    const std::unique_ptr<Platform::WholeFile> whole = readWhole(path);
+    if (!whole || whole->bytes().isEmpty()) return parts;
+    const QByteArray& bytes = whole->bytes();
     parts.read = timed([&] { readWhole(path); });
     parts.readInPieces = timed([&] {
       QFile f(path);

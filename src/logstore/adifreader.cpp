@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -76,6 +77,9 @@ bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// A character of a field's name as ADIF writes them: "APP_LoTW_OWNCALL", "USERDEF1".
+bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
@@ -235,7 +239,7 @@ class Reader {
   Reader(const QByteArray& data, qsizetype start, bool merge, sqlite3* db,
          bool firstFindingOnly = false)
       : data_(data.constData()), pos_(start), end_(data.size()), merge_(merge), db_(db),
-        firstFindingOnly_(firstFindingOnly) {}
+        firstFindingOnly_(firstFindingOnly), spareWalk_(end_ - start) {}
 
   // Prepares the statements (and, for a merge, the duplicate test); false with the stop
   // message set when the database refuses.
@@ -260,18 +264,24 @@ class Reader {
     bool present = false;
   };
 
-  // "<NAME>" is a marker, "<NAME:>" (no digits) a tag without a length.
-  enum class Parse { NotATag, Marker, NoLength, Field };
+  // "<NAME>" is a marker, "<NAME:>" (no digits) a tag without a length; Unknown is a look cut
+  // short before it could tell.
+  enum class Parse { NotATag, Marker, NoLength, Field, Unknown };
   struct Match {
     qsizetype nameBegin = 0, nameEnd = 0, after = 0;
     qint64 length = 0;
   };
 
-  Parse parseTag(qsizetype at, Match& m) const;
+  Parse parseTag(qsizetype at, Match& m, qsizetype limit) const;
+  Parse parseTag(qsizetype at, Match& m) const { return parseTag(at, m, end_); }
   qsizetype endOfBlanks(qsizetype at);
+  bool isBoundaryTag(qsizetype at, Parse parse, const Match& m);
   bool atFieldBoundary(qsizetype at);
+  bool endsAtBoundary(qsizetype at);
+  bool beginsFieldOrEnd(qsizetype at);
+  qsizetype firstFieldOrEnd(qsizetype from, qsizetype to);
   qsizetype endOfRecordFrom(qsizetype from);
-  qsizetype valueEnd(qsizetype start, qint64 length);
+  qsizetype valueEnd(qsizetype start, qint64 length, bool* endedEarly);
   void noteRecordsInside(qsizetype start, qsizetype end);
   void noteField(int tag, qsizetype begin, qsizetype end);
   void noteMore() {
@@ -312,6 +322,10 @@ class Reader {
   bool fieldTwice_ = false;
   const char* textPastValue_ = nullptr;
   qsizetype textPastValueSize_ = 0;
+  // The name of the first field of the record whose declared length ran past the next field or
+  // "<EOR>", its value ended before them.
+  const char* endedEarlyField_ = nullptr;
+  qsizetype endedEarlyFieldSize_ = 0;
   // Where the last value read ends: text that begins right there runs on from it.
   qsizetype lastValueEnd_ = -1;
   // The records met so far, those left out included: the place of the record being read.
@@ -330,6 +344,8 @@ class Reader {
   bool metField_ = false;
   QString stopMessage_;
   AdifFindings findings_;
+  // What the counting of characters may still walk past a field it will read from (see valueEnd).
+  qsizetype spareWalk_;
   // The last "<EOR>" found: the first one at or after every position in [searchedFrom_, eor_].
   qsizetype searchedFrom_ = -1, eor_ = -1;
   // Runs of blanks already walked, by their end: [begin, end) holds blanks only, and `end` is
@@ -337,6 +353,10 @@ class Reader {
   std::map<qsizetype, qsizetype> blankRuns_;
   // Whether the "<" at a position begins a field, an "<EOR>" or an "<EOH>", once decided.
   QHash<qsizetype, bool> boundaryTags_;
+  // The tag right after the last value end looked at, as parsed there.
+  qsizetype nextTagAt_ = -1;
+  Parse nextTag_ = Parse::NotATag;
+  Match nextMatch_;
   qint64 walked_ = 0;
 };
 
@@ -376,13 +396,15 @@ bool Reader::prepare() {
 
 // A tag at `at` (which holds "<"): "<NAME:digits[anything]>" is a field, "<NAME>" a marker, and
 // "<NAME:[anything but digits]>" a tag without a length. `m.after` is where the tag ends, or,
-// for no tag, where the look ended: the next "<" or the end of the text.
-Reader::Parse Reader::parseTag(qsizetype at, Match& m) const {
+// for no tag, where the look ended: the next "<" or the end of the text. The look goes no
+// further than `limit`: a tag not decided before it is Unknown (unless `limit` is the end).
+Reader::Parse Reader::parseTag(qsizetype at, Match& m, qsizetype limit) const {
+  const Parse cut = limit < end_ ? Parse::Unknown : Parse::NotATag;
   qsizetype j = at + 1;
-  while (j < end_ && data_[j] != ':' && data_[j] != '>' && data_[j] != '<') ++j;
-  if (j >= end_ || data_[j] == '<') {
+  while (j < limit && data_[j] != ':' && data_[j] != '>' && data_[j] != '<') ++j;
+  if (j >= limit || data_[j] == '<') {
     m.after = j;
-    return Parse::NotATag;
+    return j >= limit ? cut : Parse::NotATag;
   }
   m.nameBegin = at + 1;
   m.nameEnd = j;
@@ -394,15 +416,15 @@ Reader::Parse Reader::parseTag(qsizetype at, Match& m) const {
   qint64 length = 0;
   int digits = 0;
   constexpr qint64 cap = qint64(1) << 40;
-  while (k < end_ && isDigit(data_[k])) {
+  while (k < limit && isDigit(data_[k])) {
     if (length < cap) length = length * 10 + (data_[k] - '0');
     ++k;
     ++digits;
   }
-  while (k < end_ && data_[k] != '>' && data_[k] != '<') ++k;
-  if (k >= end_ || data_[k] == '<') {
+  while (k < limit && data_[k] != '>' && data_[k] != '<') ++k;
+  if (k >= limit || data_[k] == '<') {
     m.after = k;
-    return Parse::NotATag;
+    return k >= limit ? cut : Parse::NotATag;
   }
   m.after = k + 1;
   if (digits == 0) return Parse::NoLength;
@@ -431,9 +453,38 @@ qsizetype Reader::endOfBlanks(qsizetype at) {
   return runEnd;
 }
 
+// Whether the tag at `at`, parsed as `parse` and `m`, is one a value may end before: a field, an
+// end-of-record marker or a header's end.
+bool Reader::isBoundaryTag(qsizetype at, Parse parse, const Match& m) {
+  walked_ += m.after - at;
+  if (parse == Parse::Field) return true;
+  if (parse != Parse::Marker) return false;
+  const char* p = data_ + m.nameBegin;
+  const qsizetype n = m.nameEnd - m.nameBegin;
+  return equalsIgnoringCase(p, n, "EOR") || equalsIgnoringCase(p, n, "EOH");
+}
+
 // Whether a value may end at `at`: only blanks or line ends follow before the next tag, an
 // end-of-record marker or the end of the text.
 bool Reader::atFieldBoundary(qsizetype at) {
+  // Nearly every value ends right before its next tag, or a line end before it: that is decided
+  // on the spot. A long run of blanks or a long tag is decided by the walks remembered below.
+  constexpr qsizetype kNear = 64;
+  const qsizetype near = std::min(end_, at + kNear);
+  qsizetype p = at;
+  while (p < near && isSpace(data_[p])) ++p;
+  walked_ += p - at;
+  if (p >= end_) return true;
+  if (p < near) {
+    if (data_[p] != '<') return false;
+    // The reading parses this tag next when the value ends here: it is kept for it.
+    nextTag_ = parseTag(p, nextMatch_, std::min(end_, p + kNear));
+    if (nextTag_ != Parse::Unknown) {
+      nextTagAt_ = p;
+      return isBoundaryTag(p, nextTag_, nextMatch_);
+    }
+  }
+
   at = endOfBlanks(at);
   if (at >= end_) return true;
   if (data_[at] != '<') return false;
@@ -442,24 +493,58 @@ bool Reader::atFieldBoundary(qsizetype at) {
   const auto known = boundaryTags_.constFind(at);
   if (known != boundaryTags_.constEnd()) return known.value();
   Match m;
-  bool boundary = false;
-  switch (parseTag(at, m)) {
-    case Parse::Field:
-      boundary = true;
-      break;
-    case Parse::Marker: {
-      const char* p = data_ + m.nameBegin;
-      const qsizetype n = m.nameEnd - m.nameBegin;
-      boundary = equalsIgnoringCase(p, n, "EOR") || equalsIgnoringCase(p, n, "EOH");
-      break;
-    }
-    case Parse::NoLength:
-    case Parse::NotATag:
-      break;
-  }
-  walked_ += m.after - at;
+  const Parse parse = parseTag(at, m);
+  const bool boundary = isBoundaryTag(at, parse, m);
   boundaryTags_.insert(at, boundary);
   return boundary;
+}
+
+// Whether a value whose declared length ends at `at` ends at a field boundary: not inside a
+// character, and only blanks before the next tag, "<EOR>" or the end of the text.
+bool Reader::endsAtBoundary(qsizetype at) {
+  return (at >= end_ || !isContinuation(data_[at])) && atFieldBoundary(at);
+}
+
+// Whether the "<" at `at` begins a well-formed field, "<NAME:length>" or "<NAME:length:TYPE>"
+// with a name of letters, digits and "_", or an "<EOR>" (any letter case). The look ends at the
+// first byte that cannot belong to such a tag.
+bool Reader::beginsFieldOrEnd(qsizetype at) {
+  qsizetype i = at + 1;
+  const auto decided = [&](bool answer) {
+    walked_ += std::min(i + 1, end_) - at;
+    return answer;
+  };
+  while (i < end_ && isNameChar(data_[i])) ++i;
+  const qsizetype nameSize = i - (at + 1);
+  if (nameSize == 0 || i >= end_) return decided(false);
+  if (data_[i] == '>') return decided(equalsIgnoringCase(data_ + at + 1, nameSize, "EOR"));
+  if (data_[i] != ':') return decided(false);
+  const qsizetype digits = ++i;
+  while (i < end_ && isDigit(data_[i])) ++i;
+  if (i == digits || i >= end_) return decided(false);
+  if (data_[i] == ':') {
+    const qsizetype type = ++i;
+    while (i < end_ && isLetter(data_[i])) ++i;
+    if (i == type || i >= end_) return decided(false);
+  }
+  return decided(data_[i] == '>');
+}
+
+// The first "<" in [from, to) that begins a well-formed field or an "<EOR>", or `to`.
+qsizetype Reader::firstFieldOrEnd(qsizetype from, qsizetype to) {
+  const qsizetype begin = from;
+  while (from < to) {
+    const void* lt = std::memchr(data_ + from, '<', std::size_t(to - from));
+    if (!lt) break;
+    const qsizetype at = static_cast<const char*>(lt) - data_;
+    if (beginsFieldOrEnd(at)) {
+      walked_ += at - begin;
+      return at;
+    }
+    from = at + 1;
+  }
+  walked_ += to - begin;
+  return to;
 }
 
 // The position of the first "<EOR>" (any letter case) that begins at or after `from`, or the end
@@ -486,34 +571,55 @@ qsizetype Reader::endOfRecordFrom(qsizetype from) {
 // Where a value of declared `length` that begins at `start` ends, never beyond the text.
 //
 // A length that ends exactly where the next field, an "<EOR>" or the end of the text begins is
-// taken as it is, even when the value holds an "<EOR>" of its own (a comment may say anything).
-// Any other length that runs past the end of its record takes what the record holds, so that a
-// damaged length loses no record that follows; the record's end is found first and nothing past
-// it is walked, however large the length.
+// taken as it is, even when the value holds markup or an "<EOR>" of its own (a comment may say
+// anything). Any other length takes no field: the value ends before the first "<" inside it that
+// begins a well-formed field or "<EOR>", with *endedEarly set, and the reading goes on from
+// there. A length with no such "<" inside it (one a little short, say) is taken as it is. The
+// record's end is found first and nothing past it is walked, however large the length.
 //
 // A value that is not UTF-8 is Latin-1, one byte one character. A UTF-8 value's length may count
 // bytes (as other loggers and this program write it) or characters (as older files of this
-// program do): inside its record the byte count is taken when it ends right before the next
-// field or the end of the record, else the character count.
-qsizetype Reader::valueEnd(qsizetype start, qint64 length) {
+// program do): the byte count is taken when it ends at a field boundary, else the character
+// count.
+qsizetype Reader::valueEnd(qsizetype start, qint64 length, bool* endedEarly) {
+  *endedEarly = false;
   const qsizetype recordEnd = endOfRecordFrom(start);
-  if (length > end_ - start) return recordEnd;
-  const qsizetype byteEnd = start + qsizetype(length);
-  auto byteEndOnBoundary = [&] {
-    return (byteEnd >= end_ || !isContinuation(data_[byteEnd])) && atFieldBoundary(byteEnd);
-  };
-  if (byteEnd > recordEnd) return byteEndOnBoundary() ? byteEnd : recordEnd;
-
-  // A character takes at most four bytes.
-  const qsizetype walkEnd = std::min(recordEnd, start + 4 * qsizetype(length));
-  qsizetype charEnd = start;
-  for (qint64 left = length; left > 0 && charEnd < walkEnd; --left) {
-    ++charEnd;
-    while (charEnd < walkEnd && isContinuation(data_[charEnd])) ++charEnd;
+  // Where the declared length ends inside the record, or the record's end for one that runs
+  // past it.
+  qsizetype declaredEnd = recordEnd;
+  // No field begins in [start, searched).
+  qsizetype searched = start;
+  if (length <= end_ - start) {
+    const qsizetype byteEnd = start + qsizetype(length);
+    if (endsAtBoundary(byteEnd)) return byteEnd;
+    if (byteEnd <= recordEnd) {
+      declaredEnd = byteEnd;
+      const qsizetype field = firstFieldOrEnd(start, byteEnd);
+      searched = field;
+      // A character takes at most four bytes. The reading goes on before a field found inside
+      // the value, so what is walked past it may be walked again for the values after it: that
+      // is done only while such walks add up to no more than the text.
+      const qsizetype walkEnd = std::min(recordEnd, start + 4 * qsizetype(length));
+      const bool count = field == byteEnd || walkEnd - field <= spareWalk_;
+      if (field < byteEnd && count) spareWalk_ -= walkEnd - field;
+      qsizetype charEnd = start;
+      qint64 left = length;
+      for (; count && left > 0 && charEnd < walkEnd; --left) {
+        ++charEnd;
+        while (charEnd < walkEnd && isContinuation(data_[charEnd])) ++charEnd;
+      }
+      walked_ += charEnd - start;
+      if (charEnd != byteEnd) walked_ += charEnd - start;  // checked as UTF-8 below
+      if (count && charEnd != byteEnd && isUtf8(data_ + start, charEnd - start)) {
+        if (left == 0 && endsAtBoundary(charEnd)) return charEnd;
+        // Counted in characters, the length ends at charEnd, or past the record.
+        declaredEnd = left == 0 ? charEnd : recordEnd;
+      }
+    }
   }
-  walked_ += charEnd - start;
-  if (charEnd == byteEnd || !isUtf8(data_ + start, charEnd - start)) return byteEnd;
-  return byteEndOnBoundary() ? byteEnd : charEnd;
+  const qsizetype end = searched < declaredEnd ? firstFieldOrEnd(searched, declaredEnd) : searched;
+  *endedEarly = end < declaredEnd || (end == recordEnd && recordEnd < end_);
+  return end;
 }
 
 // A value in [start, end) that a declared length took past its record's "<EOR>": the text
@@ -587,7 +693,13 @@ void Reader::run() {
     if (!lt) break;
     const qsizetype at = static_cast<const char*>(lt) - data_;
     Match m;
-    const Parse parse = parseTag(at, m);
+    Parse parse;
+    if (at == nextTagAt_) {
+      m = nextMatch_;
+      parse = nextTag_;
+    } else {
+      parse = parseTag(at, m);
+    }
     if (parse == Parse::NotATag) {
       pos_ = at + 1;
       continue;
@@ -595,6 +707,7 @@ void Reader::run() {
     passOver(passedFrom, at);
     switch (parse) {
       case Parse::NotATag:
+      case Parse::Unknown:
         break;
       case Parse::Marker: {
         pos_ = m.after;
@@ -611,7 +724,15 @@ void Reader::run() {
         readFieldWithoutLength(m);
         break;
       case Parse::Field: {
-        const qsizetype vEnd = valueEnd(m.after, m.length);
+        bool endedEarly = false;
+        const qsizetype vEnd = valueEnd(m.after, m.length, &endedEarly);
+        if (endedEarly) {
+          if (!endedEarlyField_) {
+            endedEarlyField_ = data_ + m.nameBegin;
+            endedEarlyFieldSize_ = m.nameEnd - m.nameBegin;
+          }
+          noteMore();
+        }
         // A length taken as it is past the record's "<EOR>" takes the records it runs over.
         if (vEnd > endOfRecordFrom(m.after)) noteRecordsInside(m.after, vEnd);
         qsizetype b = m.after, e = vEnd;
@@ -736,6 +857,8 @@ void Reader::clearRecord() {
   fieldTwice_ = false;
   textPastValue_ = nullptr;
   textPastValueSize_ = 0;
+  endedEarlyField_ = nullptr;
+  endedEarlyFieldSize_ = 0;
   recordsInsideRecord_ = 0;
 }
 
@@ -801,6 +924,11 @@ void Reader::readRecord() {
         << recordName() + QStringLiteral(" (\"") + excerpt(textPastValue_, textPastValueSize_) +
                QStringLiteral("\")");
     noteMore();
+  }
+  if (endedEarlyField_) {
+    findings_.recordsWithValuesEndedEarly
+        << recordName() + QStringLiteral(" (") +
+               excerpt(endedEarlyField_, endedEarlyFieldSize_).toUpper() + QStringLiteral(")");
   }
   if (has(T_FREQ) && freqLosesDigits(value(T_FREQ))) {
     findings_.recordsWithRoundedFrequency << recordName();
@@ -1047,6 +1175,10 @@ QString leftOutMessage(const QString& file, const AdifFindings& f) {
                QStringLiteral(" a field twice, as a record without <EOR> that runs into the next "
                               "one does: only the last value of each field has been kept, in one "
                               "contact."));
+  aboutRecords(f.recordsWithValuesEndedEarly, "holds", "hold",
+               QStringLiteral(" a value whose declared length runs past the next field or "
+                              "<EOR>: the value has been ended before them, and the fields after "
+                              "it have been read."));
   aboutRecords(f.recordsWithTextPastValues, "holds", "hold",
                QStringLiteral(" text that runs on from a value past its field's declared length, "
                               "which could not be read and has been left out."));
@@ -1083,7 +1215,7 @@ QString notRegularText(const QString& file, mode_t mode) {
 // pipe would wait for a writer, and a device (a radio's serial port) would be set going by its
 // opening. Opened without waiting and judged again once open, should something else have taken
 // the file's place meanwhile.
-bool readLogFile(const QString& file, QByteArray* data, QString* why) {
+bool readLogFile(const QString& file, std::optional<Platform::WholeFile>* data, QString* why) {
   const QByteArray path = QFile::encodeName(file);
   struct stat st {};
   if (::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -1108,7 +1240,7 @@ bool readLogFile(const QString& file, QByteArray* data, QString* why) {
     ::close(fd);
     return false;
   }
-  *data = Platform::readWholeFile(f);
+  data->emplace(f);
   if (f.error() == QFileDevice::NoError) return true;
   *why = QDir::toNativeSeparators(file) + QStringLiteral(": ") + f.errorString();
   return false;
@@ -1128,10 +1260,11 @@ bool LoadLogFile(const QString& file, bool merge) {
 
   // Read whole into memory: a mapped file that another program cuts short while it is read would
   // end the program instead of giving a message.
-  QByteArray data;
+  std::optional<Platform::WholeFile> whole;
   QString why;
-  if (file.isEmpty() || !readLogFile(file, &data, &why))
+  if (file.isEmpty() || !readLogFile(file, &whole, &why))
     return failLoad(merge, why.isEmpty() ? kOpenFailed : kOpenFailed + QStringLiteral("\n\n") + why);
+  const QByteArray& data = whole->bytes();
 
   const qsizetype start = endOfHeader(data);
   if (start < 0) return failLoad(merge, noHeaderMessage(data));

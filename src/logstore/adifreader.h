@@ -18,8 +18,10 @@ namespace Globals {
 // on after each value, so records may share a line or spread over several and values may hold
 // "<", line ends or markup of any kind. A declared length that ends exactly where the next
 // field, an "<EOR>" or the end of the file begins is taken as it is, even across an "<EOR>"
-// inside the value; any other length that runs past its record's "<EOR>" takes what the record
-// holds. Each value is read as UTF-8 when its bytes are UTF-8 and as Latin-1 otherwise.
+// inside the value. Any other length takes no field: its value ends before the first "<" inside
+// it that begins a well-formed field ("<NAME:length>" or "<NAME:length:TYPE>") or an "<EOR>", and
+// the reading goes on from there (a length a little short, with no such "<" inside, is taken as
+// it is). Each value is read as UTF-8 when its bytes are UTF-8 and as Latin-1 otherwise.
 // A UTF-8 value's length may count bytes (as this program and other loggers write them) or
 // characters (as older files of this program do). Numbers use "." in every locale.
 //
@@ -37,7 +39,8 @@ namespace Globals {
 // one message names what was left out or changed: how many records were left out and the call
 // of each where one can be read, how many fields, each record that stands inside a value, and
 // each record read without the text that ran on from a value or with a field given twice (by
-// its calls), or whose frequency was rounded. A record is named by its call, else by its place
+// its calls), with a value ended before a field or "<EOR>" its declared length ran past, or
+// whose frequency was rounded. A record is named by its call, else by its place
 // in the file ("record 7").
 //
 // Each stored record gets the key G_Log_DB_DB_Key (then raised by 1); Log_SPC, Log_Mbr_QSO and a
@@ -81,6 +84,9 @@ struct AdifFindings {
   // Records read without the text that ran on from one of their values past its declared length
   // with no blank between, each with the first such text: 'W2TS ("X")'.
   QStringList recordsWithTextPastValues;
+  // Records read in which a declared length runs past the next field or "<EOR>", each with the
+  // first such field: 'W1AW (COMMENT)'. The value ends before them; what follows is read.
+  QStringList recordsWithValuesEndedEarly;
   // Records read whose frequency had more than six decimals, rounded to the hertz.
   QStringList recordsWithRoundedFrequency;
 
@@ -88,6 +94,7 @@ struct AdifFindings {
   bool saysSomething() const {
     return leftOutRecords > 0 || unreadableFields > 0 || !recordsInsideValues.isEmpty() ||
            !recordsWithFieldsTwice.isEmpty() || !recordsWithTextPastValues.isEmpty() ||
+           !recordsWithValuesEndedEarly.isEmpty() ||
            !recordsWithRoundedFrequency.isEmpty();
   }
 };

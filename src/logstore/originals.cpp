@@ -95,7 +95,8 @@ bool keepCopy(const QString& file, const std::function<bool(const QByteArray&)>&
     return false;
   }
   // Read once: the same bytes are judged, compared and copied.
-  const QByteArray bytes = Platform::readWholeFile(source);
+  const Platform::WholeFile whole(source);
+  const QByteArray& bytes = whole.bytes();
   if (source.error() != QFileDevice::NoError) {
     *error = source.errorString();
     return false;

@@ -18,20 +18,51 @@ void adviseHugePages(char* data, qsizetype size) {
 
 }  // namespace
 
-QByteArray readWholeFile(QFile& file) {
+WholeFile::WholeFile(QFile& file) {
   const qint64 size = file.size() - file.pos();
-  if (file.isSequential() || size < qint64(kHugePage)) return file.readAll();
-  QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-  adviseHugePages(bytes.data(), bytes.size());
+  if (file.isSequential() || size < qint64(kHugePage)) {
+    bytes_ = file.readAll();
+    return;
+  }
+  // Memory of its own rather than the heap's: a large block the heap hands out once tends to
+  // stay with the process after it is freed.
+  const std::size_t mappedSize = std::size_t(size) + 1;  // the zero byte after the text
+  void* mapped = ::mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                        -1, 0);
+  if (mapped == MAP_FAILED) {
+    bytes_ = file.readAll();
+    return;
+  }
+  mapped_ = mapped;
+  mappedSize_ = mappedSize;
+  char* data = static_cast<char*>(mapped);
+  adviseHugePages(data, qsizetype(size));
   qint64 got = 0;
   while (got < size) {
-    const qint64 n = file.read(bytes.data() + got, size - got);
+    const qint64 n = file.read(data + got, size - got);
     if (n <= 0) break;
     got += n;
   }
-  bytes.resize(qsizetype(got));
-  if (file.error() == QFileDevice::NoError && got == size) bytes += file.readAll();  // grown since
-  return bytes;
+  if (file.error() == QFileDevice::NoError && got == size) {
+    const QByteArray grown = file.readAll();
+    if (!grown.isEmpty()) {
+      bytes_ = QByteArray(data, qsizetype(got)) + grown;
+      unmap();
+      return;
+    }
+  }
+  bytes_ = QByteArray::fromRawData(data, qsizetype(got));
+}
+
+WholeFile::~WholeFile() {
+  bytes_ = QByteArray();
+  unmap();
+}
+
+void WholeFile::unmap() {
+  if (mapped_) ::munmap(mapped_, mappedSize_);
+  mapped_ = nullptr;
+  mappedSize_ = 0;
 }
 
 }  // namespace Platform

@@ -460,6 +460,108 @@ TEST_F(AdifReader, ALengthThatRunsOverWholeRecordsNamesEachOfThem) {
   }
 }
 
+// A declared length that does not end at a field boundary (a comment edited by hand, a damaged
+// length, a value one byte shorter since its CR LF became LF) takes no field: its value ends
+// before the first field or "<EOR>" inside it and the fields after it are read. The record is
+// named at opening and the file counts as holding more, so the first save keeps it byte for
+// byte. A length that ends at a boundary is taken as it is, markup in its value and all.
+TEST_F(AdifReader, ALengthThatRunsPastTheNextFieldTakesNoFieldAndIsNamed) {
+  // LoTW's fields of its own come after the frequency: a length that took them would leave the
+  // file seeming to hold nothing more.
+  const QByteArray lotw =
+      "<CALL:4>W1AW\n<BAND:3>40M\n<FREQ:2147483648>7.04100\n<MODE:2>CW\n"
+      "<APP_LoTW_MODEGROUP:2>CW\n<QSO_DATE:8>20240101\n<TIME_ON:6>120000\n<QSL_RCVD:1>Y\n"
+      "<QSLRDATE:8>20240228\n<eor>\n\n"
+      "<CALL:4>K2BB\n<BAND:3>20M\n<FREQ:8>14.06000\n<MODE:2>CW\n<QSO_DATE:8>20240102\n"
+      "<TIME_ON:6>130000\n<QSL_RCVD:1>Y\n<eor>\n\n";
+  // Two-line comments written with CR LF and their true lengths, then saved with LF: each
+  // length is one byte too long and ends inside the date's tag that follows.
+  QByteArray crlf;
+  for (const char* call : {"W1AW", "K2BB", "N3CC"})
+    crlf += QByteArray("<CALL:4>") + call + "<COMMENT:18>Nice QSO\r\nsee you<QSO_DATE:8>20250627"
+            "<TIME_ON:4>1200<EOR>\r\n";
+  const QByteArray markup = "see <QSO_DATE:8>20240101 in log";
+  const QByteArray accents = "Grüße <QSO_DATE:8>20240101";  // 26 characters in 28 bytes
+  struct Case {
+    const char* name;
+    QByteArray records;
+    std::vector<Expect> rows;
+    QString named;  // the records named, as listed; empty: nothing is said
+  };
+  const QList<Case> cases = {
+      {"a comment edited by hand without its length",
+       "<CALL:4>W1AW <COMMENT:200>Nice QSO <QSO_DATE:8>20240101 <TIME_ON:4>1200 <BAND:3>40M "
+       "<MODE:2>CW <EOR>\n",
+       {{{"Log_CALL", "W1AW"}, {"Log_COMMENT", "Nice QSO"}, {"Log_QSO_DATE", "20240101"},
+         {"Log_TIME_ON", "120000"}, {"Log_BAND", "40M"}, {"Log_MODE", "CW"}}},
+       "W1AW (COMMENT)"},
+      {"a length far past the file in a LoTW record", lotw,
+       {{{"Log_CALL", "W1AW"}, {"Log_FREQ", "7.041000"}, {"Log_BAND", "40M"}, {"Log_MODE", "CW"},
+         {"Log_QSO_DATE", "20240101"}, {"Log_TIME_ON", "120000"}, {"Log_QSL_RCVD", "Y"}},
+        {{"Log_CALL", "K2BB"}, {"Log_FREQ", "14.060000"}, {"Log_QSO_DATE", "20240102"}}},
+       "W1AW (FREQ)"},
+      {"lengths one byte too long after CR LF became LF", QByteArray(crlf).replace("\r\n", "\n"),
+       std::vector<Expect>(3, {{"Log_COMMENT", "Nice QSO\nsee you"}, {"Log_QSO_DATE", "20250627"},
+                               {"Log_TIME_ON", "120000"}}),
+       "W1AW (COMMENT); K2BB (COMMENT); N3CC (COMMENT)"},
+      {"a UTF-8 value, the field after it counted in characters",
+       "<CALL:4>DL1Z<NAME:40>Jürgen <QTH:4>Köln<EOR>\n",
+       {{{"Log_NAME", "Jürgen"}, {"Log_QTH", "Köln"}}}, "DL1Z (NAME)"},
+      {"a length past its record's <EOR>, no field after it",
+       "<CALL:4>K1AB<COMMENT:6>hello<EOR>\n<TIME_ON:4>1300<NAME:40>Bob<EOR>\n<CALL:4>W2XY<EOR>\n",
+       {{{"Log_CALL", "K1AB"}, {"Log_COMMENT", "hello"}},
+        {{"Log_TIME_ON", "130000"}, {"Log_NAME", "Bob"}},
+        {{"Log_CALL", "W2XY"}}},
+       "K1AB (COMMENT); record 2 (NAME)"},
+      // Taken as declared: no name, nothing more in the file.
+      {"a length that ends at the next field, markup in its value",
+       "<CALL:4>W1AW<COMMENT:" + QByteArray::number(markup.size()) + ">" + markup +
+           "<QSO_DATE:8>20240102<EOR>\n",
+       {{{"Log_COMMENT", QString(markup)}, {"Log_QSO_DATE", "20240102"}}}, ""},
+      {"a length counted in characters that ends at the next field, markup in its value",
+       "<CALL:4>W1AW<COMMENT:26>" + accents + "<QSO_DATE:8>20240102<EOR>\n",
+       {{{"Log_COMMENT", QString::fromUtf8(accents)}, {"Log_QSO_DATE", "20240102"}}}, ""},
+      {"the same records before CR LF became LF", QByteArray(crlf).replace("<COMMENT:18>", "<COMMENT:17>"),
+       std::vector<Expect>(3, {{"Log_COMMENT", "Nice QSO\r\nsee you"}, {"Log_QSO_DATE", "20250627"}}),
+       ""},
+  };
+  const QString originals = Globals::DataFilePath("Backups/Originals");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(originals).removeRecursively();
+    Testing::desktop().clear();
+    ASSERT_TRUE(loadRecords(c.records));
+    expectColumns(storedRows(), c.rows);
+    const QString path = Globals::G_Log_File;
+    const QStringList said = Testing::desktop().messages();
+    if (c.named.isEmpty()) {
+      EXPECT_TRUE(said.isEmpty()) << said.join("\n").toStdString();
+    } else {
+      EXPECT_EQ(said.size(), 1);
+      const QString message = said.join("\n----\n");
+      EXPECT_TRUE(message.contains(" of " + path + " hold")) << message.toStdString();
+      EXPECT_TRUE(message.contains(" a value whose declared length runs past the next field or "
+                                   "<EOR>: the value has been ended before them, and the fields "
+                                   "after it have been read.\n\nContacts concerned: " +
+                                   c.named + ".\n\n"))
+          << message.toStdString();
+    }
+    for (bool firstFindingOnly : {true, false})
+      EXPECT_EQ(Globals::ScanAdifText(adif(c.records), firstFindingOnly).heldMoreThanKept,
+                !c.named.isEmpty());
+
+    // The first save keeps a file that holds more, as it was.
+    ASSERT_TRUE(Globals::SaveLogFile());
+    const QStringList kept = QDir(originals).entryList(QDir::Files);
+    if (c.named.isEmpty()) {
+      EXPECT_TRUE(kept.isEmpty());
+    } else {
+      EXPECT_EQ(kept.size(), 1);
+      EXPECT_EQ(readAll(originals + "/" + kept.value(0)), adif(c.records));
+    }
+  }
+}
+
 // Values that look like markup, "<EOR>" above all, come back exactly as they were stored, in a
 // field in the middle of a block and in the block's last field, and the records after them
 // stay records of their own.
@@ -495,9 +597,9 @@ TEST_F(AdifReader, ValuesThatLookLikeMarkupSurviveSaveAndReopen) {
 }
 
 // Declared lengths far beyond the file, or past their records into one long run of blanks that
-// no tag ends: each value takes what its record holds, and the reading walks each byte of the
-// file a few times at most instead of once per record - the blanks and the "<" after them
-// included, at opening and in the check before a save alike.
+// no tag ends: each value takes what its record holds (and the record is named), and the
+// reading walks each byte of the file a few times at most instead of once per record - the
+// blanks and the "<" after them included, at opening and in the check before a save alike.
 TEST_F(AdifReader, HugeLengthsAreReadInTimeProportionalToTheFile) {
   constexpr int kRecords = 3000;
   QByteArray records;
@@ -510,6 +612,14 @@ TEST_F(AdifReader, HugeLengthsAreReadInTimeProportionalToTheFile) {
   EXPECT_EQ(column(rows.last(), "Log_NAME"), "Bob");
   EXPECT_EQ(column(rows.last(), "Log_COMMENT"), "tnx fer QSO");
   EXPECT_LE(Globals::LastReadingValueWalk(), 4 * adif(records).size());
+  const auto expectAllNamed = [&](const QString& path) {
+    ASSERT_EQ(Testing::desktop().messages().size(), 1);
+    EXPECT_TRUE(Testing::desktop().messages()[0].contains(
+        QString::number(kRecords) + " records of " + path + " hold a value"))
+        << Testing::desktop().lastMessage().toStdString();
+    Testing::desktop().clear();
+  };
+  expectAllNamed(Globals::G_Log_File);
 
   // Each record's comment declares a length that ends inside the blanks after the last record,
   // which a "<" opening no tag follows.
@@ -536,7 +646,24 @@ TEST_F(AdifReader, HugeLengthsAreReadInTimeProportionalToTheFile) {
   EXPECT_EQ(column(read.first(), "Log_COMMENT"), "tnx");
   EXPECT_EQ(column(read.last(), "Log_COMMENT"), "tnx");
   EXPECT_LE(Globals::LastReadingValueWalk(), 4 * text.size());
-  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+  expectAllNamed(path);
+
+  // One record of many values, each declaring a length that runs past the fields after it and
+  // ends inside a long UTF-8 comment, as a count of characters could: each value ends before the
+  // next field, and the characters after it are not counted over again for each of them.
+  constexpr int kValues = 5000;
+  QByteArray nested = "<CALL:4>K1AB";
+  for (int i = 0; i < kValues; ++i) nested += "<NAME:100000>\xC3\xA9";
+  const QByteArray comment = QByteArray("\xC3\xBC").repeated(100000);
+  nested += "<COMMENT:" + QByteArray::number(comment.size()) + ">" + comment + "<EOR>\n";
+  Testing::desktop().clear();
+  ASSERT_TRUE(loadRecords(nested));
+  ASSERT_EQ(rowCount(), 1);
+  EXPECT_EQ(column(storedRows()[0], "Log_NAME"), QString::fromUtf8("\xC3\xA9"));
+  EXPECT_EQ(column(storedRows()[0], "Log_COMMENT"), QString::fromUtf8(comment));
+  EXPECT_LE(Globals::LastReadingValueWalk(), 4 * adif(nested).size());
+  EXPECT_TRUE(Testing::desktop().lastMessage().contains("K1AB (NAME)"))
+      << Testing::desktop().lastMessage().toStdString();
 }
 
 TEST_F(AdifReader, ExportOfAnotherLoggerReadsWhole) {
