@@ -220,6 +220,21 @@ QWidget* windowInFront() {
   return nullptr;
 }
 
+void closeMenusOf(const QWidget* window) {
+  if (!window) return;
+  const auto belongs = [window](const QWidget* popup) {
+    for (const QWidget* p = popup->parentWidget(); p; p = p->parentWidget())
+      if (p == window) return true;
+    return false;
+  };
+  // Menus open one over another, the last opened in front; each closes the ones it opened.
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    if (!belongs(popup)) break;
+    popup->close();
+    if (QApplication::activePopupWidget() == popup) break;
+  }
+}
+
 void standOver(QWidget* window, QWidget* owner) {
   if (!window) return;
   QWindow* over = owner ? owner->windowHandle() : nullptr;

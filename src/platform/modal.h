@@ -47,6 +47,11 @@ int execLoop(QEventLoop& loop);
 // each only while it is shown and not closing. Null when none of them is.
 QWidget* windowInFront();
 
+// Closes the open menus of `window` (context menus, menu bar menus and their submenus, a combo
+// box's list): a menu waiting for a choice ends with no choice. A menu belongs to the window of
+// the widget it was opened for, and goes when that window does.
+void closeMenusOf(const QWidget* window);
+
 // Makes `window` (a window without a parent, not yet shown) stand over `owner` as its transient
 // window: the desktop keeps it above `owner` and Qt centres a dialog there. It is not a child of
 // `owner`, so nothing that happens to `owner` takes it along. A null owner leaves it standing
