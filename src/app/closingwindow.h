@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/modal.h"
 
 namespace AppShell {
 
@@ -71,6 +72,9 @@ class ClosingWindow : public QtBase {
       return;
     }
     closing_ = true;
+    // The window's menus go with it, whether or not the close goes ahead: a question may be
+    // asked now, and a menu would hold the keyboard and pointer from it.
+    Platform::closeMenusOf(this);
     const CloseRequestsRefused refused(this);
     const bool cancelled = Event_CancelClose();
     if (cancelled) {

@@ -1,8 +1,12 @@
 #include "app/windowslot.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -22,9 +26,9 @@ void showInFront(QWidget* window) {
 
 namespace {
 
-// The frame allowed for while the window system has not framed a window: a title bar taller than
-// the common desktops' (about 28 to 37 pixels) and a border as wide as the invisible resize
-// border some of them add.
+// The frame allowed for while the program knows of no frame the window system draws: a title
+// bar taller than the common desktops' (about 19 to 37 pixels) and a border as wide as the
+// invisible resize border some of them add.
 constexpr QMargins kAssumedFrame(8, 40, 8, 8);
 // How much of a title bar's width must lie on a screen for the user to take hold of it: more
 // than the buttons at one of its ends.
@@ -33,16 +37,32 @@ constexpr int kTitleBarHold = 150;
 constexpr qint64 kFarthest = 1000000;
 constexpr qint64 kLargest = 32000;
 
-// The frame around `window`'s inner area. Qt knows it only once the window system has framed the
-// shown window (until then frameGeometry() is geometry()).
+// The frame the window system drew around `window`; null while it has drawn none (the window
+// has not been framed yet, or nothing frames it).
+QMargins drawnFrame(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  return handle ? handle->frameMargins() : QMargins();
+}
+
+// Whether the window system frames `window` with a title bar, as it frames the program's other
+// such windows.
+bool hasTitleBar(const QWidget* window) {
+  const Qt::WindowType type = window->windowType();
+  return (type == Qt::Window || type == Qt::Dialog) &&
+         !window->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+// The frame around `window`'s inner area: the one the window system drew around it; until it has
+// framed it, the one it drew around another shown window of the program with a title bar (a
+// window manager frames such windows alike); the allowance only while it has framed none.
 QMargins frameOf(const QWidget* window) {
   if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
-  if (window->isVisible()) {
-    const QRect f = window->frameGeometry();
-    const QRect g = window->geometry();
-    if (f != g)
-      return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-              f.bottom() - g.bottom()};
+  const QMargins own = drawnFrame(window);
+  if (!own.isNull() || !hasTitleBar(window)) return own.isNull() ? kAssumedFrame : own;
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == window || !other->isVisible() || !hasTitleBar(other)) continue;
+    const QMargins frame = drawnFrame(other);
+    if (!frame.isNull()) return frame;
   }
   return kAssumedFrame;
 }
@@ -110,6 +130,83 @@ QRect withinSizeLimits(const QWidget* window, QRect inner) {
   return inner;
 }
 
+// Gives `window` the inner area `inner` (its saved placement, within its size limits) seen with
+// the frame `frame`: as saved where its title bar can be reached, otherwise on the screen nearest
+// to it, what was taken back of the size cut to fit that screen.
+void placeAsSaved(QWidget* window, QRect inner, const QMargins& frame, SavedParts parts,
+                  int minHeight) {
+  if (titleBarReachable(inner.marginsAdded(frame), frame.top())) {
+    window->setGeometry(inner);
+    return;
+  }
+  const QRect area = nearestArea(inner.marginsAdded(frame));
+  const QRect room = area.marginsRemoved(frame);
+  if (parts != SavedParts::TopLeft && inner.height() > room.height())
+    inner.setHeight(std::max({room.height(), minHeight, 1}));
+  if (parts == SavedParts::TopLeftHeightWidth && inner.width() > room.width())
+    inner.setWidth(std::max(room.width(), 1));
+  placeOnScreen(window, withinSizeLimits(window, inner), frame, area);
+}
+
+// Places a window that was placed before the window system framed it once more from its saved
+// placement, with the frame the window system drew, as soon as it has drawn one: a frame other
+// than the one the first placement saw may leave the title bar off the screen, or have moved the
+// window where it need not have. A window moved meanwhile stays where it was moved to.
+class PlacedOnceFramed : public QObject {
+ public:
+  PlacedOnceFramed(QWidget* window, const QRect& saved, const QMargins& seen, SavedParts parts,
+                   int minHeight)
+      : QObject(window), window_(window), saved_(saved), seen_(seen), placed_(window->geometry()),
+        parts_(parts), minHeight_(minHeight) {
+    // A window placed again drops the watch its earlier placement set.
+    for (QObject* child : window->children())
+      if (auto* earlier = dynamic_cast<PlacedOnceFramed*>(child); earlier && earlier != this)
+        earlier->deleteLater();
+    window->installEventFilter(this);
+    watchHandle();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched == window_ && type == QEvent::Show) watchHandle();
+    if (watched == handle_ && type == QEvent::Expose)
+      QMetaObject::invokeMethod(this, [this] { placeFramed(); }, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  void watchHandle() {
+    QWindow* handle = window_->windowHandle();
+    if (!handle || handle == handle_) return;
+    if (handle_) handle_->removeEventFilter(this);
+    handle_ = handle;
+    handle_->installEventFilter(this);
+  }
+
+  void placeFramed() {
+    if (done_ || !window_->isVisible()) return;
+    const QMargins frame = drawnFrame(window_);
+    if (frame.isNull()) return;  // not framed yet
+    done_ = true;
+    deleteLater();
+    const QRect now = window_->geometry();
+    if (now.topLeft() != placed_.topLeft() || frame == seen_) return;
+    // A size the window has taken since (its layout's) is kept.
+    const QRect inner(saved_.topLeft(), now.size() == placed_.size() ? saved_.size() : now.size());
+    placeAsSaved(window_, inner, frame, parts_, minHeight_);
+  }
+
+  QWidget* window_;
+  QPointer<QWindow> handle_;
+  QRect saved_;
+  QMargins seen_;
+  QRect placed_;
+  SavedParts parts_;
+  int minHeight_;
+  bool done_ = false;
+};
+
 }  // namespace
 
 bool applySavedPlacement(QWidget* window, const Globals::TLHW& saved, SavedParts parts,
@@ -122,24 +219,15 @@ bool applySavedPlacement(QWidget* window, const Globals::TLHW& saved, SavedParts
   const auto size = [](qint64 v, int low) {
     return static_cast<int>(std::clamp<qint64>(v, std::max(1, low), kLargest));
   };
-  const QMargins frame = frameOf(window);
   QRect inner = window->geometry();
   inner.moveTopLeft(QPoint(coordinate(saved[1]), coordinate(saved[0])));
   if (parts != SavedParts::TopLeft) inner.setHeight(size(saved[2], minHeight));
   if (parts == SavedParts::TopLeftHeightWidth) inner.setWidth(size(saved[3], 1));
   inner = withinSizeLimits(window, inner);
-  if (titleBarReachable(inner.marginsAdded(frame), frame.top())) {
-    window->setGeometry(inner);
-    return true;
-  }
-  // Onto the nearest screen; what was taken back of the size is cut to fit it.
-  const QRect area = nearestArea(inner.marginsAdded(frame));
-  const QRect room = area.marginsRemoved(frame);
-  if (parts != SavedParts::TopLeft && inner.height() > room.height())
-    inner.setHeight(std::max({room.height(), minHeight, 1}));
-  if (parts == SavedParts::TopLeftHeightWidth && inner.width() > room.width())
-    inner.setWidth(std::max(room.width(), 1));
-  placeOnScreen(window, withinSizeLimits(window, inner), frame, area);
+  const QMargins frame = frameOf(window);
+  placeAsSaved(window, inner, frame, parts, minHeight);
+  if (drawnFrame(window).isNull() && !window->windowFlags().testFlag(Qt::FramelessWindowHint))
+    new PlacedOnceFramed(window, inner, frame, parts, minHeight);
   return true;
 }
 

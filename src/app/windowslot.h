@@ -138,9 +138,10 @@ void showInFront(QWidget* window);
 
 // Where the program places a window, it keeps the window's frame (title bar included) on a
 // screen: in the area the screen leaves to windows, as much of it as fits, and its title bar
-// always. The frame is the window system's once it has framed the shown window; before that (and
-// where no window manager frames windows) the program allows for a title bar 40 pixels tall and
-// a border of 8 pixels on the other sides, more than the common desktops draw.
+// always. The frame is the one the window system drew around the window; before it has framed
+// the window, the one it drew around the program's other windows with a title bar; only while it
+// has framed none does the program allow for a title bar 40 pixels tall and a border of 8 pixels
+// on the other sides, more than the common desktops draw.
 
 // What a window takes back from its saved placement.
 enum class SavedParts { TopLeft, TopLeftHeight, TopLeftHeightWidth };
@@ -151,7 +152,9 @@ enum class SavedParts { TopLeft, TopLeftHeight, TopLeftHeightWidth };
 // reachable: all of its height, and at least 150 pixels of its width (all of it on a narrower
 // window), on one screen. Otherwise the window goes onto the screen nearest to it, moved as
 // little as it takes to stand on it whole; a height or width taken back that does not fit that
-// screen is cut to it. Returns whether the saved placement was used.
+// screen is cut to it. A window placed before the window system framed it is placed once more by
+// the same rule as soon as it has been framed, with the frame drawn, unless it was moved
+// meanwhile. Returns whether the saved placement was used.
 bool applySavedPlacement(QWidget* window, const Globals::TLHW& saved, SavedParts parts,
                          int minHeight = 1);
 

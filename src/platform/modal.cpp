@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/desktop.h"
@@ -105,43 +106,90 @@ QPointer<QWidget>& lastOwner() {
   return owner;
 }
 
-// Brings back a modal window that was minimised while the window it stands over was not, and
-// when the window it stands over comes back while it stays minimised: a window that blocks the
-// others must never be out of sight while they are on the screen. A window manager that knows
-// the one stands over the other minimises and restores them together; this undoes the rest.
-class MinimisedAloneUndone : public QObject {
+// Whether `w` stands over `over`: `over` is one of the windows `w`'s window stands over, or its
+// parents' windows.
+bool standsOverWindow(const QWidget* w, const QWidget* over) {
+  for (const QWindow* h = w->windowHandle(); h;
+       h = h->transientParent() ? h->transientParent() : h->parent())
+    if (h == over->windowHandle()) return true;
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (p->window() == over) return true;
+  return false;
+}
+
+// Whether the modal window `modal` blocks `w` while `w` is on the screen (shown and not
+// minimised): an application-modal window blocks every other window but the ones that stand
+// over it; a window-modal one the windows it stands over.
+bool blocksShown(const QWidget* modal, const QWidget* w) {
+  if (w == modal || isPassingWindow(w) || !w->isVisible() || w->isMinimized()) return false;
+  if (modal->windowModality() == Qt::WindowModal) return standsOverWindow(modal, w);
+  return !standsOverWindow(w, modal);
+}
+
+// Property of a window that is never minimised.
+constexpr char kNeverMinimised[] = "_zorva_never_minimised";
+
+// Keeps every modal window in sight while a window it blocks is on the screen: one minimised
+// then is brought back at once, and one that stays minimised is brought back when a window it
+// blocks comes back or is shown. A window manager that minimises a window minimises the windows
+// it stands over and the ones standing over it along with it, but not the program's other
+// windows, which the modal window blocks as well: they would stay on the screen and take no
+// input, with nothing on the screen to bring the modal window back. A window marked never to be
+// minimised is brought back whenever it is.
+//
+// Looks at the windows once the window system's word on them has come in: after any window's
+// state changes or a window is shown, once control is back in the event loop.
+class ModalWindowsInSight : public QObject {
  public:
-  explicit MinimisedAloneUndone(QWidget* window) : QObject(window), window_(window) {
-    window->installEventFilter(this);
+  static ModalWindowsInSight& instance() {
+    static ModalWindowsInSight* keeper = new ModalWindowsInSight;
+    return *keeper;
   }
 
-  void standOver(QWidget* owner) {
-    if (owner_) owner_->removeEventFilter(this);
-    owner_ = owner;
-    if (owner_) owner_->installEventFilter(this);
+  // From now on every window's state change or showing is watched.
+  void watch() {
+    if (watching_) return;
+    watching_ = true;
+    QCoreApplication::instance()->installEventFilter(this);
   }
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    // Looked at once the window system's word on both windows has come in.
-    if (event->type() == QEvent::WindowStateChange)
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::WindowStateChange || type == QEvent::Show) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow() && !pending_) {
+      pending_ = true;
       QMetaObject::invokeMethod(this, [this] { bringBack(); }, Qt::QueuedConnection);
+    }
     return false;
   }
 
  private:
-  void bringBack() {
-    if (!window_->isVisible() || !window_->isMinimized() ||
-        window_->windowModality() == Qt::NonModal)
-      return;
-    if (owner_ && owner_->isVisible() && owner_->isMinimized()) return;
-    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
-    window_->raise();
-    window_->activateWindow();
+  static bool mustBeInSight(const QWidget* w, const QWidgetList& windows) {
+    if (!w->isVisible() || !w->isMinimized() || isClosing(w)) return false;
+    if (w->property(kNeverMinimised).toBool()) return true;
+    if (w->windowModality() == Qt::NonModal) return false;
+    return std::any_of(windows.begin(), windows.end(),
+                       [w](const QWidget* other) { return blocksShown(w, other); });
   }
 
-  QWidget* window_;
-  QPointer<QWidget> owner_;
+  void bringBack() {
+    pending_ = false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QList<QWidget*> back;
+    for (QWidget* w : windows)
+      if (mustBeInSight(w, windows)) back.append(w);
+    if (back.isEmpty()) return;
+    for (QWidget* w : back) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    // The modal window in front takes the input; any other brought back stands behind it.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front || !front->isVisible() || front->isMinimized()) front = back.last();
+    front->raise();
+    front->activateWindow();
+  }
+
+  bool watching_ = false;
+  bool pending_ = false;
 };
 
 }  // namespace
@@ -172,6 +220,21 @@ QWidget* windowInFront() {
   return nullptr;
 }
 
+void closeMenusOf(const QWidget* window) {
+  if (!window) return;
+  const auto belongs = [window](const QWidget* popup) {
+    for (const QWidget* p = popup->parentWidget(); p; p = p->parentWidget())
+      if (p == window) return true;
+    return false;
+  };
+  // Menus open one over another, the last opened in front; each closes the ones it opened.
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    if (!belongs(popup)) break;
+    popup->close();
+    if (QApplication::activePopupWidget() == popup) break;
+  }
+}
+
 void standOver(QWidget* window, QWidget* owner) {
   if (!window) return;
   QWindow* over = owner ? owner->windowHandle() : nullptr;
@@ -196,13 +259,14 @@ void standAsModalWindow(QWidget* window, QWidget* owner) {
     if (placed) window->setGeometry(inner);
   }
   // Qt makes a window with a parent stand over its parent by itself.
-  if (QWidget* parent = window->parentWidget()) owner = parent->window();
-  else standOver(window, owner);
-  MinimisedAloneUndone* undo = nullptr;
-  for (QObject* child : window->children())
-    if (!undo) undo = dynamic_cast<MinimisedAloneUndone*>(child);
-  if (!undo) undo = new MinimisedAloneUndone(window);
-  undo->standOver(owner);
+  if (!window->parentWidget()) standOver(window, owner);
+  ModalWindowsInSight::instance().watch();
+}
+
+void neverMinimised(QWidget* window) {
+  if (!window) return;
+  window->setProperty(kNeverMinimised, true);
+  ModalWindowsInSight::instance().watch();
 }
 
 }  // namespace Platform

@@ -11,8 +11,10 @@
 // under a DeletionHold of its own), so the one rule holds for each of them.
 //
 // A modal window stands over the window it blocks as that window's transient window, so that
-// window managers keep it above that window and minimise and restore the two together; one
-// minimised on its own, while the window it stands over is not, is brought back at once.
+// window managers keep it above that window and minimise and restore the two together. It also
+// blocks the program's other windows, which the window manager leaves alone: while any window
+// it blocks is on the screen, a modal window is never left minimised (brought back at once, or
+// as soon as such a window comes back).
 
 class QAction;
 class QDialog;
@@ -45,6 +47,11 @@ int execLoop(QEventLoop& loop);
 // each only while it is shown and not closing. Null when none of them is.
 QWidget* windowInFront();
 
+// Closes the open menus of `window` (context menus, menu bar menus and their submenus, a combo
+// box's list): a menu waiting for a choice ends with no choice. A menu belongs to the window of
+// the widget it was opened for, and goes when that window does.
+void closeMenusOf(const QWidget* window);
+
 // Makes `window` (a window without a parent, not yet shown) stand over `owner` as its transient
 // window: the desktop keeps it above `owner` and Qt centres a dialog there. It is not a child of
 // `owner`, so nothing that happens to `owner` takes it along. A null owner leaves it standing
@@ -55,8 +62,12 @@ void standOver(QWidget* window, QWidget* owner);
 // blocks (its parent's window instead, when it has a parent), as a dialog of that window: the
 // desktop's window managers keep a window above another and minimise them together only for a
 // dialog that names the other as the window it stands over. From then on, the window minimised
-// while the window it stands over is not is brought back. Does nothing for a window that is not
-// modal or is already shown.
+// while a window it blocks is on the screen is brought back. Does nothing for a window that is
+// not modal or is already shown.
 void standAsModalWindow(QWidget* window, QWidget* owner);
+
+// Keeps `window` from staying minimised: minimised by the desktop (a window manager minimises
+// it along with the window it stands over), it is brought back at once.
+void neverMinimised(QWidget* window);
 
 }  // namespace Platform

@@ -24,6 +24,7 @@
 #include "app/shellhooks.h"
 #include "app/windowslot.h"
 #include "platform/desktop.h"
+#include "platform/modal.h"
 #include "platform/textforms.h"
 #include "radio/freqentry.h"
 #include "radio/radiocontroller.h"
@@ -100,10 +101,13 @@ RadioSetup* RadioSetup::open() {
 RadioSetup* RadioSetup::ifOpen() { return slot().ifOpen(); }
 
 RadioSetup::RadioSetup() {
-  // A modal window with a title bar and a close box, of fixed size, deleted when it closes.
+  // A modal window with a title bar and a close box, of fixed size, deleted when it closes. It
+  // has no minimise button, and a window manager that minimises it anyway (along with the
+  // window it stands over) sees it come back.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setWindowModality(Qt::ApplicationModal);
+  Platform::neverMinimised(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("RadioSetup"));
   setWindowTitle(QStringLiteral(" Radio Setup"));

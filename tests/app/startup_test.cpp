@@ -664,7 +664,7 @@ TEST_F(AppTest, TheSavedPlacementComesBackOnlyWhereItsTitleBarCanBeReached) {
       {"larger than the screen, the title bar on it", a.top() + 100, a.left() + 20, 3000, 3000,
        true},
       {"a corner just on the screen", a.bottom() - 10, a.right() - 10, 300, 900, false},
-      {"the title bar above the top", a.top() + 5, a.left() + 20, 300, 900, false},
+      {"the title bar above the top", a.top(), a.left() + 20, 300, 900, false},
       {"entirely off to the right", a.top() + 100, a.right() + 500, 300, 900, false},
       {"entirely off the bottom", a.bottom() + 500, a.left() + 20, 300, 900, false},
       {"on a screen left of this one that is gone", a.top() + 100, a.left() - 2000, 300, 900,

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QMenu>
 #include <QPointer>
 #include <QVariant>
 #include <QScreen>
@@ -16,6 +17,7 @@
 
 #include "app/closingwindow.h"
 #include "app/windowslot.h"
+#include "platform/modal.h"
 #include "platform/qtdesktop.h"
 #include "settings/globals.h"
 #include "support/modal_answerer.h"
@@ -431,4 +433,52 @@ TEST(WindowSlot, ANewWindowTakesThePlaceOfAClosedOneWhoseFunctionStillWaitsOnABo
   Testing::settle();
   EXPECT_FALSE(flag);
   EXPECT_FALSE(next);
+}
+
+// A close request that reaches a window while one of its menus is open (from a script or a
+// session manager: the menu holds the pointer and the keyboard) closes the menus first, so that
+// none stays on the screen to act on a window that is gone or to hold the input from a question
+// the close asks.
+TEST(ClosingWindow, ItsOpenMenusCloseWithItsCloseWhetherOrNotTheCloseGoesAhead) {
+  struct Case {
+    const char* name;
+    bool submenuOpen;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a context menu", false, false},
+      {"a context menu with a submenu open", true, false},
+      {"a context menu, the close refused", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QPointer<Closable> w = new Closable;
+    w->refuse = c.refused;
+    ASSERT_TRUE(Testing::activate(w));
+    // The window's own, as a text field's context menu is.
+    auto* menu = new QMenu(w);
+    menu->addAction(QStringLiteral("Undo"));
+    QMenu* more = menu->addMenu(QStringLiteral("More"));
+    more->addAction(QStringLiteral("Select All"));
+    bool accepted = false, menusOpenAfter = true;
+    Testing::MenuPlayer player(
+        [&] {
+          if (c.submenuOpen) more->popup(menu->mapToGlobal(QPoint(menu->width(), 0)));
+          ASSERT_EQ(QApplication::activePopupWidget(), c.submenuOpen ? more : menu);
+          accepted = Testing::closeFromWindowManager(w);
+          menusOpenAfter = menu->isVisible() || more->isVisible();
+          // Menus left open would wait for a choice: they are closed here, the submenu first.
+          if (more->isVisible()) more->close();
+          if (menu->isVisible()) menu->close();
+        },
+        [] { return false; });
+    EXPECT_EQ(Platform::execMenu(*menu, w->mapToGlobal(QPoint(20, 20))), nullptr);
+    EXPECT_FALSE(menusOpenAfter);
+    EXPECT_EQ(accepted, !c.refused);
+    EXPECT_EQ(w->closeSteps, c.refused ? 0 : 1);
+    if (w) w->refuse = false;
+    if (w) w->close();
+    Testing::settle();
+    EXPECT_FALSE(w);
+  }
 }

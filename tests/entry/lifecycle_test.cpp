@@ -136,7 +136,7 @@ TEST_F(Lifecycle, APlacementSavedOnALargerScreenComesBackWhereItCanBeReached) {
   struct Case { const char* what; qint64 top, left; };
   const Case cases[] = {
       {"a corner of it on this screen", a.bottom() - 10, a.right() - 45},
-      {"its title bar just off the top", a.top() + 10, a.left() + 100},
+      {"its title bar just off the top", a.top(), a.left() + 100},
       {"on a screen left of this one", a.top() + 100, a.left() - 1400},
   };
   for (const Case& c : cases) {

@@ -623,7 +623,7 @@ TEST_F(OptionsTest, OpensAtItsSavedCornerOnlyWhenOneIsSavedAndRemembered) {
       {"never saved", true, {120, 90, 0, 0}, Centred},
       {"saved", true, {120, 90, 1, 7}, AtSaved},
       {"not remembered", false, {120, 90, 490, 510}, Centred},
-      {"saved with the title bar off the top", true, {a.top() + 5, 90, 490, 510}, OnScreen},
+      {"saved with the title bar off the top", true, {a.top(), 90, 490, 510}, OnScreen},
       {"saved off to the right", true, {120, a.right() + 100, 490, 510}, OnScreen},
   };
   for (const Case& c : cases) {

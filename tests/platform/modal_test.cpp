@@ -261,57 +261,87 @@ TEST(ModalWindows, AModalWindowStandsAsADialogOverTheWindowItBlocks) {
   }
 }
 
-TEST(ModalWindows, AModalWindowMinimisedWithoutTheWindowItStandsOverComesBack) {
-  QWidget owner;
-  owner.setGeometry(40, 40, 640, 480);
-  ASSERT_TRUE(Testing::activate(&owner));
-  std::unique_ptr<QWidget> w = modalWindow();
-  Platform::standAsModalWindow(w.get(), Platform::windowInFront());
-  ASSERT_TRUE(Testing::activate(w.get()));
-
-  // Minimised on its own (its title bar's button): it comes back, in front.
-  w->showMinimized();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isMinimized(); }, 5000));
-  EXPECT_TRUE(w->isVisible());
-  EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
-
-  // Minimised together with the window it stands over, as a window manager does: both stay
-  // minimised, and it comes back with that window.
-  owner.showMinimized();
-  w->showMinimized();
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  EXPECT_TRUE(w->isMinimized());
-  owner.showNormal();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isMinimized(); }, 5000));
-
-  // A window that is not modal any more is minimised as the user asks.
-  w->hide();
-  w->setWindowModality(Qt::NonModal);
-  w->show();
-  w->showMinimized();
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  EXPECT_TRUE(w->isMinimized());
+// A window manager minimises a window together with the windows it stands over and the ones
+// that stand over it, and leaves the program's other windows alone; an application-modal window
+// blocks those too. It never stays minimised while one of them is on the screen.
+TEST(ModalWindows, AModalWindowIsNeverLeftMinimisedWhileAWindowItBlocksIsOnTheScreen) {
+  enum Window { Modal = 1, Owner = 2, Other = 4 };
+  struct Case {
+    const char* name;
+    int minimised;     // the windows minimised, the modal window last
+    bool modal;        // else it is no longer modal
+    bool comesBack;    // at once
+    int restored = 0;  // then restored (it comes back with it)
+  };
+  const Case cases[] = {
+      {"minimised on its own (its title bar's button)", Modal, true, true},
+      {"minimised with the window it stands over, another window it blocks shown",
+       Modal | Owner, true, true},
+      {"minimised with every window it blocks", Modal | Owner | Other, true, false, Other},
+      {"minimised with every window it blocks, the one it stands over restored",
+       Modal | Owner | Other, true, false, Owner},
+      {"a window that is no longer modal", Modal, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget owner, other;
+    owner.setGeometry(40, 40, 640, 480);
+    other.setGeometry(700, 40, 300, 300);
+    other.show();
+    ASSERT_TRUE(Testing::activate(&owner));
+    std::unique_ptr<QWidget> w = modalWindow();
+    Platform::standAsModalWindow(w.get(), Platform::windowInFront());
+    ASSERT_TRUE(Testing::activate(w.get()));
+    if (!c.modal) {
+      w->hide();
+      w->setWindowModality(Qt::NonModal);
+      w->show();
+    }
+    if (c.minimised & Owner) owner.showMinimized();
+    if (c.minimised & Other) other.showMinimized();
+    w->showMinimized();
+    ASSERT_TRUE(w->isMinimized());
+    if (c.comesBack) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isMinimized(); }, 5000));
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+      continue;
+    }
+    for (int i = 0; i < 5; ++i) Testing::settle();
+    EXPECT_TRUE(w->isMinimized());
+    if (!c.restored) continue;
+    (c.restored == Owner ? owner : other).showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isMinimized(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  }
 }
 
-TEST(ModalWindows, ABoxOfTheDesktopMinimisedAloneComesBack) {
-  QWidget owner;
-  owner.setGeometry(40, 40, 640, 480);
-  ASSERT_TRUE(Testing::activate(&owner));
-  int ticks = 0;
-  bool minimised = false, cameBack = false;
-  Testing::ModalAnswerer answerer([&](QWidget* box) {
-    if (++ticks == 1) {
-      QTimer::singleShot(0, box, [&, box] {
-        box->showMinimized();
-        minimised = box->isMinimized();
-      });
-    } else if (ticks > 2 && !box->isMinimized()) {
-      cameBack = minimised;
-      QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Escape); });
-    }
-  });
-  Platform::QtDesktop().message(QStringLiteral("Log saved."), Platform::Icon::None, {});
-  EXPECT_TRUE(minimised);
-  EXPECT_TRUE(cameBack);
-  EXPECT_FALSE(owner.isMinimized());
+TEST(ModalWindows, ABoxOfTheDesktopMinimisedWhileAWindowItBlocksIsShownComesBack) {
+  for (const bool withOwner : {false, true}) {
+    SCOPED_TRACE(withOwner ? "minimised with the window it stands over, another one shown"
+                           : "minimised on its own");
+    QWidget owner, other;
+    owner.setGeometry(40, 40, 640, 480);
+    other.setGeometry(700, 40, 300, 300);
+    other.show();
+    ASSERT_TRUE(Testing::activate(&owner));
+    int ticks = 0;
+    bool minimised = false, cameBack = false;
+    Testing::ModalAnswerer answerer([&](QWidget* box) {
+      if (++ticks == 1) {
+        QTimer::singleShot(0, box, [&, box] {
+          if (withOwner) owner.showMinimized();
+          box->showMinimized();
+          minimised = box->isMinimized();
+        });
+      } else if (ticks > 2 && !box->isMinimized()) {
+        cameBack = minimised;
+        QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Escape); });
+      }
+    });
+    Platform::QtDesktop().message(QStringLiteral("Log saved."), Platform::Icon::None, {});
+    EXPECT_TRUE(minimised);
+    EXPECT_TRUE(cameBack);
+    if (!withOwner) EXPECT_FALSE(owner.isMinimized());
+  }
 }

@@ -180,7 +180,7 @@ TEST_F(RadioSetupTest, ASavedPlacementIsTakenBackOnlyWhenItCanBeReached) {
       {"saved on the screen", true, {a.top() + 40, a.left() + 30, 559, 600}, AtSaved},
       {"positions not remembered", false, {a.top() + 40, a.left() + 30, 559, 600}, Centred},
       {"never saved", true, {a.top() + 40, a.left() + 30, 0, 0}, Centred},
-      {"the title bar above the top", true, {a.top() + 5, a.left() + 30, 559, 600}, OnScreen},
+      {"the title bar above the top", true, {a.top(), a.left() + 30, 559, 600}, OnScreen},
       {"off every screen", true, {-5000, 9000, 559, 600}, OnScreen},
   };
   for (const Case& c : cases) {
@@ -241,6 +241,22 @@ TEST_F(RadioSetupTest, ClosingKeepsThePlacementAndThePortAndForgetsTheWindow) {
   EXPECT_EQ(w->RadioSetup_ListBox_RawData->count(), 0);
   EXPECT_EQ(w->Label_RadioPortStatus->text(), "Radio Port Opened");
   EXPECT_FALSE(w->ConfigAdded);
+}
+
+// The window has no minimise button; a window manager that minimises it anyway takes the main
+// window along (the window it stands over), and no other window is left on the screen: it comes
+// back at once, in front.
+TEST_F(RadioSetupTest, TheWindowCannotBeMinimised) {
+  RadioSetup* w = openSetup();
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  main->showMinimized();
+  w->showMinimized();
+  ASSERT_TRUE(w->isMinimized());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isMinimized(); }, 5000));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+  main->showNormal();
 }
 
 TEST_F(RadioSetupTest, TheMainWindowOpensTheWindowOnceAndClosesItWhenItCloses) {

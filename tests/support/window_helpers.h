@@ -115,20 +115,23 @@ inline QRect screenArea() { return QGuiApplication::primaryScreen()->availableGe
 // A title bar on the common desktops is at least this tall.
 inline constexpr int kTitleBarHeight = 30;
 
-// Whether `window` stands where the user can take hold of it: room for its title bar between the
-// screen's top and its inner area, its top-left corner on the screen, and the rest of it on the
-// screen too, unless it is larger than the screen (it then starts at the screen's top or left
-// edge, give or take its frame).
+// Whether `window` stands where the user can take hold of it: its frame as the window system
+// drew it (a window it has not framed is given a title bar kTitleBarHeight tall) has its
+// top-left corner on the screen, and the rest of it is on the screen too, unless it is larger
+// than the screen (it then starts at the screen's top or left edge, give or take a few pixels).
 inline ::testing::AssertionResult standsOnScreen(const QWidget* window) {
   const QRect a = screenArea();
-  const QRect g = window->geometry();
-  const bool titleBar = g.top() - kTitleBarHeight >= a.top() && g.left() >= a.left();
-  const bool across = g.right() <= a.right() || g.left() <= a.left() + 10;
-  const bool down = g.bottom() <= a.bottom() || g.top() <= a.top() + kTitleBarHeight + 20;
+  const QWindow* handle = window->windowHandle();
+  QMargins frame = handle ? handle->frameMargins() : QMargins();
+  if (frame.isNull()) frame = QMargins(0, kTitleBarHeight, 0, 0);
+  const QRect f = window->geometry().marginsAdded(frame);
+  const bool titleBar = f.top() >= a.top() && f.left() >= a.left();
+  const bool across = f.right() <= a.right() || f.left() <= a.left() + 10;
+  const bool down = f.bottom() <= a.bottom() || f.top() <= a.top() + 20;
   if (titleBar && across && down) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
-         << "the window at " << g.left() << "," << g.top() << " (" << g.width() << "x"
-         << g.height() << ") is not on the screen's area " << a.left() << "," << a.top() << " ("
+         << "the window framed at " << f.left() << "," << f.top() << " (" << f.width() << "x"
+         << f.height() << ") is not on the screen's area " << a.left() << "," << a.top() << " ("
          << a.width() << "x" << a.height() << ")";
 }
 

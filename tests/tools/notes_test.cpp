@@ -495,3 +495,39 @@ TEST_F(NotesTest, ANotesWindowClosedWhileItsTextsContextMenuIsOpenGoesOnlyOnceTh
   EXPECT_FALSE(w);
   EXPECT_EQ(watch.deleted, 1);
 }
+
+// A close request from outside the program (a script, a session manager) while the text's
+// context menu is open: the menu goes with the window, and none of its entries is left to act on
+// the window's hidden text.
+TEST_F(NotesTest, AClosedNotesWindowTakesItsTextsContextMenuAlong) {
+  QPointer<NotesWindow> w = openFor("W1AW", "");
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(Testing::activate(w));
+  QTest::keyClicks(w->NotesTextArea, "73");
+  QTest::mouseClick(w->PB_Save, Qt::LeftButton);
+  ASSERT_FALSE(w->TextChanged);
+  ASSERT_TRUE(w->NotesTextArea->document()->isUndoAvailable());
+
+  QPointer<QMenu> menu;
+  bool accepted = false, menuOpenAfter = true;
+  Testing::MenuPlayer player(
+      [&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        accepted = Testing::closeFromWindowManager(w);
+        menuOpenAfter = menu && menu->isVisible();
+      },
+      [] { return false; });
+  QWidget* area = w->NotesTextArea->viewport();
+  const QPoint at(20, 10);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+  QApplication::sendEvent(area, &request);
+
+  EXPECT_EQ(player.turns, 1);
+  EXPECT_TRUE(accepted);
+  EXPECT_FALSE(menuOpenAfter);
+  EXPECT_FALSE(NotesWindow::ifOpen());
+  flushDeletes();
+  EXPECT_FALSE(w);
+  EXPECT_FALSE(menu);
+  EXPECT_EQ(readFile(notes + "/W1AW.txt"), "73");
+}
