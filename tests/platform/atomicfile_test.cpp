@@ -20,6 +20,9 @@
 #include <unistd.h>
 
 #include "platform/atomicfile.h"
+#include "platform/diskflush.h"
+#include "platform/killedsaves.h"
+#include "platform/saverecords.h"
 #include "support/disk_full.h"
 #include "support/open_watch.h"
 #include "support/fake_desktop.h"
