@@ -69,7 +69,10 @@ bool CopyDatabase(const QString& source, const QString& target, QString* error =
 struct FolderItem {
   QString path;
   QDateTime created;  // creation time where the file system keeps it, else modification time
-  quint64 inode = 0;  // which file it is, checked again right before it is deleted
+  // Which file it is, checked again right before it is deleted, moments after the listing: a copy
+  // saved over it meanwhile has another inode number. The number holds only within one mount
+  // (FAT makes numbers up at each mount), which is all this check spans.
+  quint64 inode = 0;
 };
 
 // The program's own copies in `dir`, in name order: regular files (never a link, a folder or

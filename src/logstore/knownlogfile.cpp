@@ -85,7 +85,10 @@ void keep() {
                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-// The same file however it was named; empty for a file that does not exist.
+// Which file it is, as the record kept from run to run knows it: its path with the links followed;
+// empty for a file that does not exist. Not its inode number: each save renames a new file over
+// the log, and FAT makes numbers up at each mount. Two names of one file that no link explains (a
+// hard link, another letter case on FAT, a folder mounted twice) count as two files.
 QString identity(const QString& file) { return QFileInfo(file).canonicalFilePath(); }
 
 // What is known belongs to one data folder: once another is in use, what that one's runs knew.

@@ -18,6 +18,7 @@
 #include "logstore/knownlogfile.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
+#include "platform/filenamelimit.h"
 #include "platform/wholefile.h"
 #include "settings/globals.h"
 

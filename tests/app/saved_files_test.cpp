@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "commands_fixture.h"
-#include "platform/atomicfile.h"
+#include "platform/diskflush.h"
 #include "support/disk_full.h"
 #include "support/open_file.h"
 

@@ -22,6 +22,8 @@
 #include "app_fixture.h"
 #include "logstore/backupworker.h"
 #include "platform/atomicfile.h"
+#include "platform/diskflush.h"
+#include "platform/saverecords.h"
 #include "roster/roster.h"
 #include "settings/recentlogs.h"
 #include "support/named_pipe.h"

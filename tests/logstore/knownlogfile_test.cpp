@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "logstore/knownlogfile.h"
-#include "platform/atomicfile.h"
+#include "platform/diskflush.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
 #include "support/window_helpers.h"

@@ -22,9 +22,10 @@
 
 #include "entry/entryregistration.h"
 #include "logstore/backupworker.h"
-#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "platform/diskflush.h"
+#include "platform/saverecords.h"
 #include "radio/radiocontrol.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
