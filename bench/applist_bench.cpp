@@ -19,7 +19,7 @@
 #include <cstdlib>
 
 #include "app/application.h"
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 #include "app/loglist.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"

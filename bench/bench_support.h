@@ -21,7 +21,7 @@
 #include <QTemporaryDir>
 
 #include "app/application.h"
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 #include "app/mainwindow.h"
 #include "logstore/logdb.h"
 #include "logstore/sqlite_util.h"

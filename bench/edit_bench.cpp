@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 #include "logstore/logannouncer.h"
 #include "app/loglist.h"
 #include "app/mainwindow.h"

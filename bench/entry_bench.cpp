@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 #include "app/loglist.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"

@@ -19,12 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"
 #include "entry/entryregistration.h"
 #include "entry/logentry.h"
-#include "app/previousqsosmodel.h"
+#include "forms/previousqsosmodel.h"
 #include "logstore/backupworker.h"
 #include "logstore/sqlite_util.h"
 #include "settings/globals.h"

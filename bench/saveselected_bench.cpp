@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"
 #include "logstore/adifreader.h"

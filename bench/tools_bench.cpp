@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 #include "app/loglist.h"
 #include "app/mainwindow.h"
 #include "bench_support.h"

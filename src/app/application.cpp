@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 #include "app/mainmenu.h"
 #include "app/mainwindow.h"
 

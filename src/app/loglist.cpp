@@ -12,7 +12,7 @@
 
 #include "app/loglistmodel.h"
 #include "app/mainwindow.h"
-#include "app/preferredfont.h"
+#include "shell/preferredfont.h"
 #include "logstore/logdbgateway.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"

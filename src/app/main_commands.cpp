@@ -12,10 +12,10 @@
 #include <QUrl>
 
 #include "app/deleterows.h"
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 #include "app/loglist.h"
 #include "app/mainwindow.h"
-#include "app/shellhooks.h"
+#include "shell/shellhooks.h"
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
 #include "logstore/backup.h"

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/closingwindow.h"
+#include "shell/closingwindow.h"
 #include "app/loglistmodel.h"
-#include "app/preferredfont.h"
+#include "shell/preferredfont.h"
 #include "logstore/logwindow.h"
 #include "roster/mainwindowlink.h"
 #include "score/score.h"

@@ -4,8 +4,8 @@
 #include <QList>
 #include <QString>
 
-#include "app/shellhooks.h"
-#include "app/windowslot.h"
+#include "shell/shellhooks.h"
+#include "shell/windowslot.h"
 #include "edit/logedit.h"
 #include "logstore/logwindow.h"
 #include "platform/desktop.h"

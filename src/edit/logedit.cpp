@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/previousqsoslist.h"
-#include "app/shellhooks.h"
-#include "app/windowslot.h"
+#include "forms/previousqsoslist.h"
+#include "shell/shellhooks.h"
+#include "shell/windowslot.h"
 #include "edit/membercheck.h"
 #include "logstore/logdbgateway.h"
 #include "logstore/logwindow.h"

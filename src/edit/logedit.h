@@ -14,7 +14,7 @@
 #include <array>
 #include <vector>
 
-#include "app/closingwindow.h"
+#include "shell/closingwindow.h"
 #include "edit/membercheck.h"
 #include "contactform/showncontact.h"
 #include "rules/rules.h"

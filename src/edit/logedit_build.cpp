@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/formbuilder.h"
-#include "app/preferredfont.h"
-#include "app/previousqsoslist.h"
-#include "app/uppercasefield.h"
+#include "forms/formbuilder.h"
+#include "shell/preferredfont.h"
+#include "forms/previousqsoslist.h"
+#include "forms/uppercasefield.h"
 #include "edit/logedit.h"
 #include "settings/globals.h"
 

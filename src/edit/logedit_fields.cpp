@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/formbuilder.h"
-#include "app/formfields.h"
+#include "forms/formbuilder.h"
+#include "forms/formfields.h"
 #include "edit/logedit.h"
 #include "contactform/contactfields.h"
 

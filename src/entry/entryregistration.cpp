@@ -1,7 +1,7 @@
 #include "entry/entryregistration.h"
 
-#include "app/shellhooks.h"
-#include "app/windowslot.h"
+#include "shell/shellhooks.h"
+#include "shell/windowslot.h"
 #include "entry/logentry.h"
 
 namespace Entry {

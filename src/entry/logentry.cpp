@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include "app/formbuilder.h"
-#include "app/formfields.h"
-#include "app/inputorder.h"
+#include "forms/formbuilder.h"
+#include "forms/formfields.h"
+#include "shell/inputorder.h"
 #include "app/mainwindow.h"
-#include "app/shellhooks.h"
-#include "app/windowslot.h"
+#include "shell/shellhooks.h"
+#include "shell/windowslot.h"
 #include "entry/logentrymenu.h"
 #include "logstore/adifwriter.h"
 #include "platform/desktop.h"

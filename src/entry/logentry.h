@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/closingwindow.h"
-#include "app/previousqsoslist.h"
+#include "shell/closingwindow.h"
+#include "forms/previousqsoslist.h"
 #include "contactform/showncontact.h"
 #include "logstore/logwindow.h"
 #include "rules/rules.h"

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/formbuilder.h"
-#include "app/previousqsoslist.h"
+#include "forms/formbuilder.h"
+#include "forms/previousqsoslist.h"
 #include "app/mainwindow.h"
-#include "app/preferredfont.h"
-#include "app/uppercasefield.h"
+#include "shell/preferredfont.h"
+#include "forms/uppercasefield.h"
 #include "entry/logentry.h"
 #include "entry/logentrymenu.h"
 #include "rules/rules.h"

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/formfields.h"
-#include "app/previousqsoslist.h"
+#include "forms/formfields.h"
+#include "forms/previousqsoslist.h"
 #include "entry/logentry.h"
 #include "roster/roster.h"
 #include "contactform/contactfields.h"

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
-#include "app/previousqsoslist.h"
-#include "app/shellhooks.h"
+#include "forms/previousqsoslist.h"
+#include "shell/shellhooks.h"
 #include "entry/logentry.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"

@@ -1,6 +1,6 @@
 #include "membershipwindow/registration.h"
 
-#include "app/shellhooks.h"
+#include "shell/shellhooks.h"
 #include "membershipwindow/updatemembershipdata.h"
 
 namespace MembershipWindow {

@@ -1,5 +1,5 @@
 #pragma once
-// Plugs the "Update Membership Data" window into the main window's hooks (src/app/shellhooks.h).
+// Plugs the "Update Membership Data" window into the main window's hooks (src/shell/shellhooks.h).
 
 namespace MembershipWindow {
 

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/windowslot.h"
+#include "shell/windowslot.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "roster/mainwindowlink.h"

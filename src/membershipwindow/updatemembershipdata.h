@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "app/closingwindow.h"
+#include "shell/closingwindow.h"
 
 class QLabel;
 class QPushButton;

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/windowslot.h"
+#include "shell/windowslot.h"
 #include "options/formparts.h"
 #include "settings/globals.h"
 

@@ -9,7 +9,7 @@
 #include <QString>
 #include <Qt>
 
-#include "app/windowslot.h"
+#include "shell/windowslot.h"
 
 class QCheckBox;
 class QColor;

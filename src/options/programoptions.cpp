@@ -14,11 +14,11 @@
 #include <algorithm>
 
 #include "app/mainwindow.h"
-#include "app/preferredfont.h"
-#include "app/windowslot.h"
+#include "shell/preferredfont.h"
+#include "shell/windowslot.h"
 #include "options/formparts.h"
 #include "options/optionrules.h"
-#include "app/uppercasefield.h"
+#include "forms/uppercasefield.h"
 #include "platform/desktop.h"
 #include "roster/roster.h"
 #include "membershipwindow/updatemembershipdata.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <map>
 
-#include "app/closingwindow.h"
+#include "shell/closingwindow.h"
 
 class QComboBox;
 class QFrame;

@@ -1,7 +1,7 @@
 #include "options/registration.h"
 
-#include "app/shellhooks.h"
-#include "app/windowslot.h"
+#include "shell/shellhooks.h"
+#include "shell/windowslot.h"
 #include "options/about.h"
 #include "options/programoptions.h"
 #include "options/setgmtcorrectionfactor.h"

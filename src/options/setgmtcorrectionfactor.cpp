@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include "app/mainwindow.h"
-#include "app/preferredfont.h"
-#include "app/windowslot.h"
+#include "shell/preferredfont.h"
+#include "shell/windowslot.h"
 #include "options/formparts.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/windowslot.h"
+#include "shell/windowslot.h"
 #include "options/formparts.h"
 #include "roster/roster.h"
 #include "settings/globals.h"

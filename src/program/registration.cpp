@@ -1,6 +1,6 @@
 #include "program/registration.h"
 
-#include "app/shellhooks.h"
+#include "shell/shellhooks.h"
 
 #include "entry/entryregistration.h"
 #include "edit/editrows.h"

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/preferredfont.h"
+#include "shell/preferredfont.h"
 #include "settings/globals.h"
 
 ConfigNameDialog::ConfigNameDialog(QWidget* parent, const QString& name, const QString& title,

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "app/preferredfont.h"
+#include "shell/preferredfont.h"
 #include "platform/desktop.h"
 #include "radiosetup/modalrunner.h"
 #include "radiosetup/radiosetup.h"

@@ -20,9 +20,9 @@
 #include <QTimer>
 
 #include "app/mainwindow.h"
-#include "app/preferredfont.h"
-#include "app/shellhooks.h"
-#include "app/windowslot.h"
+#include "shell/preferredfont.h"
+#include "shell/shellhooks.h"
+#include "shell/windowslot.h"
 #include "platform/desktop.h"
 #include "platform/modal.h"
 #include "platform/textforms.h"

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/closingwindow.h"
+#include "shell/closingwindow.h"
 #include "radio/radiocontrol.h"
 
 namespace Radio {

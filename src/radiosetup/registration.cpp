@@ -1,7 +1,7 @@
 #include "radiosetup/registration.h"
 
-#include "app/shellhooks.h"
-#include "app/windowslot.h"
+#include "shell/shellhooks.h"
+#include "shell/windowslot.h"
 #include "radiosetup/radiosetup.h"
 
 namespace RadioSetupWindows {

@@ -13,12 +13,12 @@
 #include <QSignalBlocker>
 #include <QValidator>
 
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 #include "app/mainwindow.h"
-#include "app/preferredfont.h"
-#include "app/shellhooks.h"
-#include "app/windowslot.h"
-#include "app/uppercasefield.h"
+#include "shell/preferredfont.h"
+#include "shell/shellhooks.h"
+#include "shell/windowslot.h"
+#include "forms/uppercasefield.h"
 #include "logstore/logwindow.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"

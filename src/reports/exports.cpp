@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "reports/reportframe.h"

@@ -1,6 +1,6 @@
 #include "reports/registration.h"
 
-#include "app/shellhooks.h"
+#include "shell/shellhooks.h"
 #include "reports/exports.h"
 #include "reports/printout.h"
 

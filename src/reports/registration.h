@@ -1,5 +1,5 @@
 #pragma once
-// Plugs the File menu's exports and reports into the main window's hooks (src/app/shellhooks.h).
+// Plugs the File menu's exports and reports into the main window's hooks (src/shell/shellhooks.h).
 
 namespace Reports {
 

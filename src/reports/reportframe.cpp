@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 #include "app/mainwindow.h"
 #include "logstore/adifwriter.h"
 #include "logstore/originals.h"

@@ -8,9 +8,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "app/filetypes.h"
-#include "app/preferredfont.h"
-#include "app/windowslot.h"
+#include "shell/filetypes.h"
+#include "shell/preferredfont.h"
+#include "shell/windowslot.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 
-#include "app/preferredfont.h"
-#include "app/shellhooks.h"
-#include "app/windowslot.h"
+#include "shell/preferredfont.h"
+#include "shell/shellhooks.h"
+#include "shell/windowslot.h"
 #include "platform/clock.h"
 #include "platform/textforms.h"
 #include "rules/rules.h"

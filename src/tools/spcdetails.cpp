@@ -2,8 +2,8 @@
 
 #include <QCloseEvent>
 
-#include "app/preferredfont.h"
-#include "app/windowslot.h"
+#include "shell/preferredfont.h"
+#include "shell/windowslot.h"
 #include "settings/globals.h"
 
 using namespace Globals;

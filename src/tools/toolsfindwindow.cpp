@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "app/mainwindow.h"
-#include "app/windowslot.h"
+#include "shell/windowslot.h"
 #include "logstore/logwindow.h"
 #include "platform/desktop.h"
 

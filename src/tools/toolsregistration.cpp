@@ -1,6 +1,6 @@
 #include "tools/toolsregistration.h"
 
-#include "app/shellhooks.h"
+#include "shell/shellhooks.h"
 #include "tools/noteswindow.h"
 #include "tools/qsotimer.h"
 #include "tools/spcdetails.h"

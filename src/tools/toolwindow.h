@@ -12,8 +12,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/closingwindow.h"
-#include "app/windowslot.h"
+#include "shell/closingwindow.h"
+#include "shell/windowslot.h"
 
 namespace Tools {
 

@@ -20,9 +20,9 @@
 #include <initializer_list>
 
 #include "app/application.h"
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 #include "app/mainwindow.h"
-#include "app/shellhooks.h"
+#include "shell/shellhooks.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
 #include "support/window_helpers.h"

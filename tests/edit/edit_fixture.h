@@ -19,8 +19,8 @@
 #include <QTest>
 
 #include "app/app_fixture.h"
-#include "app/previousqsoslist.h"
-#include "app/previousqsosmodel.h"
+#include "forms/previousqsoslist.h"
+#include "forms/previousqsosmodel.h"
 #include "edit/editrows.h"
 #include "edit/logedit.h"
 #include "logstore/backupworker.h"

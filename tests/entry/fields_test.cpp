@@ -8,8 +8,8 @@
 #include <QWindow>
 
 #include "app/mainwindow.h"
-#include "app/previousqsosmodel.h"
-#include "app/shellhooks.h"
+#include "forms/previousqsosmodel.h"
+#include "shell/shellhooks.h"
 #include "entry_fixture.h"
 #include "platform/qtdesktop.h"
 #include "support/modal_answerer.h"

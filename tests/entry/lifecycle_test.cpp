@@ -1,7 +1,7 @@
 // Opening and closing the entry window: what the opening takes from the settings, the refusal to
 // close, and the main window waiting for it.
 
-#include "app/shellhooks.h"
+#include "shell/shellhooks.h"
 #include "entry_fixture.h"
 #include "settings/globals.h"
 #include "support/window_helpers.h"

@@ -10,8 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "app/shellhooks.h"
-#include "app/previousqsosmodel.h"
+#include "shell/shellhooks.h"
+#include "forms/previousqsosmodel.h"
 #include "entry_fixture.h"
 #include "roster/roster.h"
 #include "platform/qtdesktop.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/commands_fixture.h"
-#include "app/shellhooks.h"
+#include "shell/shellhooks.h"
 #include "edit/logedit.h"
 #include "entry/logentry.h"
 #include "options/programoptions.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "program/registration.h"
-#include "app/shellhooks.h"
+#include "shell/shellhooks.h"
 
 namespace {
 

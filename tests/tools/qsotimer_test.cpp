@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QTest>
 
-#include "app/shellhooks.h"
+#include "shell/shellhooks.h"
 #include "rules/rules.h"
 #include "tools/qsotimer.h"
 #include "tools_fixture.h"

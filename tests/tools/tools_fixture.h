@@ -7,7 +7,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 #include "roster/roster_fixtures.h"  // also prints QString values readably
 #include "settings/globals.h"
 #include "support/fake_desktop.h"

@@ -1,4 +1,4 @@
-#include "app/preferredfont.h"
+#include "shell/preferredfont.h"
 
 #include <QApplication>
 

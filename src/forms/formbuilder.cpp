@@ -1,4 +1,4 @@
-#include "app/formbuilder.h"
+#include "forms/formbuilder.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-#include "app/windowslot.h"
+#include "shell/windowslot.h"
 #include "platform/modal.h"
 #include "settings/globals.h"
 #include "support/window_helpers.h"

@@ -1,4 +1,4 @@
-#include "app/shellhooks.h"
+#include "shell/shellhooks.h"
 
 namespace AppShell {
 

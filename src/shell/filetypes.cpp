@@ -1,4 +1,4 @@
-#include "app/filetypes.h"
+#include "shell/filetypes.h"
 
 #include <memory>
 

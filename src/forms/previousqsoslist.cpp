@@ -1,4 +1,4 @@
-#include "app/previousqsoslist.h"
+#include "forms/previousqsoslist.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "app/previousqsosmodel.h"
-#include "app/shellhooks.h"
+#include "forms/previousqsosmodel.h"
+#include "shell/shellhooks.h"
 #include "logstore/logdbgateway.h"
 #include "platform/desktop.h"
 #include "rules/rules.h"

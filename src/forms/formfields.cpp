@@ -1,4 +1,4 @@
-#include "app/formfields.h"
+#include "forms/formfields.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,7 +11,7 @@
 
 #include <utility>
 
-#include "app/inputorder.h"
+#include "shell/inputorder.h"
 #include "platform/desktop.h"
 #include "rules/fieldrules.h"
 #include "rules/rules.h"

@@ -1,4 +1,4 @@
-#include "app/windowslot.h"
+#include "shell/windowslot.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "app/closingwindow.h"
+#include "shell/closingwindow.h"
 
 #include <QEvent>
 

@@ -1,4 +1,4 @@
-#include "app/inputorder.h"
+#include "shell/inputorder.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -15,8 +15,8 @@
 
 #include <functional>
 
-#include "app/closingwindow.h"
-#include "app/windowslot.h"
+#include "shell/closingwindow.h"
+#include "shell/windowslot.h"
 #include "platform/modal.h"
 #include "platform/qtdesktop.h"
 #include "settings/globals.h"

@@ -1,4 +1,4 @@
-#include "app/previousqsosmodel.h"
+#include "forms/previousqsosmodel.h"
 
 #include <QFont>
 
