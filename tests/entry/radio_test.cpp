@@ -126,6 +126,13 @@ class EntryRadio : public EntryTest {
     ASSERT_EQ(Globals::RadioConfigAt(1)->Protocol, 1);
     settle();
   }
+  void TearDown() override {
+    EntryTest::TearDown();
+    LogEntry::SetRadioAnswerBoundForTesting(0);
+  }
+  // A contact waits this long for the radio at most, in a test that checks what happens before
+  // the answer comes: far beyond any check, so none races the bound.
+  static constexpr int kLongBoundMs = 20000;
 
   // "Read VFO" checked by a click, as the operator does; its request read off the line.
   void followRadio(int line = __builtin_LINE()) {
@@ -194,6 +201,15 @@ class EntryRadio : public EntryTest {
     type(call);
     press(Qt::Key_Return);
     ASSERT_TRUE(e->logWaitsForRadio());
+  }
+  // `call` typed into the call field and left with Tab, whose request to the radio (`ask`) is
+  // read off the line.
+  void tabAsks(const QString& call, const QByteArray& ask, int line = __builtin_LINE()) {
+    SCOPED_TRACE(line);
+    click(e->LogEntry_TextField_Call);
+    type(call);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(radio.received(int(ask.size())), ask);
   }
   // The contact stored last.
   LogDbGateway::Contact lastStored() const { return stored().last(); }
@@ -835,6 +851,91 @@ TEST_F(EntryRadio, LogItAskingWhileTheRadioStillAnswersTheCallsTabStoresTheBandT
   EXPECT_EQ(e->LogEntry_TextField_Band->text(), "15M");
   EXPECT_TRUE(Testing::WaitUntil([&] { return rig.answered() == rig.asked(); }));
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
+TEST_F(EntryRadio, AWaitingContactTakesTheAnswerToItsOwnRequestNotToOneSentBefore) {
+  // The radio answers in order, as late as the test lets it. Tab's request is answered with
+  // 14.045 (read before the radio was turned), but most of that answer comes only after two
+  // contacts have been logged: W3RCD (its Log It asks once) and K1ABC (Return in the call asks,
+  // then Log It asks). Each contact takes the first answer to a request sent at its Log It or
+  // after.
+  LogEntry::SetRadioAnswerBoundForTesting(kLongBoundMs);
+  const auto answer = [](qint64 hertz) {
+    return "FA" + QByteArray::number(hertz).rightJustified(11, '0') + ";";
+  };
+  followRadio();
+  radio.send(answer(14045000));
+  ASSERT_TRUE(freqBecomes("14.045000"));
+  const qsizetype count = stored().size();
+
+  tabAsks("w3rcd", kAsk);
+  radio.send(answer(14045000).left(6));
+  ASSERT_TRUE(Testing::WaitUntil([] { return Radio::Controller().receiveBuffer() == "FA0001"; }));
+  type("1");
+  press(Qt::Key_Return);
+  ASSERT_TRUE(e->logWaitsForRadio());
+  ASSERT_EQ(radio.received(kAsk.size()), kAsk);
+  logWithReturn("k1abc");
+  ASSERT_EQ(radio.received(2 * kAsk.size()), kAsk + kAsk);
+
+  // The rest of Tab's answer is no contact's.
+  radio.send(answer(14045000).mid(6));
+  ASSERT_TRUE(Testing::WaitUntil([] { return Radio::Controller().receiveBuffer().isEmpty(); }));
+  settle();
+  EXPECT_EQ(stored().size(), count);
+  // The answer to W3RCD's Log It.
+  radio.send(answer(21045000));
+  ASSERT_TRUE(storedBecomes(count + 1));
+  EXPECT_EQ(lastStored()[Col::CALL], "W3RCD");
+  EXPECT_EQ(lastStored()[Col::FREQ], "21.045000");
+  EXPECT_EQ(lastStored()[Col::BAND], "15M");
+  // The answer to K1ABC's call, sent just before its Log It, then the answer to its Log It.
+  radio.send(answer(7045000));
+  ASSERT_TRUE(freqBecomes("7.045000"));
+  settle();
+  EXPECT_EQ(stored().size(), count + 1);
+  radio.send(answer(3545000));
+  ASSERT_TRUE(storedBecomes(count + 2));
+  EXPECT_EQ(lastStored()[Col::CALL], "K1ABC");
+  EXPECT_EQ(lastStored()[Col::FREQ], "3.545000");
+  EXPECT_EQ(lastStored()[Col::BAND], "80M");
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
+TEST_F(EntryRadio, ABrokenAnswerOfAFiveByteRadioIsNeverStoredMadeWholeByTheNextAnswer) {
+  // An FT-857D answers in five bytes that carry no mark of their own. Tab's answer breaks off
+  // after two bytes (14.06 MHz begins 01 40), the radio is turned to 7.030 and Log It asks at
+  // once. Its answer (00 70 30 00 ..) cannot be told from the rest of the broken one: the contact
+  // waits out its bound and is stored as the window shows it, never with 14.000700 made of both.
+  Globals::CloseRadioPort();
+  Globals::RadioConfig ft857 = *Globals::RadioConfigAt(1);
+  ft857.Model_Name = "Yaesu FT-857D";
+  ft857.BaudRate = "4800";
+  ft857.Stop_Bits = "2.0";
+  ASSERT_TRUE(Globals::OpenRadioPort(ft857));
+  ASSERT_EQ(Globals::RadioConfigAt(1)->Protocol, 4);
+  const QByteArray ask = QByteArray::fromHex("0000000003");
+  click(e->LogEntry_CheckBox_FreqAuto);
+  ASSERT_EQ(radio.received(ask.size()), ask);
+  radio.send(QByteArray::fromHex("01406000A5"));
+  ASSERT_TRUE(freqBecomes("14.060000"));
+  const qsizetype count = stored().size();
+
+  tabAsks("w3rcd", ask);
+  radio.send(QByteArray::fromHex("0140"));
+  ASSERT_TRUE(Testing::WaitUntil([] { return Radio::Controller().receiveBuffer().size() == 2; }));
+  // Asked at once, as a fast operator does (on a line already quiet the broken half is dropped
+  // and the answer read whole).
+  const bool atOnce = Radio::Controller().answerMayCome();
+  press(Qt::Key_Return);
+  ASSERT_TRUE(e->logWaitsForRadio());
+  ASSERT_EQ(radio.received(ask.size()), ask);
+  radio.send(QByteArray::fromHex("00703000A5"));
+  ASSERT_TRUE(storedBecomes(count + 1, 5000));
+  EXPECT_EQ(lastStored()[Col::CALL], "W3RCD");
+  EXPECT_EQ(lastStored()[Col::FREQ], atOnce ? "14.060000" : "7.030000");
+  EXPECT_EQ(lastStored()[Col::BAND], atOnce ? "20M" : "40M");
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), atOnce ? "14.060000" : "7.030000");
 }
 
 TEST_F(EntryRadio, KeysAndShortcutsDuringTheWaitActInOrderAfterTheLogAndNoneLogsTwice) {
