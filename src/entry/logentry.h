@@ -179,6 +179,10 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   void LogEntry_PushButton_Log_It_Action();
   // A contact is waiting for the radio's answer.
   bool logWaitsForRadio() const { return !waiting_.empty(); }
+  // The longest a contact waits for the radio's answer: 500 ms, or what a test sets (0 sets the
+  // real one back).
+  static int radioAnswerBoundMs();
+  static void SetRadioAnswerBoundForTesting(int ms);
   void LogEntry_PushButton_Clear_All_Action();
   void LogEntry_PushButton_Run_Action();
   void LogEntry_PushButton_Close_Action();
@@ -232,7 +236,7 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // Band (the band from the number), answers the poll and lets a contact waiting for it be
   // stored, while "Read VFO" is checked and the radio setup window, which then takes every
   // frequency, is not open.
-  void Radio_FrequencyRead(qint64 hertz);
+  void Radio_FrequencyRead(qint64 hertz, quint64 request);
   // A contact waiting for the radio is stored as the window shows it. Opened: "Read VFO" may be
   // used, unchecked, and QSY works. Closed or lost: the operator types Freq and Band; the poll
   // stops, "Read VFO" and QSY are locked.
@@ -303,9 +307,10 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // Asks the radio for the frequency of a contact logged now; false when the window does not
   // follow the radio or no request could go out.
   bool askRadioForContact();
-  // The radio answered `mhz`: every waiting contact takes the answer (when it can be stored with
-  // it) and is stored once the port's handler has returned.
-  void answerWaitingContacts(double mhz);
+  // The radio answered `mhz` to read request number `request`: every waiting contact whose own
+  // request is that one or an earlier one takes the answer (when it can be stored with it) and
+  // is stored once the port's handler has returned.
+  void answerWaitingContacts(double mhz, quint64 request);
   // Stores the waiting contacts, oldest first: all of them, or (`onlyDone`) those answered or
   // whose wait has run out. Held contacts are not tried again here: while there are some, these
   // are held behind them.
@@ -339,6 +344,7 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
     ContactForm::ShownContact contact;
     QDeadlineTimer due;
     bool answered = false;
+    quint64 request = 0;  // the number of the read request sent at its Log It
   };
   std::deque<WaitingContact> waiting_;
   QTimer* radioAnswerBound_ = nullptr;

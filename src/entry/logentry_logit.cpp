@@ -24,10 +24,6 @@ namespace {
 
 const QString kLogItError = QStringLiteral("LogEntry.LogEntry_PushButton_Log_It.Action: Log DB ");
 
-// The longest a contact waits for the radio's answer. A radio answers a frequency request in tens
-// of milliseconds even at 9600 baud; one that has not answered by then is taken to be silent.
-constexpr int kRadioAnswerBoundMs = 500;
-
 }  // namespace
 
 void LogEntry::LogEntry_PushButton_Log_It_Action() {
@@ -55,8 +51,9 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
       radioAnswerBound_->setTimerType(Qt::PreciseTimer);
       connect(radioAnswerBound_, &QTimer::timeout, this, [this] { storeWaitingContacts(true); });
     }
-    waiting_.push_back({contact, QDeadlineTimer(kRadioAnswerBoundMs), false});
-    if (!radioAnswerBound_->isActive()) radioAnswerBound_->start(kRadioAnswerBoundMs);
+    waiting_.push_back({contact, QDeadlineTimer(radioAnswerBoundMs()), false,
+                        Radio::Controller().requestsSent()});
+    if (!radioAnswerBound_->isActive()) radioAnswerBound_->start(radioAnswerBoundMs());
     readyForNextContact();
     if (!held_.empty()) storeInOrder(true, false);
     return;
@@ -84,14 +81,15 @@ bool LogEntry::askRadioForContact() {
   return Radio::Controller().requestFrequency();
 }
 
-void LogEntry::answerWaitingContacts(double mhz) {
+void LogEntry::answerWaitingContacts(double mhz, quint64 request) {
   if (waiting_.empty()) return;
   // The frequency and band the window shows for this answer, when the contact can be stored
   // with them: a frequency in no band leaves the contact as the window showed it at Log It.
   const FreqCheck answer = Valid_Freq(TextForms::formatFreq(mhz), BandFromFreq(mhz));
   const bool usable = answer.ok && Valid_Band(answer.band);
   for (WaitingContact& w : waiting_) {
-    if (w.answered) continue;
+    // Answers come in order: one to a request sent before the contact's Log It is not its own.
+    if (w.answered || w.request > request) continue;
     w.answered = true;
     if (!usable) continue;
     w.contact[ContactForm::Field::Freq] = answer.freq;

@@ -31,6 +31,11 @@ namespace {
 // more than this many hands them back).
 constexpr qint64 kUnansweredBeforeFallback = 4;
 
+// The longest a contact waits for the radio's answer. A radio answers a frequency request in tens
+// of milliseconds even at 9600 baud; one that has not answered by then is taken to be silent.
+constexpr int kRadioAnswerBoundMs = 500;
+int radioAnswerBoundSet = 0;  // a test's own bound, 0 for none
+
 // One notch of the wheel over the QSY field, in units of 0.0001 (100 Hz while the field holds
 // MHz).
 constexpr qint64 kWheelUnitsPerOne = 10000;
@@ -50,6 +55,12 @@ std::optional<QString> wheelStepped(const QString& text, int step) {
 }  // namespace
 
 // ---- Reading the frequency from the radio ---------------------------------------------------
+
+int LogEntry::radioAnswerBoundMs() {
+  return radioAnswerBoundSet > 0 ? radioAnswerBoundSet : kRadioAnswerBoundMs;
+}
+
+void LogEntry::SetRadioAnswerBoundForTesting(int ms) { radioAnswerBoundSet = ms; }
 
 void LogEntry::GetFreqFromRadio() {
   if (LogEntry_CheckBox_FreqAuto->isChecked()) GetRadioFreq();
@@ -145,14 +156,14 @@ bool LogEntry::LogEntry_TextField_QSYFreq_MouseWheel(int, int, int, int deltaY) 
 
 // ---- The radio controller's news ------------------------------------------------------------
 
-void LogEntry::Radio_FrequencyRead(qint64 hertz) {
+void LogEntry::Radio_FrequencyRead(qint64 hertz, quint64 request) {
   // While the radio setup window is open every frequency is its own, and the poll goes on
   // counting unanswered requests.
   if (G_RadioSetup_Window_Open) return;
   const double mhz = double(hertz) / 1e6;
-  // The contacts waiting for the radio take its answer, also when "Read VFO" was unchecked
-  // since: the answer is to their request.
-  answerWaitingContacts(mhz);
+  // The contacts waiting for the radio take its answer to their own request or a later one, also
+  // when "Read VFO" was unchecked since.
+  answerWaitingContacts(mhz, request);
   if (LogEntry_CheckBox_FreqAuto->checkState() != Qt::Checked) return;
   // The form's check does not run: the next tick or the operator's next field does.
   LogEntry_TextField_Freq->setText(TextForms::formatFreq(mhz));

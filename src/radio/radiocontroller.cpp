@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/desktop.h"
@@ -142,8 +143,7 @@ bool RadioController::open(const Globals::RadioConfig& s) {
   // G_Radio_PortOpen cannot disagree.
   if (port_.isOpen()) closePort();
   // Nothing gathered from an earlier port is read as an answer on this one.
-  buffer_.clear();
-  exchange_.earlierReply = 0;
+  ForgetReplies(buffer_, exchange_);
   commandSent_ = false;
   discarding_ = false;
 
@@ -232,7 +232,7 @@ void RadioController::writeModelCommand(bool opening) {
 
 bool RadioController::requestFrequency() {
   return sendCommand(ReadCommand(currentProtocol(), currentCiv()),
-              QStringLiteral("Sending Read Command To Radio"), true);
+                     QStringLiteral("Sending Read Command To Radio"), true);
 }
 
 void RadioController::sendFrequency(qint64 hertz) {
@@ -252,26 +252,38 @@ void RadioController::followProtocol() {
   const qint64 protocol = currentProtocol();
   if (protocol == bufferProtocol_) return;
   bufferProtocol_ = protocol;
-  buffer_.clear();
-  exchange_.earlierReply = 0;
+  ForgetReplies(buffer_, exchange_);
   commandSent_ = false;
 }
 
-bool RadioController::sendCommand(const QByteArray& command, const QString& marker, bool flush) {
+bool RadioController::answerMayCome() const {
+  if (!commandSent_) return false;
+  // A reply that marks its end and has begun is completed whenever its rest comes.
+  if (!buffer_.isEmpty() && RepliesMarkTheirEnds(currentProtocol())) return true;
+  if (lastArrival_.isValid() && lastArrival_.elapsed() < kReplyGapMs) return true;
+  return answered_ < requests_ && lastRequest_.isValid() && lastRequest_.elapsed() < kReplyGapMs;
+}
+
+bool RadioController::sendCommand(const QByteArray& command, const QString& marker, bool asks) {
   followProtocol();
-  // A reply still arriving answers an earlier command that went out: it is not thrown away.
-  const bool restMayArrive = commandSent_ && lastArrival_.isValid() &&
-                             lastArrival_.elapsed() < kReplyGapMs;
-  StartExchange(currentProtocol(), buffer_, exchange_, restMayArrive);
+  // A reply still arriving, or about to begin, answers an earlier command: it is not thrown
+  // away. On a quiet line no earlier request will be answered.
+  const bool busy = answerMayCome();
+  if (!busy) answered_ = requests_;
+  StartExchange(currentProtocol(), buffer_, exchange_, busy, asks);
   discarding_ = false;
   if (command.isEmpty()) return false;
   if (CommandAwaitsReply(currentProtocol())) exchange_.awaitingReply = true;
   if (!port_.isOpen() || port_.write(command) != command.size()) return false;
-  if (flush) port_.flush();
+  if (asks) port_.flush();
   // Only a command that went out is listed as sent: not one the port refused, nor one lost with
   // a port that failed on the way (its error is being handled).
   if (dropping_ || !port_.isOpen()) return false;
   commandSent_ = true;
+  if (asks) {
+    ++requests_;
+    lastRequest_.start();
+  }
   emit rawDataRow(marker);
   return true;
 }
@@ -365,13 +377,21 @@ void RadioController::handleIncoming(const QByteArray& bytes) {
   if (discarding_) return;
   buffer_ += bytes;
   if (buffer_.size() > kBufferCap) {
-    buffer_.clear();
+    // Replies counted from the start of the exchange can no longer be placed.
+    ForgetReplies(buffer_, exchange_);
+    exchange_.lost = true;
     discarding_ = true;
     return;
   }
-  const ReplyScan scan = ScanReply(currentProtocol(), buffer_, exchange_, rawDataListened());
+  const ReplyScan scan =
+      ScanReply(currentProtocol(), currentCiv(), buffer_, exchange_, rawDataListened());
   for (const QString& row : scan.rawRows) emit rawDataRow(row);
-  if (scan.found) emit frequencyRead(scan.hertz);
+  // Each whole reply answers the oldest request not yet answered; one more than were asked for
+  // answers the latest.
+  const quint64 before = answered_;
+  answered_ = std::min(answered_ + quint64(scan.replies), requests_);
+  if (scan.found)
+    emit frequencyRead(scan.hertz, std::min(before + quint64(scan.foundAt), requests_));
 }
 
 bool RadioController::rawDataListened() const {

@@ -4,6 +4,13 @@
 // every reply, so no protocol can bypass the bounds and address checks. The Globals routines of
 // radio/radiocontrol.h are thin calls into it.
 //
+// It also keeps the one count of requests and answers: read requests are numbered from 1 as they
+// go out, and answers come in order on the line, so each frequency announced says which request
+// it answers. A request that goes out on a quiet line (answerMayCome) gives up the earlier
+// requests still unanswered: the next answer is its own. A reply broken off and never counted
+// only makes later answers seem older than they are, so a contact waits for its own a little
+// longer, never takes an older one.
+//
 // The controller knows no window. It announces what happens as signals: each frequency read from
 // the radio, each change of the port's state and each row of raw traffic. The entry window, the
 // radio setup window and the main window's radio label connect to them while they are open and
@@ -35,9 +42,10 @@ class RadioController : public QObject {
  public:
   // The most the receive buffer holds; a run that takes it beyond empties it.
   static constexpr qsizetype kBufferCap = 500;
-  // A fixed-length reply whose latest bytes came longer ago than this is taken to have stopped
-  // short: the next command drops it rather than waiting for its rest. Far above the time
-  // between two bytes of one reply even at 300 baud (about 40 ms).
+  // The line is quiet when no byte has come for this long and no read request went out this
+  // recently without an answer: a reply still arriving has stopped short, and an earlier request
+  // will not be answered. Far above the time between two bytes of one reply even at 300 baud
+  // (about 40 ms), and above the time a radio takes to begin its answer.
   static constexpr int kReplyGapMs = 200;
 
   RadioController();
@@ -52,7 +60,7 @@ class RadioController : public QObject {
   void closeAtExit();
 
   // Globals::GetRadioFreq and Globals::SetRadioFreq. A request tells whether its command went out
-  // (an answer may come).
+  // (an answer may come); its number is then requestsSent().
   bool requestFrequency();
   void sendFrequency(qint64 hertz);
 
@@ -66,12 +74,18 @@ class RadioController : public QObject {
 
   const QSerialPort& port() const { return port_; }
   const QByteArray& receiveBuffer() const { return buffer_; }
+  // The read requests that went out since the controller was made: the number of the latest.
+  quint64 requestsSent() const { return requests_; }
   bool awaitingReply() const { return exchange_.awaitingReply; }
+  // A reply to an earlier command may still be arriving or about to begin: the line is not
+  // quiet (kReplyGapMs), or a reply that marks its end has begun.
+  bool answerMayCome() const;
 
  signals:
-  // A frequency the radio reported, in whole hertz. While several replies stand in one run, only
-  // the last is announced.
-  void frequencyRead(qint64 hertz);
+  // A frequency the radio reported, in whole hertz, and the number of the read request it answers
+  // (0 when it answers none sent). While several replies stand in one run, only the last is
+  // announced.
+  void frequencyRead(qint64 hertz, quint64 request);
   // The port opened, closed or was lost. `model` is the model name of the radio concerned: the
   // settings' model on an open (successful or not), the current configuration's otherwise.
   void portStateChanged(Radio::PortState state, const QString& model);
@@ -98,8 +112,9 @@ class RadioController : public QObject {
   void followProtocol();
   // The buffer made ready for a new exchange (a reply still arriving kept), the command written
   // (and flushed after a read), then its marker row: a command that could not be built or
-  // written is not listed. Whether the command went out.
-  bool sendCommand(const QByteArray& command, const QString& marker, bool flush);
+  // written is not listed. `asks`: a read request, counted when it goes out. Whether the command
+  // went out.
+  bool sendCommand(const QByteArray& command, const QString& marker, bool asks);
   // The model's port-open or port-close bytes, each write given a bounded wait to leave.
   void writeModelCommand(bool opening);
 
@@ -110,10 +125,13 @@ class RadioController : public QObject {
   bool lostGone_ = false;
   QString lostReason_;
   QByteArray buffer_;
-  ReplyState exchange_;      // the FT-1000's awaiting flag, an earlier reply still arriving
+  ReplyState exchange_;  // the FT-1000's awaiting flag, where fixed-length replies stand
   qint64 bufferProtocol_ = 0;  // the protocol the buffer is read by
   bool commandSent_ = false;   // a command of that protocol went out on the open port
   QElapsedTimer lastArrival_;  // since bytes last came
+  quint64 requests_ = 0;       // read requests that went out
+  quint64 answered_ = 0;       // the request the latest answer answers (or given up)
+  QElapsedTimer lastRequest_;  // since the latest read request went out
   std::unique_ptr<QSocketNotifier> lineWatch_;
   int lineWatchDescriptor_ = -1;
   bool discarding_ = false;  // the buffer overflowed: input is dropped until the next command

@@ -307,25 +307,33 @@ bool marksItsEnds(const ReplyRule& r) {
   return r.framing == Framing::Terminated || r.framing == Framing::CivFrames;
 }
 
-void note(ReplyScan& scan, std::optional<qint64> hertz) {
+// One more whole reply of this run, and its frequency when its field holds one.
+void count(ReplyScan& scan, std::optional<qint64> hertz) {
+  ++scan.replies;
   if (!hertz) return;
   scan.found = true;
   scan.hertz = *hertz;
+  scan.foundAt = scan.replies;
 }
 
 // Every complete CI-V frame off the front of the buffer, a row each. A frame begins at its last
-// FE FE: what stands before (the rest of a broken frame, noise) is no part of it.
-void scanFrames(const ReplyRule& r, QByteArray& buffer, bool withRows, ReplyScan& scan) {
+// FE FE: what stands before (the rest of a broken frame, noise) is no part of it. A frequency
+// reply is FE FE E0, the radio's address, 03, the data bytes and FD, nothing more or less: a
+// frame that lost or gained a byte could hold digits from the wrong places.
+void scanFrames(const ReplyRule& r, const QString& civ, QByteArray& buffer, bool withRows,
+                ReplyScan& scan) {
   static const QByteArray kPreamble = QByteArray::fromHex("FEFE");
-  static const QByteArray kReplyHeader = QByteArray::fromHex("FEFEE0");
+  const auto address = civByte(civ);
+  const QByteArray header = address ? QByteArray::fromHex("FEFEE0") + *address + '\x03'
+                                    : QByteArray();
+  const qsizetype replySize = r.first - 1 + r.width + 1;
   for (qsizetype end = buffer.indexOf('\xFD'); end >= 0; end = buffer.indexOf('\xFD')) {
     const QByteArray received = buffer.left(end + 1);
     buffer.remove(0, end + 1);
     if (withRows) scan.rawRows << hexRow(received);
     const QByteArray frame = received.mid(std::max<qsizetype>(received.lastIndexOf(kPreamble), 0));
-    // A frequency reply: FE FE E0 <radio> 03, then the data bytes, all before the FD.
-    if (frame.startsWith(kReplyHeader) && frame.size() > 4 && frame[4] == '\x03')
-      note(scan, readFrequency(r, frame, int(frame.size() - 1)));
+    if (!header.isEmpty() && frame.size() == replySize && frame.startsWith(header))
+      count(scan, readFrequency(r, frame, int(frame.size() - 1)));
   }
 }
 
@@ -339,27 +347,57 @@ void scanTerminated(const ReplyRule& r, QByteArray& buffer, ReplyScan& scan) {
     if (run.size() < r.length) continue;
     const QByteArray reply = run.right(r.length);
     if (startsWithIgnoringCase(reply, r.start))
-      note(scan, readFrequency(r, reply, int(reply.size())));
+      count(scan, readFrequency(r, reply, int(reply.size())));
   }
 }
 
-// A fixed-length reply: first the earlier command's reply the buffer begins with, once whole;
-// then the rule of the protocol on what follows, which stays in the buffer.
-void scanFixed(const Protocol& p, QByteArray& buffer, ReplyState& state, ReplyScan& scan) {
-  const ReplyRule& r = p.reply;
-  if (state.earlierReply > 0) {
-    if (buffer.size() < state.earlierReply) return;
-    const QByteArray earlier = buffer.left(state.earlierReply);
-    buffer.remove(0, state.earlierReply);
-    state.earlierReply = 0;
-    note(scan, readFrequency(r, earlier, int(earlier.size())));
+void lose(QByteArray& buffer, ReplyState& state) {
+  ForgetReplies(buffer, state);
+  state.expected = 0;
+  state.lost = true;
+}
+
+// Exact-length replies, counted from the start of the exchange: each whole one is taken off the
+// front as it completes; they are read once the bytes are exactly the replies expected, so a
+// reply broken off is never made whole with the start of the next.
+void scanExact(const ReplyRule& r, QByteArray& buffer, ReplyState& state, ReplyScan& scan) {
+  while (state.taken < state.expected && buffer.size() >= r.length) {
+    const QByteArray reply = buffer.left(r.length);
+    buffer.remove(0, r.length);
+    ++state.taken;
+    if (const auto hertz = readFrequency(r, reply, int(reply.size()))) {
+      state.pendingFound = true;
+      state.pendingHertz = *hertz;
+      state.pendingAt = state.taken;
+    }
   }
-  const bool taken = r.framing == Framing::Exactly
-                         ? buffer.size() == r.length
-                         : buffer.size() >= r.length && (!p.awaitsReply || state.awaitingReply);
-  if (!taken || !startsWithIgnoringCase(buffer, r.start)) return;
+  if (state.taken < state.expected) return;
+  // More bytes than the replies asked for: none of them can be told apart from the rest.
+  if (!buffer.isEmpty()) return lose(buffer, state);
+  if (state.expected == 0) return;
+  scan.replies = state.taken;
+  scan.found = state.pendingFound;
+  scan.hertz = state.pendingHertz;
+  scan.foundAt = state.pendingAt;
+  // All have come: whatever comes next was not asked for.
+  ForgetReplies(buffer, state);
+  state.expected = 0;
+}
+
+// An at-least reply at the front of the buffer, read on every run while it stays there.
+void scanAtLeast(const Protocol& p, QByteArray& buffer, ReplyState& state, ReplyScan& scan) {
+  const ReplyRule& r = p.reply;
+  if (buffer.size() < r.length || (p.awaitsReply && !state.awaitingReply)) return;
   if (p.awaitsReply) state.awaitingReply = false;
-  note(scan, readFrequency(r, buffer, int(buffer.size())));
+  const auto hertz = readFrequency(r, buffer, int(buffer.size()));
+  if (!state.counted) {
+    state.counted = true;
+    return count(scan, hertz);
+  }
+  // Read again: the reply was counted when it first came.
+  if (!hertz) return;
+  scan.found = true;
+  scan.hertz = *hertz;
 }
 
 }  // namespace
@@ -395,6 +433,11 @@ bool UsesCivAddress(qint64 protocol) {
 
 bool CivAddressUsable(const QString& civ) { return civByte(civ).has_value(); }
 
+bool RepliesMarkTheirEnds(qint64 protocol) {
+  const Protocol* p = protocolRow(protocol);
+  return p && marksItsEnds(p->reply);
+}
+
 bool CommandAwaitsReply(qint64 protocol) {
   const Protocol* p = protocolRow(protocol);
   return p && p->awaitsReply;
@@ -405,28 +448,31 @@ QByteArray ModelPortCommand(const QString& modelName, bool opening) {
   return QByteArray::fromHex(opening ? "0000000000" : "0000000080");
 }
 
-void StartExchange(qint64 protocol, QByteArray& buffer, ReplyState& state, bool restMayArrive) {
-  const Protocol* p = protocolRow(protocol);
-  if (p && marksItsEnds(p->reply)) return;
-  const bool unfinished = p && restMayArrive && !buffer.isEmpty() &&
-                          buffer.size() < p->reply.length &&
-                          (!p->awaitsReply || state.awaitingReply);
-  if (unfinished) {
-    // An at-least reply may run on beyond its length: it stays at the front, read from there.
-    if (p->reply.framing == Framing::Exactly) state.earlierReply = p->reply.length;
-    return;
-  }
+void ForgetReplies(QByteArray& buffer, ReplyState& state) {
   buffer.clear();
-  state.earlierReply = 0;
+  state = ReplyState{.awaitingReply = state.awaitingReply};
 }
 
-ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, ReplyState& state, bool withRows) {
+void StartExchange(qint64 protocol, QByteArray& buffer, ReplyState& state, bool answerMayCome,
+                   bool asks) {
+  const Protocol* p = protocolRow(protocol);
+  if (p && marksItsEnds(p->reply)) return;
+  if (!p || !answerMayCome) return ForgetReplies(buffer, state);
+  if (state.lost) return;
+  // Where a reply that may run on ends is never known: nothing after it can be placed.
+  if (p->reply.framing == Framing::AtLeast) return lose(buffer, state);
+  if (state.expected == 0) state.expected = 1;  // every reply asked for is in: the next is first
+  else if (asks) ++state.expected;
+}
+
+ReplyScan ScanReply(qint64 protocol, const QString& civ, QByteArray& buffer, ReplyState& state,
+                    bool withRows) {
   ReplyScan scan;
   const Protocol* p = protocolRow(protocol);
   if (!p) return scan;
   const ReplyRule& r = p->reply;
   switch (r.framing) {
-    case Framing::CivFrames: scanFrames(r, buffer, withRows, scan); break;
+    case Framing::CivFrames: scanFrames(r, civ, buffer, withRows, scan); break;
     case Framing::Terminated:
       if (withRows) scan.rawRows << QString::fromLatin1(buffer);
       scanTerminated(r, buffer, scan);
@@ -434,7 +480,9 @@ ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, ReplyState& state, bool
     case Framing::Exactly:
     case Framing::AtLeast:
       if (withRows) scan.rawRows << hexRow(buffer);
-      scanFixed(*p, buffer, state, scan);
+      if (state.lost) buffer.clear();
+      else if (r.framing == Framing::Exactly) scanExact(r, buffer, state, scan);
+      else scanAtLeast(*p, buffer, state, scan);
       break;
   }
   return scan;

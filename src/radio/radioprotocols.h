@@ -36,6 +36,10 @@ bool UsesCivAddress(qint64 protocol);
 // Icom-framed protocols are built only for such an address.
 bool CivAddressUsable(const QString& civ);
 
+// True for the protocols whose replies mark their own ends (the text replies of 1, 3, 11 and 16,
+// the CI-V frames of 2 and 13): a reply can be found wherever it starts.
+bool RepliesMarkTheirEnds(qint64 protocol);
+
 // True for the protocol whose commands raise the awaiting-reply flag (the Yaesu FT-1000's).
 bool CommandAwaitsReply(qint64 protocol);
 
@@ -50,43 +54,71 @@ struct ReplyScan {
   // protocols, as upper-case hex for the others), or for the Icom-framed protocols one row of
   // hex per complete frame. Made only when asked for.
   QStringList rawRows;
+  // Whole, well-formed replies completed in this run, in the order they came, whether or not
+  // their field holds a number. Each answers one request; answers come in order on the line.
+  int replies = 0;
   bool found = false;
   qint64 hertz = 0;  // the last frequency found, in whole hertz
+  // Which of this run's replies (from 1) `hertz` is from; 0 for a reply counted in an earlier
+  // run and read again (the at-least rule reads the reply at the front on every run).
+  int foundAt = 0;
 };
 
 // What the decoder keeps between runs besides the bytes themselves.
 struct ReplyState {
   // The FT-1000's awaiting-reply flag: its rule takes a reply only while it is set.
   bool awaitingReply = false;
-  // The buffer begins with a fixed-length reply to an earlier command that was still arriving
-  // when a later command went out; it is taken at this length, ahead of the later command's
-  // own reply. 0 when there is none.
-  qsizetype earlierReply = 0;
+  // Fixed-length replies carry no mark of their own: where each begins is known only by
+  // counting bytes from an exchange that started on a quiet line, where the buffer was emptied.
+  // From there `expected` replies are to come, one after the other (0: all have come), and
+  // `taken` of them are whole; the last frequency among those, and which of them it is from,
+  // wait until all have come.
+  int expected = 1;
+  int taken = 0;
+  bool pendingFound = false;
+  qint64 pendingHertz = 0;
+  int pendingAt = 0;
+  // The at-least reply at the front of the buffer has been counted.
+  bool counted = false;
+  // The bytes cannot be placed against the replies asked for (a reply broken off, one that may
+  // run on, bytes nobody asked for): nothing is read until an exchange starts on a quiet line.
+  bool lost = false;
 };
 
-// A command of `protocol` is about to go out; what becomes of the buffer. Replies that mark
-// their ends (the text replies of protocols 1, 3, 11 and 16, the CI-V frames of 2 and 13) keep
-// the buffer as it is: a reply still arriving is completed, and the decoder passes over whatever
-// stands before a reply. For the fixed-length replies, a reply whose first bytes stand in the
-// buffer and whose rest `restMayArrive` (bytes are still coming) is kept and taken ahead of the
-// new command's reply; anything else is dropped, so the new reply is read from the start of the
-// buffer. A protocol outside 1 to 16 drops the buffer.
-void StartExchange(qint64 protocol, QByteArray& buffer, ReplyState& state, bool restMayArrive);
+// Empties the buffer and forgets what the decoder kept about it, the awaiting flag excepted.
+void ForgetReplies(QByteArray& buffer, ReplyState& state);
 
-// Looks at `buffer` by the reply rule of `protocol`.
+// A command of `protocol` is about to go out; what becomes of the buffer. `answerMayCome`: a
+// reply to an earlier command may still be arriving or about to begin; `asks`: the command is
+// a read command, whose reply is to follow those.
+// - Replies that mark their ends (the text replies of protocols 1, 3, 11 and 16, the CI-V frames
+//   of 2 and 13) keep the buffer as it is: a reply still arriving is completed, and the decoder
+//   passes over whatever stands before a reply.
+// - Fixed-length replies: on a quiet line the buffer is emptied and the next reply is read from
+//   its start. Otherwise an exact-length reply still to come keeps its place and the read
+//   command's reply is counted in after it; an at-least reply may run on, so nothing after it
+//   can be placed and the exchange is lost until a command goes out on a quiet line.
+// - A protocol outside 1 to 16 drops the buffer.
+void StartExchange(qint64 protocol, QByteArray& buffer, ReplyState& state, bool answerMayCome,
+                   bool asks);
+
+// Looks at `buffer` by the reply rule of `protocol`. Only a whole, well-formed reply counts.
 // - Text replies (1, 3, 11, 16) end with ";" or, for 11, a carriage return: every complete reply
 //   is taken off the front of the buffer, and a run of bytes up to an end holds a reply when its
 //   last bytes are one ("FA" and the digits, "@AF" and the digits), whatever stands before them.
 // - CI-V frames (2, 13) end with FD: every complete frame is taken off the front, and a frame
-//   begins at its last FE FE.
-// - Fixed-length replies (the others) stay in the buffer: an exact-length rule takes a reply
-//   while the buffer holds exactly that many bytes, an at-least rule while it holds that many
-//   or more; an earlier reply the buffer begins with (`state.earlierReply`) is first taken off.
-//   The FT-1000's rule takes a reply only while `state.awaitingReply` is set and clears it.
+//   begins at its last FE FE. A reply is FE FE E0, the radio's address `civ`, 03, exactly the
+//   protocol's data bytes and FD.
+// - Fixed-length replies (the others) are counted from the start of the exchange. An
+//   exact-length rule takes its replies once the bytes since then are exactly the replies
+//   expected, each that many bytes: fewer wait, more are lost. An at-least rule takes the reply
+//   at the front while the buffer holds that many bytes or more, on every run until the next
+//   command; the FT-1000's rule takes it only while `state.awaitingReply` is set and clears it.
 // A reply whose frequency field holds anything but digits (or a BCD half above 9) yields no
 // frequency; its row is still made. A protocol outside 1 to 16 yields nothing at all. The raw
 // rows are made only `withRows` (while a window shows them): a radio that talks unasked costs no
 // text per arrival otherwise.
-ReplyScan ScanReply(qint64 protocol, QByteArray& buffer, ReplyState& state, bool withRows);
+ReplyScan ScanReply(qint64 protocol, const QString& civ, QByteArray& buffer, ReplyState& state,
+                    bool withRows);
 
 }  // namespace Radio

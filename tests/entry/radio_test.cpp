@@ -40,7 +40,9 @@ const EndKey kEndKeys[] = {{Qt::Key_Return, Qt::NoModifier},
 
 // A Kenwood radio on the line that answers by itself, late and in two pieces, as a real one
 // does at a slow baud rate: "FA<eleven digits>;" tunes it, and "FA;" is answered with where it
-// is after `delayMs`, the second piece `gapMs` later. It can also keep silent or answer garbage.
+// is after `delayMs`, the second piece `gapMs` later. It can also keep silent or answer garbage,
+// or keep its answers back until the test lets them go, so that what happens during a wait
+// never races the radio.
 class LateRadio : public QObject {
  public:
   enum class Answer { Frequency, Nothing, Garbage };
@@ -57,6 +59,14 @@ class LateRadio : public QObject {
   int gapMs = 60;
   int asked = 0;     // the read requests heard
   int answered = 0;  // the requests done with: answered whole, or left unanswered
+
+  // Answers begun from now on wait for release().
+  void holdAnswers() { holding_ = true; }
+  void release() {
+    holding_ = false;
+    for (const QByteArray& text : held_) sendAnswer(text);
+    held_.clear();
+  }
 
  private:
   void listen() {
@@ -80,6 +90,10 @@ class LateRadio : public QObject {
     const QByteArray text = answer == Answer::Garbage
                                 ? QByteArray("FA000210X0000;")
                                 : "FA" + QByteArray::number(hertz).rightJustified(11, '0') + ";";
+    if (holding_) held_ << text;
+    else sendAnswer(text);
+  }
+  void sendAnswer(const QByteArray& text) {
     // One answer after the other, as the radio sends them.
     const qint64 now = clock_.elapsed();
     const qint64 start = std::max(now + delayMs, lineFreeAt_);
@@ -96,6 +110,8 @@ class LateRadio : public QObject {
   QByteArray heard_;
   QElapsedTimer clock_;
   qint64 lineFreeAt_ = 0;
+  bool holding_ = false;
+  QList<QByteArray> held_;
 };
 
 QString radioBlock() {
@@ -126,6 +142,13 @@ class EntryRadio : public EntryTest {
     ASSERT_EQ(Globals::RadioConfigAt(1)->Protocol, 1);
     settle();
   }
+  void TearDown() override {
+    EntryTest::TearDown();
+    LogEntry::SetRadioAnswerBoundForTesting(0);
+  }
+  // A contact waits this long for the radio at most, in a test that checks what happens before
+  // the answer comes: far beyond any check, so none races the bound.
+  static constexpr int kLongBoundMs = 20000;
 
   // "Read VFO" checked by a click, as the operator does; its request read off the line.
   void followRadio(int line = __builtin_LINE()) {
@@ -195,6 +218,15 @@ class EntryRadio : public EntryTest {
     press(Qt::Key_Return);
     ASSERT_TRUE(e->logWaitsForRadio());
   }
+  // `call` typed into the call field and left with Tab, whose request to the radio (`ask`) is
+  // read off the line.
+  void tabAsks(const QString& call, const QByteArray& ask, int line = __builtin_LINE()) {
+    SCOPED_TRACE(line);
+    click(e->LogEntry_TextField_Call);
+    type(call);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(radio.received(int(ask.size())), ask);
+  }
   // The contact stored last.
   LogDbGateway::Contact lastStored() const { return stored().last(); }
   // Waits for the working database to hold `count` contacts.
@@ -246,8 +278,13 @@ TEST_F(EntryRadio, ReadVfoFollowsThePortAndItsBoxSwitchesFreqAndBandBetweenRadio
   EXPECT_EQ(e->LogEntry_TextField_Band->text(), "20M");
   EXPECT_FALSE(e->Timer_Radio->isActive());
   EXPECT_EQ(focused(), e->LogEntry_TextField_Freq);
+  bool announced = false;
+  QObject hearing;
+  QObject::connect(&Radio::Controller(), &Radio::RadioController::frequencyRead, &hearing,
+                   [&] { announced = true; });
   radio.send("FA00007030000;");
-  EXPECT_FALSE(freqBecomes("7.030000", 300));
+  ASSERT_TRUE(Testing::WaitUntil([&] { return announced; }));
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "14.060000");
   tick();
   EXPECT_EQ(e->Radio_Read_Request_Count, 0);
   EXPECT_TRUE(lineQuiet());
@@ -354,7 +391,7 @@ TEST_F(EntryRadio, AReplyInTwoPiecesFillsFreqAndBandAndAnswersThePoll) {
   EXPECT_EQ(e->Radio_Read_Request_Count, 2);
 
   radio.send("FA000140");
-  EXPECT_FALSE(freqBecomes("14.060000", 300));
+  ASSERT_TRUE(Testing::WaitUntil([] { return Radio::Controller().receiveBuffer() == "FA000140"; }));
   EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "");
   radio.send("60000;");
   ASSERT_TRUE(freqBecomes("14.060000"));
@@ -731,12 +768,16 @@ TEST_F(EntryRadio, TheEntryWindowAsksTheRadioAsTheRadioSetupWindowCloses) {
   const int asked = rig.asked;
   QTest::mouseClick(setup->RadioSetup_PushButton_DoneWithSetUp, Qt::LeftButton);
   settle();
-  EXPECT_FALSE(Testing::WaitUntil([&] { return rig.asked > asked; }, 300));
+  // A command sent after the close is heard after anything the close sent.
+  Globals::SetRadioFreq(10125000);
+  ASSERT_TRUE(Testing::WaitUntil([&] { return rig.hertz == 10125000; }));
+  EXPECT_EQ(rig.asked, asked);
 }
 
 // ---- Log It while following the radio ----------------------------------------------------------
 
 TEST_F(EntryRadio, LogItStoresTheFrequencyTheRadioReportsThenAndKeepsTheKeysTypedMeanwhile) {
+  LogEntry::SetRadioAnswerBoundForTesting(kLongBoundMs);
   LateRadio rig(radio);
   rig.delayMs = 80;
   rig.gapMs = 40;
@@ -764,6 +805,7 @@ TEST_F(EntryRadio, LogItStoresTheFrequencyTheRadioReportsThenAndKeepsTheKeysType
 
     QElapsedTimer waited;
     waited.start();
+    rig.holdAnswers();
     if (QLatin1String(c.way) == "Return") press(Qt::Key_Return);
     else if (QLatin1String(c.way) == "click") click(e->LogEntry_PushButton_Log_It);
     else press(Qt::Key_S, Qt::AltModifier);
@@ -773,10 +815,11 @@ TEST_F(EntryRadio, LogItStoresTheFrequencyTheRadioReportsThenAndKeepsTheKeysType
     type("n0xyz");
     EXPECT_EQ(stored().size(), count);
 
+    rig.release();
     ASSERT_TRUE(storedBecomes(count + 1));
     ++count;
     // Stored on the answer, not at the end of the wait's bound.
-    EXPECT_LT(waited.elapsed(), 450);
+    EXPECT_LT(waited.elapsed(), kLongBoundMs);
     EXPECT_FALSE(e->logWaitsForRadio());
     EXPECT_EQ(lastStored()[Col::CALL], QString(c.call).toUpper());
     EXPECT_EQ(lastStored()[Col::FREQ], "21.030000");
@@ -801,6 +844,7 @@ TEST_F(EntryRadio, LogItAskingWhileTheRadioStillAnswersTheCallsTabStoresTheBandT
   // 14.045 to 21.045; W3RCD, Tab (which asks the radio), a member number and Return (Log It,
   // which asks again) follow each other so fast that Log It's request goes out while the answer
   // to Tab's is half received.
+  LogEntry::SetRadioAnswerBoundForTesting(kLongBoundMs);
   Globals::CloseRadioPort();
   Globals::RadioConfig ts2000 = *Globals::RadioConfigAt(1);
   ts2000.Model_Name = "Kenwood TS-2000";
@@ -827,7 +871,7 @@ TEST_F(EntryRadio, LogItAskingWhileTheRadioStillAnswersTheCallsTabStoresTheBandT
   press(Qt::Key_Return);
   ASSERT_TRUE(storedBecomes(count + 1));
   // Stored on the radio's answer, not at the end of the wait's bound.
-  EXPECT_LT(waited.elapsed(), 450);
+  EXPECT_LT(waited.elapsed(), kLongBoundMs);
   EXPECT_EQ(lastStored()[Col::CALL], "W3RCD");
   EXPECT_EQ(lastStored()[Col::ZORVA], "1");
   EXPECT_EQ(lastStored()[Col::FREQ], "21.045000");
@@ -837,10 +881,97 @@ TEST_F(EntryRadio, LogItAskingWhileTheRadioStillAnswersTheCallsTabStoresTheBandT
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
+TEST_F(EntryRadio, AWaitingContactTakesTheAnswerToItsOwnRequestNotToOneSentBefore) {
+  // The radio answers in order, as late as the test lets it. Tab's request is answered with
+  // 14.045 (read before the radio was turned), but most of that answer comes only after two
+  // contacts have been logged: W3RCD (its Log It asks once) and K1ABC (Return in the call asks,
+  // then Log It asks). Each contact takes the first answer to a request sent at its Log It or
+  // after.
+  LogEntry::SetRadioAnswerBoundForTesting(kLongBoundMs);
+  const auto answer = [](qint64 hertz) {
+    return "FA" + QByteArray::number(hertz).rightJustified(11, '0') + ";";
+  };
+  followRadio();
+  radio.send(answer(14045000));
+  ASSERT_TRUE(freqBecomes("14.045000"));
+  const qsizetype count = stored().size();
+
+  tabAsks("w3rcd", kAsk);
+  radio.send(answer(14045000).left(6));
+  ASSERT_TRUE(Testing::WaitUntil([] { return Radio::Controller().receiveBuffer() == "FA0001"; }));
+  type("1");
+  press(Qt::Key_Return);
+  ASSERT_TRUE(e->logWaitsForRadio());
+  ASSERT_EQ(radio.received(kAsk.size()), kAsk);
+  logWithReturn("k1abc");
+  ASSERT_EQ(radio.received(2 * kAsk.size()), kAsk + kAsk);
+
+  // The rest of Tab's answer is no contact's.
+  radio.send(answer(14045000).mid(6));
+  ASSERT_TRUE(Testing::WaitUntil([] { return Radio::Controller().receiveBuffer().isEmpty(); }));
+  settle();
+  EXPECT_EQ(stored().size(), count);
+  // The answer to W3RCD's Log It.
+  radio.send(answer(21045000));
+  ASSERT_TRUE(storedBecomes(count + 1));
+  EXPECT_EQ(lastStored()[Col::CALL], "W3RCD");
+  EXPECT_EQ(lastStored()[Col::FREQ], "21.045000");
+  EXPECT_EQ(lastStored()[Col::BAND], "15M");
+  // The answer to K1ABC's call, sent just before its Log It, then the answer to its Log It.
+  radio.send(answer(7045000));
+  ASSERT_TRUE(freqBecomes("7.045000"));
+  settle();
+  EXPECT_EQ(stored().size(), count + 1);
+  radio.send(answer(3545000));
+  ASSERT_TRUE(storedBecomes(count + 2));
+  EXPECT_EQ(lastStored()[Col::CALL], "K1ABC");
+  EXPECT_EQ(lastStored()[Col::FREQ], "3.545000");
+  EXPECT_EQ(lastStored()[Col::BAND], "80M");
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
+TEST_F(EntryRadio, ABrokenAnswerOfAFiveByteRadioIsNeverStoredMadeWholeByTheNextAnswer) {
+  // An FT-857D answers in five bytes that carry no mark of their own. Tab's answer breaks off
+  // after two bytes (14.06 MHz begins 01 40), the radio is turned to 7.030 and Log It asks at
+  // once. Its answer (00 70 30 00 ..) cannot be told from the rest of the broken one: the contact
+  // waits out its bound and is stored as the window shows it, never with 14.000700 made of both.
+  Globals::CloseRadioPort();
+  Globals::RadioConfig ft857 = *Globals::RadioConfigAt(1);
+  ft857.Model_Name = "Yaesu FT-857D";
+  ft857.BaudRate = "4800";
+  ft857.Stop_Bits = "2.0";
+  ASSERT_TRUE(Globals::OpenRadioPort(ft857));
+  ASSERT_EQ(Globals::RadioConfigAt(1)->Protocol, 4);
+  const QByteArray ask = QByteArray::fromHex("0000000003");
+  click(e->LogEntry_CheckBox_FreqAuto);
+  ASSERT_EQ(radio.received(ask.size()), ask);
+  radio.send(QByteArray::fromHex("01406000A5"));
+  ASSERT_TRUE(freqBecomes("14.060000"));
+  const qsizetype count = stored().size();
+
+  tabAsks("w3rcd", ask);
+  radio.send(QByteArray::fromHex("0140"));
+  ASSERT_TRUE(Testing::WaitUntil([] { return Radio::Controller().receiveBuffer().size() == 2; }));
+  // Asked at once, as a fast operator does (on a line already quiet the broken half is dropped
+  // and the answer read whole).
+  const bool atOnce = Radio::Controller().answerMayCome();
+  press(Qt::Key_Return);
+  ASSERT_TRUE(e->logWaitsForRadio());
+  ASSERT_EQ(radio.received(ask.size()), ask);
+  radio.send(QByteArray::fromHex("00703000A5"));
+  ASSERT_TRUE(storedBecomes(count + 1, 5000));
+  EXPECT_EQ(lastStored()[Col::CALL], "W3RCD");
+  EXPECT_EQ(lastStored()[Col::FREQ], atOnce ? "14.060000" : "7.030000");
+  EXPECT_EQ(lastStored()[Col::BAND], atOnce ? "20M" : "40M");
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), atOnce ? "14.060000" : "7.030000");
+}
+
 TEST_F(EntryRadio, KeysAndShortcutsDuringTheWaitActInOrderAfterTheLogAndNoneLogsTwice) {
+  LogEntry::SetRadioAnswerBoundForTesting(kLongBoundMs);
   LateRadio rig(radio);
   followLateRadio(rig);
   rig.hertz = 14060000;
+  rig.holdAnswers();
   logWithReturn("w1aw");
   // Return and a click on "Log It" again, a call, Esc (Clear All), another call and Tab: after an
   // instant log the second Return and the click would find an empty form and Esc would clear
@@ -853,9 +984,15 @@ TEST_F(EntryRadio, KeysAndShortcutsDuringTheWaitActInOrderAfterTheLogAndNoneLogs
   type("n0xyz");
   press(Qt::Key_Tab);
   type("12");
+  EXPECT_EQ(stored().size(), 2);
+  rig.release();
   ASSERT_TRUE(storedBecomes(3));
+  // Every request answered and the answers read: a contact logged twice would be stored by now.
+  ASSERT_TRUE(Testing::WaitUntil(
+      [&] { return rig.answered == rig.asked && !Radio::Controller().answerMayCome(); }));
   settle();
-  EXPECT_FALSE(Testing::WaitUntil([] { return stored().size() > 3; }, 400));
+  EXPECT_FALSE(e->logWaitsForRadio());
+  EXPECT_EQ(stored().size(), 3);
   EXPECT_EQ(lastStored()[Col::CALL], "W1AW");
   EXPECT_EQ(lastStored()[Col::FREQ], "14.060000");
   EXPECT_EQ(lastStored()[Col::BAND], "20M");
@@ -964,8 +1101,8 @@ TEST_F(EntryRadio, AWindowClosedFromOutsideWhileALogWaitsStoresTheContactAndClos
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
   EXPECT_FALSE(LogEntry::instance());
   e = nullptr;
-  // Nothing is left to fire later.
-  Testing::WaitUntil([] { return false; }, 600);
+  // Nothing is left to fire later, past the end of the wait's bound.
+  Testing::WaitUntil([] { return false; }, LogEntry::radioAnswerBoundMs() + 100);
   EXPECT_EQ(stored().size(), 3);
 }
 
@@ -1030,6 +1167,11 @@ TEST_F(EntryRadio, WhatTheOperatorDoesDuringTheWaitEndsAsItDoesWithoutAWait) {
 }
 
 TEST_F(EntryRadio, ACloseDuringTheWaitStoresEveryWaitingContactAndStartsNoOther) {
+  // Both contacts are still waiting when the window closes, however slowly the test runs; and
+  // nothing stores them again, also once their bound would have ended.
+  constexpr int kBoundMs = 3000;
+  LogEntry::SetRadioAnswerBoundForTesting(kBoundMs);
+  QElapsedTimer sinceLastLog;
   struct Case {
     const char* what;
     bool byAltS;         // the second contact logged with Alt+S, else with Return
@@ -1051,6 +1193,7 @@ TEST_F(EntryRadio, ACloseDuringTheWaitStoresEveryWaitingContactAndStartsNoOther)
     // The next contact, logged while the first still waits: after an instant log it would be
     // stored too.
     type("k2bb");
+    sinceLastLog.start();
     if (c.byAltS) press(Qt::Key_S, Qt::AltModifier);
     else press(Qt::Key_Return);
     ASSERT_EQ(stored().size(), count);
@@ -1064,22 +1207,27 @@ TEST_F(EntryRadio, ACloseDuringTheWaitStoresEveryWaitingContactAndStartsNoOther)
     EXPECT_EQ(stored()[count][Col::CALL], "W1AW");
     EXPECT_EQ(stored()[count + 1][Col::CALL], "K2BB");
     count += 2;
-    // Nothing was left half typed to ask about, and nothing is left to fire later.
+    // Nothing was left half typed to ask about.
     EXPECT_TRUE(Testing::desktop().shown().isEmpty());
-    EXPECT_FALSE(Testing::WaitUntil([&] { return stored().size() > count; }, 600));
   }
+  // Nothing is left to fire later.
+  EXPECT_FALSE(Testing::WaitUntil([&] { return stored().size() > count; },
+                                  int(kBoundMs - sinceLastLog.elapsed()) + 200));
 }
 
 TEST_F(EntryRadio, AnAnswerInNoBandLeavesTheWaitingContactAsTheWindowShowedIt) {
+  LogEntry::SetRadioAnswerBoundForTesting(kLongBoundMs);
   LateRadio rig(radio);
   followLateRadio(rig);
   rig.hertz = 14350001;  // just above the band's upper edge
   QElapsedTimer waited;
   waited.start();
+  rig.holdAnswers();
   logWithReturn("w1aw");
+  rig.release();
   ASSERT_TRUE(storedBecomes(3));
   // Stored on the answer, with what the window showed at Log It; the window shows the answer.
-  EXPECT_LT(waited.elapsed(), 450);
+  EXPECT_LT(waited.elapsed(), kLongBoundMs);
   EXPECT_EQ(lastStored()[Col::FREQ], "7.030000");
   EXPECT_EQ(lastStored()[Col::BAND], "40M");
   ASSERT_TRUE(freqBecomes("14.350001"));

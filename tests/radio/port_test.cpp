@@ -8,6 +8,8 @@
 #include <QFile>
 
 #include <memory>
+#include <ostream>
+#include <vector>
 
 #include <QTest>
 
@@ -36,6 +38,38 @@ QString savedSettings() {
 }
 
 const QSerialPort& port() { return Radio::Controller().port(); }
+
+// Whether the line has gone quiet: no byte for a while and no request just sent unanswered.
+bool lineQuiet() { return !Radio::Controller().answerMayCome(); }
+
+// Every frequency the controller announces with the number of the request it answers (in a
+// vector: Qt 6.4 compares two empty lists by handing null pointers to memcmp).
+class AnswerListener {
+ public:
+  AnswerListener() {
+    QObject::connect(
+        &Radio::Controller(), &Radio::RadioController::frequencyRead, &context_,
+        [this](qint64 hertz, quint64 request) { heard.push_back(Answer{hertz, request}); });
+  }
+  struct Answer {
+    qint64 hertz;
+    quint64 request;
+    bool operator==(const Answer&) const = default;
+  };
+  std::vector<Answer> heard;
+  std::vector<qint64> hertz() const {
+    std::vector<qint64> all;
+    for (const Answer& a : heard) all.push_back(a.hertz);
+    return all;
+  }
+
+ private:
+  QObject context_;
+};
+
+void PrintTo(const AnswerListener::Answer& a, std::ostream* os) {
+  *os << a.hertz << " Hz to request " << a.request;
+}
 
 using States = QList<Radio::PortState>;
 using Testing::isAtLeast;
@@ -288,27 +322,64 @@ TEST_F(RadioPortTest, ACommandThatCannotBeBuiltGoesNowhereAndIsNotListed) {
   }
 }
 
-TEST_F(RadioPortTest, ARequestThatCrossesAnAnswerLosesNeitherAnswer) {
+TEST_F(RadioPortTest, ARequestThatCrossesAnAnswerIsAnsweredByItsOwnReply) {
   ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
+  using A = AnswerListener::Answer;
   for (qint64 p = 1; p <= 16; ++p) {
     SCOPED_TRACE(p);
     // The radio is halfway through its answer when the program asks again.
+    const quint64 first = Radio::Controller().requestsSent() + 1;
     const auto rig = halfAnswered(p, true);
     ASSERT_TRUE(rig);
+    AnswerListener answers;
     Globals::GetRadioFreq();
-    EXPECT_TRUE(Testing::WaitUntil([&] {
-      return rig->answered() == 2 && (isAtLeast(p) ? buffer().size() == 2 * replyFor(p, 0).size()
-                                                   : heard.hertz.size() == 2);
-    }, 5000));
-    if (isAtLeast(p)) {
-      // An answer that may run on beyond its length hides where the next one starts: the answer
-      // in progress is taken, and nothing is read from the bytes after it.
-      EXPECT_FALSE(heard.hertz.isEmpty());
-      EXPECT_EQ(heard.hertz.count(14060000), heard.hertz.size());
+    ASSERT_TRUE(Testing::WaitUntil([&] { return rig->answered() == 2 && lineQuiet(); }, 5000));
+    if (marksItsEnds(p)) {
+      // Each answer is found by its marks, and each says which request it answers.
+      EXPECT_EQ(answers.heard, (std::vector<A>{{14060000, first}, {7030000, first + 1}}));
+      EXPECT_TRUE(buffer().isEmpty());
+    } else if (isAtLeast(p)) {
+      // An answer that may run on beyond its length hides where the next one starts: nothing is
+      // read from either.
+      EXPECT_EQ(answers.heard, std::vector<A>{});
     } else {
-      EXPECT_EQ(heard.hertz, (QList<qint64>{14060000, 7030000}));
+      // The second answer is known whole once both have come, byte for byte.
+      EXPECT_EQ(answers.heard, (std::vector<A>{{7030000, first + 1}}));
     }
-    if (marksItsEnds(p)) EXPECT_TRUE(buffer().isEmpty());
+    // A request on the quiet line is read as before.
+    Globals::GetRadioFreq();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return rig->answered() == 3 && lineQuiet(); }, 5000));
+    ASSERT_FALSE(answers.heard.empty());
+    EXPECT_EQ(answers.heard.back(), (A{7030000, first + 2}));
+  }
+}
+
+TEST_F(RadioPortTest, AnAnswerBrokenOffIsNeverReadWithTheNextOneAskedForAtOnce) {
+  // Half of 14.060000 MHz, the rest lost; the radio moves to 7.030000 MHz and the program asks
+  // again at once, then once more as soon as that answer is in: no frequency but the radio's own
+  // is read, however the halves and the next answers line up. Once the line is quiet, the next
+  // request is answered as usual.
+  ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
+  for (qint64 p = 1; p <= 16; ++p) {
+    SCOPED_TRACE(p);
+    const auto rig = halfAnswered(p, false);
+    ASSERT_TRUE(rig);
+    ASSERT_FALSE(lineQuiet());
+    AnswerListener answers;
+    Globals::GetRadioFreq();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return rig->answered() == 2; }, 5000));
+    Globals::GetRadioFreq();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return rig->answered() == 3 && lineQuiet(); }, 5000));
+    // Answers that mark their ends are found after the broken one; the others cannot be told
+    // apart from it and are dropped, as if the radio had been silent.
+    const std::vector<qint64> found =
+        marksItsEnds(p) ? std::vector<qint64>{7030000, 7030000} : std::vector<qint64>{};
+    EXPECT_EQ(answers.hertz(), found);
+
+    answers.heard.clear();
+    Globals::GetRadioFreq();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return rig->answered() == 4 && lineQuiet(); }, 5000));
+    EXPECT_EQ(answers.hertz(), std::vector<qint64>{7030000});
   }
 }
 
@@ -323,7 +394,7 @@ TEST_F(RadioPortTest, AFixedLengthAnswerThatBreaksOffIsLeftBehindAndTheNextIsRea
     const auto rig = halfAnswered(p, false);
     ASSERT_TRUE(rig);
     // The line stays silent past the bound after which an answer counts as broken off.
-    QTest::qWait(Radio::RadioController::kReplyGapMs + 100);
+    ASSERT_TRUE(Testing::WaitUntil(lineQuiet));
     Globals::GetRadioFreq();
     ASSERT_TRUE(Testing::WaitUntil(
         [&] { return rig->answered() == 2 && !heard.hertz.isEmpty(); }, 5000));

@@ -48,6 +48,9 @@ QByteArray replyFor14060(qint64 p) {
   return {};
 }
 
+// The radio address the replies of replyFor14060 come from.
+QString addressOf14060(qint64 p) { return p == 13 ? "04" : "5E"; }
+
 // Where the frequency field of a reply begins (0-based) in replyFor14060.
 int fieldStart(qint64 p) {
   switch (p) {
@@ -66,7 +69,7 @@ int fieldStart(qint64 p) {
 TEST_F(RadioTest, EveryProtocolsReplyIsAnnouncedInWholeHertzWholeOrInPieces) {
   for (qint64 p = 1; p <= 16; ++p) {
     SCOPED_TRACE(p);
-    useProtocol(p, "5E");
+    useProtocol(p, addressOf14060(p));
     const QByteArray reply = replyFor14060(p);
     for (qsizetype cut = 0; cut < reply.size(); ++cut) {
       heard.hertz.clear();
@@ -100,8 +103,9 @@ TEST_F(RadioTest, AReplyWithAByteTooFewOrTooManyOrABadDigitIsNotTaken) {
       lower.replace(0, f, reply.left(f).toLower());
       cases.append({p, "the prefix in lower case", lower, true});
     } else if (isFramed(p)) {
-      // The frame's length is not examined once all data bytes stand before the FD.
-      cases.append({p, "an extra byte before FD", QByteArray(reply).insert(reply.size() - 1, '\x00'), true});
+      // A frame that gained a byte could hold its digits in the wrong places.
+      cases.append({p, "an extra byte before FD", QByteArray(reply).insert(reply.size() - 1, '\x00'), false});
+      cases.append({p, "from another radio", QByteArray(reply).replace(3, 1, "\x5C"), false});
     } else {
       cases.append({p, "a byte too many", reply + filler(1), isAtLeast(p)});
     }
@@ -110,7 +114,7 @@ TEST_F(RadioTest, AReplyWithAByteTooFewOrTooManyOrABadDigitIsNotTaken) {
   listenToRawData();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "protocol " << c.protocol << ": " << c.what);
-    useProtocol(c.protocol, "5E");
+    useProtocol(c.protocol, addressOf14060(c.protocol));
     heard.hertz.clear();
     heard.rows.clear();
     Globals::GetRadioFreq();
