@@ -409,6 +409,9 @@ bool Main::HelpAbout_Action() {
 
 void Main::connectListCommands() {
   QTableView* list = Main_ListBox_LogBook;
+  // The list's keys, and the presses on its rows (see eventFilter).
+  list->installEventFilter(this);
+  list->viewport()->installEventFilter(this);
   list->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list, &QWidget::customContextMenuRequested, this, &Main::showListContextMenu);
   // A double-click on a row arrives once the list has selected it; one below the last row is

@@ -21,6 +21,7 @@
 #include "app/listcells.h"
 #include "app/loglist.h"
 #include "app/mainmenu.h"
+#include "shell/inputorder.h"
 #include "shell/shellhooks.h"
 #include "shell/windowslot.h"
 #include "logstore/adifwriter.h"
@@ -90,14 +91,21 @@ Main::Main() : ClosingWindow(nullptr) {
   connect(&log, &LogAnnouncer::contactsAdded, this, &Globals::AddContactsToListBox);
   connect(&log, &LogAnnouncer::contactsChanged, this, &Globals::LoadListBoxFromLogDB);
   connect(&log, &LogAnnouncer::logReplaced, this, &Globals::LoadListBoxFromLogDB);
-  // The popup gets its rows before the start-up selects the saved key type.
-  qApp->installEventFilter(this);
+  // The menu items are enabled for what is so now before a key is matched against the menu
+  // bar's shortcuts: once the field the user was in is left and a waiting contact stored.
+  AppShell::InputOrder::add(this, AppShell::InputOrder::Stage::EnableMenuItems,
+                            [this](QWidget*, QEvent* e) {
+                              if (e->type() == QEvent::ShortcutOverride && isActiveWindow())
+                                Event_EnableMenuItems();
+                              return false;
+                            });
   // The score and the member roster write into this window from now on.
   Globals::RegisterScoreView(this);
   Roster::registerMainWindow(this);
   Globals::RegisterLogWindow(this);
   connect(&Radio::Controller(), &Radio::RadioController::portStateChanged, this,
           &Main::Radio_PortStateChanged);
+  // The popup gets its rows before the start-up selects the saved key type.
   Main_PopupMenu_KeyType_Open();
 }
 
@@ -413,7 +421,8 @@ void Main::placeControls() {
 
 bool Main::eventFilter(QObject* watched, QEvent* e) {
   if (watched == content_ && e->type() == QEvent::Resize) placeControls();
-  // Keys typed in the log list reach its key handler before the list's own handling.
+  // Keys typed in the log list reach its key handler before the list's own handling (and after
+  // every stage of the input order).
   if (Main_ListBox_LogBook && watched == Main_ListBox_LogBook && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     QChar c = k->text().isEmpty() ? QChar() : k->text().at(0);
@@ -431,8 +440,6 @@ bool Main::eventFilter(QObject* watched, QEvent* e) {
       static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
       !Main_ListBox_LogBook->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint()).isValid())
     Main_ListBox_LogBook_DoubleClick();
-  // The enabling pass runs before a keyboard shortcut is matched against the menu bar.
-  if (e->type() == QEvent::ShortcutOverride && isActiveWindow()) Event_EnableMenuItems();
   return QMainWindow::eventFilter(watched, e);
 }
 

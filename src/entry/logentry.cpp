@@ -104,7 +104,7 @@ void LogEntry::connectHandlers() {
   LogEntry_TextField_QSYFreq->installEventFilter(this);
   // Presses of the focus rule and "Save Log", and input that must find a waiting contact stored,
   // once the field the operator was in has been left.
-  AppShell::InputOrder::add(this, AppShell::InputOrder::Stage::Window,
+  AppShell::InputOrder::add(this, AppShell::InputOrder::Stage::WindowBeforeItsControls,
                             [this](QWidget* target, QEvent* event) {
                               return beforeInput(target, event);
                             });

@@ -43,7 +43,7 @@ char16_t keyCode(const QKeyEvent* k) {
 FormFields::FormFields(QObject* parent) : QObject(parent) {
   // Every press and key of the program passes here before the control it is meant for acts; a
   // click's entering that waits comes first, so that keys typed at once replace the text.
-  InputOrder::add(this, InputOrder::Stage::Leave, [this](QWidget* target, QEvent* event) {
+  InputOrder::add(this, InputOrder::Stage::LeaveField, [this](QWidget* target, QEvent* event) {
     enterReleased();
     return InputOrder::isPress(event) && pressed(target, static_cast<const QMouseEvent*>(event));
   });

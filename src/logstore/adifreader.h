@@ -8,57 +8,23 @@
 
 namespace Globals {
 
-// Reads the ADIF file `file` into Log_DB. With `merge` false the file is loaded into the
-// freshly created working database; with `merge` true its contacts are added to the open log,
-// leaving out every record whose date, start time, call and band (as they would be stored)
-// are already in the log, rows stored earlier in the same reading included.
+// Reads the ADIF file `file` into Log_DB: with `merge` false into the freshly created working
+// database, with `merge` true into the open log, leaving out each record whose date, start time,
+// call and band are already there. Returns true when the whole file was read.
 //
-// The text after the first "<EOH>" (any letter case) is read as one stream: each field is
-// "<NAME:length[:type]>value", a record ends with "<EOR>" (any letter case), and scanning goes
-// on after each value, so records may share a line or spread over several and values may hold
-// "<", line ends or markup of any kind. A declared length that ends exactly where the next
-// field, an "<EOR>" or the end of the file begins is taken as it is, even across an "<EOR>"
-// inside the value. Any other length takes no field: its value ends before the first "<" inside
-// it that begins a well-formed field ("<NAME:length>" or "<NAME:length:TYPE>") or an "<EOR>", and
-// the reading goes on from there (a length a little short, with no such "<" inside, is taken as
-// it is). Each value is read as UTF-8 when its bytes are UTF-8 and as Latin-1 otherwise.
-// A UTF-8 value's length may count bytes (as this program and other loggers write them) or
-// characters (as older files of this program do). Numbers use "." in every locale.
+// Nothing is guessed at: a record without "<EOR>" or without a readable field is left out, a
+// declared length is taken only where it ends at the next field, "<EOR>" or the end of the file
+// (else the value ends before the first well-formed field or "<EOR>" inside it), and text outside
+// the fields is passed over. Once the log is loaded, one message names each record left out or
+// changed, by its call or else its place in the file (AdifFindings lists what is named).
 //
-// A record is not guessed at: a last record without "<EOR>", and a record that holds no
-// readable field (only fields written without a length, such as "<CALL>W1AW"), are left out,
-// and so are fields without a length inside the records read. A record whose "<EOR>" stands
-// inside the value of a field before it (a declared length taken as it is, as above, that runs
-// over whole records) is part of that value and no contact. Nor is text outside the fields read:
-// text that runs on from a value with no blank between ("<CALL:4>W2TSX" reads W2TS) is passed
-// over and named; any other text outside the fields (a comment after a blank, between fields or
-// records, a note after the last record, a record without a field) is a comment, passed over
-// without a word (blanks and line ends between fields are normal). A record that gives a field
-// twice, as a record without "<EOR>" that runs into the next one does, keeps the last value of
-// each. A frequency with more than six decimals is rounded to the hertz. Once the log is loaded,
-// one message names what was left out or changed: how many records were left out and the call
-// of each where one can be read, how many fields, each record that stands inside a value, and
-// each record read without the text that ran on from a value or with a field given twice (by
-// its calls), with a value ended before a field or "<EOR>" its declared length ran past, or
-// whose frequency was rounded. A record is named by its call, else by its place
-// in the file ("record 7").
-//
-// Each stored record gets the key G_Log_DB_DB_Key (then raised by 1); Log_SPC, Log_Mbr_QSO and a
-// missing band are derived (a record without a member number is a non-member contact, "NO").
-// All rows of one reading go in one transaction. At the end a backup copy is asked for, the main
-// log list is refilled and "Start Logging" enabled; a file named "Recovered-Log.adi" also gets a
-// caution box.
-//
-// Returns true when the whole file was read. Without an open log nothing happens and the result
-// is false. When a load (merge false) fails - the file cannot be opened (the message says why
-// where the system does: a file that is not a regular file, such as a named pipe or a device,
-// is never opened), has no "<EOH>" (a file in UTF-16 or UTF-32 is said to be in it, and a file
-// that is no text at all to be one), or the
-// reading stops on a bad start or end time or a database error - nothing of it is kept: the
-// working database is closed and removed, G_Log_File and G_Log_File_Name are cleared, the log
-// list is emptied and "Start Logging" disabled, so no log is open. A merge that stops keeps the
-// rows stored before the stop; a refused merge changes nothing. The file itself is only read.
-// G_Log_DB_Changed and the "Save Log" buttons are left to the caller.
+// A value is UTF-8 when its bytes are, else Latin-1; Log_SPC, Log_Mbr_QSO and a missing band are
+// derived. All rows of one reading go in one transaction, each with the next G_Log_DB_DB_Key;
+// then a backup copy is asked for and the main log list refilled. A load that fails (the file
+// cannot be opened or has no "<EOH>", or the reading stops on a bad time or a database error)
+// keeps nothing and leaves no log open; a merge that stops keeps the rows stored before the
+// stop. The file itself is only read; G_Log_DB_Changed and the "Save Log" buttons are left to
+// the caller.
 bool LoadLogFile(const QString& file, bool merge);
 
 // What a reading of an ADIF text finds that the log will not hold again.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/desktop.h"
 
@@ -24,6 +25,26 @@ bool isPassingWindow(const QWidget* w) {
   const Qt::WindowType type = w->windowType();
   return type == Qt::Popup || type == Qt::ToolTip;
 }
+
+constexpr char kHeld[] = "_zorva_held_for_deletion";
+
+// What is to run when a hold takes the window it is a child of.
+class HeldWatch : public QObject {
+ public:
+  using QObject::QObject;
+  static HeldWatch* of(const QWidget* window) {
+    for (QObject* child : window->children())
+      if (auto* watch = dynamic_cast<HeldWatch*>(child)) return watch;
+    return nullptr;
+  }
+  void add(std::function<void()> done) { done_.push_back(std::move(done)); }
+  void run() {
+    for (const auto& done : std::exchange(done_, {})) done();
+  }
+
+ private:
+  std::vector<std::function<void()>> done_;
+};
 
 // Keeps the windows whose deletion is asked while a hold lives. Qt deletes a window that closed
 // with Qt::WA_DeleteOnClose, or that deleteLater() was called on, when a deferred deletion
@@ -60,7 +81,11 @@ class WindowKeeper : public QObject {
 
  private:
   void keep(QWidget* w) {
-    if (!held_.contains(w)) held_.append(w);
+    if (held_.contains(w)) return;
+    held_.append(w);
+    if (isHeldForDeletion(w)) return;  // kept again, for a later hold
+    w->setProperty(kHeld, true);
+    if (HeldWatch* watch = HeldWatch::of(w)) watch->run();
   }
 
   void deleteHeldLater() {
@@ -87,7 +112,7 @@ class WindowKeeper : public QObject {
 // A box may stand over a window that is shown and not closing. A window that has closed only
 // waits to be deleted.
 bool canCarry(const QWidget* window) {
-  return window && window->isVisible() && !isClosing(window);
+  return window && window->isVisible() && !isClosing(window) && !isHeldForDeletion(window);
 }
 
 // `start`'s window or the nearest window it stands over that can carry a box.
@@ -166,7 +191,8 @@ class ModalWindowsInSight : public QObject {
 
  private:
   static bool mustBeInSight(const QWidget* w, const QWidgetList& windows) {
-    if (!w->isVisible() || !w->isMinimized() || isClosing(w)) return false;
+    if (!w->isVisible() || !w->isMinimized() || isClosing(w) || isHeldForDeletion(w))
+      return false;
     if (w->property(kNeverMinimised).toBool()) return true;
     if (w->windowModality() == Qt::NonModal) return false;
     return std::any_of(windows.begin(), windows.end(),
@@ -193,6 +219,17 @@ class ModalWindowsInSight : public QObject {
 };
 
 }  // namespace
+
+bool isHeldForDeletion(const QWidget* window) {
+  return window && window->property(kHeld).toBool();
+}
+
+void whenHeldForDeletion(QWidget* window, std::function<void()> done) {
+  if (!window || !done) return;
+  HeldWatch* watch = HeldWatch::of(window);
+  if (!watch) watch = new HeldWatch(window);
+  watch->add(std::move(done));
+}
 
 DeletionHold::DeletionHold() { WindowKeeper::instance().hold(); }
 

@@ -16,6 +16,8 @@
 // it blocks is on the screen, a modal window is never left minimised (brought back at once, or
 // as soon as such a window comes back).
 
+#include <functional>
+
 class QAction;
 class QDialog;
 class QEventLoop;
@@ -34,6 +36,15 @@ class DeletionHold {
   DeletionHold(const DeletionHold&) = delete;
   DeletionHold& operator=(const DeletionHold&) = delete;
 };
+
+// Whether `window` has been taken by a hold: its deletion was asked while a hold lived, and it
+// waits only for the outermost hold to end to be deleted. For the program it has gone; it holds
+// on to nothing but its memory.
+bool isHeldForDeletion(const QWidget* window);
+
+// Runs `done` once, when a hold takes `window` (at the asking of its deletion), unless the window
+// is deleted first.
+void whenHeldForDeletion(QWidget* window, std::function<void()> done);
 
 // QDialog::exec(), QMenu::exec() and QEventLoop::exec() (as a dialog's loop), each under a
 // DeletionHold.

@@ -11,8 +11,10 @@
 // Steps are added by stage. Each mouse press and double click, shortcut override and key press
 // meant for a widget first runs the steps of every stage in order, before the widget's own event
 // filters and before the widget; a step that answers true ends the event there (the widget never
-// sees it). The toolkit gives the focus on a press before anything here sees the press: a control
-// that takes the focus on a click has it already, and the field it left has queued its leaving.
+// sees it). What a window does with the input of one of its controls, it does in an event filter
+// of that control, which runs after every stage. The toolkit gives the focus on a press before
+// anything here sees the press: a control that takes the focus on a click has it already, and
+// the field it left has queued its leaving.
 //
 // Input that arrives while a step runs (the answer to a message a step showed) passes as usual.
 
@@ -28,8 +30,12 @@ namespace AppShell {
 class InputOrder {
  public:
   enum class Stage {
-    Leave,   // the field the user was in is left
-    Window,  // the window's own work before a press or key of its controls
+    // The field the user was in is left, and its rules run.
+    LeaveField,
+    // A window's own work before a press or key reaches one of its controls.
+    WindowBeforeItsControls,
+    // Menu items are enabled for what is so now, before a key is matched against their shortcuts.
+    EnableMenuItems,
   };
   // Given the widget and the event; true ends the event there.
   using Step = std::function<bool(QWidget* target, QEvent* event)>;

@@ -6,15 +6,17 @@
 // one that does; ifOpen() returns the existing window or nullptr and never makes one. The slot
 // is the only writer of the kind's open flag (a Globals property, when the window has one): the
 // flag is set from the moment the slot starts making the window, so the window's opening steps
-// already see it, and cleared as soon as the window's close steps have run (a ClosingWindow) or
-// the window is destroyed, whichever comes first. Windows are deleted when they close
+// already see it, and cleared as soon as the window's close steps have run (a ClosingWindow), a
+// deletion hold takes it or it is destroyed, whichever comes first. Windows are deleted when they close
 // (Qt::WA_DeleteOnClose), so a closed window leaves no flag behind. A flag is a bool (true while
 // open) or a text that holds the name of whoever opened the window (empty while closed).
 //
-// A window whose close steps have run only waits to be deleted, and a new window of the kind
-// takes its place at once; the slot never deletes the old one itself, since a function of it may
-// still wait for a box's answer (the desktop deletes it once no box is open). The old window's
-// end then leaves the new one's flag alone.
+// A window whose close steps have run, or that a deletion hold has taken (it closed, or was
+// deleted, while a nested loop ran: Platform::DeletionHold), only waits to be deleted: it counts
+// as closed, its flag clears, and a new window of the kind takes its place at once. The slot never
+// deletes the old one itself, since a function of it may still wait for a box's answer (the
+// desktop deletes it once no box is open). The old window's end then leaves the new one's flag
+// alone.
 
 #include <QObject>
 #include <QPointer>
@@ -24,6 +26,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/modal.h"
 #include "settings/globals.h"
 
 namespace AppShell {
@@ -45,13 +48,13 @@ class WindowSlot {
   template <class Make>
   W* openAs(const Flag& whileOpen, Make&& make) {
     if (W* w = current()) {
-      if (!closeRan(w)) return w;
-      // Its close steps have run and it only waits to be deleted: a new one takes its place.
+      if (!hasGone(w)) return w;
+      // It only waits to be deleted: a new one takes its place.
       forget();
     }
     setFlag(whileOpen);
     W* made = std::forward<Make>(make)();
-    if (!made || closeRan(made)) {
+    if (!made || hasGone(made)) {
       setFlag(Flag{});
       return nullptr;
     }
@@ -59,8 +62,8 @@ class WindowSlot {
     return current();
   }
 
-  // The window while it is open (made, and its close steps not run); never makes one.
-  W* ifOpen() const { return ifOpenNotClosing(&closeRan); }
+  // The window while it is open (made, and not gone: see hasGone); never makes one.
+  W* ifOpen() const { return ifOpenNotClosing(&hasGone); }
 
   // For windows whose close steps run before Qt deletes them: once `closing(window)` is true
   // the window only waits to be deleted and no longer counts as open.
@@ -68,7 +71,7 @@ class WindowSlot {
   template <class Closing>
   W* ifOpenNotClosing(Closing&& closing) const {
     W* w = current();
-    return w && !closing(w) ? w : nullptr;
+    return w && !hasGone(w) && !closing(w) ? w : nullptr;
   }
   // The open window that is not closing, or a new one made by `make()` in place of a closing
   // one (which is left to be deleted); `made` tells whether it is new.
@@ -76,19 +79,19 @@ class WindowSlot {
   W* openReplacingClosing(Make&& make, Closing&& closing, bool* made) {
     *made = false;
     if (W* w = current()) {
-      if (!closing(w)) return w;
+      if (!hasGone(w) && !closing(w)) return w;
       forget();
     }
     W* w = open(std::forward<Make>(make));
     *made = w != nullptr;
     return w;
   }
-  bool isOpen() const { return !window_.isNull(); }
 
  private:
-  // Whether a window's close steps have run (a ClosingWindow's; other windows close and go
-  // together).
-  static bool closeRan(const W* window) {
+  // Whether a window only waits to be deleted: its close steps have run (a ClosingWindow's), or a
+  // deletion hold has taken it.
+  static bool hasGone(const W* window) {
+    if (Platform::isHeldForDeletion(window)) return true;
     if constexpr (requires { window->closeRan(); }) return window->closeRan();
     else return false;
   }
@@ -102,8 +105,9 @@ class WindowSlot {
     if (flag_) *flag_ = value;
   }
 
-  // Watches `window` as the slot's window: its flag clears when its close steps have run or
-  // when it is destroyed, unless another window has taken its place by then.
+  // Watches `window` as the slot's window: its flag clears when its close steps have run, when
+  // a deletion hold takes it or when it is destroyed, unless another window has taken its place
+  // by then.
   void adopt(W* window) {
     if (!window || window_) return;
     window_ = window;
@@ -115,6 +119,7 @@ class WindowSlot {
     };
     if constexpr (requires { window->whenCloseRan(std::function<void()>()); })
       window->whenCloseRan(cleared);
+    Platform::whenHeldForDeletion(window, cleared);
     ended_ = QObject::connect(window, &QObject::destroyed, cleared);
   }
 

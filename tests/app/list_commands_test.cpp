@@ -5,6 +5,8 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QPointer>
 #include <QTableView>
@@ -12,6 +14,7 @@
 
 #include "commands_fixture.h"
 #include "logstore/backup.h"
+#include "shell/inputorder.h"
 #include "logstore/logwindow.h"
 #include "support/nested_loops.h"
 #include "support/window_helpers.h"
@@ -140,6 +143,68 @@ TEST_F(ListCommandsTest, ARightClickWithTheMouseAddsItsRowAndSaveSelectedWritesT
   QTest::mousePress(vp, Qt::RightButton, {}, pointOfRow(3) + QPoint(0, 60));
   QTest::mouseRelease(vp, Qt::RightButton, {}, pointOfRow(3) + QPoint(0, 60));
   EXPECT_EQ(selectedRows(), QList<int>({0, 2}));
+}
+
+// A step of the program's input order added before the main window was made: it still sees
+// every key and press of the log list before the list's own handling does.
+class ListInputOrderTest : public ListCommandsTest {
+ protected:
+  void SetUp() override {
+    AppShell::InputOrder::add(&stepOwner, AppShell::InputOrder::Stage::LeaveField,
+                              [this](QWidget* target, QEvent* e) { return step(target, e); });
+    ListCommandsTest::SetUp();
+    if (HasFatalFailure()) return;
+    list = w->Main_ListBox_LogBook;
+  }
+
+  bool step(QWidget* target, QEvent* e) {
+    if (!list || (target != list && target != list->viewport())) return false;
+    if (e->type() == QEvent::ShortcutOverride && changeStateAtShortcut)
+      Globals::G_LogEntry_Window_Open = true;
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_A)
+      selectionAtKeys << selectedRows();
+    if (AppShell::InputOrder::isPress(e) &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+      ++rightPresses;
+    return endInput;
+  }
+
+  QObject stepOwner;
+  QPointer<QTableView> list;
+  QList<QList<int>> selectionAtKeys;
+  int rightPresses = 0;
+  bool endInput = false;
+  bool changeStateAtShortcut = false;
+};
+
+TEST_F(ListInputOrderTest, EveryStageRunsBeforeTheListsOwnHandlingAndBeforeTheMenusAreEnabled) {
+  ASSERT_TRUE(Testing::activate(w));
+  select({1});
+  list->setFocus();
+  // Ctrl+A reaches the step with the selection as it was, then selects every row.
+  QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(selectionAtKeys.size(), 1);
+  EXPECT_EQ(selectionAtKeys[0], QList<int>({1}));
+  EXPECT_EQ(selectedRows(), QList<int>({0, 1, 2, 3}));
+  // A right press reaches the step, though the list leaves it alone.
+  QTest::mousePress(list->viewport(), Qt::RightButton, {}, pointOfRow(0));
+  QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, pointOfRow(0));
+  EXPECT_EQ(rightPresses, 1);
+
+  // A step that ends the input: the list never sees it.
+  endInput = true;
+  select({1});
+  QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(selectedRows(), QList<int>({1}));
+  endInput = false;
+
+  // What an earlier stage changes is seen by the menu items' enabling before a shortcut is
+  // matched: with the entry window open, Ctrl+Q does nothing.
+  changeStateAtShortcut = true;
+  QTest::keyClick(list, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(w->FileQuit()->isEnabled());
+  EXPECT_TRUE(window);
+  Globals::G_LogEntry_Window_Open = false;
 }
 
 TEST_F(ListCommandsTest, TabLeavesTheListWithoutMovingItsSelection) {

@@ -6,8 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
+#include "platform/modal.h"
 #include "reports_fixture.h"
 #include "support/disk_full.h"
 
@@ -122,6 +126,46 @@ TEST_F(AnniversaryTest, WindowsOpenEmptyFixedCentredAndOnlyOnce) {
   EXPECT_TRUE(AnniversaryQSOLogGenerator::ifOpen());
   EXPECT_TRUE(AnniversarySummaryReport::ifOpen());
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+}
+
+TEST_F(AnniversaryTest, AWindowClosedWhileTheEditWindowWaitsOpensAgainAsANewWindowThatStays) {
+  // The edit window waits in a loop of its own while it is open; a window closed meanwhile is
+  // kept until that loop ends. Chosen again from the Tools menu meanwhile, the window opens anew,
+  // and the end of the wait takes only the closed one away.
+  for (const Kind& k : kinds()) {
+    SCOPED_TRACE(k.name);
+    QPointer<AnniversaryWindow> old = k.open();
+    ASSERT_TRUE(old);
+    QPointer<AnniversaryWindow> reopened;
+    bool oldKept = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] { EXPECT_TRUE(Testing::closeFromWindowManager(old)); });
+    // Once the close's deletion has had its turn in the loop (or the window is gone), the user
+    // chooses the window again.
+    QTimer turns;
+    int turn = 0;
+    QObject::connect(&turns, &QTimer::timeout, &loop, [&] {
+      if (old && !Platform::isHeldForDeletion(old) && ++turn < 1000) return;
+      turns.stop();
+      oldKept = !old.isNull();
+      reopened = k.open();
+      loop.quit();
+    });
+    turns.start(1);
+    Platform::execLoop(loop);
+
+    EXPECT_TRUE(oldKept);
+    ASSERT_TRUE(reopened);
+    EXPECT_NE(reopened.data(), old.data());
+    Testing::settle();
+    EXPECT_FALSE(old);
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->isVisible());
+    EXPECT_EQ(k.ifOpen(), reopened.data());
+    reopened->close();
+    flushDeletes();
+    EXPECT_EQ(k.ifOpen(), nullptr);
+  }
 }
 
 TEST_F(AnniversaryTest, ReturnCreatesTheContactLogOfTheSelectedRows) {

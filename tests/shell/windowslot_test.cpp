@@ -435,6 +435,59 @@ TEST(WindowSlot, ANewWindowTakesThePlaceOfAClosedOneWhoseFunctionStillWaitsOnABo
   EXPECT_FALSE(next);
 }
 
+TEST(WindowSlot, AWindowTakenByADeletionHoldIsClosedForItsSlotAndANewOneTakesItsPlace) {
+  // While a nested loop runs (the edit window's, a box's), a window that closes or is deleted is
+  // kept until the loop ends. Asked for again meanwhile, its kind opens a new window, which the
+  // old one's deletion at the end of the hold leaves alone, flag and all.
+  struct Case {
+    const char* name;
+    bool closingWindow;
+    bool closed;  // else deleteLater() without a close
+  };
+  const Case cases[] = {{"a plain window closed", false, true},
+                        {"a plain window deleted", false, false},
+                        {"a window of the shared close handling deleted", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool flag = false;
+    AppShell::WindowSlot<QWidget> slot(&flag);
+    const auto make = [&]() -> QWidget* {
+      if (c.closingWindow) return new Closable;
+      auto* w = new QWidget;
+      w->setAttribute(Qt::WA_DeleteOnClose);
+      return w;
+    };
+    QPointer<QWidget> old = slot.open(make);
+    ASSERT_TRUE(old);
+    ASSERT_TRUE(Testing::activate(old));
+    QPointer<QWidget> next;
+    {
+      const Platform::DeletionHold hold;
+      if (c.closed) old->close();
+      else old->deleteLater();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      ASSERT_TRUE(old);
+      EXPECT_FALSE(flag);
+      EXPECT_EQ(slot.ifOpen(), nullptr);
+      next = slot.open(make);
+      ASSERT_TRUE(next);
+      EXPECT_NE(next.data(), old.data());
+      EXPECT_TRUE(flag);
+      EXPECT_EQ(slot.ifOpen(), next.data());
+      next->show();
+    }
+    Testing::settle();
+    EXPECT_FALSE(old);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(slot.ifOpen(), next.data());
+    next->close();
+    Testing::settle();
+    EXPECT_FALSE(flag);
+  }
+}
+
 // A close request that reaches a window while one of its menus is open (from a script or a
 // session manager: the menu holds the pointer and the keyboard) closes the menus first, so that
 // none stays on the screen to act on a window that is gone or to hold the input from a question
