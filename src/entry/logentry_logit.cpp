@@ -171,10 +171,11 @@ void LogEntry::showLogItState() {
   const bool held = !held_.empty();
   LogEntry_PushButton_Log_It->setEnabled(
       formPasses_ || (held && LogEntry_TextField_Call->text().trimmed().isEmpty()));
-  LogEntry_PushButton_Log_It->setToolTip(
-      held ? QStringLiteral("Logs first the contacts not in the log yet: ") +
-                 callsNotStored().join(QStringLiteral(", "))
-           : QString());
+  // Checked at every keystroke in the call field: the tip is written only when it changes.
+  const QString tip = held ? QStringLiteral("Logs first the contacts not in the log yet: ") +
+                                 callsNotStored().join(QStringLiteral(", "))
+                           : QString();
+  if (LogEntry_PushButton_Log_It->toolTip() != tip) LogEntry_PushButton_Log_It->setToolTip(tip);
 }
 
 ContactForm::ShownContact LogEntry::takeShownContact() {

@@ -7,8 +7,8 @@
 // write over an existing ADIF file, that file as it is on disk is read and, when it holds more
 // than the program writes back or differs from what the program last read from or wrote to it
 // (see knownlogfile.h; a file whose content should be known and is not counts as differing),
-// copied byte for byte into the folder "Originals" of "Backups", which the
-// trimming of the backups never deletes. Nothing is merged: the save writes the open log.
+// copied byte for byte into the folder "Originals" of "Backups", which the trimming of the
+// backups never deletes. Nothing is merged: the save writes the open log.
 //
 // GUI thread only.
 
@@ -26,8 +26,9 @@ inline constexpr const char* kOriginalsFolderName = "Originals";
 // Otherwise the file is copied into the originals folder (named by KeptCopyPath, at the moment
 // of the copy by the program's clock), and one message says why (changed outside the program,
 // or not known whether it was, holding more than is kept, or both) and where it is kept -
-// unless a kept copy with the same bytes is there already, which is enough. Only finished copies count: the temporary file of a
-// copy cut short, or any other file whose name is not a kept copy's, is not one.
+// unless a kept copy with the same bytes is there already, which is enough. Only finished copies
+// count: the temporary file of a copy cut short, or any other file whose name is not a kept
+// copy's, is not one.
 // False, after a message that begins with `caller` and names the system's reason, when the file
 // could not be read or the copy could not be made: the write must then stop and leave the file
 // as it is.

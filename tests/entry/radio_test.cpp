@@ -127,20 +127,8 @@ class EntryRadio : public EntryTest {
     EntryTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(radio.isOpen());
-    Testing::ListSerialPorts({{"ttyRADIO", radio.devicePath()}});
-    Globals::AddRadioConfig({QStringLiteral("Shack")});
-    Globals::G_Radio_Current_Config_Nr = 1;
-    Globals::RadioConfig kenwood;
-    kenwood.Model_Name = "Kenwood TS-590S";
-    kenwood.CommPort = "ttyRADIO";
-    kenwood.BaudRate = "9600";
-    kenwood.Parity = "None";
-    kenwood.Stop_Bits = "1.0";
-    kenwood.CIVPort = "N/A";
-    // Opened while the window is open, as the radio setup window does.
-    ASSERT_TRUE(Globals::OpenRadioPort(kenwood));
+    ASSERT_TRUE(openKenwoodOn(radio));
     ASSERT_EQ(Globals::RadioConfigAt(1)->Protocol, 1);
-    settle();
   }
   void TearDown() override {
     EntryTest::TearDown();
