@@ -25,7 +25,7 @@
 #include "bench_support.h"
 #include "edit/editrows.h"
 #include "edit/logedit.h"
-#include "contactform/showncontact.h"
+#include "contactdata/showncontact.h"
 #include "logstore/backupworker.h"
 #include "logstore/logdbgateway.h"
 #include "logstore/logwindow.h"

@@ -32,8 +32,8 @@
 #include "logstore/knownlogfile.h"
 #include "logstore/logdb.h"
 #include "logstore/originals.h"
-#include "platform/diskflush.h"
-#include "platform/saverecords.h"
+#include "safesave/diskflush.h"
+#include "safesave/saverecords.h"
 #include "platform/wholefile.h"
 #include "logstore/sqlite_util.h"
 #include "bench_support.h"
@@ -135,10 +135,10 @@ int main(int argc, char** argv) {
   Globals::G_App_Parent = dir.path();
   // Every save is recorded, as in the program.
   const QString records = dir.filePath(".unfinished-saves");
-  Platform::recordSavesIn(records);
+  SafeSave::recordSavesIn(records);
   recordFolder = QFile::encodeName(QFileInfo(records).canonicalFilePath());
   savingThread = std::this_thread::get_id();
-  Platform::setSyncForTesting(timedSync);
+  SafeSave::setSyncForTesting(timedSync);
   const QString source = dir.filePath("synthetic.adi");
   if (!Bench::writeSyntheticLog(source, contacts)) return 1;
   std::printf("contacts: %d\n", contacts);
@@ -419,8 +419,8 @@ int main(int argc, char** argv) {
 #endif
   std::printf("peak memory: %.1f MB\n", Bench::peakMegabytes());
   Globals::WaitForBackup();
-  Platform::setSyncForTesting(nullptr);
-  Platform::recordSavesIn(QString());
+  SafeSave::setSyncForTesting(nullptr);
+  SafeSave::recordSavesIn(QString());
   Globals::ResetState();
   return 0;
 }

@@ -24,7 +24,7 @@
 #include "bench_support.h"
 #include "entry/entryregistration.h"
 #include "entry/logentry.h"
-#include "forms/previousqsosmodel.h"
+#include "formwidgets/previousqsosmodel.h"
 #include "logstore/backupworker.h"
 #include "logstore/sqlite_util.h"
 #include "settings/globals.h"

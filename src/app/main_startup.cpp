@@ -23,8 +23,8 @@
 #include "shell/shellhooks.h"
 #include "shell/windowslot.h"
 #include "platform/desktop.h"
-#include "platform/killedsaves.h"
-#include "platform/saverecords.h"
+#include "safesave/killedsaves.h"
+#include "safesave/saverecords.h"
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
 #include "logstore/logannouncer.h"
@@ -105,7 +105,7 @@ bool Main::takeDataFolderLock() {
 }
 
 void Main::releaseLocks() {
-  Platform::recordSavesIn(QString());  // no save of this run is left to record
+  SafeSave::recordSavesIn(QString());  // no save of this run is left to record
   if (dataFolderLock_ && dataFolderLock_->isLocked()) dataFolderLock_->unlock();
   dataFolderLock_.reset();
   if (pMutex && pMutex->isLocked()) pMutex->unlock();
@@ -215,9 +215,9 @@ void Main::Event_Open() {
   // the program's own serves: a link there (to a folder of the user's) or anything else is left
   // as it is, and said now, once (unless the data folder cannot be written, said above).
   const QString saveRecords = DataFilePath(QStringLiteral(".unfinished-saves"));
-  Platform::RemoveKilledSaves(saveRecords);
+  SafeSave::RemoveKilledSaves(saveRecords);
   QString recordsRefused;
-  if (!Platform::recordSavesIn(saveRecords, &recordsRefused) && dataFolderLock_)
+  if (!SafeSave::recordSavesIn(saveRecords, &recordsRefused) && dataFolderLock_)
     Platform::message(
         QStringLiteral("Main.Open: The folder ") + QDir::toNativeSeparators(saveRecords) + u' ' +
         recordsRefused + QStringLiteral(", so ZORVA Tallyrun keeps no record of its saves in it.") +

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "forms/previousqsoslist.h"
+#include "formwidgets/previousqsoslist.h"
 #include "shell/shellhooks.h"
 #include "shell/windowslot.h"
 #include "edit/membercheck.h"

@@ -16,7 +16,7 @@
 
 #include "shell/closingwindow.h"
 #include "edit/membercheck.h"
-#include "contactform/showncontact.h"
+#include "contactdata/showncontact.h"
 #include "rules/rules.h"
 
 class QCheckBox;

@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "forms/formbuilder.h"
+#include "formwidgets/formbuilder.h"
 #include "shell/preferredfont.h"
-#include "forms/previousqsoslist.h"
-#include "forms/uppercasefield.h"
+#include "formwidgets/previousqsoslist.h"
+#include "formwidgets/uppercasefield.h"
 #include "edit/logedit.h"
 #include "settings/globals.h"
 

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "forms/formbuilder.h"
-#include "forms/formfields.h"
+#include "formwidgets/formbuilder.h"
+#include "formwidgets/formfields.h"
 #include "edit/logedit.h"
-#include "contactform/contactfields.h"
+#include "contactdata/fieldrows.h"
 
 void LogEdit::addFieldHandlers() {
   formFields_ = new AppShell::FormFields(this);

@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include "forms/formbuilder.h"
-#include "forms/formfields.h"
+#include "formwidgets/formbuilder.h"
+#include "formwidgets/formfields.h"
 #include "shell/inputorder.h"
 #include "app/mainwindow.h"
 #include "shell/shellhooks.h"

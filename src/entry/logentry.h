@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "shell/closingwindow.h"
-#include "forms/previousqsoslist.h"
-#include "contactform/showncontact.h"
+#include "formwidgets/previousqsoslist.h"
+#include "contactdata/showncontact.h"
 #include "logstore/logwindow.h"
 #include "rules/rules.h"
 

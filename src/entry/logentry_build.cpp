@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "forms/formbuilder.h"
-#include "forms/previousqsoslist.h"
+#include "formwidgets/formbuilder.h"
+#include "formwidgets/previousqsoslist.h"
 #include "app/mainwindow.h"
 #include "shell/preferredfont.h"
-#include "forms/uppercasefield.h"
+#include "formwidgets/uppercasefield.h"
 #include "entry/logentry.h"
 #include "entry/logentrymenu.h"
 #include "rules/rules.h"

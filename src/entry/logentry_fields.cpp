@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "forms/formfields.h"
-#include "forms/previousqsoslist.h"
+#include "formwidgets/formfields.h"
+#include "formwidgets/previousqsoslist.h"
 #include "entry/logentry.h"
 #include "roster/roster.h"
-#include "contactform/contactfields.h"
+#include "contactdata/fieldrows.h"
 #include "rules/fieldrules.h"
 #include "settings/globals.h"
 

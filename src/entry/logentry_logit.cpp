@@ -13,7 +13,7 @@
 #include "logstore/logdbgateway.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
-#include "contactform/showncontact.h"
+#include "contactdata/showncontact.h"
 #include "radio/radiocontroller.h"
 #include "rules/rules.h"
 #include "settings/globals.h"

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "forms/previousqsoslist.h"
+#include "formwidgets/previousqsoslist.h"
 #include "shell/shellhooks.h"
 #include "entry/logentry.h"
 #include "platform/desktop.h"

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <optional>
 
-#include "forms/formfields.h"
+#include "formwidgets/formfields.h"
 #include "entry/logentry.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"

@@ -11,7 +11,7 @@
 #include "logstore/logwindow.h"
 #include "logstore/originals.h"
 #include "logstore/sqlite_util.h"
-#include "platform/atomicfile.h"
+#include "safesave/atomicfile.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
 
@@ -29,7 +29,7 @@ QString normalPath(const QString& path) {
   return (dir.isEmpty() ? QDir::cleanPath(fi.absolutePath()) : dir) + u'/' + fi.fileName();
 }
 
-bool writeBuffer(Platform::AtomicFile& out, QByteArray& buffer, ContentFingerprint* content) {
+bool writeBuffer(SafeSave::AtomicFile& out, QByteArray& buffer, ContentFingerprint* content) {
   if (content) content->add(buffer);
   const bool ok = out.write(buffer);
   buffer.resize(0);  // keeps the capacity
@@ -65,7 +65,7 @@ bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file,
   }
 
   // Unbuffered, and written in pieces: a short write on a full disk is seen at once.
-  Platform::AtomicFile out(file.path);
+  SafeSave::AtomicFile out(file.path);
   if (!out.open()) {
     Platform::message(file.writeError + out.errorString());
     return false;

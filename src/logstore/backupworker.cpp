@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/atomicfile.h"
+#include "safesave/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
@@ -159,7 +159,7 @@ bool CopyDatabase(const QString& source, const QString& target, QString* error) 
   // Written as every file of the program is: into a recorded temporary file beside the target,
   // renamed over it when complete, the folder then flushed. A copy holds the whole log: it is the
   // owner's alone.
-  Platform::AtomicFile out(target);
+  SafeSave::AtomicFile out(target);
   out.setNewFilePermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   if (!out.open()) return fail(out.errorString());
 

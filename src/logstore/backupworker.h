@@ -58,7 +58,7 @@ inline constexpr const char* kFolderName = "Backups";
 QString CopyName(const QString& logFileName, const QDateTime& stamp);
 
 // Copies the SQLite database `source` into `target` through the online backup, on a connection
-// of its own. The copy is written as every file of the program is (Platform::AtomicFile): into a
+// of its own. The copy is written as every file of the program is (SafeSave::AtomicFile): into a
 // recorded temporary file beside the target, renamed over it once complete and flushed, so a
 // target of the same name is replaced whole or not at all, and a copy cut short by a kill is
 // removed at the next start. A new copy is the owner's alone. A source that does not exist is

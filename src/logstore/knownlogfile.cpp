@@ -6,7 +6,7 @@
 
 #include <xxhash.h>
 
-#include "platform/atomicfile.h"
+#include "safesave/atomicfile.h"
 #include "settings/globals.h"
 
 namespace Globals {
@@ -81,7 +81,7 @@ void keep() {
   // that cannot be written leaves only this run knowing; should the run then end abnormally, the
   // recovery cannot tell whether the log's file changed, and it is kept before it is written
   // over (RememberLogFileUnknown).
-  Platform::writeFileAtomically(path, logs, nullptr,
+  SafeSave::writeFileAtomically(path, logs, nullptr,
                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 

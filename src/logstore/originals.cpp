@@ -16,9 +16,9 @@
 #include "logstore/adifreader.h"
 #include "logstore/backupworker.h"
 #include "logstore/knownlogfile.h"
-#include "platform/atomicfile.h"
+#include "safesave/atomicfile.h"
 #include "platform/desktop.h"
-#include "platform/filenamelimit.h"
+#include "safesave/filenamelimit.h"
 #include "platform/wholefile.h"
 #include "settings/globals.h"
 
@@ -109,7 +109,7 @@ bool keepCopy(const QString& file, const std::function<bool(const QByteArray&)>&
   *already = !kept->isEmpty();
   if (*already) return true;
   *kept = KeptCopyPath(folder, file, Now());
-  if (Platform::writeFileAtomically(*kept, bytes, error, source.permissions())) return true;
+  if (SafeSave::writeFileAtomically(*kept, bytes, error, source.permissions())) return true;
   if (error->isEmpty()) *error = QStringLiteral("the copy cannot be written");
   return false;
 }
@@ -174,14 +174,14 @@ bool KeepAdifBeforeReplacing(const QString& file, const QString& caller) {
 QString KeptCopyPath(const QString& folder, const QString& file, const QDateTime& when) {
   const QString base = QFileInfo(file).completeBaseName();
   const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) + u'Z';
-  const qsizetype limit = Platform::fileNameLimit(folder);
+  const qsizetype limit = SafeSave::fileNameLimit(folder);
   const QDir dir(folder);
   for (int n = 1;; ++n) {
     const QString tail = kBeforeSaving + stamp +
                          (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) +
                          QStringLiteral(".adi");
     const QString target =
-        dir.filePath(Platform::cutNameToBytes(base, limit - QFile::encodeName(tail).size()) + tail);
+        dir.filePath(SafeSave::cutNameToBytes(base, limit - QFile::encodeName(tail).size()) + tail);
     if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink()) return target;
   }
 }

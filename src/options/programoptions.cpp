@@ -18,7 +18,7 @@
 #include "shell/windowslot.h"
 #include "options/formparts.h"
 #include "options/optionrules.h"
-#include "forms/uppercasefield.h"
+#include "formwidgets/uppercasefield.h"
 #include "platform/desktop.h"
 #include "roster/roster.h"
 #include "membershipwindow/updatemembershipdata.h"

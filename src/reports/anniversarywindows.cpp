@@ -18,9 +18,9 @@
 #include "shell/preferredfont.h"
 #include "shell/shellhooks.h"
 #include "shell/windowslot.h"
-#include "forms/uppercasefield.h"
+#include "formwidgets/uppercasefield.h"
 #include "logstore/logwindow.h"
-#include "platform/atomicfile.h"
+#include "safesave/atomicfile.h"
 #include "platform/desktop.h"
 #include "reports/reportframe.h"
 #include "settings/globals.h"
@@ -201,7 +201,7 @@ void AnniversaryWindow::SaveAnniversaryInfo() {
   readControls();
   if (Globals::G_App_Parent.isEmpty()) return;
   QString error;
-  if (!Platform::writeFileAtomically(Globals::DataFilePath(SpecialEvent::stationInfoFileName()),
+  if (!SafeSave::writeFileAtomically(Globals::DataFilePath(SpecialEvent::stationInfoFileName()),
                                      SpecialEvent::stationInfoText(info()), &error))
     Platform::message(routine("SaveAnniversaryInfo") + QStringLiteral(": File Write Error: ") + error);
 }

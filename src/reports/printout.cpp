@@ -11,7 +11,7 @@
 
 #include "logstore/adifwriter.h"
 #include "logstore/originals.h"
-#include "platform/atomicfile.h"
+#include "safesave/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "reports/reportframe.h"
@@ -179,7 +179,7 @@ bool print(QPrinter& printer, const QStringList& lines, QString& error) {
         return false;
       }
     }
-    return Platform::writeFileAtomically(printer.outputFileName(), pdf.data(), &error);
+    return SafeSave::writeFileAtomically(printer.outputFileName(), pdf.data(), &error);
   }
   if (!paintPages(printer, lines)) {
     error = printer.printerState() == QPrinter::Error

@@ -7,7 +7,7 @@
 #include "app/mainwindow.h"
 #include "logstore/adifwriter.h"
 #include "logstore/originals.h"
-#include "platform/atomicfile.h"
+#include "safesave/atomicfile.h"
 #include "platform/desktop.h"
 #include "settings/globals.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "logstore/logrows.h"
-#include "platform/atomicfile.h"
+#include "safesave/atomicfile.h"
 
 class FileType;
 
@@ -81,7 +81,7 @@ class ReportFile {
  private:
   void flushIfFull();
 
-  Platform::AtomicFile file_;
+  SafeSave::AtomicFile file_;
   QString caller_;
   QByteArray buffer_;
   bool writeFailed_ = false;

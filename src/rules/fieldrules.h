@@ -1,7 +1,7 @@
 #pragma once
 // The rules that bring what the operator types into a contact field's stored form, shared by the
 // entry window and the edit window. Each works on texts only: the tables of fields
-// (contactform/contactfields.h) name the rule of each field, and the focus and colour work is the
+// (contactdata/fieldrows.h) name the rule of each field, and the focus and colour work is the
 // windows'. "Now" is always the program's corrected UTC time (Globals::Now()).
 
 #include <QString>

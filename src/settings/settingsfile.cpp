@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/atomicfile.h"
+#include "safesave/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
@@ -411,7 +411,7 @@ bool SaveIniFile() {
     return false;
   }
   const QByteArray bytes = settingsText(written);
-  if (!Platform::writeFileAtomically(DataFilePath(G_Ini_File_Name), bytes)) {
+  if (!SafeSave::writeFileAtomically(DataFilePath(G_Ini_File_Name), bytes)) {
     Platform::message(kSaveFailed, Platform::Icon::Warning);
     return false;
   }

@@ -11,7 +11,7 @@
 #include "shell/filetypes.h"
 #include "shell/preferredfont.h"
 #include "shell/windowslot.h"
-#include "platform/atomicfile.h"
+#include "safesave/atomicfile.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "roster/roster.h"
@@ -220,7 +220,7 @@ void NotesWindow::moveCallNotesToNumber() {
     if (!readWhole(toPath, numberText)) return;
     text = numberText + '\n' + text;
   }
-  if (!Platform::writeFileAtomically(toPath, text)) return;
+  if (!SafeSave::writeFileAtomically(toPath, text)) return;
   QFile::remove(fromPath);
 }
 
@@ -254,7 +254,7 @@ bool NotesWindow::SaveText() {
     QString text = NotesTextArea->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
-    saved = Platform::writeFileAtomically(Notes_File, text.toUtf8());
+    saved = SafeSave::writeFileAtomically(Notes_File, text.toUtf8());
     if (!saved) Platform::message(QStringLiteral("Error: Failed to create Notes File"));
   }
   if (saved) TextChanged = false;

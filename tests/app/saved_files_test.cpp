@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "commands_fixture.h"
-#include "platform/diskflush.h"
+#include "safesave/diskflush.h"
 #include "support/disk_full.h"
 #include "support/open_file.h"
 
@@ -89,10 +89,10 @@ TEST_F(CommandsTest, AKeptOriginalIsAsPrivateAsTheFileItCopies) {
     writeFile(path, foreign);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
     permissionsAtFlush.clear();
-    Platform::setSyncForTesting(notePermissions);
+    SafeSave::setSyncForTesting(notePermissions);
     Testing::desktop().answerSaveFile(path);
     w->FileSaveLogAs_Action();
-    Platform::setSyncForTesting(nullptr);
+    SafeSave::setSyncForTesting(nullptr);
 
     const QStringList kept = QDir(originals).entryList({base + " before saving*"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);

@@ -21,9 +21,9 @@
 #include "app/loglist.h"
 #include "app_fixture.h"
 #include "logstore/backupworker.h"
-#include "platform/atomicfile.h"
-#include "platform/diskflush.h"
-#include "platform/saverecords.h"
+#include "safesave/atomicfile.h"
+#include "safesave/diskflush.h"
+#include "safesave/saverecords.h"
 #include "roster/roster.h"
 #include "settings/recentlogs.h"
 #include "support/named_pipe.h"
@@ -336,7 +336,7 @@ TEST_F(AppTest, StartUpRemovesWhatKilledBackupCopiesLeftAndNothingElse) {
 TEST_F(AppTest, RunsAsABackupCopyThatIsKilled) {
   const QString source = qEnvironmentVariable("ZORVA_KILLED_COPY_SOURCE");
   if (source.isEmpty()) GTEST_SKIP() << "runs only as the copy another test kills";
-  ASSERT_TRUE(Platform::recordSavesIn(qEnvironmentVariable("ZORVA_KILLED_COPY_RECORDS")));
+  ASSERT_TRUE(SafeSave::recordSavesIn(qEnvironmentVariable("ZORVA_KILLED_COPY_RECORDS")));
   Globals::Backup::CopyDatabase(source, qEnvironmentVariable("ZORVA_KILLED_COPY_TARGET"));
 }
 
@@ -395,7 +395,7 @@ TEST_F(AppTest, StartUpRemovesWhatKilledSavesLeftAndNothingElse) {
   }
 
   // A save of the same log by a copy with another data folder, still under way.
-  Platform::AtomicFile running(logs + "/sprint.adi");
+  SafeSave::AtomicFile running(logs + "/sprint.adi");
   ASSERT_TRUE(running.open());
   const QString runningName = QFileInfo(running.temporaryPath()).fileName();
 
@@ -486,7 +486,7 @@ TEST_F(AppTest, RunsAsASaveThatIsKilled) {
   SetExecutableFolderForTesting(home + "/ZORVA Tallyrun");
   killedSaveFolder = QFile::encodeName(
       QFileInfo(qEnvironmentVariable("ZORVA_KILLED_SAVE_IN")).canonicalFilePath());
-  Platform::setSyncForTesting(killAtTheSavesFlush);
+  SafeSave::setSyncForTesting(killAtTheSavesFlush);
   Main* w = startRun();
   ASSERT_TRUE(w);
   ASSERT_TRUE(Globals::G_Log_DB.isSet());

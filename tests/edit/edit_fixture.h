@@ -19,8 +19,8 @@
 #include <QTest>
 
 #include "app/app_fixture.h"
-#include "forms/previousqsoslist.h"
-#include "forms/previousqsosmodel.h"
+#include "formwidgets/previousqsoslist.h"
+#include "formwidgets/previousqsosmodel.h"
 #include "edit/editrows.h"
 #include "edit/logedit.h"
 #include "logstore/backupworker.h"

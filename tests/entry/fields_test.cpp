@@ -8,7 +8,7 @@
 #include <QWindow>
 
 #include "app/mainwindow.h"
-#include "forms/previousqsosmodel.h"
+#include "formwidgets/previousqsosmodel.h"
 #include "shell/shellhooks.h"
 #include "entry_fixture.h"
 #include "platform/qtdesktop.h"

@@ -11,7 +11,7 @@
 #include <QSqlQuery>
 
 #include "shell/shellhooks.h"
-#include "forms/previousqsosmodel.h"
+#include "formwidgets/previousqsosmodel.h"
 #include "entry_fixture.h"
 #include "roster/roster.h"
 #include "platform/qtdesktop.h"

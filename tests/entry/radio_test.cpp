@@ -14,7 +14,7 @@
 #include <QSqlQuery>
 #include <QWheelEvent>
 
-#include "forms/previousqsosmodel.h"
+#include "formwidgets/previousqsosmodel.h"
 #include "program/registration.h"
 #include "entry_fixture.h"
 #include "radio/radiocontrol.h"

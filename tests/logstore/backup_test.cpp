@@ -17,8 +17,8 @@
 #include "logstore/adifwriter.h"
 #include "logstore/backupworker.h"
 #include "logstore/logdb.h"
-#include "platform/diskflush.h"
-#include "platform/saverecords.h"
+#include "safesave/diskflush.h"
+#include "safesave/saverecords.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
 #include "support/open_file.h"
@@ -457,12 +457,12 @@ int noteFlush(int fd) {
 TEST_F(BackupCopies, ACopyIsRecordedAndFlushedAsEverySaveIs) {
   const QString conn = makeDatabase(G_Log_DB_File, 3);
   const QString records = DataFilePath(".unfinished-saves");
-  ASSERT_TRUE(Platform::recordSavesIn(records));
+  ASSERT_TRUE(SafeSave::recordSavesIn(records));
   const QByteArray recordFolder = QFile::encodeName(QFileInfo(records).canonicalFilePath());
   seenFlushes.clear();
-  Platform::setSyncForTesting(noteFlush);
+  SafeSave::setSyncForTesting(noteFlush);
   backupNow();
-  Platform::setSyncForTesting(nullptr);
+  SafeSave::setSyncForTesting(nullptr);
   const QString copy = DataFilePath("Backups/sprint.adi on 2024-03-14 at 21.05.09Z.rsd");
   EXPECT_EQ(backupNames(), QStringList{QFileInfo(copy).fileName()});
   EXPECT_TRUE(readCopy(copy).sound);

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "logstore/knownlogfile.h"
-#include "platform/diskflush.h"
+#include "safesave/diskflush.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
 #include "support/window_helpers.h"
@@ -186,9 +186,9 @@ TEST(KnownLogFiles, TheRecordIsOnTheDiskWithItsFolderBeforeTheCallReturns) {
   ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &dataFolder), 0);
   std::vector<Flush> seen;
   flushes = &seen;
-  Platform::setSyncForTesting(watchingSync);
+  SafeSave::setSyncForTesting(watchingSync);
   RememberLogFileRead(log, "log", false);
-  Platform::setSyncForTesting(nullptr);
+  SafeSave::setSyncForTesting(nullptr);
   flushes = nullptr;
 
   const QByteArray written = readFile(record);

@@ -1,5 +1,5 @@
 #pragma once
-// What a test's own flush to the disk (Platform::setSyncForTesting) is handed: a file or folder
+// What a test's own flush to the disk (SafeSave::setSyncForTesting) is handed: a file or folder
 // open in this process, seen as the system names it.
 
 #include <QByteArray>

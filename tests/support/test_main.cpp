@@ -24,8 +24,8 @@
 #include "logstore/backupworker.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
-#include "platform/diskflush.h"
-#include "platform/saverecords.h"
+#include "safesave/diskflush.h"
+#include "safesave/saverecords.h"
 #include "radio/radiocontrol.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
@@ -105,8 +105,8 @@ class PerCaseSetup : public ::testing::EmptyTestEventListener {
     Platform::setDesktop(nullptr);
     Platform::setClock(nullptr);
     // Saves of the next case are recorded only where that case asks, never in this case's home.
-    Platform::recordSavesIn(QString());
-    Platform::setSyncForTesting(nullptr);
+    SafeSave::recordSavesIn(QString());
+    SafeSave::setSyncForTesting(nullptr);
     delete current;
     current = nullptr;
     // The next case's home is made where the run's temporary folder is, and a case that gave

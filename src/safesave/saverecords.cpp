@@ -1,4 +1,4 @@
-#include "platform/saverecords.h"
+#include "safesave/saverecords.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,11 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/diskflush.h"
-#include "platform/fileidentity.h"
-#include "platform/savenames.h"
+#include "safesave/diskflush.h"
+#include "safesave/fileidentity.h"
+#include "safesave/savenames.h"
 
-namespace Platform {
+namespace SafeSave {
 
 // The record folder of a run, held open for as long as the run records its saves: every record
 // is made in the very folder that was checked when the recording began.
@@ -239,4 +239,4 @@ void forEachKilledSave(const QString& folder,
   ::close(dirFd);
 }
 
-}  // namespace Platform
+}  // namespace SafeSave

@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-namespace Platform {
+namespace SafeSave {
 
 // The fields of statx an identity is made of (with the type, which the callers check).
 inline constexpr unsigned kIdentityFields = STATX_TYPE | STATX_INO | STATX_BTIME;
@@ -26,4 +26,4 @@ QByteArray identityOf(int fd);
 // The identity of the folder `path` names (its links followed), or empty.
 QByteArray folderIdentity(const QByteArray& path);
 
-}  // namespace Platform
+}  // namespace SafeSave

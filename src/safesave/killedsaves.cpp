@@ -1,4 +1,4 @@
-#include "platform/killedsaves.h"
+#include "safesave/killedsaves.h"
 
 #include <cerrno>
 
@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/fileidentity.h"
-#include "platform/saverecords.h"
+#include "safesave/fileidentity.h"
+#include "safesave/saverecords.h"
 
-namespace Platform {
+namespace SafeSave {
 
 namespace {
 
@@ -47,4 +47,4 @@ int RemoveKilledSaves(const QString& folder) {
   return removed;
 }
 
-}  // namespace Platform
+}  // namespace SafeSave

@@ -1,4 +1,4 @@
-#include "platform/atomicfile.h"
+#include "safesave/atomicfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,13 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/diskflush.h"
-#include "platform/fileidentity.h"
-#include "platform/filenamelimit.h"
-#include "platform/savenames.h"
-#include "platform/saverecords.h"
+#include "safesave/diskflush.h"
+#include "safesave/fileidentity.h"
+#include "safesave/filenamelimit.h"
+#include "safesave/savenames.h"
+#include "safesave/saverecords.h"
 
-namespace Platform {
+namespace SafeSave {
 
 namespace {
 
@@ -217,4 +217,4 @@ bool writeAll(QFileDevice& file, const char* data, qsizetype size) {
   return true;
 }
 
-}  // namespace Platform
+}  // namespace SafeSave

@@ -16,9 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/atomicfile.h"
-#include "platform/diskflush.h"
-#include "platform/saverecords.h"
+#include "safesave/atomicfile.h"
+#include "safesave/diskflush.h"
+#include "safesave/saverecords.h"
 #include "save_testing.h"
 #include "support/disk_full.h"
 #include "support/fake_desktop.h"
@@ -48,11 +48,11 @@ class Umask {
 
 TEST(AtomicFile, ReplacesTheFileWholeOrLeavesTheOldOne) {
   const QString path = Testing::homeDir() + "/log.adi";
-  ASSERT_TRUE(Platform::writeFileAtomically(path, "old contents\n"));
+  ASSERT_TRUE(SafeSave::writeFileAtomically(path, "old contents\n"));
   EXPECT_EQ(readAll(path), "old contents\n");
 
   const QByteArray big(3 * 1024 * 1024 + 17, 'x');
-  ASSERT_TRUE(Platform::writeFileAtomically(path, big));
+  ASSERT_TRUE(SafeSave::writeFileAtomically(path, big));
   EXPECT_EQ(readAll(path), big);
 
   // The disk fills before the first byte, or part-way through a write: either way the failure
@@ -63,7 +63,7 @@ TEST(AtomicFile, ReplacesTheFileWholeOrLeavesTheOldOne) {
     QString error;
     {
       Testing::DiskFull full(room);
-      written = Platform::writeFileAtomically(path, QByteArray(10000, 'y'), &error);
+      written = SafeSave::writeFileAtomically(path, QByteArray(10000, 'y'), &error);
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(error, Testing::diskFullReason());
@@ -73,18 +73,18 @@ TEST(AtomicFile, ReplacesTheFileWholeOrLeavesTheOldOne) {
 }
 
 TEST(AtomicFile, FailsIntoAMissingFolder) {
-  EXPECT_FALSE(Platform::writeFileAtomically(Testing::homeDir() + "/no/such/folder/x.txt", "x"));
-  EXPECT_FALSE(Platform::writeFileAtomically(QString(), "x"));
+  EXPECT_FALSE(SafeSave::writeFileAtomically(Testing::homeDir() + "/no/such/folder/x.txt", "x"));
+  EXPECT_FALSE(SafeSave::writeFileAtomically(QString(), "x"));
 }
 
 TEST(AtomicFile, WritesBesideTheTargetUnderTheProgramsOwnNameAndLeavesNothingUnfinished) {
   const QString home = Testing::homeDir();
   const QString path = home + "/log.adi";
-  ASSERT_TRUE(Platform::writeFileAtomically(path, "old\n"));
+  ASSERT_TRUE(SafeSave::writeFileAtomically(path, "old\n"));
 
   // Streamed in pieces: the target stays as it was until the commit.
   {
-    Platform::AtomicFile file(path);
+    SafeSave::AtomicFile file(path);
     ASSERT_TRUE(file.open());
     const QString temporary = QFileInfo(file.temporaryPath()).fileName();
     EXPECT_EQ(QFileInfo(file.temporaryPath()).absolutePath(), home);
@@ -100,11 +100,11 @@ TEST(AtomicFile, WritesBesideTheTargetUnderTheProgramsOwnNameAndLeavesNothingUnf
   EXPECT_EQ(readAll(path), "new " + QByteArray(200000, 'n'));
 
   // A save that ends without its commit leaves the old file and no temporary file.
-  struct Case { const char* how; void (*end)(Platform::AtomicFile&); };
+  struct Case { const char* how; void (*end)(SafeSave::AtomicFile&); };
   const Case cases[] = {
-      {"cancelled", [](Platform::AtomicFile& f) { f.cancel(); }},
-      {"dropped", [](Platform::AtomicFile&) {}},
-      {"failed", [](Platform::AtomicFile& f) {
+      {"cancelled", [](SafeSave::AtomicFile& f) { f.cancel(); }},
+      {"dropped", [](SafeSave::AtomicFile&) {}},
+      {"failed", [](SafeSave::AtomicFile& f) {
          Testing::DiskFull full(4096);
          EXPECT_FALSE(f.write(QByteArray(300000, 'y')));
          EXPECT_FALSE(f.commit());
@@ -113,7 +113,7 @@ TEST(AtomicFile, WritesBesideTheTargetUnderTheProgramsOwnNameAndLeavesNothingUnf
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     {
-      Platform::AtomicFile file(path);
+      SafeSave::AtomicFile file(path);
       ASSERT_TRUE(file.open());
       ASSERT_TRUE(file.write("partial"));
       c.end(file);
@@ -126,13 +126,13 @@ TEST(AtomicFile, WritesBesideTheTargetUnderTheProgramsOwnNameAndLeavesNothingUnf
 TEST(AtomicFile, ReplacesAFileThroughItsLinkAndKeepsItsPermissions) {
   const QString home = Testing::homeDir();
   const QString real = home + "/real.adi";
-  ASSERT_TRUE(Platform::writeFileAtomically(real, "old\n"));
+  ASSERT_TRUE(SafeSave::writeFileAtomically(real, "old\n"));
   const auto kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
                     QFile::ReadGroup;  // 0640
   ASSERT_TRUE(QFile::setPermissions(real, kept));
   ASSERT_TRUE(QFile::link(real, home + "/log.adi"));
 
-  ASSERT_TRUE(Platform::writeFileAtomically(home + "/log.adi", "new\n"));
+  ASSERT_TRUE(SafeSave::writeFileAtomically(home + "/log.adi", "new\n"));
   EXPECT_TRUE(QFileInfo(home + "/log.adi").isSymLink());
   EXPECT_EQ(readAll(real), "new\n");
   EXPECT_EQ(QFile::permissions(real), kept);
@@ -142,10 +142,10 @@ TEST(AtomicFile, AFailedWriteRemovesTheTemporaryFileAtOnce) {
   const QString home = Testing::homeDir();
   const QString path = home + "/log.adi";
   const QString records = home + "/records";
-  ASSERT_TRUE(Platform::writeFileAtomically(path, "old\n"));
-  Platform::recordSavesIn(records);
+  ASSERT_TRUE(SafeSave::writeFileAtomically(path, "old\n"));
+  SafeSave::recordSavesIn(records);
 
-  Platform::AtomicFile file(path);
+  SafeSave::AtomicFile file(path);
   ASSERT_TRUE(file.open());
   ASSERT_TRUE(file.write("partial"));
   {
@@ -181,9 +181,9 @@ TEST(AtomicFile, SavesUnderNamesAsLongAsTheFileSystemTakes) {
     ASSERT_GE(bytes.size(), 238);
     ASSERT_LE(bytes.size(), 255);
     const QString path = home + u'/' + name;
-    ASSERT_TRUE(Platform::writeFileAtomically(path, "old\n"));
+    ASSERT_TRUE(SafeSave::writeFileAtomically(path, "old\n"));
     {
-      Platform::AtomicFile file(path);
+      SafeSave::AtomicFile file(path);
       ASSERT_TRUE(file.open()) << file.errorString().toStdString();
       const QString temporary = QFileInfo(file.temporaryPath()).fileName();
       const QByteArray temporaryBytes = QFile::encodeName(temporary);
@@ -218,7 +218,7 @@ TEST(AtomicFile, ANewFileGetsThePermissionsGivenAndIsNeverMoreOpen) {
     SCOPED_TRACE(c.mode);
     const QString streamed = home + QStringLiteral("/streamed-%1.adi").arg(c.mode, 0, 8);
     {
-      Platform::AtomicFile file(streamed);
+      SafeSave::AtomicFile file(streamed);
       file.setNewFilePermissions(c.given);
       ASSERT_TRUE(file.open());
       EXPECT_EQ(modeOf(file.temporaryPath()) & ~c.mode, 0u);
@@ -228,15 +228,15 @@ TEST(AtomicFile, ANewFileGetsThePermissionsGivenAndIsNeverMoreOpen) {
     }
     EXPECT_EQ(modeOf(streamed), c.mode);
     const QString whole = home + QStringLiteral("/whole-%1.adi").arg(c.mode, 0, 8);
-    ASSERT_TRUE(Platform::writeFileAtomically(whole, "copy\n", nullptr, c.given));
+    ASSERT_TRUE(SafeSave::writeFileAtomically(whole, "copy\n", nullptr, c.given));
     EXPECT_EQ(modeOf(whole), c.mode);
     EXPECT_EQ(readAll(whole), "copy\n");
   }
   // A file that replaces one keeps the old one's permissions.
   const QString old = home + "/old.adi";
-  ASSERT_TRUE(Platform::writeFileAtomically(old, "old\n"));
+  ASSERT_TRUE(SafeSave::writeFileAtomically(old, "old\n"));
   ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0640), 0);
-  ASSERT_TRUE(Platform::writeFileAtomically(old, "new\n", nullptr, owner));
+  ASSERT_TRUE(SafeSave::writeFileAtomically(old, "new\n", nullptr, owner));
   EXPECT_EQ(modeOf(old), 0640u);
 }
 
@@ -264,9 +264,9 @@ int countingSync(int fd) {
 TEST(AtomicFile, TheFolderIsFlushedAfterTheRename) {
   const QString home = Testing::homeDir();
   QDir().mkpath(home + "/real");
-  ASSERT_TRUE(Platform::writeFileAtomically(home + "/real/real.adi", "old\n"));
+  ASSERT_TRUE(SafeSave::writeFileAtomically(home + "/real/real.adi", "old\n"));
   ASSERT_TRUE(QFile::link(home + "/real/real.adi", home + "/linked.adi"));
-  ASSERT_TRUE(Platform::writeFileAtomically(home + "/replaced.adi", "old\n"));
+  ASSERT_TRUE(SafeSave::writeFileAtomically(home + "/replaced.adi", "old\n"));
   struct Case {
     const char* how;
     QString path;     // what the save is given
@@ -285,17 +285,17 @@ TEST(AtomicFile, TheFolderIsFlushedAfterTheRename) {
     std::vector<Flush> seen;
     flushes = &seen;
     watchedFile = c.written;
-    Platform::setSyncForTesting(countingSync);
+    SafeSave::setSyncForTesting(countingSync);
     if (c.whole) {
-      ASSERT_TRUE(Platform::writeFileAtomically(
+      ASSERT_TRUE(SafeSave::writeFileAtomically(
           c.path, "new\n", nullptr, QFile::ReadOwner | QFile::WriteOwner));
     } else {
-      Platform::AtomicFile file(c.path);
+      SafeSave::AtomicFile file(c.path);
       ASSERT_TRUE(file.open());
       ASSERT_TRUE(file.write("new\n"));
       ASSERT_TRUE(file.commit());
     }
-    Platform::setSyncForTesting(nullptr);
+    SafeSave::setSyncForTesting(nullptr);
     struct stat folder {};
     ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(c.written).absolutePath()).constData(), &folder),
               0);
@@ -342,8 +342,8 @@ TEST(AtomicFile, AnotherDescriptorWritesTheTemporaryFileByName) {
   const QString home = Testing::homeDir();
   const QString records = home + "/records";
   const QString target = home + "/sprint.adi on 2026-12-15 at 10.00.00Z.rsd";
-  ASSERT_TRUE(Platform::recordSavesIn(records));
-  Platform::AtomicFile copy(target);
+  ASSERT_TRUE(SafeSave::recordSavesIn(records));
+  SafeSave::AtomicFile copy(target);
   copy.setNewFilePermissions(QFile::ReadOwner | QFile::WriteOwner);
   ASSERT_TRUE(copy.open());
   const QString temporary = copy.temporaryPath();
@@ -398,8 +398,8 @@ TEST(AtomicFile, RunsOnAReadOnlyFileSystem) {
   const QString folder = qEnvironmentVariable("ZORVA_READ_ONLY_FOLDER");
   if (folder.isEmpty()) GTEST_SKIP() << "runs only in the process another test starts";
   QString existing, fresh;
-  EXPECT_FALSE(Platform::writeFileAtomically(folder + "/inro.adi", "new\n", &existing));
-  EXPECT_FALSE(Platform::writeFileAtomically(folder + "/new.adi", "new\n", &fresh));
+  EXPECT_FALSE(SafeSave::writeFileAtomically(folder + "/inro.adi", "new\n", &existing));
+  EXPECT_FALSE(SafeSave::writeFileAtomically(folder + "/new.adi", "new\n", &fresh));
   std::printf("said: existing: %s\nsaid: new: %s\n", qPrintable(existing), qPrintable(fresh));
   std::fflush(stdout);
 }

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace Platform {
+namespace SafeSave {
 
 // The call that flushes a file or a folder to the disk, fsync by default. Tests replace it to see
 // or hold what is flushed; nullptr puts fsync back.
@@ -21,4 +21,4 @@ bool flushFileToDisk(int fd);
 // either way, and nothing the caller could do depends on it.
 void flushFolderToDisk(const QString& folder);
 
-}  // namespace Platform
+}  // namespace SafeSave

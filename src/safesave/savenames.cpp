@@ -1,12 +1,12 @@
-#include "platform/savenames.h"
+#include "safesave/savenames.h"
 
 #include <QRandomGenerator>
 
 #include <cstring>
 
-#include "platform/filenamelimit.h"
+#include "safesave/filenamelimit.h"
 
-namespace Platform {
+namespace SafeSave {
 
 namespace {
 
@@ -51,4 +51,4 @@ bool isRecordName(const QByteArray& name) {
          hasTagForm(name.mid(kRecordPrefix.size()), kRecordTagLength);
 }
 
-}  // namespace Platform
+}  // namespace SafeSave

@@ -38,7 +38,7 @@
 #include <memory>
 #include <span>
 
-#include "contactform/contactfields.h"
+#include "contactdata/fieldrows.h"
 
 class QLineEdit;
 class QMouseEvent;

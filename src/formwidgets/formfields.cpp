@@ -1,4 +1,4 @@
-#include "forms/formfields.h"
+#include "formwidgets/formfields.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "contactform/contactfields.h"
+#include "contactdata/fieldrows.h"
 
 using ContactForm::Field;
 using ContactForm::FieldRow;
@@ -43,7 +43,7 @@ std::vector<Field> chainFrom(std::span<const FieldRow> rows, Field from,
 
 }  // namespace
 
-TEST(ContactFields, EachFieldHasOneRowAndTheEntryWindowHasNoStationFields) {
+TEST(FieldRows, EachFieldHasOneRowAndTheEntryWindowHasNoStationFields) {
   struct Case {
     const char* window;
     std::span<const FieldRow> rows;
@@ -65,7 +65,7 @@ TEST(ContactFields, EachFieldHasOneRowAndTheEntryWindowHasNoStationFields) {
   }
 }
 
-TEST(ContactFields, ReturnWalksEachWindowsChainToItsCommitButton) {
+TEST(FieldRows, ReturnWalksEachWindowsChainToItsCommitButton) {
   using F = Field;
   struct Case {
     const char* what;

@@ -1,8 +1,8 @@
-#include "platform/fileidentity.h"
+#include "safesave/fileidentity.h"
 
 #include <fcntl.h>
 
-namespace Platform {
+namespace SafeSave {
 
 QByteArray identityOf(const struct statx& sx) {
   if (!(sx.stx_mask & STATX_INO)) return {};
@@ -27,4 +27,4 @@ QByteArray folderIdentity(const QByteArray& path) {
              : QByteArray();
 }
 
-}  // namespace Platform
+}  // namespace SafeSave

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-namespace Platform {
+namespace SafeSave {
 
 class SaveRecord;
 
@@ -91,4 +91,4 @@ inline bool writeAll(QFileDevice& file, const QByteArray& bytes) {
   return writeAll(file, bytes.constData(), bytes.size());
 }
 
-}  // namespace Platform
+}  // namespace SafeSave

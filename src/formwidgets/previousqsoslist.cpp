@@ -1,4 +1,4 @@
-#include "forms/previousqsoslist.h"
+#include "formwidgets/previousqsoslist.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "forms/previousqsosmodel.h"
+#include "formwidgets/previousqsosmodel.h"
 #include "shell/shellhooks.h"
 #include "logstore/logdbgateway.h"
 #include "platform/desktop.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "contactform/showncontact.h"
+#include "contactdata/showncontact.h"
 #include "logstore/logdb.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"

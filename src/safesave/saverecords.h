@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace Platform {
+namespace SafeSave {
 
 // Makes every AtomicFile of this process record its temporary file in `folder` (made when
 // missing); an empty folder ends the recording. A link, anything but a folder, or another user's
@@ -62,4 +62,4 @@ struct RecordedSave {
 void forEachKilledSave(const QString& folder,
                        const std::function<bool(const RecordedSave&)>& judged);
 
-}  // namespace Platform
+}  // namespace SafeSave

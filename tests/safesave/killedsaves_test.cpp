@@ -16,10 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/atomicfile.h"
-#include "platform/diskflush.h"
-#include "platform/killedsaves.h"
-#include "platform/saverecords.h"
+#include "safesave/atomicfile.h"
+#include "safesave/diskflush.h"
+#include "safesave/killedsaves.h"
+#include "safesave/saverecords.h"
 #include "save_testing.h"
 #include "support/fake_desktop.h"
 #include "support/open_watch.h"
@@ -60,12 +60,12 @@ int killedAtTheRecord(int fd) {
 TEST(KilledSaves, RunsAsSavesThatAreKilled) {
   const QString records = qEnvironmentVariable("ZORVA_KILLED_RECORDS");
   if (records.isEmpty()) GTEST_SKIP() << "runs only as the saves another test kills";
-  Platform::recordSavesIn(records);
+  SafeSave::recordSavesIn(records);
   if (qEnvironmentVariable("ZORVA_KILLED_AT") == "record")
-    Platform::setSyncForTesting(killedAtTheRecord);
-  std::vector<std::unique_ptr<Platform::AtomicFile>> saves;
+    SafeSave::setSyncForTesting(killedAtTheRecord);
+  std::vector<std::unique_ptr<SafeSave::AtomicFile>> saves;
   for (const QString& target : qEnvironmentVariable("ZORVA_KILLED_TARGETS").split(u'\n')) {
-    saves.push_back(std::make_unique<Platform::AtomicFile>(target));
+    saves.push_back(std::make_unique<SafeSave::AtomicFile>(target));
     ASSERT_TRUE(saves.back()->open());
     ASSERT_TRUE(saves.back()->write(QByteArray(100000, 'x')));
   }
@@ -145,12 +145,12 @@ TEST(KilledSaves, AStartRemovesExactlyTheTemporaryFilesThatKilledSavesRecorded) 
   }
 
   // A save under way in this process, recorded in the same folder.
-  Platform::recordSavesIn(records);
-  Platform::AtomicFile running(home + "/logs/running.adi");
+  SafeSave::recordSavesIn(records);
+  SafeSave::AtomicFile running(home + "/logs/running.adi");
   ASSERT_TRUE(running.open());
   ASSERT_TRUE(running.write("still saving"));
 
-  EXPECT_EQ(Platform::RemoveKilledSaves(records), 3);
+  EXPECT_EQ(SafeSave::RemoveKilledSaves(records), 3);
   for (const QString& file : removedFiles) EXPECT_FALSE(QFileInfo(file).isFile()) << file.toStdString();
   EXPECT_EQ(readAll(home + "/logs/" + earlyNames[0]), "mine\n");
   EXPECT_TRUE(QFileInfo(home + "/logs/" + earlyNames[1]).isFile());
@@ -220,7 +220,7 @@ TEST(KilledSaves, AStartTouchesNothingButTheFilesItsKilledSavesLeft) {
   const QString startFolder = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(logs));
   Testing::OpenWatch watch(logs);
-  const int count = Platform::RemoveKilledSaves(records);
+  const int count = SafeSave::RemoveKilledSaves(records);
   const QStringList opened = watch.opened();
   QDir::setCurrent(startFolder);
 
@@ -259,14 +259,14 @@ TEST(KilledSaves, ARecordFolderThatIsALinkIsNeverUsed) {
   const QString records = home + "/records";
   ASSERT_TRUE(QFile::link(stuff, records));
 
-  EXPECT_EQ(Platform::RemoveKilledSaves(records), 0);
+  EXPECT_EQ(SafeSave::RemoveKilledSaves(records), 0);
   EXPECT_EQ(filesIn(stuff), before);
   EXPECT_EQ(QFileInfo(leftover).size(), 100000);
 
   QString why;
-  EXPECT_FALSE(Platform::recordSavesIn(records, &why));
+  EXPECT_FALSE(SafeSave::recordSavesIn(records, &why));
   EXPECT_EQ(why, "is a link");
-  Platform::AtomicFile file(logs + "/other.adi");
+  SafeSave::AtomicFile file(logs + "/other.adi");
   ASSERT_TRUE(file.open());
   EXPECT_EQ(filesIn(stuff), before);
   ASSERT_TRUE(file.write("x") && file.commit());
@@ -300,12 +300,12 @@ TEST(KilledSaves, ARecordIsJudgedOnlyUnderItsOwnLock) {
     lock.l_type = h.lock;
     lock.l_whence = SEEK_SET;
     ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0) << std::strerror(errno);
-    EXPECT_EQ(Platform::RemoveKilledSaves(records), 0);
+    EXPECT_EQ(SafeSave::RemoveKilledSaves(records), 0);
     EXPECT_EQ(QFileInfo(leftover).size(), 100000);
     EXPECT_TRUE(QFileInfo::exists(record));
     ::close(fd);
   }
-  EXPECT_EQ(Platform::RemoveKilledSaves(records), 1);
+  EXPECT_EQ(SafeSave::RemoveKilledSaves(records), 1);
   EXPECT_FALSE(QFileInfo::exists(leftover));
   EXPECT_EQ(filesIn(records), QStringList());
 }
@@ -317,8 +317,8 @@ TEST(KilledSaves, ARecordIsJudgedOnlyUnderItsOwnLock) {
 TEST(KilledSaves, NoReaderOfARecordUnlocksItsSave) {
   const QString home = Testing::homeDir();
   const QString records = home + "/records", target = home + "/sprint.adi";
-  ASSERT_TRUE(Platform::recordSavesIn(records));
-  Platform::AtomicFile running(target);
+  ASSERT_TRUE(SafeSave::recordSavesIn(records));
+  SafeSave::AtomicFile running(target);
   ASSERT_TRUE(running.open());
   ASSERT_TRUE(running.write("still saving"));
   EXPECT_FALSE(recordOf(running.temporaryPath(), records).isEmpty());  // read and closed
@@ -347,7 +347,7 @@ TEST(KilledSaves, RunsAsAReaderOfTheRecords) {
       std::printf("said: lock refused: %s\n", std::strerror(errno));
     ::close(fd);
   }
-  std::printf("said: removed: %d\n", Platform::RemoveKilledSaves(records));
+  std::printf("said: removed: %d\n", SafeSave::RemoveKilledSaves(records));
   std::fflush(stdout);
 }
 
@@ -373,18 +373,18 @@ TEST(KilledSaves, ARecordStaysUntilItsFileIsSeen) {
     SCOPED_TRACE(away.what);
     ASSERT_TRUE(QDir().rename(drive, home + "/unmounted"));
     if (away.emptyFolderInPlace) ASSERT_TRUE(QDir().mkpath(drive + "/logs"));
-    EXPECT_EQ(Platform::RemoveKilledSaves(records), 0);
+    EXPECT_EQ(SafeSave::RemoveKilledSaves(records), 0);
     EXPECT_TRUE(QFileInfo::exists(record));
     if (away.emptyFolderInPlace) ASSERT_TRUE(QDir(drive).removeRecursively());
     ASSERT_TRUE(QDir().rename(home + "/unmounted", drive));
   }
-  EXPECT_EQ(Platform::RemoveKilledSaves(records), 1);
+  EXPECT_EQ(SafeSave::RemoveKilledSaves(records), 1);
   EXPECT_FALSE(QFileInfo::exists(leftover));
   EXPECT_EQ(filesIn(records), QStringList());
 
   const QString gone = killASaveOf(drive + "/logs/sprint.adi", records);
   ASSERT_FALSE(gone.isEmpty());
   ASSERT_TRUE(QFile::remove(gone));
-  EXPECT_EQ(Platform::RemoveKilledSaves(records), 0);
+  EXPECT_EQ(SafeSave::RemoveKilledSaves(records), 0);
   EXPECT_EQ(filesIn(records), QStringList());
 }

@@ -1,4 +1,4 @@
-#include "contactform/showncontact.h"
+#include "contactdata/showncontact.h"
 
 #include "platform/textforms.h"
 #include "rules/fieldrules.h"

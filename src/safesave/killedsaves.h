@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace Platform {
+namespace SafeSave {
 
 // Removes the temporary files that saves recorded in `folder` (recordSavesIn) left when their
 // process was killed, wherever those files are, and returns how many. Only the very file recorded
@@ -13,4 +13,4 @@ namespace Platform {
 // is not a real folder of the user's is left untouched.
 int RemoveKilledSaves(const QString& folder);
 
-}  // namespace Platform
+}  // namespace SafeSave

@@ -1,4 +1,4 @@
-#include "forms/previousqsosmodel.h"
+#include "formwidgets/previousqsosmodel.h"
 
 #include <QFont>
 

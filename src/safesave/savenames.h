@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace Platform {
+namespace SafeSave {
 
 // A new name for the temporary file of a save of `fileName`, in a folder whose names may hold
 // `limit` bytes. A name too long for the marker and tag to follow it is cut short between two
@@ -22,4 +22,4 @@ QByteArray newRecordName();
 // Whether `name` has the form of a record's name.
 bool isRecordName(const QByteArray& name);
 
-}  // namespace Platform
+}  // namespace SafeSave

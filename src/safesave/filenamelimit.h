@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace Platform {
+namespace SafeSave {
 
 // The longest file name, in bytes, that the file system of `folder` takes.
 qsizetype fileNameLimit(const QString& folder);
@@ -12,4 +12,4 @@ qsizetype fileNameLimit(const QString& folder);
 // two characters as they are read (never inside one, nor between a letter and its accent).
 QString cutNameToBytes(const QString& name, qsizetype bytes);
 
-}  // namespace Platform
+}  // namespace SafeSave

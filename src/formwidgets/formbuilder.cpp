@@ -1,4 +1,4 @@
-#include "forms/formbuilder.h"
+#include "formwidgets/formbuilder.h"
 
 #include <QApplication>
 #include <QCheckBox>

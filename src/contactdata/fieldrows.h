@@ -6,7 +6,7 @@
 #include <array>
 
 #include "rules/fieldrules.h"
-#include "contactform/showncontact.h"
+#include "contactdata/showncontact.h"
 
 namespace ContactForm {
 

@@ -1,4 +1,4 @@
-#include "platform/filenamelimit.h"
+#include "safesave/filenamelimit.h"
 
 #include <QFile>
 #include <QTextBoundaryFinder>
@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-namespace Platform {
+namespace SafeSave {
 
 qsizetype fileNameLimit(const QString& folder) {
   const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
@@ -27,4 +27,4 @@ QString cutNameToBytes(const QString& name, qsizetype bytes) {
   return name.left(end);
 }
 
-}  // namespace Platform
+}  // namespace SafeSave

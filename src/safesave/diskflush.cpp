@@ -1,4 +1,4 @@
-#include "platform/diskflush.h"
+#include "safesave/diskflush.h"
 
 #include <QFile>
 
@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace Platform {
+namespace SafeSave {
 
 namespace {
 
@@ -33,4 +33,4 @@ void flushFolderToDisk(const QString& folder) {
   ::close(fd);
 }
 
-}  // namespace Platform
+}  // namespace SafeSave
