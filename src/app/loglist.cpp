@@ -111,7 +111,9 @@ void writeRow(LogListModel& model, Source& source, qint64 number) {
   source.copy(row, Key);
   row.cell(rowNumber(number, buf));
   row.cell(source.shownDate());
-  row.cell(shownTime(source.text(TimeOn), buf));
+  // A contact stored without a time shows none (not "::Z").
+  const QStringView on = source.text(TimeOn);
+  row.cell(on.isEmpty() ? QStringView() : shownTime(on, buf));
   const QStringView off = source.text(TimeOff);
   row.cell(off.isEmpty() ? QStringView() : shownTime(off, buf));
   for (int f = Call; f <= Grid; ++f) source.copy(row, Field(f));

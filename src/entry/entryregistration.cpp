@@ -22,6 +22,10 @@ void registerEntryWindow() {
   hooks.radioSetupClosed = [] {
     if (LogEntry* w = LogEntry::instance()) w->Radio_SetupClosed();
   };
+  // A new clock correction moves the times the entry window stamped from the clock.
+  hooks.clockCorrectionChanged = [](double before, double after) {
+    if (LogEntry* w = LogEntry::instance()) w->ClockCorrectionChanged(before, after);
+  };
 }
 
 void resetRunState() { LogEntry::radio_read_failed = false; }

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <cmath>
+
 #include "formwidgets/formbuilder.h"
 #include "formwidgets/formfields.h"
 #include "shell/inputorder.h"
@@ -20,6 +22,7 @@
 #include "shell/windowslot.h"
 #include "entry/logentrymenu.h"
 #include "logstore/adifwriter.h"
+#include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
 #include "radio/radiocontrol.h"
@@ -417,9 +420,35 @@ void LogEntry::setSaveLogEnabled(bool enabled) {
 
 void LogEntry::SetDateTimeTextField() {
   if (QSO_Start_Time_Set) return;
-  const QDateTime now = Now();
-  LogEntry_TextField_Date->setText(TextForms::formatShortDate(now.date()));
-  LogEntry_TextField_Time->setText(TextForms::formatShownTime(now.time()));
+  startStamp_ = Now();
+  showStartStamp();
+}
+
+void LogEntry::showStartStamp() {
+  LogEntry_TextField_Date->setText(TextForms::formatShortDate(startStamp_.date()));
+  LogEntry_TextField_Time->setText(TextForms::formatShownTime(startStamp_.time()));
+}
+
+void LogEntry::showEndStamp() {
+  LogEntry_TextField_Time_Off->setText(TextForms::formatShownTime(endStamp_.time()));
+}
+
+void LogEntry::ClockCorrectionChanged(double before, double after) {
+  const qint64 shift = std::llround(
+      (Platform::clockCorrection(after) - Platform::clockCorrection(before)) * 3600.0);
+  if (shift == 0) return;
+  // Only what still shows the clock's stamp moves; whatever the operator typed over it stays.
+  if (startStamp_.isValid() &&
+      LogEntry_TextField_Date->text() == TextForms::formatShortDate(startStamp_.date()) &&
+      LogEntry_TextField_Time->text() == TextForms::formatShownTime(startStamp_.time())) {
+    startStamp_ = startStamp_.addSecs(shift);
+    showStartStamp();
+  }
+  if (endStamp_.isValid() &&
+      LogEntry_TextField_Time_Off->text() == TextForms::formatShownTime(endStamp_.time())) {
+    endStamp_ = endStamp_.addSecs(shift);
+    showEndStamp();
+  }
 }
 
 void LogEntry::Timer_Date_Time_Action() {
@@ -449,14 +478,16 @@ void LogEntry::LogEntry_CheckBox_TimeAuto_Action() {
 }
 
 void LogEntry::LogEntry_PushButton_Now_Action() {
-  const QDateTime now = Now();
-  LogEntry_TextField_Date->setText(TextForms::formatShortDate(now.date()));
-  LogEntry_TextField_Time->setText(TextForms::formatShownTime(now.time()));
+  startStamp_ = Now();
+  showStartStamp();
   focusBack();
 }
 
 void LogEntry::LogEntry_PushButton_TimeEndNow_Action() {
-  if (QSO_Start_Time_Set) LogEntry_TextField_Time_Off->setText(FieldRules::nowShownTime());
+  if (QSO_Start_Time_Set) {
+    endStamp_ = Now();
+    showEndStamp();
+  }
   focusBack();
 }
 

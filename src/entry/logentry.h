@@ -8,6 +8,7 @@
 // and port changes. Its fields follow the entry window's table (ContactForm::kEntryFields),
 // walked by AppShell::addContactFields; the call's keys and the QSY field are its own.
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QPointer>
@@ -66,7 +67,8 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // The QSO timer window was opened from the "Time:" label; the timer window clears it when it
   // closes.
   bool QSOTimer_Window_Opened = false;
-  // The contact's start time is frozen (set when the call field is left holding a call).
+  // The contact's start time is frozen (set when the call field is left holding a call, lifted
+  // when it is left empty, by Log It and by Clear All).
   bool QSO_Start_Time_Set = false;
 
   // ---- Controls, in the order they are made ---------------------------------------------------
@@ -159,6 +161,10 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   void LogEntry_CheckBox_TimeAuto_Action();
   void LogEntry_PushButton_Now_Action();
   void LogEntry_PushButton_TimeEndNow_Action();
+  // A new clock correction is in force (hours, before and after): the start date and time, and
+  // the end time, that still show what the clock stamped move with it, so that a contact begun
+  // at the old correction starts and ends at the new one. Times typed by hand stay.
+  void ClockCorrectionChanged(double before, double after);
 
   // ---- Logging and the form as a whole --------------------------------------------------------
   // While the window follows the radio ("Read VFO" checked and answered), Log It asks the radio
@@ -322,7 +328,7 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   void logOrMoveOn(QWidget* next);
   // The call field was left, its text trimmed and in upper case: a call changed since its fill
   // is filled again, then the exact list of earlier contacts, and the contact's start time frozen
-  // once it has a call.
+  // once it has a call (and following the clock again once the call is emptied).
   void callLeft();
   // The fill the call's Return, Enter and Tab give it: the call trimmed and in upper case, and
   // with "Auto-Fill" checked the roster's call for it and the member data (AutoFillFromCall).
@@ -359,6 +365,13 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // for which the operator kept what the fields held (AutoFillFromCall). Empty while the form
   // holds no member data from the roster.
   QString filledFor_;
+  // The moments the clock last stamped into Date and Time, and into Time End (invalid before
+  // the first stamp).
+  QDateTime startStamp_;
+  QDateTime endStamp_;
+  // Date and Time, and Time End, show the moment stamped.
+  void showStartStamp();
+  void showEndStamp();
   // Focus history, for the focus rule: the control focused before the current one.
   QPointer<QWidget> focusBefore_;
   QPointer<QWidget> focusNow_;

@@ -114,7 +114,14 @@ void LogEntry::callLeft() {
   if (callChangedSinceFill()) fillCallFromRoster();
   const QString call = LogEntry_TextField_Call->text();
   ListMatchingLogEntries(call, LogEntry_TextField_Band->text(), false);
-  if (!call.isEmpty() && !QSO_Start_Time_Set) QSO_Start_Time_Set = true;
+  if (!call.isEmpty()) {
+    QSO_Start_Time_Set = true;
+  } else if (QSO_Start_Time_Set) {
+    // An emptied call ends the contact that had begun: the start time follows the clock again,
+    // and the next call freezes a start of its own.
+    QSO_Start_Time_Set = false;
+    if (LogEntry_CheckBox_TimeAuto->isChecked()) SetDateTimeTextField();
+  }
 }
 
 void LogEntry::LogEntry_TextField_Call_TextChange() {

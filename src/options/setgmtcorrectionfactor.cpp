@@ -7,6 +7,7 @@
 
 #include "app/mainwindow.h"
 #include "shell/preferredfont.h"
+#include "shell/shellhooks.h"
 #include "shell/windowslot.h"
 #include "options/formparts.h"
 #include "platform/clock.h"
@@ -116,7 +117,12 @@ void SetGMTCorrectionFactor::PB_Save_Action() {
   const std::optional<double> hours = typedCorrection();
   if (!hours) return;
   GMT_Correction = *hours;
+  const double before = G_GMT_Correction;
   G_GMT_Correction = GMT_Correction;
+  // A contact begun at the old correction ends at the new one: its start moves with it.
+  if (Platform::clockCorrection(before) != Platform::clockCorrection(G_GMT_Correction))
+    if (auto& changed = AppShell::windowHooks().clockCorrectionChanged)
+      changed(before, G_GMT_Correction);
   Globals::SaveIniFile();
   close();
 }

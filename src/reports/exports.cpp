@@ -75,7 +75,7 @@ void appendQuoted(QString& out, const QString& value) {
 QString ScorePostBuilder::line(const ScorePostContact& c) {
   QString band = c.band;
   if (band.endsWith(u'M', Qt::CaseInsensitive)) band.chop(1);
-  const QString spc = c.state.isEmpty() ? c.country : c.state;
+  const QString& spc = c.spc;
   const auto where = [&] {
     return QStringLiteral(" with ") + c.call + QStringLiteral(" at ") + colonTime(c.timeOn) +
            QStringLiteral(" on ") + band + QStringLiteral("M\n\n");
@@ -93,17 +93,22 @@ QString ScorePostBuilder::line(const ScorePostContact& c) {
   padTo(out, 38);
   out += spc;
   padTo(out, 44);
-  if (spc.isEmpty()) errors_ += QStringLiteral(" * SPC is missing from QSO") + where();
+  if (spc.isEmpty() || spc.compare(QLatin1String("UNK"), Qt::CaseInsensitive) == 0)
+    errors_ += QStringLiteral(" * SPC is missing from QSO") + where();
   out += c.zorva;
   padTo(out, 52);
   if (c.zorva.isEmpty()) errors_ += QStringLiteral(" * Member Number is missing from QSO") + where();
-  const QString key = Globals::SpcKey(spc);
-  if (spcs_.contains(key)) {
-    out += u'-';
+  bool seen = false;
+  if (c.spcIsNull) {
+    seen = nullSpcSeen_;
+    nullSpcSeen_ = true;
   } else {
-    spcs_.insert(key);
-    out += QString::number(++counter_);
+    const QString key = Globals::SpcKey(spc);
+    seen = spcs_.contains(key);
+    if (!seen) spcs_.insert(key);
   }
+  if (seen) out += u'-';
+  else out += QString::number(++counter_);
   padTo(out, 62);
   out += TextForms::isNumeric(c.zorva) ? u'2' : u'1';
   return out;
@@ -125,11 +130,11 @@ void createScorePostReport() {
                         QStringLiteral("-ScorePost.txt"),
                         QStringLiteral("logfile.txt"),
                         true,
-                        {"Log_TIME_ON", "Log_BAND", "Log_CALL", "Log_STATE", "Log_COUNTRY",
-                         "Log_ZORVA"}};
+                        {"Log_TIME_ON", "Log_BAND", "Log_CALL", "Log_SPC", "Log_ZORVA"}};
   ScorePostBuilder builder(Globals::G_My_Callsign);
   const QString written = runExport(spec, QString(), [&builder](const LogRows& r) {
-    return builder.line({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)}).toUtf8();
+    return builder.line({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.isNull(3)})
+        .toUtf8();
   });
   if (written.isEmpty()) return;
   if (builder.errors().isEmpty()) {
@@ -155,15 +160,34 @@ const QStringList& pipeColumns() {
 
 QString pipeHeaderLine() { return pipeColumns().join(u'|'); }
 
-QByteArray pipeValue(QByteArray value) {
+QByteArray pipeValue(QByteArray value, bool* changed) {
   // Byte by byte: "|", CR and LF never stand inside a UTF-8 character.
   for (char& ch : value) {
     if (ch == '|')
       ch = '/';
     else if (ch == '\r' || ch == '\n')
       ch = ' ';
+    else
+      continue;
+    if (changed) *changed = true;
   }
   return value;
+}
+
+QString pipeChangesNote(const QStringList& calls) {
+  if (calls.isEmpty()) return {};
+  constexpr qsizetype kNamed = 20;
+  QStringList named;
+  for (qsizetype i = 0; i < calls.size() && i < kNamed; ++i)
+    named << (calls[i].isEmpty() ? QStringLiteral("(no call)") : calls[i]);
+  QString list = named.join(QStringLiteral(", "));
+  if (calls.size() > kNamed)
+    list += QStringLiteral(" and %1 more").arg(calls.size() - kNamed);
+  return QStringLiteral("In %1 %2 a value holds \"|\" or a line end, which this file uses to part "
+                        "values and lines: there each \"|\" was written as \"/\" and each line "
+                        "end character as a blank (%3).")
+      .arg(calls.size())
+      .arg(calls.size() == 1 ? QStringLiteral("contact") : QStringLiteral("contacts"), list);
 }
 
 void exportLogToText() {
@@ -178,22 +202,29 @@ void exportLogToText() {
                         false,
                         pipeColumns()};
   const int mode = int(pipeColumns().indexOf(QStringLiteral("Log_MODE")));
+  const int call = int(pipeColumns().indexOf(QStringLiteral("Log_CALL")));
   const int count = int(pipeColumns().size());
   // The stored texts go out as they are but for the separators, so the line is put together
-  // from their UTF-8 bytes.
-  const QString written = runExport(spec, pipeHeaderLine(), [mode, count](const LogRows& r) {
-    QByteArray out;
-    out.reserve(256);
-    for (int i = 0; i < count; ++i) {
-      if (i) out += '|';
-      if (i == mode)
-        out += "CW";
-      else
-        out += pipeValue(r.utf8(i));
-    }
-    return out;
-  });
-  if (!written.isEmpty()) Platform::message(kExportComplete);
+  // from their UTF-8 bytes. The contacts whose values lost a separator are named once, at the end.
+  QStringList changedCalls;
+  const QString written =
+      runExport(spec, pipeHeaderLine(), [mode, call, count, &changedCalls](const LogRows& r) {
+        QByteArray out;
+        out.reserve(256);
+        bool changed = false;
+        for (int i = 0; i < count; ++i) {
+          if (i) out += '|';
+          if (i == mode)
+            out += "CW";
+          else
+            out += pipeValue(r.utf8(i), &changed);
+        }
+        if (changed) changedCalls << r.text(call);
+        return out;
+      });
+  if (written.isEmpty()) return;
+  const QString note = pipeChangesNote(changedCalls);
+  Platform::message(note.isEmpty() ? kExportComplete : kExportComplete + QStringLiteral("\n\n") + note);
 }
 
 // ---- CSV export ---------------------------------------------------------------------------------

@@ -14,16 +14,21 @@ namespace Reports {
 // ---- Score-submission file ------------------------------------------------------------------
 
 // The columns of one contact that the score-submission file uses, as stored (NULL read as "").
+// The SPC is the stored one, the SPC the score counts; spcIsNull tells a stored NULL apart from
+// the empty text, as the score does.
 struct ScorePostContact {
-  QString timeOn, band, call, state, country, zorva;
+  QString timeOn, band, call, spc, zorva;
+  bool spcIsNull = false;
 };
 
 // Builds the score-submission lines of one run, in log order: eight fields padded with blanks
 // to their end columns 13, 19, 25, 38, 44, 52 and 62 and never cut (a field that reaches its
-// end column runs straight into the next). The SPC is the state, else the country; the seventh
-// field numbers each SPC (letter case ignored as Globals::SpcKey has it, the empty one too) at
-// its first contact and is "-" after; the points are "2" for a numeric member number, else "1".
-// Missing SPCs and member numbers collect in errors(), in log order.
+// end column runs straight into the next). The SPC is the stored SPC, so that the file submits
+// the score shown; the seventh field numbers each SPC as the score counts it (letter case
+// ignored as Globals::SpcKey has it; the empty text, NULL and "UNK" each one) at its first
+// contact and is "-" after; the points are "2" for a numeric member number, else "1". SPCs that
+// are empty or "UNK" (neither state nor country known) and missing member numbers collect in
+// errors(), in log order.
 class ScorePostBuilder {
  public:
   explicit ScorePostBuilder(const QString& ownCall) : ownCall_(ownCall) {}
@@ -35,6 +40,7 @@ class ScorePostBuilder {
 
   QString ownCall_;
   QSet<QString> spcs_;
+  bool nullSpcSeen_ = false;
   qint64 counter_ = 0;
   QString errors_;
 };
@@ -54,12 +60,17 @@ const QStringList& pipeColumns();
 // A stored value (UTF-8) as the pipe-separated file writes it: every "|" becomes "/" and every
 // line end (CR, LF) a blank, each one character for one, so that a line always holds 21 values
 // for a reader that splits at "|" and one contact for a reader that splits at line ends. Every
-// other character stays as stored.
-QByteArray pipeValue(QByteArray value);
+// other character stays as stored. `changed`, when given, is set when a character was replaced.
+QByteArray pipeValue(QByteArray value, bool* changed = nullptr);
+
+// What the pipe-separated file wrote otherwise than stored, said once: how many contacts had a
+// "|" or a line end replaced, and their calls (the first 20, then how many more), in file order;
+// the empty text when none had.
+QString pipeChangesNote(const QStringList& calls);
 
 // "Export to Pipe-Delimited Text File": the header and one line of 21 values joined by "|" per
 // contact, the values as stored but for the separators (pipeValue; no quoting, no escaping),
-// "File Export Complete" at the end.
+// "File Export Complete" at the end, followed by pipeChangesNote when a value was changed.
 void exportLogToText();
 
 // ---- CSV export -----------------------------------------------------------------------------

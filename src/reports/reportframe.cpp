@@ -49,7 +49,12 @@ bool isTextFileName(const QString& path) {
 }
 
 void launchTextFile(const QString& path) {
-  if (isTextFileName(path)) Platform::desktop().launchFile(path);
+  if (!isTextFileName(path)) return;
+  // A desktop without a program for text files opens nothing: the report is there all the same.
+  if (!Platform::desktop().launchFile(path))
+    Platform::message(QStringLiteral("The report ") + QDir::toNativeSeparators(path) +
+                      QStringLiteral(" was written, but the desktop has no program to open it."
+                                     "\n\nOpen it with a text editor."));
 }
 
 QString chooseReportFile(const QString& title, const QString& buttonCaption, const FileType* type,

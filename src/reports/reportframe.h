@@ -36,7 +36,8 @@ QString fileNamePart(const QString& text);
 QString withTextEnding(const QString& path);
 // Whether a file name ends in ".txt" (any letter case): the only files a report launches.
 bool isTextFileName(const QString& path);
-// Opens a finished report with its default application, only when its name ends in ".txt".
+// Opens a finished report with its default application, only when its name ends in ".txt";
+// says so when the desktop cannot open it.
 void launchTextFile(const QString& path);
 
 // Shows a save dialog in the log commands' folder (the open log file's, else the data folder)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "reports/reportframe.h"
+#include "rules/fieldrules.h"
 #include "rules/rules.h"
 
 namespace SpecialEvent {
@@ -81,15 +82,21 @@ QString eventLogLine(const LogContact& c) {
 void SummaryTally::add(const QString& band, const QString& state, const QString& country) {
   // "40m" from another logger's file is the band 40M: one line per band, not per spelling.
   ++bands_[band.isNull() ? QStringLiteral("") : Globals::CountedBandName(band)];
+  // Every contact counts once: as a state or province of the United States or Canada, else as
+  // its country, whatever state the country's own divisions give it ("NSW", "BY").
   const QString s = state.trimmed().toUpper();
-  const bool us = country.compare(QLatin1String("United States"), Qt::CaseInsensitive) == 0;
-  const bool canada = country.compare(QLatin1String("Canada"), Qt::CaseInsensitive) == 0;
-  if (!s.isEmpty()) {
-    if (us) us_.insert(s, s);
-    else if (canada) canada_.insert(s, s);
-  } else if (!country.isEmpty() && !us && !canada) {
-    const QString key = country.toCaseFolded();
-    if (!dx_.contains(key)) dx_.insert(key, country);
+  QString c = country.trimmed();
+  // A contact without a country is placed by its state code, as the entry window fills it.
+  if (c.isEmpty()) c = FieldRules::countryOfState(s);
+  const bool us = c.compare(QLatin1String("United States"), Qt::CaseInsensitive) == 0;
+  const bool canada = c.compare(QLatin1String("Canada"), Qt::CaseInsensitive) == 0;
+  if (us && !s.isEmpty()) {
+    us_.insert(s, s);
+  } else if (canada && !s.isEmpty()) {
+    canada_.insert(s, s);
+  } else if (!c.isEmpty()) {
+    const QString key = c.toCaseFolded();
+    if (!dx_.contains(key)) dx_.insert(key, c);
   }
 }
 

@@ -58,12 +58,14 @@ class SummaryTally {
   // of the band plan in its order, then any other band texts, upper-cased and sorted; NULL and
   // empty bands together as one line with an empty name.
   QList<QPair<QString, qint64>> bandCounts() const;
-  // Each state (trimmed, upper-cased) once, NULL and empty never, for contacts whose country is
-  // "United States" / "Canada" (letter case ignored); sorted.
+  // Every contact counts once, in one of the three. Each state (trimmed, upper-cased) once, NULL
+  // and empty never, for contacts whose country is "United States" / "Canada" (letter case
+  // ignored; a contact without a country takes the country of its state code); sorted.
   QStringList usStates() const;
   QStringList canadianProvinces() const;
-  // The countries of contacts without a state (NULL or empty), each once ignoring case (first
-  // spelling met), never empty, "United States" or "Canada"; sorted ignoring case.
+  // The countries (trimmed) of every other contact, whatever its state: each once ignoring case
+  // (first spelling met), never empty; "United States" and "Canada" for their contacts without a
+  // state; sorted ignoring case.
   QStringList dxCountries() const;
 
  private:

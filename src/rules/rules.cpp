@@ -95,6 +95,14 @@ QString ParseCall(const QString& call) {
 QString FormatTime(const QString& text) {
   QString t = text;
   if (!t.isEmpty() && (t.back() == u'Z' || t.back() == u'z')) t.chop(1);
+  if (t.contains(u':')) {
+    // The colons say where each part ends: a part of another length is not shifted into its
+    // neighbour's place, it stays as typed.
+    const QStringList parts = t.split(u':');
+    if (parts.size() > 3) return text;
+    for (const QString& part : parts)
+      if (part.size() != 2) return text;
+  }
   t.remove(u':');
   if (t.size() == 4) t += QStringLiteral("00");
   if (t.size() == 6)

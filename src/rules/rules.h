@@ -50,8 +50,10 @@ QString ComputeSPC(const QString& state, const QString& country);
 QString ParseCall(const QString& call);
 
 // A typed time in the shown form "HH:MM:SSZ": a final Z (either case) is dropped, every ":" is
-// removed, four characters get "00" appended, and six characters are reshaped. Anything else
-// comes back exactly as passed. The characters themselves are not tested (Valid_Time does).
+// removed, four characters get "00" appended, and six characters are reshaped. A time written
+// with colons is read part by part: only hours and minutes, or hours, minutes and seconds, of
+// two characters each are reshaped ("12:3:4" never becomes 12:34:00). Anything else comes back
+// exactly as passed. The characters themselves are not tested (Valid_Time does).
 QString FormatTime(const QString& text);
 
 // A stored date "YYYYMMDD" in the user's short-date form with a four-digit year. A text that is

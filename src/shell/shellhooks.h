@@ -70,6 +70,9 @@ struct WindowHooks {
   // The radio setup window, closing, tells the entry window (when open; never makes it), which
   // the setup window kept from the radio's answers while it was open.
   std::function<void()> radioSetupClosed;
+  // The clock correction window has put a new correction in force (hours, before and after):
+  // the entry window (when open; never makes it) moves the times it stamped from the clock.
+  std::function<void(double before, double after)> clockCorrectionChanged;
 };
 
 // The hooks in use; owners assign their members.

@@ -191,7 +191,8 @@ TEST_F(AppTest, AStoredContactBecomesARowOfTheListWithoutARefill) {
   const Case cases[] = {
       {"143005", "143210", "Y", "Y", "14:30:05Z", "14:32:10Z", "S / R"},
       {"1430051", "", "Y", "N", "14:30:05Z", "", "S"},
-      {"", "", "N", "y", "::Z", "", "R"},
+      {"", "", "N", "y", "", "", "R"},  // no time: no "::Z"
+      {"", "120000", "N", "N", "", "12:00:00Z", ""},
       {"1430", "", nullptr, nullptr, "14:30:Z", "", ""},
   };
   // Every contact is stored through the log store; the list follows its announcement.

@@ -110,6 +110,7 @@ TEST_F(Fields, EachFieldTakesItsStoredFormWhenLeft) {
       {&LogEntry::LogEntry_TextField_Time_Off, "1234", "12:34:00Z", false},
       {&LogEntry::LogEntry_TextField_Time_Off, "123456z", "12:34:56Z", false},
       {&LogEntry::LogEntry_TextField_Time_Off, "123", "123", true},
+      {&LogEntry::LogEntry_TextField_Time_Off, "12:3:4", "12:3:4", true},
   };
   expectLeaving(cases);
 }
@@ -132,11 +133,15 @@ TEST_F(Fields, DateAndTimeTypedByHandAreFilledOrReshapedWhenLeft) {
       {&LogEntry::LogEntry_TextField_Time, "123", "123", true},
       {&LogEntry::LogEntry_TextField_Time, "2561", "25:61:00Z", true},
       {&LogEntry::LogEntry_TextField_Time, "   ", "", true},
+      // Written with colons, each part is read where it stands.
+      {&LogEntry::LogEntry_TextField_Time, "12:03:04", "12:03:04Z", false},
+      {&LogEntry::LogEntry_TextField_Time, "12:3:4", "12:3:4", true},
+      {&LogEntry::LogEntry_TextField_Time, "1:2:3:4:5:6", "1:2:3:4:5:6", true},
   };
   expectLeaving(cases);
 }
 
-TEST_F(Fields, ATimeWithASignOrAPointIsRefusedAndNothingIsLogged) {
+TEST_F(Fields, ATimeWithASignOrAPointOrShortPartsIsRefusedAndNothingIsLogged) {
   click(e->LogEntry_CheckBox_TimeAuto);  // Date and Time typed
   typeFrequency();
   type("w1aw");
@@ -149,7 +154,7 @@ TEST_F(Fields, ATimeWithASignOrAPointIsRefusedAndNothingIsLogged) {
   };
   struct Case { const char* typed; const char* shown; };
   for (const Case& c : {Case{"+1:00:00", "+1:00:00Z"}, Case{".10000", ".1:00:00Z"},
-                        Case{"12.345", "12:.3:45Z"}}) {
+                        Case{"12.345", "12:.3:45Z"}, Case{"12:3:4", "12:3:4"}}) {
     SCOPED_TRACE(c.typed);
     typeTime(c.typed);
     EXPECT_EQ(e->LogEntry_TextField_Time->text(), QString::fromLatin1(c.shown));

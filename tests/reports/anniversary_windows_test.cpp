@@ -228,6 +228,33 @@ TEST_F(AnniversaryTest, SummaryCoversTheWholeLogWhateverIsSelected) {
   EXPECT_FALSE(AnniversarySummaryReport::ifOpen());
 }
 
+// Every contact counts once in the summary: a DX contact that carries a state of its own
+// country, and one whose country is written another way, count as DX.
+TEST_F(AnniversaryTest, SummaryCountsDxContactsThatCarryAState) {
+  QSqlQuery q(Globals::G_Log_DB.db());
+  ASSERT_TRUE(q.exec("UPDATE Log_DB SET Log_STATE = 'NSW', Log_COUNTRY = 'Australia' "
+                     "WHERE Log_CALL = 'K9ZZ'"));
+  ASSERT_TRUE(q.exec("UPDATE Log_DB SET Log_STATE = 'TX', Log_COUNTRY = 'USA' "
+                     "WHERE Log_CALL = 'N2CC'"));
+  AnniversarySummaryReport* win = openSummaryWindow();
+  ASSERT_TRUE(win);
+  fillIn(win, "Q1Z/3", "K0OP", "Pat Smith", "Springfield, IL");
+  const QString target = out + "/summary.txt";
+  Testing::desktop().answerSaveFile(target);
+  QTest::mouseClick(win->PB_Create_Report(), Qt::LeftButton);
+
+  const QStringList lines = QString::fromUtf8(readFile(target)).split('\n');
+  const qsizetype first = lines.indexOf("2. Total number of US States worked = 2");
+  ASSERT_GE(first, 0) << readFile(target).toStdString();
+  EXPECT_EQ(lines.mid(first, 12),
+            QStringList({"2. Total number of US States worked = 2", "",
+                         "3. Total number of VE Provinces worked = 1", "",
+                         "4. Total number of DX worked = 3", "",
+                         "5. US States worked: CT NY ", "",
+                         "6. Canadian Provinces worked: ON ", "",
+                         "7. DX Countries worked: Australia Germany USA ", ""}));
+}
+
 TEST_F(AnniversaryTest, InformationFilePrefillsEitherWindow) {
   writeFile(infoFile(), "qz call: q1z/kh6\nOP CALL: W1AW\n Op Name: skipped\nOp Name: Hiram \n"
                         "Station Location: Newington: CT\nQZ Call: Q1Z/KL7\n");

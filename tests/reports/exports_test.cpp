@@ -31,18 +31,18 @@ TEST(ScorePostLine, FieldsStartAtTheirColumnsAndOverflowRunsOn) {
   const QList<Case> cases = {
       // Every field at its column: own call, band, time, call, SPC, member number, the SPC's
       // number and the points, 63 characters.
-      {"example", "Q0AA", {"013045", "40M", "Q0BB", "NY", "United States", "1234"},
+      {"example", "Q0AA", {"013045", "40M", "Q0BB", "NY", "1234"},
        "Q0AA" + QString(9, ' ') + "40    0130  Q0BB" + QString(9, ' ') + "NY    1234    " + spc1 + "2"},
       // A call of 13 characters leaves no blank before the band.
-      {"long own call", "Q0AAAAAAAAAAA", {"013045", "160M", "Q0BB", "NY", "", "1234"},
+      {"long own call", "Q0AAAAAAAAAAA", {"013045", "160M", "Q0BB", "NY", "1234"},
        "Q0AAAAAAAAAAA160   0130  Q0BB" + QString(9, ' ') + "NY    1234    " + spc1 + "2"},
       // A country of seven characters fills 39-45; the member number follows at 46.
-      {"DX country", "Q0AA", {"013045", "20m", "DL1ABC", "", "Germany", "123456"},
+      {"DX country", "Q0AA", {"013045", "20m", "DL1ABC", "Germany", "123456"},
        "Q0AA" + QString(9, ' ') + "20    0130  DL1ABC       Germany123456 " + spc1 + "2"},
-      {"70CM and NONE", "Q0AA", {"120000", "70CM", "VE3XY", "ON", "Canada", "NONE"},
+      {"70CM and NONE", "Q0AA", {"120000", "70CM", "VE3XY", "ON", "NONE"},
        "Q0AA" + QString(9, ' ') + "70C   1200  VE3XY        ON    NONE    " + spc1 + "1"},
       // Nothing is cut: a long call pushes the following fields right.
-      {"long call", "Q0AA", {"1200", "", "Q1Z/KP4/ABCDEFG", "ON", "", "12"},
+      {"long call", "Q0AA", {"1200", "", "Q1Z/KP4/ABCDEFG", "ON", "12"},
        "Q0AA" + QString(9, ' ') + "      1200  Q1Z/KP4/ABCDEFGON  12      " + spc1 + "2"},
   };
   for (const Case& c : cases) {
@@ -52,31 +52,74 @@ TEST(ScorePostLine, FieldsStartAtTheirColumnsAndOverflowRunsOn) {
   }
 }
 
-TEST(ScorePostLine, SpcNumbersIgnoreCaseAndCountTheEmptySpc) {
+// The SPC written and numbered is the stored SPC, as the score counts it: letter case ignored,
+// and the empty text, NULL and "UNK" each an SPC of its own.
+TEST(ScorePostLine, SpcNumbersIgnoreCaseAndCountTheEmptySpcNullAndUnk) {
   ScorePostBuilder b("Q0AA");
-  const QList<QPair<ScorePostContact, QString>> rows = {
-      {{"010000", "40M", "K1A", "NY", "", "1"}, "1"},
-      {{"010100", "40M", "K1B", "ny", "", "2"}, "-"},
-      {{"010200", "40M", "K1C", "", "", "3"}, "2"},  // neither state nor country
-      {{"010300", "40M", "K1D", "", "germany", "4"}, "3"},
-      {{"010400", "40M", "K1E", "", "", "5"}, "-"},
-      {{"010500", "40M", "K1F", "", "GERMANY", "6"}, "-"},
+  struct Row {
+    ScorePostContact contact;
+    QString number;
   };
-  for (const auto& [contact, number] : rows) EXPECT_EQ(b.line(contact).mid(52, 9).trimmed(), number);
+  const QList<Row> rows = {
+      {{"010000", "40M", "K1A", "NY", "1"}, "1"},
+      {{"010100", "40M", "K1B", "ny", "2"}, "-"},
+      {{"010200", "40M", "K1C", "UNK", "3"}, "2"},  // neither state nor country
+      {{"010300", "40M", "K1D", "germany", "4"}, "3"},
+      {{"010400", "40M", "K1E", "UNK", "5"}, "-"},
+      {{"010500", "40M", "K1F", "GERMANY", "6"}, "-"},
+      {{"010600", "40M", "K1G", "", "7"}, "4"},  // a state of two letters that is no code
+      {{"010700", "40M", "K1H", "", "8", true}, "5"},  // NULL
+      {{"010800", "40M", "K1I", "", "9"}, "-"},
+      {{"010900", "40M", "K1J", "", "10", true}, "-"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.contact.call.toStdString());
+    const QString line = b.line(r.contact);
+    EXPECT_EQ(line.mid(38, std::max<qsizetype>(6, r.contact.spc.size())).trimmed(), r.contact.spc);
+    EXPECT_EQ(line.mid(52, 9).trimmed(), r.number);
+  }
 }
 
 TEST(ScorePostLine, ErrorsListMissingSpcThenMemberNumberInLogOrder) {
   ScorePostBuilder b("Q0AA");
-  b.line({"013045", "70CM", "K1A", "", "", ""});
-  b.line({"020000", "40M", "K1B", "NY", "", "12"});
-  b.line({"023000", "", "K1C", "OH", "", ""});
-  const QString line = b.line({"0300", "20M", "K1D", "", "", "NONE"});
+  b.line({"013045", "70CM", "K1A", "", ""});
+  b.line({"020000", "40M", "K1B", "NY", "12"});
+  b.line({"023000", "", "K1C", "OH", ""});
+  const QString line = b.line({"0300", "20M", "K1D", "", "NONE"});
   EXPECT_TRUE(line.endsWith("1"));  // "NONE" is no error, but no member either
+  b.line({"0400", "20M", "K1E", "UNK", "14"});  // neither state nor country: no SPC to submit
+  b.line({"0500", "20M", "K1F", "", "15", true});
   EXPECT_EQ(b.errors(),
             " * SPC is missing from QSO with K1A at 01:30:45 on 70CM\n\n"
             " * Member Number is missing from QSO with K1A at 01:30:45 on 70CM\n\n"
             " * Member Number is missing from QSO with K1C at 02:30:00 on M\n\n"
-            " * SPC is missing from QSO with K1D at 03:00:00 on 20M\n\n");
+            " * SPC is missing from QSO with K1D at 03:00:00 on 20M\n\n"
+            " * SPC is missing from QSO with K1E at 04:00:00 on 20M\n\n"
+            " * SPC is missing from QSO with K1F at 05:00:00 on 20M\n\n");
+}
+
+TEST(PipeChangesNote, NamesTheContactsOnceAndCountsThoseBeyondTwenty) {
+  const QString said =
+      " a value holds \"|\" or a line end, which this file uses to part values and lines: there "
+      "each \"|\" was written as \"/\" and each line end character as a blank (";
+  QStringList many = {"", "%1"};
+  for (int i = 2; i < 23; ++i) many << QString("K%1").arg(i);
+  struct Case {
+    const char* what;
+    QStringList calls;
+    QString note;
+  };
+  const QList<Case> cases = {
+      {"none", {}, ""},
+      {"one", {"W1AW"}, "In 1 contact" + said + "W1AW)."},
+      {"beyond twenty", many,
+       "In 23 contacts" + said + "(no call), %1, " + many.mid(2, 18).join(", ") +
+           " and 3 more)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Reports::pipeChangesNote(c.calls), c.note);
+  }
 }
 
 TEST(CsvLine, QuotesDoublesDatesAndTimes) {
@@ -139,22 +182,31 @@ TEST_F(ReportsTest, ScorePostFileAndItsErrorListWithoutLaunch) {
 TEST_F(ReportsTest, ScorePostWithoutErrorsIsLaunchedOnlyAsATextFile) {
   Globals::G_My_Callsign = "Q0AA";
   ASSERT_TRUE(QSqlQuery(Globals::G_Log_DB.db())
-                  .exec("UPDATE Log_DB SET Log_ZORVA = '99', Log_STATE = 'OH' WHERE "
-                        "Log_ZORVA IS NULL OR Log_ZORVA = '' OR Log_STATE IS NULL"));
+                  .exec("UPDATE Log_DB SET Log_ZORVA = '99', Log_STATE = 'OH', Log_SPC = 'OH' "
+                        "WHERE Log_ZORVA IS NULL OR Log_ZORVA = '' OR Log_STATE IS NULL"));
   struct Case {
     QString typed, written;
     bool launched;
+    bool desktopOpensIt = true;  // else: the desktop has no program for it, which is said
   };
   const QList<Case> cases = {{out + "/a.TXT", out + "/a.TXT", true},
                              {out + "/noending", out + "/noending.txt", true},
-                             {out + "/sheet.csv", out + "/sheet.csv", false}};
+                             {out + "/sheet.csv", out + "/sheet.csv", false},
+                             {out + "/b.txt", out + "/b.txt", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
     Testing::desktop().clear();
+    Testing::desktop().launchFails = !c.desktopOpensIt;
     Testing::desktop().answerSaveFile(c.typed);
     choose(w->FileCreateScorePostReport());
     EXPECT_EQ(readFile(c.written).count('\n'), 6);
-    EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+    if (c.desktopOpensIt)
+      EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+    else
+      EXPECT_EQ(Testing::desktop().messages(),
+                QStringList({"The report " + c.written +
+                             " was written, but the desktop has no program to open it.\n\n"
+                             "Open it with a text editor."}));
     const auto launches = Testing::desktop().ofKind(Testing::Shown::Launch);
     EXPECT_EQ(launches.size(), c.launched ? 1 : 0);
     if (c.launched && !launches.isEmpty()) EXPECT_EQ(launches[0].text, c.written);
@@ -163,17 +215,23 @@ TEST_F(ReportsTest, ScorePostWithoutErrorsIsLaunchedOnlyAsATextFile) {
 
 // The score shown is the score submitted: a country as the roster holds it ("GERMANY") and as
 // typed ("Germany"), or a state in two cases, is one SPC in the main window, in the ScorePost
-// file and in the SPC details window alike.
+// file and in the SPC details window alike; so is a country whose contacts carry states of their
+// own ("NSW", "VIC"), and a state that is no code ("XX") or a contact with no place at all counts
+// as the SPC stored for it.
 TEST_F(ReportsTest, TheMainWindowShowsTheScoreThatTheScorePostFileSubmits) {
-  struct Contact { const char *call, *band, *state, *country, *zorva; };
+  struct Contact { const char *call, *band, *state, *country, *zorva, *spc; };
   const Contact contacts[] = {
-      {"K2BB", "20M", "NY", "United States", "12"},
-      {"N2CC", "40M", "ny", "United States", "NONE"},
-      {"DL1ABC", "20M", "", "GERMANY", "345"},
-      {"DL2XYZ", "40M", "", "Germany", "NONE"},
-      {"OE1AB", "20M", "", "\u00d6STERREICH", "88"},
-      {"OE2CD", "40m", "", "\u00d6sterreich", "NONE"},
-      {"VE3XY", "20M", "ON", "Canada", "777"},
+      {"K2BB", "20M", "NY", "United States", "12", "NY"},
+      {"N2CC", "40M", "ny", "United States", "NONE", "ny"},
+      {"DL1ABC", "20M", "", "GERMANY", "345", "GERMANY"},
+      {"DL2XYZ", "40M", "", "Germany", "NONE", "Germany"},
+      {"OE1AB", "20M", "", "\u00d6STERREICH", "88", "\u00d6STERREICH"},
+      {"OE2CD", "40m", "", "\u00d6sterreich", "NONE", "\u00d6sterreich"},
+      {"VE3XY", "20M", "ON", "Canada", "777", "ON"},
+      {"VK2AAA", "20M", "NSW", "Australia", "55", "Australia"},
+      {"VK3BBB", "40M", "VIC", "Australia", "NONE", "Australia"},
+      {"JA1ZZZ", "20M", "XX", "Japan", "66", ""},
+      {"N0CALL", "40M", "", "", "77", "UNK"},
   };
   QByteArray adif = "Roster-filled and typed countries\n<EOH>\n";
   auto field = [&adif](const char* tag, const QByteArray& value) {
@@ -201,16 +259,19 @@ TEST_F(ReportsTest, TheMainWindowShowsTheScoreThatTheScorePostFileSubmits) {
   Testing::desktop().answerSaveFile(target);
   choose(w->FileCreateScorePostReport());
   const QStringList lines = QString::fromUtf8(readFile(target)).split(u'\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 7);
+  ASSERT_EQ(lines.size(), std::size(contacts));
   // The file's SPC count is its last new-SPC number; its points are the last field's sum.
   int spcs = 0, points = 0;
-  for (const QString& line : lines) {
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString& line = lines[i];
+    const QString spc = QString::fromUtf8(contacts[i].spc);
+    EXPECT_EQ(line.mid(38, std::max<qsizetype>(6, spc.size())).trimmed(), spc) << contacts[i].call;
     const QString number = line.mid(52, 10).trimmed();
     if (number != "-") spcs = std::max(spcs, number.toInt());
     points += line.right(1).toInt();
   }
-  EXPECT_EQ(spcs, 4);
-  EXPECT_EQ(points, 11);
+  EXPECT_EQ(spcs, 7);
+  EXPECT_EQ(points, 18);
   EXPECT_EQ(w->Main_TF_SPC_Count->text(), QString::number(spcs));
   EXPECT_EQ(w->Main_TF_QSO_Points->text(), QString::number(points));
   EXPECT_EQ(w->Main_TF_Raw_Score->text(), QString::number(spcs * points));
@@ -222,7 +283,7 @@ TEST_F(ReportsTest, TheMainWindowShowsTheScoreThatTheScorePostFileSubmits) {
   ASSERT_TRUE(details);
   QStringList listed;
   for (int i = 0; i < details->DX_Listbox->count(); ++i) listed << details->DX_Listbox->item(i)->text();
-  EXPECT_EQ(listed, QStringList({"GERMANY", "\u00d6STERREICH"}));
+  EXPECT_EQ(listed, QStringList({"GERMANY", "\u00d6STERREICH", "Australia", "", "UNK"}));
   QStringList checked;
   for (const auto* boxes : {&details->CB_US, &details->CB_Can})
     for (QCheckBox* b : *boxes)
@@ -249,13 +310,18 @@ TEST_F(ReportsTest, PipeAndCsvFilesThroughTheMenu) {
   struct Case {
     const char* name;
     QAction* entry;
-    QString file, golden, title, filterName, suggested;
+    QString file, golden, title, filterName, suggested, message;
   };
   const QList<Case> cases = {
+      // W1AW's comment holds a "|", written as "/" in the pipe file, and said.
       {"pipe", w->FileExportLogToText(), out + "/week-PipeDelimited.txt", "reports-pipe.txt",
-       "Export Log to Text File", FileTypes::Text()->filter(), "week-PipeDelimited.txt"},
+       "Export Log to Text File", FileTypes::Text()->filter(), "week-PipeDelimited.txt",
+       "File Export Complete\n\nIn 1 contact a value holds \"|\" or a line end, which this file "
+       "uses to part values and lines: there each \"|\" was written as \"/\" and each line end "
+       "character as a blank (W1AW)."},
       {"csv", w->FileExportLogToCSV(), out + "/week-Excel-Format.csv", "reports-excel.csv",
-       "Export Log to CSV File", FileTypes::CSV()->filter(), "week-Excel-Format.csv"},
+       "Export Log to CSV File", FileTypes::CSV()->filter(), "week-Excel-Format.csv",
+       "File Export Complete"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,7 +331,7 @@ TEST_F(ReportsTest, PipeAndCsvFilesThroughTheMenu) {
     Testing::desktop().answerSaveFile(c.file);
     choose(c.entry);
     EXPECT_EQ(readFile(c.file), golden(c.golden.toLatin1().constData()));
-    EXPECT_EQ(Testing::desktop().messages(), QStringList({"File Export Complete"}));
+    EXPECT_EQ(Testing::desktop().messages(), QStringList({c.message}));
     EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::Launch).isEmpty());
     const auto dialogs = Testing::desktop().ofKind(Testing::Shown::SaveFile);
     ASSERT_EQ(dialogs.size(), 1);
@@ -278,7 +344,8 @@ TEST_F(ReportsTest, PipeAndCsvFilesThroughTheMenu) {
 }
 
 // A value holding the separator, or a line end, would give its line more than 21 values, or
-// cut the contact in two, for a reader that splits at "|" and at line ends.
+// cut the contact in two, for a reader that splits at "|" and at line ends: it is written
+// otherwise, and the contacts so written are named once, at the end.
 TEST_F(ReportsTest, PipeFileKeepsTwentyOneValuesAndOneLineAContactWhateverTheValuesHold) {
   QSqlQuery q(Globals::G_Log_DB.db());
   ASSERT_TRUE(q.prepare("UPDATE Log_DB SET Log_COMMENT = ?, Log_NAME = ?, Log_QTH = ? "
@@ -290,7 +357,11 @@ TEST_F(ReportsTest, PipeFileKeepsTwentyOneValuesAndOneLineAContactWhateverTheVal
   const QString file = out + "/p.txt";
   Testing::desktop().answerSaveFile(file);
   choose(w->FileExportLogToText());
-  ASSERT_EQ(Testing::desktop().messages(), QStringList({"File Export Complete"}));
+  ASSERT_EQ(Testing::desktop().messages(),
+            QStringList({"File Export Complete\n\nIn 2 contacts a value holds \"|\" or a line "
+                         "end, which this file uses to part values and lines: there each \"|\" "
+                         "was written as \"/\" and each line end character as a blank (W1AW, "
+                         "K9ZZ)."}));
 
   const QList<QByteArray> lines = readFile(file).split('\n');
   ASSERT_EQ(lines.size(), 8);  // the header, six contacts and the empty text after the last "\n"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/specialevent.h"
+#include "settings/globals.h"
 
 using SpecialEvent::StationInfo;
 
@@ -96,15 +97,17 @@ TEST(EventLogLine, ColumnsLineUpAndNothingIsCut) {
 }
 
 TEST(SummaryTally, CountsStatesProvincesDxAndBands) {
+  Globals::LoadGlobals();  // the code lists, as at start-up
   SpecialEvent::SummaryTally t;
   struct Row {
     QString band, state, country;
   };
+  // Every contact counts once: as a US state, a Canadian province or its DX country.
   const QList<Row> rows = {
       {"40M", "NY", "United States"},
       {"40M", " ny ", "united states"},  // the same state; countries ignore case
       {"20M", "OH", "United States"},
-      {"20M", QString(), "United States"},  // no state: never a state, and not DX either
+      {"20M", QString(), "United States"},  // no state: its country, as DX
       {"20M", "", "UNITED STATES"},
       {"70CM", "ON", "Canada"},
       {"70CM", "on", "CANADA"},
@@ -112,19 +115,23 @@ TEST(SummaryTally, CountsStatesProvincesDxAndBands) {
       {"6M", QString(), "Germany"},
       {"6M", "", "germany"},  // the same country
       {"6M", "  ", "Japan"},  // blanks are no state
-      {"6M", QString(), QString()},  // no country: not DX
-      {QString(), "BY", "Austria"},  // a state, so not DX
-      {"", "NY", "USA"},             // neither US nor Canada
+      {"6M", QString(), QString()},  // neither country nor state: nowhere
+      {QString(), "BY", "Austria"},  // a state of another country: that country, as DX
+      {"", "NY", "USA"},             // neither US nor Canada as written: DX as written
       {"11M", "", "Bahamas"},
       {"40m", QString(), "Aland"},  // one band with 40M, whatever its letter case
       {"70cm", "NY", "USA"},
       {"11m", "NY", "USA"},         // not in the band plan: upper-cased, one line with 11M
+      {"40M", "NSW", " Australia "},
+      {"40M", "tx", ""},            // no country: the country of its state code
+      {"40M", "XX", QString()},     // no country and no code: nowhere
   };
   for (const Row& r : rows) t.add(r.band, r.state, r.country);
-  EXPECT_EQ(t.usStates(), QStringList({"NY", "OH"}));
+  EXPECT_EQ(t.usStates(), QStringList({"NY", "OH", "TX"}));
   EXPECT_EQ(t.canadianProvinces(), QStringList({"ON", "QC"}));
-  EXPECT_EQ(t.dxCountries(), QStringList({"Aland", "Bahamas", "Germany", "Japan"}));
-  const QList<QPair<QString, qint64>> bands = {{"40M", 3}, {"20M", 3}, {"6M", 4}, {"2M", 1},
+  EXPECT_EQ(t.dxCountries(), QStringList({"Aland", "Australia", "Austria", "Bahamas", "Germany",
+                                          "Japan", "United States", "USA"}));
+  const QList<QPair<QString, qint64>> bands = {{"40M", 6}, {"20M", 3}, {"6M", 4}, {"2M", 1},
                                                {"70CM", 3}, {"", 2}, {"11M", 2}};
   EXPECT_EQ(t.bandCounts(), bands);
 }

@@ -92,7 +92,7 @@ bool FakeDesktop::openUrl(const QUrl& url) {
 
 bool FakeDesktop::launchFile(const QString& path) {
   shown_ << Shown{Shown::Launch, {}, path};
-  return true;
+  return !launchFails;
 }
 
 bool FakeDesktop::choosePrinter(QPrinter& printer, const QString& title) {

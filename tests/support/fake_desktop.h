@@ -62,6 +62,8 @@ class FakeDesktop : public Platform::Desktop {
   void setClipboardText(const QString& text) override;
 
   QString clipboard;
+  // Launches are recorded and fail while this is set (a desktop without a program for the file).
+  bool launchFails = false;
 
  private:
   QList<Shown> shown_;
