@@ -8,6 +8,7 @@
 #include "logstore/adif_common.h"
 #include "logstore/backup.h"
 #include "logstore/knownlogfile.h"
+#include "logstore/logsource.h"
 #include "logstore/logwindow.h"
 #include "logstore/originals.h"
 #include "logstore/sqlite_util.h"
@@ -228,6 +229,7 @@ bool SaveLogFile() {
     count = countRows.columnInt(0);
   }
   // A file that holds more than the log writes back is kept as it is before it is written over.
+  const qint64 changesBefore = OpenLogChangeCount();
   if (!KeepOriginalBeforeWriting(path, QStringLiteral("Globals.SaveLogFile"))) return false;
 
   const AdifFile file{path,
@@ -244,6 +246,7 @@ bool SaveLogFile() {
           file, &written))
     return false;
   RememberLogFileWritten(path, written);
+  RecordLogFileWritten(path, changesBefore);
 
   LogWindowCalls::setSaveLogButtonsEnabled(false);
   if (G_Log_DB_Changed) {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "logstore/adifreader.h"
 #include "logstore/backupworker.h"
 #include "logstore/knownlogfile.h"
+#include "logstore/logsource.h"
 #include "safesave/atomicfile.h"
 #include "platform/desktop.h"
 #include "safesave/filenamelimit.h"
@@ -140,6 +142,14 @@ bool unchangedAsKnown(QFile& source) {
   return source.error() == QFileDevice::NoError && known->matches(content);
 }
 
+// Whether `bytes` hold a record of contacts: an end-of-record tag, in any letter case.
+bool holdsARecord(const QByteArray& bytes) {
+  static const char kTag[] = "<eor>";
+  return std::search(bytes.cbegin(), bytes.cend(), kTag, kTag + 5, [](char a, char b) {
+           return QChar::toLower(uchar(a)) == uchar(b);
+         }) != bytes.cend();
+}
+
 }  // namespace
 
 bool IsAdifFile(const QString& file) {
@@ -192,8 +202,11 @@ bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
 
   const QString native = QDir::toNativeSeparators(file);
   QString error, target;
-  bool changed = false, unknown = false, heldMore = false, already = false;
-  {
+  bool changed = false, unknown = false, heldMore = false, already = false, notHeld = false;
+  // Contacts of a file the open log was neither filled from nor wrote whole may be in no other
+  // file: the open log may have been filled from another file, or never filled at all.
+  const bool logHoldsIt = OpenLogHoldsAllOf(file);
+  if (logHoldsIt) {
     QFile source(file);
     if (source.open(QIODevice::ReadOnly) && unchangedAsKnown(source)) return true;
   }
@@ -205,7 +218,8 @@ bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
       changed = !known->matches(content);
     }
     heldMore = ScanAdifText(bytes, true).heldMoreThanKept;
-    return changed || heldMore;
+    notHeld = !logHoldsIt && holdsARecord(bytes);
+    return changed || heldMore || notHeld;
   };
   if (!keepCopy(file, mustKeep, &target, &already, &error)) {
     reportKeepFailure(caller, file, error,
@@ -229,6 +243,11 @@ bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
                       QStringLiteral(" has been changed outside ZORVA Tallyrun since ZORVA "
                                      "Tallyrun last read or saved it; saving writes the open log "
                                      "as it is, without those changes.") +
+                      alsoHeldMore
+      : notHeld ? QStringLiteral("The file ") + native +
+                      QStringLiteral(" holds contacts, and the open log was not read from that "
+                                     "file nor saved to it whole; saving writes the open log in "
+                                     "its place.") +
                       alsoHeldMore
                 : QStringLiteral("The file ") + native + QStringLiteral(" holds ") + heldMoreText +
                       QStringLiteral("; saving writes only what it keeps.");

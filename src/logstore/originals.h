@@ -22,7 +22,9 @@ inline constexpr const char* kOriginalsFolderName = "Originals";
 
 // Called right before an ADIF file is written at `file`. Nothing to do when no file is there,
 // or when the file holds nothing beyond what the program writes back (the ADIF reader's own
-// rule, see AdifFindings) and is, for the open log's file, as the program last read or wrote it.
+// rule, see AdifFindings), holds no contact that the open log may lack (it holds no record, or
+// the open log was filled from it or wrote it whole: OpenLogHoldsAllOf) and is, for the open
+// log's file, as the program last read or wrote it.
 // Otherwise the file is copied into the originals folder (named by KeptCopyPath, at the moment
 // of the copy by the program's clock), and one message says why (changed outside the program,
 // or not known whether it was, holding more than is kept, or both) and where it is kept -

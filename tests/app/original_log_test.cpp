@@ -366,8 +366,9 @@ TEST_F(OriginalLog, ALogWithRecordsLeftOutSaysSoAndIsKeptBeforeTheFirstSave) {
   }
 }
 
-// Save Log As onto a file this run never opened: whether the file is kept is decided from the
-// file as it is on disk.
+// Save Log As onto a file this run never opened: whether the file is kept, and why, is decided
+// from the file as it is on disk. Its contacts are not in the open log (it was not read from that
+// file), so a file holding any is kept; the message says too when it holds more than is kept.
 TEST_F(OriginalLog, SaveLogAsDecidesFromTheFileOnDisk) {
   w->FileSaveLog_Action();
   const QByteArray ownForm = readFile(logFile);  // as this program writes a log
@@ -375,19 +376,22 @@ TEST_F(OriginalLog, SaveLogAsDecidesFromTheFileOnDisk) {
   struct Case {
     const char* name;
     QByteArray text;
-    bool kept;
+    bool kept, heldMore;
   };
   const QList<Case> cases = {
-      {"a log of another logger", kForeign, true},
-      {"a log this program wrote", ownForm, false},
-      {"a marker that carries nothing after the last record", ownForm + "<APP_LoTW_EOF>\n", false},
-      {"a note without any field", "shopping list\n", false},
-      {"an empty file", "", false},
-      {"records without a header", contact + "<EOR>\n", true},
-      {"a last record without <EOR>", "<EOH>\n" + contact + "<EOR>\n" + contact, true},
-      {"a field without a length", "<EOH>\n" + contact + "<MY_CITY>Newington<EOR>\n", true},
-      {"a start time the reader stops at", "<EOH>\n" + contact + "<TIME_OFF:3>120<EOR>\n", true},
-      {"two values of one field", "<EOH>\n" + contact + "<BAND:3>20M<EOR>\n", true},
+      {"a log of another logger", kForeign, true, true},
+      {"a log this program wrote", ownForm, true, false},
+      {"a marker that carries nothing after the last record", ownForm + "<APP_LoTW_EOF>\n", true,
+       false},
+      {"a note without any field", "shopping list\n", false, false},
+      {"an empty file", "", false, false},
+      {"a header without records", "Sprint log\n<EOH>\n", false, false},
+      {"records without a header", contact + "<EOR>\n", true, true},
+      {"a last record without <EOR>", "<EOH>\n" + contact + "<EOR>\n" + contact, true, true},
+      {"a field without a length", "<EOH>\n" + contact + "<MY_CITY>Newington<EOR>\n", true, true},
+      {"a start time the reader stops at", "<EOH>\n" + contact + "<TIME_OFF:3>120<EOR>\n", true,
+       true},
+      {"two values of one field", "<EOH>\n" + contact + "<BAND:3>20M<EOR>\n", true, true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -402,6 +406,9 @@ TEST_F(OriginalLog, SaveLogAsDecidesFromTheFileOnDisk) {
     EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORVA Tallyrun"));
     EXPECT_EQ(kept().size(), c.kept ? 1 : 0);
     EXPECT_EQ(messagesNaming("Originals").size(), c.kept ? 1 : 0);
+    EXPECT_EQ(messagesNaming("holds contacts, and the open log was not read from").size(),
+              c.kept ? 1 : 0);
+    EXPECT_EQ(messagesNaming("that ZORVA Tallyrun does not keep").size(), c.heldMore ? 1 : 0);
     if (c.kept && kept().size() == 1) EXPECT_EQ(readFile(originals() + "/" + kept()[0]), c.text);
   }
 }

@@ -125,10 +125,14 @@ QStringList adifCalls(const QByteArray& adif) {
   return calls;
 }
 
+// The message after taking over a database that keeps no record of the log file it was filled
+// from (made here by hand, or by an earlier version).
 QString takeoverMessage() {
   return "A New ADIF Log File has been created using the Database from the previous session\n\n"
          " The Recovered Log File is: \n\n" +
-         QDir::toNativeSeparators(DataFilePath(kRecoveredLog));
+         QDir::toNativeSeparators(DataFilePath(kRecoveredLog)) +
+         "\n\nZORVA Tallyrun cannot tell which log file the database was read from, nor whether "
+         "it was read whole: check the Recovered Log File before you save it over a log file.";
 }
 
 class Recovery : public ::testing::Test {
