@@ -83,6 +83,15 @@ void RecordLogFileWritten(const QString& file, qint64 changesBefore) {
   sqlite3* db = LogStoreSql::handle(G_Log_DB.db());
   if (!db || sqlite3_db_readonly(db, "main") != 0) return;
   const bool changedMeanwhile = changesBefore < 0 || sqlite3_total_changes64(db) != changesBefore;
+  // A save of an unchanged log into the file it was last read from or written to changes nothing.
+  if (!changedMeanwhile) {
+    LogStoreSql::Statement latest(db,
+                                  "Select Source_File, Source_Changed From Log_Source Order By "
+                                  "Source_Order Desc Limit 1");
+    if (latest.isValid() && latest.step() == SQLITE_ROW && latest.columnInt(1) == 0 &&
+        latest.columnUtf8(0) == storedName(file))
+      return;
+  }
   LogStoreSql::Transaction tx(db);
   QString error;
   if (!tx.begin(&error) || !RecordLogSource(db, file, &error)) {
