@@ -43,7 +43,7 @@ void killAtTheFirstRowStored(void*, int op, const char*, const char* table, sqli
 }
 
 // Every connection to a working database gets the hook above.
-int watchWorkingDatabases(sqlite3* db, char**, const void*) {
+int watchWorkingDatabases(sqlite3* db, char**, const sqlite3_api_routines*) {
   const char* name = sqlite3_db_filename(db, "main");
   if (name && QByteArray(name).endsWith("/LogFileDB.rsd"))
     sqlite3_update_hook(db, killAtTheFirstRowStored, nullptr);
@@ -141,7 +141,9 @@ TEST_F(KilledFill, TheRecoveryNamesOnlyTheFileTheDatabaseWasFilledFrom) {
   endRun();
   const QStringList copies = QDir(folder + "/Backups").entryList({"big.adi*.rsd"}, QDir::Files);
   ASSERT_EQ(copies.size(), 1);
-  const QString copy = folder + "/Backups/" + copies[0];
+  // Kept aside: the later runs' own copies of big.adi take the same name (the clock stands still).
+  const QString copy = Testing::homeDir() + "/big copy.rsd";
+  ASSERT_TRUE(QFile::copy(folder + "/Backups/" + copies[0], copy));
   const QString recovered = folder + "/Recovered-Log.adi";
 
   struct Case {
