@@ -489,13 +489,15 @@ TEST_F(AppTest, RunsAsASaveThatIsKilled) {
   SafeSave::setSyncForTesting(killAtTheSavesFlush);
   Main* w = startRun();
   ASSERT_TRUE(w);
-  ASSERT_TRUE(Globals::G_Log_DB.isSet());
   const QString does = qEnvironmentVariable("ZORVA_KILLED_SAVE_DOES");
+  if (does != "roster") ASSERT_TRUE(Globals::G_Log_DB.isSet());
   if (does == "save as") {
     Testing::desktop().answerSaveFile(qEnvironmentVariable("ZORVA_KILLED_SAVE_TO"));
     w->FileSaveLogAs_Action();
   } else if (does == "save") {
     w->FileSaveLog_Action();
+  } else if (does == "roster") {
+    Globals::LoadMbrDB_From_Dat_File();
   } else if (does == "notes") {
     Globals::G_Notes_Callsign = "QQ1AA";
     NotesWindow::showFor("LogEntry");
@@ -505,6 +507,37 @@ TEST_F(AppTest, RunsAsASaveThatIsKilled) {
     QTest::mouseClick(n->PB_Save, Qt::LeftButton);
   }
   std::printf("the save ended: %s\n", qPrintable(Testing::desktop().messages().join(" | ")));
+}
+
+// Update Membership Data killed before the new member database is put in place: the next start
+// removes the database it was building (nothing else), and the old one stays in use.
+TEST_F(AppTest, StartUpRemovesTheMemberDatabaseAKilledUpdateWasBuilding) {
+  const QString folder = Testing::makeDataFolder();
+  writeFile(folder + "/ZORVA.dat", "1234 Ann N0CALL OH\n");
+  ASSERT_TRUE(Globals::LoadMbrDB_From_Dat_File());
+  Globals::G_ZORVAData_DB.close();
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Key Type: Straight Key\n");
+  const QStringList before = sortedEntries(folder);
+
+  QString data;
+  for (int n = 1; n <= 20000; ++n) data += QString("%1 Member W%1X OH\n").arg(n);
+  writeFile(folder + "/ZORVA.dat", data);
+  killASave("roster", folder);
+  const auto buildFiles = [&] {
+    QStringList found;
+    for (const QString& name : sortedEntries(folder))
+      if (name.startsWith("ZORVAData_DB.sql") && !before.contains(name)) found << name;
+    return found;
+  };
+  const QStringList left = buildFiles();
+  ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+  EXPECT_GT(QFileInfo(folder + u'/' + left[0]).size(), 100000);
+
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(buildFiles(), QStringList());
+  for (const QString& name : before) EXPECT_TRUE(QFileInfo::exists(folder + u'/' + name));
+  EXPECT_EQ(w->Main_Label_MemberCount->text(), "Max Mbr Nr in DB: 1,234  (Click to Update)");
 }
 
 TEST_F(AppTest, AFileInPlaceOfTheDataFolderEndsTheProgram) {
