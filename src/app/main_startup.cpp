@@ -230,14 +230,14 @@ void Main::Event_Open() {
   if (!takeInstanceLock()) {
     if (!lockRefusalSaid)
       Platform::message(
-        QStringLiteral("ZORVA Tallyrun has detected an active instance of the program running on "
-                       "this PC. Multiple instances of the ZORVA Tallyrun running from the same "
-                       "Directory are not allowed.") +
-        kEol + kEol +
-        QStringLiteral("If you WANT to run multiple copies on your PC simultaneously, you must run "
-                       "each ") +
-        QStringLiteral("from separate folders and each folder must have a unique name ") +
-        QStringLiteral("such as ZORVA Tallyrun1, ZORVA Tallyrun2, ZORVA Tallyrun3, etc."));
+          QStringLiteral("ZORVA Tallyrun has detected an active instance of the program running on "
+                         "this PC. Multiple instances of the ZORVA Tallyrun running from the same "
+                         "Directory are not allowed.") +
+          kEol + kEol +
+          QStringLiteral("If you WANT to run multiple copies on your PC simultaneously, you must "
+                         "run each ") +
+          QStringLiteral("from separate folders and each folder must have a unique name ") +
+          QStringLiteral("such as ZORVA Tallyrun1, ZORVA Tallyrun2, ZORVA Tallyrun3, etc."));
     startupEndedEarly_ = true;
     return;
   }

@@ -246,9 +246,10 @@ bool Initialize_ZORVAData_DB() {
     }
   }
   if (!pendingBuildFile) {
-    Platform::message(QStringLiteral("Globals.Initialize_ZORVAData_DB - Database File Creation Error: ") +
-                          kTwoLineEnds + why,
-                      Platform::Icon::Critical);
+    Platform::message(
+        QStringLiteral("Globals.Initialize_ZORVAData_DB - Database File Creation Error: ") +
+            kTwoLineEnds + why,
+        Platform::Icon::Critical);
     return false;
   }
   const QString path = pendingBuildFile->temporaryPath();

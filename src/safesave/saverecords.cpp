@@ -201,7 +201,8 @@ bool SaveRecord::say(const QByteArray& path, const QByteArray& identity) {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return false;
   QByteArray padded = text;
-  if (st.st_size > text.size()) padded.append(QByteArray(qsizetype(st.st_size) - text.size(), '\0'));
+  if (st.st_size > text.size())
+    padded.append(QByteArray(qsizetype(st.st_size) - text.size(), '\0'));
   if (::pwrite(fd_, padded.constData(), size_t(padded.size()), 0) != padded.size() ||
       !flushFileToDisk(fd_))
     return false;

@@ -393,8 +393,10 @@ QString readColumnWidths(const QString& value, QStringList& findings) {
                                        return key.compare(QLatin1String(label),
                                                           Qt::CaseInsensitive) == 0;
                                      });
-      if (known && (width.isEmpty() || !(width[0].isDigit() ||
-                                         (width.size() > 1 && width[0] == u'-' && width[1].isDigit())))) {
+      const bool number = !width.isEmpty() &&
+                          (width[0].isDigit() ||
+                           (width.size() > 1 && width[0] == u'-' && width[1].isDigit()));
+      if (known && !number) {
         findings << QStringLiteral("Log List Column Widths: ") + key +
                         QStringLiteral(" has no width; its column keeps its usual width.");
         continue;
