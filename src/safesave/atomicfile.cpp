@@ -42,10 +42,15 @@ bool AtomicFile::fail(const QString& reason) {
 void AtomicFile::discard() {
   written_ = 0;
   if (out_.isOpen()) out_.close();
-  if (!temporary_.isEmpty()) ::unlink(encoded(temporary_).constData());  // its record still locked
+  // Removed while its record is still locked. A file that cannot be removed (a full disk may
+  // refuse even that, a folder turned read-only) stays named in its record, for the next start.
+  bool gone = true;
+  if (!temporary_.isEmpty() && ::unlink(encoded(temporary_).constData()) != 0)
+    gone = errno == ENOENT;
   temporary_.clear();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  if (record_ && !gone) record_->leaveForTheNextStart();
   record_.reset();  // after its file
 }
 
