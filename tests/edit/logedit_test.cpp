@@ -375,6 +375,8 @@ TEST_F(EditTest, TheLogStaysOpenUnderTheEditWindowUntilItCloses) {
   Testing::desktop().clear();
   QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
   settle();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(G_Log_DB.isSet());
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
   EXPECT_FALSE(Testing::closeFromWindowManager(w));
   settle();

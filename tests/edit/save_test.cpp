@@ -201,7 +201,7 @@ TEST_F(EditTest, AContactDeletedFromTheMainWindowIsNotBroughtBackByASave) {
               QStringList{"LogEdit.LogEdit_PushButton_Save_Changes.Action: This contact is no "
                           "longer in the log: it was deleted after this window opened. Nothing "
                           "was saved."});
-    EXPECT_EQ(LogEdit::instance(), e);
+    ASSERT_EQ(LogEdit::instance(), e);
     EXPECT_EQ(e->LogEdit_TextField_Name->text(), name);
     EXPECT_EQ(EditTesting::storedRows(), rows);
     EXPECT_TRUE(stored(nextKey).isEmpty());
