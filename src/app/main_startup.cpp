@@ -492,6 +492,12 @@ bool Main::Event_CancelClose(bool appQuitting) {
   const auto notesKeptOpen = [&hooks] {
     return !G_Notes_Window_Open.isEmpty() && hooks.closeNotes && !hooks.closeNotes();
   };
+  // The edit window's changes would go with the log: the program waits for that window's close.
+  if (G_LogEdit_Window_Open) {
+    Platform::message(QStringLiteral("Log Edit Window is Open"));
+    if (hooks.showLogEdit) hooks.showLogEdit();
+    return true;
+  }
   if (appQuitting && G_LogEntry_Window_Open && G_Log_DB_Changed) {
     if (notesKeptOpen()) return true;
     if (!Globals::SaveLogFile()) exitSaveFailed_ = true;
