@@ -514,7 +514,8 @@ TEST_F(OriginalLog, AFileChangedOnDiskSinceItWasReadIsKeptBeforeTheSave) {
 
 // The program's own writes and reads are what it knows of the file: saving again and again,
 // under a new name, a new log and a log opened afresh never take the program's own write for a
-// change. A file deleted on disk holds nothing to keep: the save simply writes it again.
+// change. A file deleted on disk holds nothing to keep: once the user says so, the save writes it
+// again.
 TEST_F(OriginalLog, TheProgramsOwnSavesAndAFileDeletedOnDiskKeepNothing) {
   const QString renamed = folder + "/renamed.adi", fresh = folder + "/fresh.adi";
   const QList<std::pair<const char*, std::function<void()>>> steps = {
@@ -551,6 +552,7 @@ TEST_F(OriginalLog, TheProgramsOwnSavesAndAFileDeletedOnDiskKeepNothing) {
       {"Save Log over a file deleted on disk",
        [&] {
          ASSERT_TRUE(QFile::remove(renamed));
+         Testing::desktop().answerQuestion(Platform::Answer::Yes);  // make it anew
          changeLog();
          w->FileSaveLog_Action();
        }},
