@@ -8,7 +8,9 @@
 // than the program writes back or differs from what the program last read from or wrote to it
 // (see knownlogfile.h; a file whose content should be known and is not counts as differing),
 // copied byte for byte into the folder "Originals" of "Backups", which the trimming of the
-// backups never deletes. Nothing is merged: the save writes the open log.
+// backups never deletes. The file is looked at again right before the new file replaces it, and
+// a change made meanwhile is kept too; a save holds the file against other saves of it from the
+// first look to the rename (OriginalKeeper). Nothing is merged: the save writes the open log.
 //
 // GUI thread only.
 
