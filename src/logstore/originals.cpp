@@ -199,6 +199,12 @@ struct OriginalKeeper::Seen {
   QByteArray digest;
 };
 
+namespace {
+int g_lockWaitForTesting = 0;  // ms, 0: the usual wait
+}  // namespace
+
+void OriginalKeeper::setLockWaitForTesting(int ms) { g_lockWaitForTesting = ms; }
+
 OriginalKeeper::OriginalKeeper(const QString& file, const QString& caller)
     : file_(file), caller_(caller), seen_(std::make_unique<Seen>()) {}
 
@@ -213,7 +219,10 @@ void OriginalKeeper::finish() {
 
 bool OriginalKeeper::begin() {
   lock_ = std::make_unique<SafeSave::SaveLock>(file_);
-  if (lock_->take(std::chrono::seconds(kLockWaitSeconds)) == SafeSave::SaveLock::State::Busy) {
+  const std::chrono::milliseconds wait = g_lockWaitForTesting > 0
+                                              ? std::chrono::milliseconds(g_lockWaitForTesting)
+                                              : std::chrono::seconds(kLockWaitSeconds);
+  if (lock_->take(wait) == SafeSave::SaveLock::State::Busy) {
     say(caller_ + QStringLiteral(": The file ") + QDir::toNativeSeparators(file_) +
         QStringLiteral(" is being saved by another copy of ZORVA Tallyrun (under another account "
                        "or on another computer), which has not finished within %1 seconds.\n\n"

@@ -40,6 +40,8 @@ class OriginalKeeper {
  public:
   // How long a save waits while another save of the same file holds it.
   static constexpr int kLockWaitSeconds = 20;
+  // Tests shorten the wait; 0 puts it back.
+  static void setLockWaitForTesting(int ms);
 
   OriginalKeeper(const QString& file, const QString& caller);
   // finish(), when it has not run.

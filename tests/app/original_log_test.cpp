@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "commands_fixture.h"
+#include "logstore/originals.h"
 #include "safesave/atomicfile.h"
 #include "safesave/diskflush.h"
 #include "safesave/savelock.h"
@@ -1101,4 +1102,33 @@ TEST_F(OriginalLog, ALogFileThatIsGoneIsSaidBeforeASaveMakesItAnew) {
   }
   EXPECT_TRUE(readFile(path).contains("<NAME:5>Hiram"));
   EXPECT_TRUE(kept().isEmpty());
+}
+
+// Another save of the same log that does not finish within the wait: the save says so and writes
+// nothing; the log keeps its unsaved changes, and the next save, once the other is done, writes.
+TEST_F(OriginalLog, ASaveThatCannotTakeItsTurnSaysSoAndWritesNothing) {
+  changeLog();
+  w->Main_PushButton_Save_Log->setEnabled(true);
+  Globals::OriginalKeeper::setLockWaitForTesting(100);
+  {
+    SafeSave::SaveLock other(logFile);  // a save under way that does not end in time
+    ASSERT_EQ(other.take(std::chrono::milliseconds(0)), SafeSave::SaveLock::State::Held);
+    clickSaveLog();
+  }
+  Globals::OriginalKeeper::setLockWaitForTesting(0);
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList{"Globals.SaveLogFile: The file " + logFile +
+                        " is being saved by another copy of ZORVA Tallyrun (under another account "
+                        "or on another computer), which has not finished within 20 seconds.\n\n"
+                        "Nothing has been saved; the file is unchanged. Please save again once "
+                        "the other save is done."});
+  EXPECT_EQ(readFile(logFile), kLog);
+  EXPECT_TRUE(Globals::G_Log_DB_Changed);
+  EXPECT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
+
+  Testing::desktop().clear();
+  clickSaveLog();
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+  EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
+  EXPECT_FALSE(Globals::G_Log_DB_Changed);
 }
