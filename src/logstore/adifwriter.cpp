@@ -104,7 +104,8 @@ bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file,
 }
 
 // Writes the rows of `keys` (the key texts of the selected list rows, in list order) to `chosen`.
-// False after a message when something failed; the old file, if any, is then left as it was.
+// False when something failed, the message said through `keeper`; the old file, if any, is then
+// left as it was.
 bool writeSelectedRows(const QStringList& keys, const QString& chosen, const QString& caller,
                        const QDateTime& now, OriginalKeeper& keeper) {
   const QString dbError = caller + QStringLiteral(": Log Database Error: ");
