@@ -182,13 +182,19 @@ bool AtomicFile::write(const char* data, qsizetype size) {
   return true;
 }
 
-bool AtomicFile::commit() {
+bool AtomicFile::commit() { return commit({}); }
+
+bool AtomicFile::commit(const std::function<bool(QString* reason)>& beforeRename) {
   if (!isOpen()) {
     if (error_.isEmpty()) error_ = QStringLiteral("The file is not open");
     return false;
   }
   out_.close();
   if (!flushFileToDisk(fd_)) return fail(qt_error_string(errno));
+  if (beforeRename) {
+    QString reason;
+    if (!beforeRename(&reason)) return fail(reason);
+  }
   // Renamed while its record still says which file it is, locked: no start-up of another copy
   // takes it meanwhile.
   if (::rename(encoded(temporary_).constData(), encoded(target_).constData()) != 0)
