@@ -11,8 +11,6 @@ namespace Adif {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // An ADIF number: optional sign, digits with an optional "." and fraction (at least one digit
 // in all), optional exponent. "." is the only decimal mark, whatever the user's locale.
 bool isAdifNumber(const QByteArray& v) {
@@ -72,7 +70,7 @@ constexpr std::array<Field, 23> kFields = {{
 }};
 
 bool equalsIgnoringCase(const QByteArray& v, const char* word) {
-  return v.compare(word, Qt::CaseInsensitive) == 0;
+  return Adif::equalsIgnoringCase(v.constData(), v.size(), word);
 }
 
 void appendField(QByteArray& out, const char* opening, const QByteArray& value) {
@@ -100,6 +98,14 @@ void appendField(QByteArray& out, const char* opening, const QByteArray& value) 
 }
 
 }  // namespace
+
+bool equalsIgnoringCase(const char* p, qsizetype n, const char* word) {
+  const qsizetype len = qsizetype(std::strlen(word));
+  if (n != len) return false;
+  for (qsizetype i = 0; i < n; ++i)
+    if (upperAscii(p[i]) != upperAscii(word[i])) return false;
+  return true;
+}
 
 qint64 charCount(const QByteArray& utf8) {
   qint64 n = 0;

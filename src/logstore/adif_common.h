@@ -14,6 +14,16 @@ class Statement;
 
 namespace Adif {
 
+// ASCII tests and letter case as ADIF's markup uses them, the same in every locale.
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+// Whether the `n` bytes at `p` are `word` (written in capitals) in any letter case.
+bool equalsIgnoringCase(const char* p, qsizetype n, const char* word);
+
 // The number of characters of UTF-8 text (not its bytes).
 qint64 charCount(const QByteArray& utf8);
 
