@@ -1049,8 +1049,10 @@ TEST_F(AdifReader, SavedLogReadsBackExactly) {
 
 namespace {
 
-// A file that once held the reading in one place for good.
-const QByteArray kHeldTheReading = "<CALL:4>K1AB<EOR>\n";
+// A file that once held the reading in one place for good: the comment's length ends on the
+// blank before "<B>", counted in characters right before a tag longer than the reader's look.
+const QByteArray kHeldTheReading = "<CALL:4>K1AB <COMMENT:14><A:1>éxëëë <B><" +
+                                   QByteArray(70, 'Q') + "> <QSO_DATE:8>20240101 <EOR>\n";
 
 // Reads each text on a thread of its own, one after the other, by the reader's own rules. The
 // number of texts read whole before `bound` ran out: fewer than all means a reading that does
@@ -1087,6 +1089,7 @@ QList<QByteArray> mutatedFiles() {
       "<CALL:4>JA1A<NAME:26>東京都港区芝公園Ō\n<OPERATOR:4>K1AB\n<EOR>\n<eor>",
       "<CALL:4>W1AW <COMMENT:17>typed <EOR> by me <BAND:3>20M <MODE:2>CW <EOR>\n",
       "<CALL:4>N3QQ<FREQ:5>7.030<COMMENT:8>  a<b:3>c<STATE:0><EOR><CALL:2>K5\n",
+      kHeldTheReading,
   };
   QList<QByteArray> files;
   std::mt19937 random(20261217);
@@ -1125,7 +1128,7 @@ TEST_F(AdifReader, EveryFileIsReadToItsEnd) {
   QList<QByteArray> files = {kHeldTheReading};
   files << mutatedFiles();
   for (QByteArray& file : files) file = adif(file);
-  const qsizetype ended = readingsEndedWithin(files, std::chrono::seconds(60));
+  const qsizetype ended = readingsEndedWithin(files, std::chrono::seconds(30));
   ASSERT_EQ(ended, files.size()) << "the reading of this file does not end:\n"
                                  << files.value(ended).toStdString();
   for (const QByteArray& file : {files[0], files[1], files.back()}) {
