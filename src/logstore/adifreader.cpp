@@ -521,40 +521,21 @@ Reader::Parse Reader::parseTag(qsizetype at, Match& m) const {
 // "<EOR>" or "<EOH>" in any letter case. The look ends at the first byte that cannot belong to
 // such a tag, and within a few hundred bytes.
 Reader::Strict Reader::strictTag(qsizetype at, Match* m) {
-  constexpr qsizetype kLongestName = 128, kLongestNumber = 18, kLongestType = 16;
-  Strict result = Strict::None;
-  qsizetype i = at + 1;
-  while (i < end_ && i - at <= kLongestName && isNameChar(data_[i])) ++i;
-  const qsizetype nameEnd = i;
-  if (i > at + 1 && i - at <= kLongestName && i < end_) {
-    if (data_[i] == '>') {
-      const qsizetype n = i - at - 1;
-      if (equalsIgnoringCase(data_ + at + 1, n, "EOR")) result = Strict::Eor;
-      else if (equalsIgnoringCase(data_ + at + 1, n, "EOH")) result = Strict::Eoh;
-    } else if (data_[i] == ':') {
-      const qsizetype digits = ++i;
-      qint64 length = 0;
-      while (i < end_ && i - digits < kLongestNumber && isDigit(data_[i]))
-        length = length * 10 + (data_[i++] - '0');
-      bool ok = i > digits && i < end_;
-      if (ok && data_[i] == ':') {
-        const qsizetype type = ++i;
-        while (i < end_ && i - type < kLongestType && isLetter(data_[i])) ++i;
-        ok = i > type && i < end_;
-      }
-      if (ok && data_[i] == '>') {
-        result = Strict::Field;
-        if (m) {
-          m->nameBegin = at + 1;
-          m->nameEnd = nameEnd;
-          m->length = length;
-          m->after = i + 1;
-        }
-      }
-    }
+  const Adif::StrictTag tag = Adif::readStrictTag(data_, end_, at);
+  walked_ += tag.looked;
+  switch (tag.kind) {
+    case Adif::StrictTag::None: return Strict::None;
+    case Adif::StrictTag::Eor: return Strict::Eor;
+    case Adif::StrictTag::Eoh: return Strict::Eoh;
+    case Adif::StrictTag::Field: break;
   }
-  walked_ += std::min(i + 1, end_) - at;
-  return result;
+  if (m) {
+    m->nameBegin = tag.nameBegin;
+    m->nameEnd = tag.nameEnd;
+    m->length = tag.length;
+    m->after = tag.after;
+  }
+  return Strict::Field;
 }
 
 // The first position at or after `at` that holds no blank or line end (or the end of the text).

@@ -613,6 +613,9 @@ TEST_F(AdifReader, ValuesThatLookLikeMarkupSurviveSaveAndReopen) {
       "ends in <",
       "Malmö <EOR> 東京",
       "<NAME:3>Bob<EOR>",
+      // Whole fields that the record does not give.
+      "<QTH:5>Paris",
+      "<APP_X_NOTE:2>ab <STATE:2>NY\n<eor>",
   };
   QList<StoredRow> original;
   int key = 0;
