@@ -58,8 +58,10 @@ struct AdifFindings {
   // Records read without the text that ran on from one of their values past its declared length
   // with no blank between, each with the first such text: 'W2TS ("X")'.
   QStringList recordsWithTextPastValues;
-  // Records read in which a declared length runs past the next field or "<EOR>", each with the
-  // first such field: 'W1AW (COMMENT)'. The value ends before them; what follows is read.
+  // Records read in which a declared length runs past the next field or "<EOR>", or ends at a
+  // field boundary but covers a field its record does not otherwise give or text its field
+  // cannot hold, each with the first such field: 'W1AW (COMMENT)'. The value ends before the
+  // first field or "<EOR>" inside it; what follows is read.
   QStringList recordsWithValuesEndedEarly;
   // Records read whose frequency had more than six decimals, rounded to the hertz.
   QStringList recordsWithRoundedFrequency;
