@@ -6,7 +6,8 @@
 //
 // It also keeps the one count of requests and answers: read requests are numbered from 1 as they
 // go out, and answers come in order on the line, so each frequency announced says which request
-// it answers.
+// it answers. A reply broken off and never counted only makes later answers seem older than
+// they are, so a contact waits for its own a little longer, never takes an older one.
 //
 // The radio is followed at the pace it answers. No command goes out while a reply is on its way
 // in: from a read request until its answer is whole (or the radio has kept silent for
@@ -16,7 +17,7 @@
 // frequency replaces a waiting one. A radio that ignores what it hears while it sends therefore
 // misses nothing, and a request that goes out on a quiet line gives up the earlier requests still
 // unanswered: the next answer is its own.
-
+//
 // The controller knows no window. It announces what happens as signals: each frequency read from
 // the radio, each change of the port's state and each row of raw traffic. The entry window, the
 // radio setup window and the main window's radio label connect to them while they are open and
