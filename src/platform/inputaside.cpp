@@ -87,11 +87,13 @@ class Catcher : public QObject {
     // Put in front of the other filters, so that no other sees what is set aside.
     qApp->installEventFilter(this);
     ++catching_;
-    // The window system hands its events over in steps: what it had pending is handled once a
-    // turn finds no more input.
-    for (int turn = 0, quiet = 0; turn < 20 && quiet < 2; ++turn) {
+    // The window system hands its events over in steps, and a turn of the event loop may serve
+    // other sources first: what was pending is handled once turns that deliver the posted events
+    // as well find no more input.
+    for (int turn = 0, quiet = 0; turn < 20 && quiet < 3; ++turn) {
       const qsizetype before = count_;
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QCoreApplication::sendPostedEvents();
       quiet = count_ == before ? quiet + 1 : 0;
     }
     if (--catching_ == 0) qApp->removeEventFilter(this);
