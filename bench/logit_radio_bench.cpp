@@ -1,7 +1,8 @@
 // Log It from the entry window while it follows a radio, beside Log It without a radio, in a
 // 1,000-contact log: from Return in the comment field (Auto Log on) until the contact is stored and
 // the form is ready for the next one. With "Read VFO" checked, Log It asks the radio for its
-// frequency and stores the contact once the answer is in (at most half a second later).
+// frequency and stores the contact once the answer is in (at most half a second later, and the time
+// the line needs to bring that answer: about 15 ms more for this radio at 9600 baud).
 //
 // The radio is a Kenwood TS-2000 on a pseudo-terminal, answering "FA;" with "FA" + eleven digits
 // of hertz + ";" at realistic speed for 9600 baud, 8 data bits, 1 stop bit (10 bits a byte, about
