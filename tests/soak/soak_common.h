@@ -48,7 +48,9 @@ inline Rng stepRng(std::uint64_t seed, int step, std::uint64_t salt = 0) {
   X(CancelEdit, 20, 8) X(SaveLog, 50, 150) X(SaveLogAsNew, 15, 150)                      \
   X(SaveLogAsOver, 15, 150) X(OpenLog, 30, 150) X(NewLog, 10, 150)                       \
   X(RecentLog, 15, 150) X(MergeLog, 15, 150) X(ExportLog, 15, 30)                        \
-  X(ChangeOutside, 30, 8) X(BusyLog, 25, 30) X(MoveClock, 20, 8) X(Restart, 15, 150)
+  X(ChangeOutside, 30, 8) X(BusyLog, 25, 30) X(MoveClock, 20, 8) X(Restart, 15, 150)     \
+  X(EditWalk, 20, 30) X(SaveSelected, 15, 30) X(PrintLog, 10, 8) X(RadioMove, 25, 8)     \
+  X(RadioHold, 10, 8) X(RadioBreak, 10, 8) X(ReadVfo, 15, 8) X(RadioUnplug, 5, 8)
 
 enum class Kind {
 #define ZORVA_SOAK_ENUM(name, weight, kill) name,
@@ -90,7 +92,10 @@ inline StepPlan planOf(std::uint64_t seed, int step, bool kills) {
   for (const KindInfo& k : kinds()) {
     if (pick < k.weight) {
       plan.kind = k.kind;
-      if (kills && rng.chance(k.killPermille)) plan.killAtMs = rng.between(0, 700);
+      // Most kills early in the step, where most steps spend their time; some late, in the
+      // long ones (an open, a save, a restart).
+      if (kills && rng.chance(k.killPermille))
+        plan.killAtMs = rng.chance(700) ? rng.between(0, 150) : rng.between(150, 700);
       break;
     }
     pick -= k.weight;

@@ -14,6 +14,7 @@
 // The model of what the user was told is saved after every step, so a restart goes on from it.
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -47,6 +49,7 @@
 #include "logstore/logdbgateway.h"
 #include "platform/clock.h"
 #include "program/registration.h"
+#include "radio/radiocontrol.h"
 #include "safesave/savenames.h"
 #include "score/score.h"
 #include "settings/globals.h"
@@ -54,6 +57,8 @@
 #include "shell/shellhooks.h"
 #include "soak_common.h"
 #include "soak_world.h"
+#include "support/answering_radio.h"
+#include "support/pseudo_terminal.h"
 
 namespace Soak {
 namespace {
@@ -297,6 +302,30 @@ void holdLogBusy(int ms) {
   });
 }
 
+// A Kenwood on a pseudo-terminal, answering at a 9600-baud line's pace.
+std::unique_ptr<Testing::PseudoTerminal> line;
+std::unique_ptr<Testing::AnsweringRadio> rig;
+
+void plugRadio() {
+  rig.reset();
+  line = std::make_unique<Testing::PseudoTerminal>();
+  if (!line->isOpen()) return;
+  rig = std::make_unique<Testing::AnsweringRadio>(*line, QByteArray("FA;"), [](qint64 hertz) {
+    return "FA" + QByteArray::number(hertz).rightJustified(11, '0') + ";";
+  });
+  Testing::ListSerialPorts({{QStringLiteral("ttyRADIO"), line->devicePath()}});
+  if (Globals::G_Radio_Setups_Count == 0) Globals::AddRadioConfig({QStringLiteral("Shack")});
+  Globals::G_Radio_Current_Config_Nr = 1;
+  Globals::RadioConfig kenwood;
+  kenwood.Model_Name = QStringLiteral("Kenwood TS-590S");
+  kenwood.CommPort = QStringLiteral("ttyRADIO");
+  kenwood.BaudRate = QStringLiteral("9600");
+  kenwood.Parity = QStringLiteral("None");
+  kenwood.Stop_Bits = QStringLiteral("1.0");
+  kenwood.CIVPort = QStringLiteral("N/A");
+  Globals::OpenRadioPort(kenwood);
+}
+
 // ---- Steps -----------------------------------------------------------------------------------
 
 // A call no other step of the run uses: `prefix`'s last digit stays, the letters count steps.
@@ -332,7 +361,7 @@ void activate(QWidget* window) {
 struct Expect {
   QSet<QString> mayAppear;    // may come into the log (typed, merged, held ones)
   QSet<QString> mayGo;        // may leave it (their deletion confirmed)
-  QString renamed, newName;   // an edit that may be saved
+  QMap<QString, QString> renames;  // edits that may be saved: call -> the name typed
   bool replaces = false;      // the log may be another one afterwards
   QMap<QString, QString> opened;  // what the file being opened held
   bool cancelled = false;     // the operator cancelled the edit window's changes
@@ -469,6 +498,40 @@ QStringList backupFiles() {
   return out;
 }
 
+// "Edit Row(s)" over several rows: each contact offered is edited in the modal edit window, its
+// name changed, then saved or cancelled, by a timer that acts inside the window's own loop.
+void editWalk(Rng& rng, Expect& ex) {
+  if (!w || LogEdit::instance() || w->logListRowCount() < 2) return;
+  activate(w);
+  w->clearLogListSelection();
+  const int n = rng.between(2, 3);
+  for (int i = 0; i < n; ++i) w->setLogListRowSelected(rng.below(int(w->logListRowCount())), true);
+  QPointer<LogEdit> acted;
+  QTimer driver;
+  driver.setInterval(20);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    LogEdit* e = LogEdit::instance();
+    if (!e || e == acted || !e->isVisible()) return;
+    acted = e;
+    const QString call = e->LogEdit_TextField_Call->text().trimmed().toUpper();
+    const QString name = QStringLiteral("Wk") + callFor(QString(), rng.below(17576));
+    e->LogEdit_TextField_Name->setFocus();
+    e->LogEdit_TextField_Name->selectAll();
+    QTest::keyClick(e->LogEdit_TextField_Name, Qt::Key_Backspace);
+    QTest::keyClicks(e->LogEdit_TextField_Name, name);
+    if (rng.chance(700)) {
+      ex.renames.insert(call, name);
+      e->LogEdit_PushButton_Save_Changes->click();
+    } else {
+      ex.cancelled = true;
+      e->LogEdit_PushButton_Cancel->click();
+    }
+  });
+  driver.start();
+  clickOn(w->Main_PushButton_Edit_Row);
+  driver.stop();
+}
+
 void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
   switch (plan.kind) {
     case Kind::LogContact:
@@ -494,8 +557,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
       break;
     case Kind::SaveEdit:
       if (LogEdit* e = LogEdit::instance()) {
-        ex.renamed = model.editCall;
-        ex.newName = model.editName;
+        ex.renames.insert(model.editCall, model.editName);
         activate(e);
         clickOn(e->LogEdit_PushButton_Save_Changes);
       }
@@ -588,6 +650,49 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
     }
     case Kind::Restart:
       break;  // the runner quits the program after the step
+    case Kind::RadioMove: {
+      static const qint64 spots[] = {7030000, 7041000, 14045000, 14060000, 21050000, 3550000};
+      if (rig) rig->hertz = spots[rng.below(6)];
+      break;
+    }
+    case Kind::RadioHold:
+      if (rig) rig->holdNextAnswerAfter(rng.between(1, 8));
+      break;
+    case Kind::RadioBreak:
+      if (rig) rig->breakNextAnswerAfter(rng.between(0, 8));
+      break;
+    case Kind::ReadVfo:
+      if (LogEntry* e = LogEntry::instance()) {
+        activate(e);
+        clickOn(e->LogEntry_CheckBox_FreqAuto);
+      }
+      break;
+    case Kind::RadioUnplug:
+      // The cable pulled, then plugged in again: a new line the program is pointed at.
+      rig.reset();
+      line.reset();
+      settle();
+      if (rng.chance(700)) plugRadio();
+      break;
+    case Kind::EditWalk:
+      editWalk(rng, ex);
+      break;
+    case Kind::SaveSelected:
+      if (w && w->logListRowCount() > 0) {
+        w->clearLogListSelection();
+        for (int i = rng.between(1, 3); i > 0; --i)
+          w->setLogListRowSelected(rng.below(int(w->logListRowCount())), true);
+        desk.queueSaveFile(newUserFile());
+        w->FileSaveSelectedAs_Action();
+      }
+      break;
+    case Kind::PrintLog:
+      if (w && model.logOpen) {
+        desk.printInto = rng.chance(500) ? run.dir + QStringLiteral("/print%1.pdf").arg(stepNo) : QString();
+        w->FilePrintLog_Action();
+        desk.printInto.clear();
+      }
+      break;
   }
 }
 
@@ -702,7 +807,8 @@ void checkLog(const Expect& ex, const QMap<QString, QString>& fileBefore,
   for (auto it = model.log.begin(); it != model.log.end(); ++it) {
     const QString stored = s.names.value(it.key());
     if (stored.compare(it.value(), Qt::CaseInsensitive) == 0) continue;
-    if (it.key() == ex.renamed && stored.compare(ex.newName, Qt::CaseInsensitive) == 0) {
+    if (ex.renames.contains(it.key()) &&
+        stored.compare(ex.renames.value(it.key()), Qt::CaseInsensitive) == 0) {
       it.value() = stored;
       continue;
     }
@@ -713,27 +819,14 @@ void checkLog(const Expect& ex, const QMap<QString, QString>& fileBefore,
   model.logPath = Globals::G_Log_File;
 }
 
-// A contact typed and not stored is in the form, held, or named by a message.
-void checkTyped(const QStringList& shown) {
+// A contact typed and not stored is in the form, held, waiting for the radio or named by a
+// message: such a contact may be stored at any later step (a held one with the next Log It, a
+// waiting one once the radio answers), so a typed call stays expected for the rest of the run.
+// Every typed call is new, so none is mistaken for another.
+void checkTyped(const QStringList&) {
   const Stored s = storedLog();
-  QString inForm;
-  if (LogEntry* e = LogEntry::instance()) inForm = e->LogEntry_TextField_Call->text().toUpper();
-  const QString said = shown.join(u'\n').toUpper();
-  QString tip;
-  if (LogEntry* e = LogEntry::instance()) tip = e->LogEntry_PushButton_Log_It->toolTip().toUpper();
-  for (auto it = model.pending.begin(); it != model.pending.end();) {
-    const QString c = *it;
-    if (s.names.contains(c) || inForm == c || tip.contains(c)) {
-      ++it;
-      continue;
-    }
-    if (said.contains(c)) {
-      // Named in a refusal: it stays pending until stored or the form moves on.
-      ++it;
-      continue;
-    }
-    it = model.pending.erase(it);  // cleared by the operator or replaced by the next contact
-  }
+  for (auto it = model.pending.begin(); it != model.pending.end();)
+    it = s.names.contains(*it) ? model.pending.erase(it) : std::next(it);
 }
 
 void checkStep(const Expect& ex, const QStringList& shown, const QMap<QString, QString>& fileBefore,
@@ -743,7 +836,7 @@ void checkStep(const Expect& ex, const QStringList& shown, const QMap<QString, Q
   checkFiles();
   checkScore();
   // Unsaved edits in the edit window go only when the user was asked.
-  if (editWasDirty && ex.renamed.isEmpty() && !ex.cancelled &&
+  if (editWasDirty && ex.renames.isEmpty() && !ex.cancelled &&
       desk.questionsAsked() == questionsBefore &&
       (!LogEdit::instance() || (ex.replaces && Globals::G_Log_File != pathBefore)))
     fail(QStringLiteral("edits"), QStringLiteral("the edit window's changes to %1 went unasked")
@@ -839,6 +932,8 @@ void startProgram(Rng& rng) {
   w = Main::create();
   settle();
   Globals::WaitForBackup();
+  plugRadio();
+  settle();
 }
 
 void endProgram() {
@@ -847,6 +942,8 @@ void endProgram() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   settle();
   w = nullptr;
+  rig.reset();
+  line.reset();
 }
 
 }  // namespace

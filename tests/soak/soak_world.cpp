@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QPrinter>
 #include <QTimer>
 
 namespace Soak {
@@ -55,6 +56,14 @@ QString SoakDesktop::saveFile(const Platform::FileDialog& d) {
   QString p = saveFiles_.front();
   saveFiles_.pop_front();
   return p;
+}
+
+bool SoakDesktop::choosePrinter(QPrinter& printer, const QString& title) {
+  shown_ << QStringLiteral("print|") + title;
+  if (printInto.isEmpty()) return false;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(printInto);
+  return true;
 }
 
 namespace {

@@ -50,7 +50,9 @@ class SoakDesktop : public Platform::Desktop {
   QString saveFile(const Platform::FileDialog& d) override;
   bool openUrl(const QUrl&) override { return true; }
   bool launchFile(const QString&) override { return true; }
-  bool choosePrinter(QPrinter&, const QString&) override { return false; }
+  // Prints into this PDF file when set, else the printer dialog is cancelled.
+  QString printInto;
+  bool choosePrinter(QPrinter& printer, const QString& title) override;
   void setClipboardText(const QString&) override {}
 
  private:
