@@ -249,7 +249,7 @@ bool Main::FileImportMergeIntoCurrentLog_Action() {
 bool Main::FileReOpenRecentLogs_Action() { return true; }
 
 bool Main::OpenRecentMenuItem_Action(const QString& path) {
-  if (G_LogEntry_Window_Open) return true;  // the entries are disabled while logging
+  if (logInUse()) return true;  // the entries are disabled while logging or editing
   if (!saveFirst(QStringLiteral("OpenRecentMenuItem.Action"))) return true;
   QString file;
   if (!recentFile(path, &file)) {

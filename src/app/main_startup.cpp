@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "shell/shellhooks.h"
 #include "shell/windowslot.h"
 #include "platform/desktop.h"
+#include "platform/ownfile.h"
 #include "safesave/killedsaves.h"
 #include "safesave/saverecords.h"
 #include "logstore/adifreader.h"
@@ -67,19 +69,101 @@ QString dataFolderLockPath(const QString& dataFolder) {
 
 namespace {
 
-// Takes `lock` without waiting. False only when another running copy holds it; a lock that
-// cannot be made at all (a folder that cannot be written) does not stop the program.
+// Set when takeLock refused and has said why itself.
+bool lockRefusalSaid = false;
+
+// Who a lock file names as its holder, as QLockFile writes it: the process number, the
+// program, the computer's name, its machine id and its boot id, one a line.
+struct LockHolder {
+  bool readable = false;  // a process number at least
+  qint64 pid = 0;
+  QString host;
+  bool thisComputer = false;
+};
+
+LockHolder holderOf(const QString& path) {
+  LockHolder h;
+  const Platform::OwnFileRead file = Platform::readOwnFile(path, 64 * 1024);
+  if (file.outcome != Platform::OwnFileRead::Outcome::Read) return h;
+  const QList<QByteArray> lines = file.bytes.split('\n');
+  bool ok = false;
+  h.pid = lines.value(0).trimmed().toLongLong(&ok);
+  h.readable = ok && h.pid > 0;
+  h.host = QString::fromUtf8(lines.value(2)).trimmed();
+  const QByteArray hostId = lines.value(3).trimmed(), ourId = QSysInfo::machineUniqueId();
+  h.thisComputer = !hostId.isEmpty() && !ourId.isEmpty()
+                       ? hostId == ourId
+                       : h.host.isEmpty() || h.host == QSysInfo::machineHostName();
+  return h;
+}
+
+// Asks whether the lock that a copy on another computer holds, by what its lock file says, is
+// to be taken over: whether that copy still runs cannot be checked from here.
+bool takeOverAsked(const QString& path, const LockHolder& h) {
+  Platform::Question q;
+  q.title = QStringLiteral("Lock Held on Another Computer");
+  q.text = QStringLiteral("The lock file ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(" says that ZORVA Tallyrun is running on another computer, \"") + h.host +
+           QStringLiteral("\" (process %1). Whether it still runs there cannot be checked from "
+                          "this computer.").arg(h.pid) +
+           kEol + kEol +
+           QStringLiteral("If the folder is shared with that computer and ZORVA Tallyrun is "
+                          "running there, both copies would change the same files: answer No. If "
+                          "it is not running there (for example the folder was copied or synced "
+                          "from a computer that stopped with the program open), answer Yes.") +
+           kEol + kEol + QStringLiteral("Take the lock over and start?");
+  q.buttons = Platform::Buttons::YesNo;
+  q.icon = Platform::Icon::Warning;
+  q.secondIsDefault = true;
+  return Platform::desktop().question(q) == Platform::Answer::Yes;
+}
+
+// Takes `lock` without waiting. False when another running copy holds it (said by the caller),
+// or when takeLock refused and said why itself (lockRefusalSaid). A lock that cannot be made at
+// all (a folder that cannot be written) does not stop the program. A lock file whose holder is
+// not named in it (empty or damaged) is stale; one that names a copy on another computer is
+// taken over only when the user says so; something else in its place is never opened.
 bool takeLock(std::unique_ptr<QLockFile>& lock, const QString& path) {
+  lockRefusalSaid = false;
   const QString folder = QFileInfo(path).absolutePath();
   if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const Platform::OwnFileRead what = Platform::readOwnFile(path, 64 * 1024);
+  if (what.outcome == Platform::OwnFileRead::Outcome::NotRegular ||
+      what.outcome == Platform::OwnFileRead::Outcome::TooLarge) {
+    Platform::message(QStringLiteral("ZORVA Tallyrun cannot check its lock file: ") + what.why +
+                      kEol + kEol +
+                      QStringLiteral("This copy will now close without changing anything. Move "
+                                     "it away, then start ZORVA Tallyrun again."));
+    lockRefusalSaid = true;
+    return false;
+  }
   lock = std::make_unique<QLockFile>(path);
   // Stale only when the holder's process is gone, however long a run lasts.
   lock->setStaleLockTime(0);
   if (lock->tryLock(0)) return true;
-  const bool heldByOther = lock->error() == QLockFile::LockFailedError;
+  if (lock->error() != QLockFile::LockFailedError) {
+    lock.reset();
+    return true;
+  }
+  const LockHolder holder = holderOf(path);
+  // A holder on this computer is running: QLockFile takes the lock of one that is gone. One that
+  // is named nowhere, or on another computer when the user says so, gives its lock up; a copy
+  // starting this moment (whose lock file is not yet written) keeps its own, which it holds.
+  const bool takeOver =
+      !holder.readable || (!holder.thisComputer && takeOverAsked(path, holder));
+  if (takeOver && lock->removeStaleLockFile() && lock->tryLock(0)) return true;
   lock.reset();
-  return !heldByOther;
+  if (holder.readable && !holder.thisComputer) {
+    Platform::message(QStringLiteral("ZORVA Tallyrun has not started: the lock file ") +
+                      QDir::toNativeSeparators(path) +
+                      QStringLiteral(" says that it is running on the computer \"") + holder.host +
+                      QStringLiteral("\" (process %1).").arg(holder.pid) + kEol + kEol +
+                      QStringLiteral("Once it has ended there, or if it does not run there, start "
+                                     "ZORVA Tallyrun again and take the lock over."));
+    lockRefusalSaid = true;
+  }
+  return false;
 }
 
 // Why no file can be made in `folder`, as the system says it when one is made there ("Permission
@@ -144,15 +228,16 @@ void Main::Event_Open() {
 
   // One copy per installation folder.
   if (!takeInstanceLock()) {
-    Platform::message(
-        QStringLiteral("ZORVA Tallyrun has detected an active instance of the program running on "
-                       "this PC. Multiple instances of the ZORVA Tallyrun running from the same "
-                       "Directory are not allowed.") +
-        kEol + kEol +
-        QStringLiteral("If you WANT to run multiple copies on your PC simultaneously, you must run "
-                       "each ") +
-        QStringLiteral("from separate folders and each folder must have a unique name ") +
-        QStringLiteral("such as ZORVA Tallyrun1, ZORVA Tallyrun2, ZORVA Tallyrun3, etc."));
+    if (!lockRefusalSaid)
+      Platform::message(
+          QStringLiteral("ZORVA Tallyrun has detected an active instance of the program running on "
+                         "this PC. Multiple instances of the ZORVA Tallyrun running from the same "
+                         "Directory are not allowed.") +
+          kEol + kEol +
+          QStringLiteral("If you WANT to run multiple copies on your PC simultaneously, you must "
+                         "run each ") +
+          QStringLiteral("from separate folders and each folder must have a unique name ") +
+          QStringLiteral("such as ZORVA Tallyrun1, ZORVA Tallyrun2, ZORVA Tallyrun3, etc."));
     startupEndedEarly_ = true;
     return;
   }
@@ -190,12 +275,21 @@ void Main::Event_Open() {
   // Copies installed in differently named folders still share this data folder and its working
   // database: only one of them may use it at a time.
   if (!takeDataFolderLock()) {
-    Platform::message(
-        QStringLiteral("ZORVA Tallyrun has detected another running copy of the program that is "
-                       "using the data folder ") +
-        QDir::toNativeSeparators(G_App_Parent) + kEol + kEol +
-        QStringLiteral("Only one running copy can use the data folder at a time. This copy will "
-                       "now close without changing anything."));
+    const QString lockFile = AppShell::dataFolderLockPath(G_App_Parent);
+    const LockHolder holder = holderOf(lockFile);
+    if (!lockRefusalSaid)
+      Platform::message(
+          QStringLiteral("ZORVA Tallyrun has detected another running copy of the program that "
+                         "is using the data folder ") +
+          QDir::toNativeSeparators(G_App_Parent) + kEol + kEol +
+          QStringLiteral("Only one running copy can use the data folder at a time. This copy "
+                         "will now close without changing anything.") +
+          (holder.readable ? kEol + kEol +
+                                 QStringLiteral("The running copy is process %1 on this "
+                                                "computer (lock file %2).")
+                                     .arg(holder.pid)
+                                     .arg(QDir::toNativeSeparators(lockFile))
+                           : QString()));
     startupEndedEarly_ = true;
     return;
   }
@@ -398,6 +492,12 @@ bool Main::Event_CancelClose(bool appQuitting) {
   const auto notesKeptOpen = [&hooks] {
     return !G_Notes_Window_Open.isEmpty() && hooks.closeNotes && !hooks.closeNotes();
   };
+  // The edit window's changes would go with the log: the program waits for that window's close.
+  if (G_LogEdit_Window_Open) {
+    Platform::message(QStringLiteral("Log Edit Window is Open"));
+    if (hooks.showLogEdit) hooks.showLogEdit();
+    return true;
+  }
   if (appQuitting && G_LogEntry_Window_Open && G_Log_DB_Changed) {
     if (notesKeptOpen()) return true;
     if (!Globals::SaveLogFile()) exitSaveFailed_ = true;

@@ -555,8 +555,9 @@ void Main::Event_EnableMenuItems() {
        m.ToolsRecoverFromBackup(), m.ToolsResetSavedWindowPositions(),
        m.ToolsSetGMTCorrectionFactor()},
       true);
-  // While logging, nothing may replace or close the log under the entry window.
-  if (Globals::G_LogEntry_Window_Open)
+  // While logging, nothing may replace or close the log under the entry window; nor under the
+  // edit window, whose changes would be lost: these wait for its close.
+  if (logInUse())
     set({m.FileClearRecentLogList(), m.FileNewLogFile(), m.FileOpenLogFile(), m.FileQuit(),
          m.FileReOpenRecentLogs(), m.ToolsRecoverFromBackup()},
         false);
@@ -568,8 +569,12 @@ void Main::Event_EnableMenuItems() {
   set({m.FileOpenScorePostWebpage(), m.FileCreateScorePostReport(), m.ToolsFindTextSearch(),
        m.ToolsURLEditor(), m.ToolsCreataQZQSOReport(), m.ToolsCreateQZSummaryReport()},
       true);
-  // Each recent log is enabled exactly while the entry window is not open.
-  for (OpenRecentMenuItem* r : menu_->recentLogItems()) r->setEnabled(!Globals::G_LogEntry_Window_Open);
+  // Each recent log is enabled exactly while neither the entry nor the edit window is open.
+  for (OpenRecentMenuItem* r : menu_->recentLogItems()) r->setEnabled(!logInUse());
+}
+
+bool Main::logInUse() {
+  return Globals::G_LogEntry_Window_Open || Globals::G_LogEdit_Window_Open;
 }
 
 void Main::quitApplication() {

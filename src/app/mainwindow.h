@@ -153,6 +153,9 @@ class Main : public AppShell::ClosingWindow<QMainWindow>,
   void Event_Close() override;
   // Enables and disables the menu entries; runs before every use of the menu bar.
   void Event_EnableMenuItems();
+  // Whether a window works on the open log (the entry or the edit window is open): New, Open,
+  // the recent logs, Clear Recent, Quit and Recover wait for it to close.
+  static bool logInUse();
   // Runs after the window's size changed.
   void Event_Resized();
   // The Quit command: an orderly quit of the whole program.

@@ -189,6 +189,14 @@ void LogEdit::LogEdit_PushButton_Save_Changes_Action() {
   const qint64 newKey = G_Log_DB_DB_Key;
   const LogDbGateway::WriteResult result =
       LogDbGateway::replaceContact(key_, ContactForm::storedContact(shownContact(), newKey));
+  if (result.failed == LogDbGateway::Step::NoRow) {
+    // Deleted from the log while the window showed it: it is not brought back unasked. The
+    // window stays open with the edits.
+    Platform::message(kSavePrefix +
+                      QStringLiteral("This contact is no longer in the log: it was deleted after "
+                                     "this window opened. Nothing was saved."));
+    return;
+  }
   if (!result.ok()) {
     // Nothing was stored: the window stays open with the edits, the log as it was.
     QString what = QStringLiteral("Log DB Insert Error: ");

@@ -72,6 +72,9 @@ void LogEntry::LogEntry_CheckBox_FreqAuto_Action() {
     // One request at once, then one every period; the first tick comes one period later.
     GetFreqFromRadio();
     Timer_Radio->start(RadioPollIntervalMs());
+    // From the fields the radio now fills, the focus goes on to the call, as at the opening.
+    if (LastFocus == LogEntry_TextField_Freq || LastFocus == LogEntry_TextField_Band)
+      LastFocus = LogEntry_TextField_Call;
     focusBack();
   } else {
     // The fields keep what the radio last wrote.

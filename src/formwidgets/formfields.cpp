@@ -80,6 +80,7 @@ bool FormFields::eventFilter(QObject* watched, QEvent* event) {
       // A field the user was in as its window went to the back: a click that brings the window
       // back into another field leaves it then.
       if (reason == Qt::ActiveWindowFocusReason && it->settled) away_ = it->field;
+      it->leftByPress = reason == Qt::MouseFocusReason;
       if (fromOutside(reason)) break;
       // A field that lost the focus before the event loop turned once was only passed through
       // by the program (a disabled control handing the focus on, a focus given back): the user
@@ -148,7 +149,7 @@ bool FormFields::pressed(QWidget* target, const QMouseEvent* press) {
     if (was && was != target && window->focusWidget() != was && !left.contains(was)) {
       // Once the window is in front, the field the click's action left the focus in is entered.
       if (!intoField) backByClick_ = window;
-      leave(was);
+      leave(was, true);
       if (!self) return !pressedControl;
       left << was;
     }
@@ -203,7 +204,7 @@ QList<QPointer<QLineEdit>> FormFields::leavePendingNow() {
     const QPointer<QLineEdit> field = pending_.takeFirst();
     if (!field || !fields_.value(field).leavePending) continue;
     left << field;
-    leave(field);
+    leave(field, true);
   }
   return left;
 }
@@ -235,18 +236,19 @@ void FormFields::leaveLater(QObject* watched) {
   });
 }
 
-void FormFields::leave(QObject* watched) {
+void FormFields::leave(QObject* watched, bool byPress) {
   auto e = fields_.find(watched);
   if (e == fields_.end() || !e->handlers.lostFocus) return;
   e->leavePending = false;
+  byPress = byPress || std::exchange(e->leftByPress, false);
   pending_.removeAll(e->field);
   // A button or box the user is pressing took the focus: the handler may move the focus on,
   // which would make the toolkit drop the press, and the click would be lost.
   QPointer<QAbstractButton> pressed = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
   if (pressed && !pressed->isDown()) pressed = nullptr;
   // The handler may destroy the window (and with it this helper's fields): copy it first.
-  const std::function<void()> handler = e->handlers.lostFocus;
-  handler();
+  const std::function<void(bool)> handler = e->handlers.lostFocus;
+  handler(byPress);
   // (Only while the mouse button is still held: a message shown by the handler may have taken
   // the release.)
   if (pressed && pressed->isEnabled() && !pressed->isDown() &&
@@ -277,12 +279,14 @@ using FieldRules::Leave;
 
 // Leaving the frequency field (FieldRules::leaveFreq): the two fields take their new texts, the
 // band field is enabled only while the band is the operator's to type, and the focus goes on to
-// `call` or to the band, or stays where the user put it.
-void leaveFreqField(QLineEdit* freq, QLineEdit* band, QWidget* call) {
+// `call` or to the band, or stays where the user put it (always when `moveFocus` is false: a
+// press put it there).
+void leaveFreqField(QLineEdit* freq, QLineEdit* band, QWidget* call, bool moveFocus) {
   const FieldRules::FreqEntry left = FieldRules::leaveFreq(freq->text(), band->text());
   setTextIfChanged(band, left.band);
   setTextIfChanged(freq, left.freq);
   band->setEnabled(!left.inPlan);
+  if (!moveFocus) return;
   if (left.focus == FieldRules::FreqEntry::ToCall) call->setFocus(Qt::OtherFocusReason);
   else if (left.focus == FieldRules::FreqEntry::ToBand) band->setFocus(Qt::OtherFocusReason);
 }
@@ -322,11 +326,14 @@ class ContactFieldWalk {
     return true;
   }
 
-  void lostFocus(const FieldRow& row) const {
+  // A press lands where it was pressed: a rule's own move of the focus applies only when the
+  // field was left otherwise (by a key, or by the program).
+  void lostFocus(const FieldRow& row, bool byPress) const {
     QLineEdit* e = field(row.field);
     switch (row.leave) {
       case Leave::Freq:
-        leaveFreqField(e, field(ContactForm::Field::Band), field(ContactForm::Field::Call));
+        leaveFreqField(e, field(ContactForm::Field::Band), field(ContactForm::Field::Call),
+                       !byPress);
         break;
       case Leave::Grid:
         if (!leaveGrid(e)) return;
@@ -338,7 +345,7 @@ class ContactFieldWalk {
         break;
     }
     Globals::OkayToLog(*w_.form);
-    if (row.leavingMovesOn) next(row)->setFocus(w_.moveReason);
+    if (row.leavingMovesOn && !byPress) next(row)->setFocus(w_.moveReason);
   }
 
  private:
@@ -372,7 +379,7 @@ void addContactFields(FormFields& fields, std::span<const FieldRow> rows,
   for (const FieldRow& row : rows) {
     FormFields::Handlers handlers;
     handlers.keyDown = [walk, row](char16_t key) { return walk->keyDown(row, key); };
-    handlers.lostFocus = [walk, row] { walk->lostFocus(row); };
+    handlers.lostFocus = [walk, row](bool byPress) { walk->lostFocus(row, byPress); };
     // Entering a field selects its whole text, by key or by click.
     fields.add(walk->field(row.field), std::move(handlers));
   }

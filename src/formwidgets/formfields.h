@@ -17,6 +17,9 @@
 //   program moved on while the window was at the back (the answer to a question handing it to
 //   the next field) leaves it as the window is in front again. A press that takes no focus (a
 //   label, a disabled button) leaves nothing.
+// - A press lands where it was pressed: a field it leaves is told so, and its rule then moves the
+//   focus nowhere (the frequency's move on to the call or the band, the end time's move on to
+//   the commit button apply only when the field is left by a key or by the program).
 // - Entering selects the whole text, also when the field was entered by a mouse click (the
 //   toolkit would otherwise put the cursor where the click fell): as the button comes up, before
 //   any key typed at once, or once the leaving is done when a question it asked took the rest
@@ -65,8 +68,9 @@ class FormFields : public QObject {
   struct Handlers {
     // Given kKeyReturn, kKeyEnter or kKeyTab (other keys never reach it); true consumes the key.
     std::function<bool(char16_t key)> keyDown;
-    // The user left the field inside its window.
-    std::function<void()> lostFocus;
+    // The user left the field inside its window; `byPress` when a mouse press left it (its rule
+    // must then leave the focus where the press put it).
+    std::function<void(bool byPress)> lostFocus;
     // The field took the focus (run again once a click that gave it has placed the cursor); when
     // empty the whole text is selected.
     std::function<void()> gotFocus;
@@ -92,6 +96,8 @@ class FormFields : public QObject {
     bool settled = true;  // has held the focus while the event loop turned
     // Entered by a press whose release is still to come: the release enters it once more.
     bool clickEnters = false;
+    // Its focus went to another control on a mouse press.
+    bool leftByPress = false;
   };
   // A mouse press on `target`, before the target sees it; true ends the press there.
   bool pressed(QWidget* target, const QMouseEvent* press);
@@ -104,15 +110,16 @@ class FormFields : public QObject {
   void enterAfterRelease(QLineEdit* field);
   // Runs the entering that waits for a click's release, if one does.
   void enterReleased();
-  // Runs every leaving that waits, in the order the fields were left; returns the fields left.
+  // Runs every leaving that waits, in the order the fields were left, as left by the press being
+  // handled; returns the fields left.
   QList<QPointer<QLineEdit>> leavePendingNow();
   // The focus went to `now` (QApplication::focusChanged).
   void cameBack(QWidget* now);
   // Runs the leaving handler of the field `watched` once the event being handled is done (once,
   // however often it is asked for before then).
   void leaveLater(QObject* watched);
-  // Runs the leaving handler of the field `watched`.
-  void leave(QObject* watched);
+  // Runs the leaving handler of the field `watched` (`byPress`: a press being handled left it).
+  void leave(QObject* watched, bool byPress = false);
   // Runs the entering of the field `watched` (its handler, or the whole text selected).
   void enter(QObject* watched);
 
@@ -155,7 +162,8 @@ struct ContactFormWindow {
 
 // Gives each field of `rows` its handlers in `fields`, as its row says: its leave rule (the
 // frequency rule with the band and the call, the call's list, the grid check with the message
-// "Invalid GridSquare Entry"), then the form check; Return and Enter move the focus along the
+// "Invalid GridSquare Entry"), then the form check (a rule moves the focus on only when the
+// field was not left by a press); Return and Enter move the focus along the
 // chain (to the row's next field, or its second one while that is disabled, or to the commit
 // button); a row that settles on keys brings its text into its form and checks the form first.
 void addContactFields(FormFields& fields, std::span<const ContactForm::FieldRow> rows,

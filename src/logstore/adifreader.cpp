@@ -24,6 +24,7 @@
 #include "logstore/knownlogfile.h"
 #include "logstore/logannouncer.h"
 #include "logstore/logdb.h"
+#include "logstore/logsource.h"
 #include "logstore/logwindow.h"
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
@@ -1299,8 +1300,10 @@ bool LoadLogFile(const QString& file, bool merge) {
     G_Log_DB_DB_Key = firstKey;
     return failLoad(merge, stopMessage);
   }
+  // The log says which file it was filled from, in the filling's own transaction.
   if (!merge &&
-      !LogStoreSql::exec(db, LogDbCreateCallIndexStatement().toUtf8().constData(), &error)) {
+      (!LogStoreSql::exec(db, LogDbCreateCallIndexStatement().toUtf8().constData(), &error) ||
+       !RecordLogSource(db, file, &error))) {
     tx.rollback();
     G_Log_DB_DB_Key = firstKey;
     return failLoad(merge, kDbError + error);

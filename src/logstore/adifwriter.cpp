@@ -8,6 +8,7 @@
 #include "logstore/adif_common.h"
 #include "logstore/backup.h"
 #include "logstore/knownlogfile.h"
+#include "logstore/logsource.h"
 #include "logstore/logwindow.h"
 #include "logstore/originals.h"
 #include "logstore/sqlite_util.h"
@@ -48,26 +49,27 @@ struct AdifFile {
   bool everyRowCounted; // the query must yield exactly recordCount rows
 };
 
-// False after a message when the query or the file failed; the old file is then left as it was.
-// `content`, when given, takes in every byte written.
+// False when the query or the file failed, the message said through `keeper` (shown once the
+// write is over); the old file is then left as it was. Right before the rename the keeper looks
+// at the old file again. `content`, when given, takes in every byte written.
 bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file,
-                   ContentFingerprint* content = nullptr) {
+                   OriginalKeeper& keeper, ContentFingerprint* content = nullptr) {
   LogStoreSql::Statement rows(db, query);
   if (!rows.isValid()) {
-    Platform::message(file.dbError + LogStoreSql::errorMessage(db));
+    keeper.say(file.dbError + LogStoreSql::errorMessage(db));
     return false;
   }
   Adif::BlockWriter writer;
   QString missing;
   if (!writer.resolve(rows, &missing)) {
-    Platform::message(file.dbError + QStringLiteral("Log_DB has no column ") + missing);
+    keeper.say(file.dbError + QStringLiteral("Log_DB has no column ") + missing);
     return false;
   }
 
   // Unbuffered, and written in pieces: a short write on a full disk is seen at once.
   SafeSave::AtomicFile out(file.path);
   if (!out.open()) {
-    Platform::message(file.writeError + out.errorString());
+    keeper.say(file.writeError + out.errorString());
     return false;
   }
   QByteArray buffer = Adif::header(file.firstLine, file.recordCount,
@@ -86,25 +88,27 @@ bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file,
   }
   if (ok && rc != SQLITE_DONE) {
     out.cancel();
-    Platform::message(file.dbError + LogStoreSql::errorMessage(db));
+    keeper.say(file.dbError + LogStoreSql::errorMessage(db));
     return false;
   }
   if (ok && file.everyRowCounted && written != file.recordCount) {
     out.cancel();
-    Platform::message(file.dbError + QStringLiteral("the log changed while it was being written"));
+    keeper.say(file.dbError + QStringLiteral("the log changed while it was being written"));
     return false;
   }
-  if (!ok || !writeBuffer(out, buffer, content) || !out.commit()) {
-    Platform::message(file.writeError + out.errorString());
+  const auto lookAgain = [&keeper](QString* reason) { return keeper.lookAgain(reason); };
+  if (!ok || !writeBuffer(out, buffer, content) || !out.commit(lookAgain)) {
+    keeper.say(file.writeError + out.errorString());
     return false;
   }
   return true;
 }
 
 // Writes the rows of `keys` (the key texts of the selected list rows, in list order) to `chosen`.
-// False after a message when something failed; the old file, if any, is then left as it was.
+// False when something failed, the message said through `keeper`; the old file, if any, is then
+// left as it was.
 bool writeSelectedRows(const QStringList& keys, const QString& chosen, const QString& caller,
-                       const QDateTime& now) {
+                       const QDateTime& now, OriginalKeeper& keeper) {
   const QString dbError = caller + QStringLiteral(": Log Database Error: ");
   sqlite3* db = LogStoreSql::handle(G_Log_DB.db());
 
@@ -118,7 +122,7 @@ bool writeSelectedRows(const QStringList& keys, const QString& chosen, const QSt
       !LogStoreSql::exec(db, "CREATE TEMP TABLE IF NOT EXISTS Selected_Keys ( Pos integer PRIMARY "
                              "KEY, Key integer, Row integer )", &error) ||
       !LogStoreSql::exec(db, "DELETE FROM temp.Selected_Keys", &error)) {
-    Platform::message(dbError + error);
+    keeper.say(dbError + error);
     return false;
   }
   {
@@ -133,13 +137,13 @@ bool writeSelectedRows(const QStringList& keys, const QString& chosen, const QSt
       ok = add.step() == SQLITE_DONE;
     }
     if (!ok) {
-      Platform::message(dbError + LogStoreSql::errorMessage(db));
+      keeper.say(dbError + LogStoreSql::errorMessage(db));
       return false;
     }
   }
   if (!LogStoreSql::exec(db, "UPDATE temp.Selected_Keys AS s SET Row = l.ROWID FROM Log_DB AS l "
                              "WHERE l.Log_DB_Key = s.Key", &error)) {
-    Platform::message(dbError + error);
+    keeper.say(dbError + error);
     return false;
   }
   // A key that names no row writes nothing; the header still counts it.
@@ -155,7 +159,7 @@ bool writeSelectedRows(const QStringList& keys, const QString& chosen, const QSt
   if (!writeAdifFile(db,
                      QByteArrayLiteral("SELECT l.ROWID, l.* FROM temp.Selected_Keys AS s JOIN "
                                        "Log_DB AS l ON l.ROWID = s.Row ORDER BY s.Pos"),
-                     file, &written))
+                     file, keeper, &written))
     return false;
   RememberExportWritten(chosen, written);
   return true;
@@ -218,6 +222,8 @@ bool SaveLogFile() {
   const QString dbError = QStringLiteral("Globals.SaveLogFile: Log Database Error: ");
   sqlite3* db = LogStoreSql::handle(G_Log_DB.db());
 
+  // A log file that vanished (a folder no longer mounted) is made anew only when the user says so.
+  if (!MayMakeLogFileAnew(path)) return false;
   qint64 count = 0;
   {
     LogStoreSql::Statement countRows(db, QByteArrayLiteral("SELECT COUNT(*) FROM Log_DB"));
@@ -227,8 +233,12 @@ bool SaveLogFile() {
     }
     count = countRows.columnInt(0);
   }
-  // A file that holds more than the log writes back is kept as it is before it is written over.
-  if (!KeepOriginalBeforeWriting(path, QStringLiteral("Globals.SaveLogFile"))) return false;
+  // A file that holds more than the log writes back, or that changed since the program last read
+  // or wrote it, is kept as it is before it is written over; the file is held against other
+  // saves of it until the new one is in place.
+  const qint64 changesBefore = OpenLogChangeCount();
+  OriginalKeeper keeper(path, QStringLiteral("Globals.SaveLogFile"));
+  if (!keeper.begin()) return false;
 
   const AdifFile file{path,
                       QStringLiteral("ADIF Log Created by ZORVA Tallyrun"),
@@ -241,9 +251,10 @@ bool SaveLogFile() {
   ContentFingerprint written;
   if (!writeAdifFile(
           db, QByteArrayLiteral("SELECT ROWID, * FROM Log_DB ORDER BY Log_QSO_DATE, Log_TIME_ON"),
-          file, &written))
+          file, keeper, &written))
     return false;
   RememberLogFileWritten(path, written);
+  RecordLogFileWritten(path, changesBefore);
 
   LogWindowCalls::setSaveLogButtonsEnabled(false);
   if (G_Log_DB_Changed) {
@@ -275,9 +286,10 @@ void SaveSelectedAs() {
   if (chosen.isEmpty()) return;
   const QString caller = QStringLiteral("Main.FileSaveSelectedAs");
   if (!CheckSaveTarget(chosen, caller)) return;
-  if (!KeepOriginalBeforeWriting(chosen, caller)) return;
-
-  if (!writeSelectedRows(keys, chosen, caller, Now())) return;
+  {
+    OriginalKeeper keeper(chosen, caller);
+    if (!keeper.begin() || !writeSelectedRows(keys, chosen, caller, Now(), keeper)) return;
+  }
   Platform::message(QStringLiteral("File Save Complete."));
   LogWindowCalls::deselectAll();
 }

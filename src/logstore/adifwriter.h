@@ -16,7 +16,10 @@ namespace Globals {
 // window's while it is open) and, when G_Log_DB_Changed was set, it is cleared and a backup copy
 // asked for. Every failure shows a message and leaves the old file, the flag and the buttons as
 // they were. Returns whether the file was written: callers that would discard the working
-// database afterwards (New, Open, a recent log, recovery, exit) stop when it was not.
+// database afterwards (New, Open, a recent log, recovery, exit) stop when it was not. The file
+// is written through an OriginalKeeper (originals.h): held against other saves of it, kept first
+// when it must be, looked at again before the rename; the log's own file gone from its folder is
+// made anew only when the user says so (MayMakeLogFileAnew), and nothing is written when not.
 bool SaveLogFile();
 
 // Writes the contacts of the selected rows of the main log list, in list order, to a file chosen

@@ -46,6 +46,14 @@ struct KnownFile {
 };
 QList<KnownFile> g_known;  // the most recent first
 QString g_knownFor;        // the data folder whose knowledge g_known is
+// The file the open log was last read from or saved to in this run (links followed), and the
+// working database connection that log had then.
+QString g_openLogFile, g_openLogConnection;
+
+void rememberOpenLogFile(const QString& file) {
+  g_openLogFile = QFileInfo(file).canonicalFilePath();
+  g_openLogConnection = G_Log_DB.connectionName();
+}
 
 // Where what is known is kept between runs: a hidden file of the data folder. Each file known
 // is three fields, each ended by a NUL: its path, its size and its digest in hexadecimal (both
@@ -123,10 +131,12 @@ void RememberLogFileRead(const QString& file, QByteArrayView bytes, bool heldMor
   ContentFingerprint read;
   read.add(bytes);
   remember(file, {read.size(), read.digest(), !heldMore}, false);
+  rememberOpenLogFile(file);
 }
 
 void RememberLogFileWritten(const QString& file, const ContentFingerprint& written) {
   remember(file, {written.size(), written.digest(), true}, false);
+  rememberOpenLogFile(file);
 }
 
 void RememberExportWritten(const QString& file, const ContentFingerprint& written) {
@@ -144,6 +154,20 @@ std::optional<KnownLogFile> KnownLogFileOf(const QString& file) {
     for (const KnownFile& k : g_known)
       if (k.path == path) return k.content;
   return std::nullopt;
+}
+
+bool IsOpenLogsOwnFile(const QString& file) {
+  if (g_openLogFile.isEmpty() || g_openLogConnection != G_Log_DB.connectionName()) return false;
+  QFileInfo named(file);
+  for (int depth = 128; depth > 0 && named.isSymLink(); --depth)
+    named.setFile(named.symLinkTarget());
+  QString path = identity(named.filePath());
+  if (path.isEmpty()) {
+    const QString folder = QFileInfo(named.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) return false;
+    path = folder + u'/' + named.fileName();
+  }
+  return path == g_openLogFile;
 }
 
 void LoadKnownLogFiles() {

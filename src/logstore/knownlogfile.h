@@ -86,6 +86,13 @@ void RememberLogFileUnknown(const QString& file);
 // What the program knows of `file` (however it is named: links are followed), or nothing.
 std::optional<KnownLogFile> KnownLogFileOf(const QString& file);
 
+// Whether `file` is the file that the open log, as its working database is connected now, was
+// last read from or saved to in this run (RememberLogFileRead, RememberLogFileWritten), also when
+// it is no longer there: then the file its name stood for (links followed, in its folder as that
+// folder is now) is compared. A log started anew or recovered since has no such file until it is
+// saved.
+bool IsOpenLogsOwnFile(const QString& file);
+
 // Takes up what an earlier run of the data folder G_App_Parent knew, in place of anything known
 // so far; called by the start-up once it holds the data folder, before any log is read or
 // written (and by the calls above whenever the data folder is another than the one whose

@@ -10,6 +10,7 @@
 
 #include "logstore/backup.h"
 #include "logstore/backupworker.h"
+#include "logstore/logsource.h"
 #include "logstore/logwindow.h"
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
@@ -108,6 +109,7 @@ bool InitializeLogDatabase() {
            LogStoreSql::exec(h, LogDbCreateTableStatement().toUtf8().constData(), &error) &&
            LogStoreSql::exec(h, LogDbCreateIndexStatement().toUtf8().constData(), &error) &&
            LogStoreSql::exec(h, LogDbCreateCallIndexStatement().toUtf8().constData(), &error) &&
+           LogStoreSql::exec(h, LogSourceCreateTableStatement().toUtf8().constData(), &error) &&
            tx.commit(&error);
     tx.rollback();  // a no-op after the commit
   }

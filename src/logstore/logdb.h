@@ -34,7 +34,8 @@ QString LogDbCreateCallIndexStatement();
 QString LogDbDropCallIndexStatement();
 
 // Makes a new, empty working database in the data folder (any earlier file of that name is
-// deleted first) and connects it as G_Log_DB; G_Log_DB_File names the file. The key counter
+// deleted first), with the record of the files it holds empty (see logsource.h: the log is not
+// filled yet), and connects it as G_Log_DB; G_Log_DB_File names the file. The key counter
 // starts at 0, G_Log_DB_Changed is cleared and the main window's "Save Log" button disabled.
 // Any earlier working database connection is closed first. On any failure a message is shown,
 // no log is open afterwards (G_Log_DB unset, "Start Logging" disabled, the log list emptied)

@@ -22,6 +22,7 @@ sqlite3* logHandle() {
 WriteResult failure(Step step, const QString& error) { return {step, error}; }
 
 const QString kNoLog = QStringLiteral("No Log Database");
+const QString kNoRow = QStringLiteral("The contact is no longer in the log");
 
 // Binds a text that is given (never NULL, the empty text included).
 void bindGiven(LogStoreSql::Statement& st, int index, const QString& text) {
@@ -58,7 +59,8 @@ bool insertRow(sqlite3* h, const Contact& contact, QString* error) {
   return true;
 }
 
-bool deleteKey(sqlite3* h, qint64 key, QString* error) {
+// Deletes every row under `key`; `removed` tells whether there was one.
+bool deleteKey(sqlite3* h, qint64 key, bool* removed, QString* error) {
   LogStoreSql::Statement st(h, QByteArrayLiteral("DELETE FROM Log_DB WHERE Log_DB_Key = ?"));
   if (!st.isValid()) {
     *error = LogStoreSql::errorMessage(h);
@@ -69,6 +71,7 @@ bool deleteKey(sqlite3* h, qint64 key, QString* error) {
     *error = LogStoreSql::errorMessage(h);
     return false;
   }
+  *removed = sqlite3_changes(h) > 0;
   return true;
 }
 
@@ -87,9 +90,13 @@ WriteResult inTransaction(const std::function<bool(sqlite3*, QString*)>& write) 
   return {};
 }
 
-// A write that failed at Step::Write names the statement that failed.
-WriteResult named(Statement statement, WriteResult result) {
-  if (result.failed == Step::Write) result.statement = statement;
+// A write that failed at Step::Write names the statement that failed; one whose delete found
+// no row (`noRow`) failed at Step::NoRow.
+WriteResult named(Statement statement, WriteResult result, bool noRow = false) {
+  if (result.failed == Step::Write) {
+    result.statement = statement;
+    if (noRow) result.failed = Step::NoRow;
+  }
   return result;
 }
 
@@ -221,18 +228,25 @@ WriteResult insertContact(const Contact& contact) {
 
 WriteResult replaceContact(qint64 oldKey, const Contact& contact) {
   Statement running = Statement::None;
+  bool removed = true;
   const WriteResult result = inTransaction([&](sqlite3* h, QString* error) {
     running = Statement::Delete;
-    if (!deleteKey(h, oldKey, error)) return false;
+    if (!deleteKey(h, oldKey, &removed, error)) return false;
+    if (!removed) {
+      *error = kNoRow;
+      return false;
+    }
     running = Statement::Insert;
     return insertRow(h, contact, error);
   });
-  return announced(named(running, result), [] { LogAnnouncer::instance().announceChanged(); });
+  return announced(named(running, result, !removed),
+                   [] { LogAnnouncer::instance().announceChanged(); });
 }
 
 WriteResult deleteKeys(const QList<qint64>& keys) {
   if (keys.isEmpty()) return logHandle() ? WriteResult{} : failure(Step::Begin, kNoLog);
-  const WriteResult result = named(Statement::Delete, inTransaction([&](sqlite3* h, QString* error) {
+  bool removed = true;
+  const WriteResult written = inTransaction([&](sqlite3* h, QString* error) {
     // The keys go into a scratch table; one statement then deletes every row under them, in one
     // pass over the log however many keys there are.
     if (!LogStoreSql::exec(h, "CREATE TEMP TABLE IF NOT EXISTS Gateway_Keys ( Key integer )", error) ||
@@ -253,11 +267,18 @@ WriteResult deleteKeys(const QList<qint64>& keys) {
         }
       }
     }
-    return LogStoreSql::exec(
-               h, "DELETE FROM Log_DB WHERE Log_DB_Key IN ( SELECT Key FROM temp.Gateway_Keys )",
-               error) &&
-           LogStoreSql::exec(h, "DELETE FROM temp.Gateway_Keys", error);
-  }));
+    if (!LogStoreSql::exec(
+            h, "DELETE FROM Log_DB WHERE Log_DB_Key IN ( SELECT Key FROM temp.Gateway_Keys )",
+            error))
+      return false;
+    removed = sqlite3_changes(h) > 0;
+    if (!removed) {
+      *error = kNoRow;
+      return false;
+    }
+    return LogStoreSql::exec(h, "DELETE FROM temp.Gateway_Keys", error);
+  });
+  const WriteResult result = named(Statement::Delete, written, !removed);
   return announced(result, [] { LogAnnouncer::instance().announceChanged(); });
 }
 

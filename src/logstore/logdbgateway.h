@@ -36,8 +36,9 @@ struct Contact {
   const QString& operator[](Col c) const { return columns[static_cast<int>(c)]; }
 };
 
-// Where a write failed.
-enum class Step { None, Begin, Write, Commit };
+// Where a write failed. NoRow: its delete found no row under the key it was given (the contact
+// is no longer in the log, deleted since it was read); nothing was written.
+enum class Step { None, Begin, Write, Commit, NoRow };
 // The statement that failed at Step::Write.
 enum class Statement { None, Insert, Delete };
 
@@ -55,12 +56,14 @@ struct WriteResult {
 WriteResult insertContact(const Contact& contact);
 
 // Stores `contact` (under its own key) and deletes every row under `oldKey`, in one transaction.
-// Announced as contacts changed.
+// Announced as contacts changed. Fails at Step::NoRow, storing nothing, when no row is under
+// `oldKey`: a contact deleted since it was read is not brought back by its replacement.
 WriteResult replaceContact(qint64 oldKey, const Contact& contact);
 
 // Deletes every row whose key is among `keys`, in one transaction and one pass over the table.
 // The one way contacts are deleted. Announced as contacts changed (an empty list changes nothing
-// and announces nothing).
+// and announces nothing). A delete that finds no row under any of the keys fails at Step::NoRow:
+// it is never a success.
 WriteResult deleteKeys(const QList<qint64>& keys);
 
 // Every contact stored under `key`, in storage order (normally exactly one). False, with the

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,9 +17,11 @@
 #include "logstore/adifreader.h"
 #include "logstore/backupworker.h"
 #include "logstore/knownlogfile.h"
+#include "logstore/logsource.h"
 #include "safesave/atomicfile.h"
 #include "platform/desktop.h"
 #include "safesave/filenamelimit.h"
+#include "safesave/savelock.h"
 #include "platform/wholefile.h"
 #include "settings/globals.h"
 
@@ -116,28 +119,41 @@ bool keepCopy(const QString& file, const std::function<bool(const QByteArray&)>&
 
 // "<caller>: Unable to keep a copy of the original log file <file> in <folder>: <reason>" and
 // that nothing has been written.
-void reportKeepFailure(const QString& caller, const QString& file, const QString& error,
-                       const QString& nothing) {
-  Platform::message(caller + QStringLiteral(": Unable to keep a copy of the original log file ") +
-                    QDir::toNativeSeparators(file) + QStringLiteral(" in ") +
-                    QDir::toNativeSeparators(originalsFolder()) + QStringLiteral(": ") + error +
-                    QStringLiteral("\n\n") + nothing);
+QString keepFailure(const QString& caller, const QString& file, const QString& error,
+                    const QString& nothing) {
+  return caller + QStringLiteral(": Unable to keep a copy of the original log file ") +
+         QDir::toNativeSeparators(file) + QStringLiteral(" in ") +
+         QDir::toNativeSeparators(originalsFolder()) + QStringLiteral(": ") + error +
+         QStringLiteral("\n\n") + nothing;
+}
+
+// The size and digest of what `source` (open, at its start) holds, read in pieces. False when it
+// could not be read.
+bool fingerprintOf(QFile& source, ContentFingerprint* content) {
+  constexpr qint64 kPiece = 1 << 20;
+  QByteArray piece(kPiece, Qt::Uninitialized);
+  for (qint64 n; (n = source.read(piece.data(), kPiece)) > 0;)
+    content->add(QByteArrayView(piece.constData(), n));
+  return source.error() == QFileDevice::NoError;
 }
 
 // Whether `source` (open, at its start) holds exactly what this run last read from or wrote to
 // it, judged then to hold nothing more than the program writes back: the same bytes, so the
 // same judgement, and nothing can be lost by writing over it. The file is read once, in pieces,
-// only to take its digest; any other file (unknown, changed, holding more, judged by an earlier
-// run, or unreadable: see source.error()) is decided from its whole content.
-bool unchangedAsKnown(QFile& source) {
+// only to take its digest (into *content); any other file (unknown, changed, holding more, judged
+// by an earlier run, or unreadable: see source.error()) is decided from its whole content.
+bool unchangedAsKnown(QFile& source, ContentFingerprint* content) {
   const std::optional<KnownLogFile> known = KnownLogFileOf(source.fileName());
   if (!known || !known->holdsNothingMore || source.size() != known->size) return false;
-  constexpr qint64 kPiece = 1 << 20;
-  QByteArray piece(kPiece, Qt::Uninitialized);
-  ContentFingerprint content;
-  for (qint64 n; (n = source.read(piece.data(), kPiece)) > 0;)
-    content.add(QByteArrayView(piece.constData(), n));
-  return source.error() == QFileDevice::NoError && known->matches(content);
+  return fingerprintOf(source, content) && known->matches(*content);
+}
+
+// Whether `bytes` hold a record of contacts: an end-of-record tag, in any letter case.
+bool holdsARecord(const QByteArray& bytes) {
+  static const char kTag[] = "<eor>";
+  return std::search(bytes.cbegin(), bytes.cend(), kTag, kTag + 5, [](char a, char b) {
+           return QChar::toLower(uchar(a)) == uchar(b);
+         }) != bytes.cend();
 }
 
 }  // namespace
@@ -158,8 +174,8 @@ bool KeepAdifBeforeReplacing(const QString& file, const QString& caller) {
   QString error, kept;
   bool already = false;
   if (!keepCopy(file, [](const QByteArray&) { return true; }, &kept, &already, &error)) {
-    reportKeepFailure(caller, file, error,
-                      QStringLiteral("Nothing has been written; the file is unchanged."));
+    Platform::message(keepFailure(caller, file, error,
+                                  QStringLiteral("Nothing has been written; the file is unchanged.")));
     return false;
   }
   Platform::message(
@@ -186,30 +202,81 @@ QString KeptCopyPath(const QString& folder, const QString& file, const QDateTime
   }
 }
 
-bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
-  const QFileInfo info(file);
-  if (!info.isFile()) return true;  // nothing there to lose (a folder refuses the write itself)
+// What the first look found: whether a file was there, and its content.
+struct OriginalKeeper::Seen {
+  bool file = false;
+  qint64 size = 0;
+  QByteArray digest;
+};
 
-  const QString native = QDir::toNativeSeparators(file);
+namespace {
+int g_lockWaitForTesting = 0;  // ms, 0: the usual wait
+}  // namespace
+
+void OriginalKeeper::setLockWaitForTesting(int ms) { g_lockWaitForTesting = ms; }
+
+OriginalKeeper::OriginalKeeper(const QString& file, const QString& caller)
+    : file_(file), caller_(caller), seen_(std::make_unique<Seen>()) {}
+
+OriginalKeeper::~OriginalKeeper() { finish(); }
+
+void OriginalKeeper::finish() {
+  if (finished_) return;
+  finished_ = true;
+  lock_.reset();  // no other save waits on this one while a message is up
+  for (const QString& text : std::as_const(said_)) Platform::message(text);
+}
+
+bool OriginalKeeper::begin() {
+  lock_ = std::make_unique<SafeSave::SaveLock>(file_);
+  const std::chrono::milliseconds wait = g_lockWaitForTesting > 0
+                                              ? std::chrono::milliseconds(g_lockWaitForTesting)
+                                              : std::chrono::seconds(kLockWaitSeconds);
+  if (lock_->take(wait) == SafeSave::SaveLock::State::Busy) {
+    say(caller_ + QStringLiteral(": The file ") + QDir::toNativeSeparators(file_) +
+        QStringLiteral(" is being saved by another copy of ZORVA Tallyrun (under another account "
+                       "or on another computer), which has not finished within %1 seconds.\n\n"
+                       "Nothing has been saved; the file is unchanged. Please save again once the "
+                       "other save is done.")
+            .arg(kLockWaitSeconds));
+    return false;
+  }
+
+  const QFileInfo info(file_);
+  if (!info.isFile()) return true;  // nothing there to lose (a folder refuses the write itself)
+  seen_->file = true;
+
+  const QString native = QDir::toNativeSeparators(file_);
   QString error, target;
-  bool changed = false, unknown = false, heldMore = false, already = false;
-  {
-    QFile source(file);
-    if (source.open(QIODevice::ReadOnly) && unchangedAsKnown(source)) return true;
+  bool changed = false, unknown = false, heldMore = false, already = false, notHeld = false;
+  // Contacts of a file the open log was neither filled from nor wrote whole may be in no other
+  // file: the open log may have been filled from another file, or never filled at all.
+  const bool logHoldsIt = OpenLogHoldsAllOf(file_);
+  if (logHoldsIt) {
+    QFile source(file_);
+    ContentFingerprint content;
+    if (source.open(QIODevice::ReadOnly) && unchangedAsKnown(source, &content)) {
+      seen_->size = content.size();
+      seen_->digest = content.digest();
+      return true;
+    }
   }
   const auto mustKeep = [&](const QByteArray& bytes) {
-    if (const std::optional<KnownLogFile> known = KnownLogFileOf(file)) {
+    ContentFingerprint content;
+    content.add(bytes);
+    seen_->size = content.size();
+    seen_->digest = content.digest();
+    if (const std::optional<KnownLogFile> known = KnownLogFileOf(file_)) {
       unknown = known->isUnknown();
-      ContentFingerprint content;
-      content.add(bytes);
       changed = !known->matches(content);
     }
     heldMore = ScanAdifText(bytes, true).heldMoreThanKept;
-    return changed || heldMore;
+    notHeld = !logHoldsIt && holdsARecord(bytes);
+    return changed || heldMore || notHeld;
   };
-  if (!keepCopy(file, mustKeep, &target, &already, &error)) {
-    reportKeepFailure(caller, file, error,
-                      QStringLiteral("Nothing has been saved; the file is unchanged."));
+  if (!keepCopy(file_, mustKeep, &target, &already, &error)) {
+    say(keepFailure(caller_, file_, error,
+                    QStringLiteral("Nothing has been saved; the file is unchanged.")));
     return false;
   }
   // Nothing to keep, or kept once already: a save of the same content says nothing again.
@@ -230,13 +297,77 @@ bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
                                      "Tallyrun last read or saved it; saving writes the open log "
                                      "as it is, without those changes.") +
                       alsoHeldMore
+      : notHeld ? QStringLiteral("The file ") + native +
+                      QStringLiteral(" holds contacts, and the open log was not read from that "
+                                     "file nor saved to it whole; saving writes the open log in "
+                                     "its place.") +
+                      alsoHeldMore
                 : QStringLiteral("The file ") + native + QStringLiteral(" holds ") + heldMoreText +
                       QStringLiteral("; saving writes only what it keeps.");
-  Platform::message(why +
-                    QStringLiteral("\n\nThe file as it was before the save is kept, unchanged, "
-                                   "as:\n\n") +
-                    QDir::toNativeSeparators(target));
+  say(why +
+      QStringLiteral("\n\nThe file as it was before the save is kept, unchanged, as:\n\n") +
+      QDir::toNativeSeparators(target));
   return true;
+}
+
+bool OriginalKeeper::lookAgain(QString* reason) {
+  if (!QFileInfo(file_).isFile()) return true;  // gone meanwhile, or never there: nothing to lose
+  {
+    QFile now(file_);
+    ContentFingerprint content;
+    if (seen_->file && now.open(QIODevice::ReadOnly) && fingerprintOf(now, &content) &&
+        content.size() == seen_->size && content.digest() == seen_->digest)
+      return true;
+  }
+  // Changed since the first look (or there only now): whatever it holds is kept, unless it holds
+  // nothing at all or a kept copy holds the same.
+  const auto changedSince = [this](const QByteArray& bytes) {
+    if (bytes.isEmpty()) return false;
+    ContentFingerprint content;
+    content.add(bytes);
+    return !seen_->file || content.size() != seen_->size || content.digest() != seen_->digest;
+  };
+  QString error, target;
+  bool already = false;
+  if (!keepCopy(file_, changedSince, &target, &already, &error)) {
+    *reason = QStringLiteral("the file was changed outside ZORVA Tallyrun while it was being "
+                             "saved, and a copy of it could not be kept in ") +
+              QDir::toNativeSeparators(originalsFolder()) + QStringLiteral(": ") + error +
+              QStringLiteral(". Nothing has been saved; the file is as the other program left it.");
+    return false;
+  }
+  if (target.isEmpty() || already) return true;
+  say(QStringLiteral("The file ") + QDir::toNativeSeparators(file_) +
+      QStringLiteral(" was changed outside ZORVA Tallyrun while ZORVA Tallyrun was saving the log "
+                     "to it; saving writes the open log as it is, without those changes.\n\nThe "
+                     "file as it was changed is kept, unchanged, as:\n\n") +
+      QDir::toNativeSeparators(target));
+  return true;
+}
+
+bool KeepOriginalBeforeWriting(const QString& file, const QString& caller) {
+  OriginalKeeper keeper(file, caller);
+  const bool ok = keeper.begin();
+  keeper.finish();
+  return ok;
+}
+
+bool MayMakeLogFileAnew(const QString& file) {
+  const QFileInfo info(file);
+  if (info.exists() || !QFileInfo(info.absolutePath()).isDir() || !IsOpenLogsOwnFile(file))
+    return true;
+  Platform::Question q;
+  q.title = QStringLiteral("Log File Not Found");
+  q.text = QStringLiteral("The log file ") + QDir::toNativeSeparators(file) +
+           QStringLiteral(" is no longer there. It may have been deleted, moved or renamed, or "
+                          "the drive or network folder that holds it may not be connected.\n\n"
+                          "Save the open log there as a new file?\n\n"
+                          "Please Click \"Yes\" to make the file anew, or \"No\" to save nothing "
+                          "now (File, Save Log As ... saves the log to another file).");
+  q.buttons = Platform::Buttons::YesNo;
+  q.icon = Platform::Icon::Warning;
+  q.secondIsDefault = true;
+  return Platform::desktop().question(q) == Platform::Answer::Yes;
 }
 
 }  // namespace Globals

@@ -8,21 +8,77 @@
 // than the program writes back or differs from what the program last read from or wrote to it
 // (see knownlogfile.h; a file whose content should be known and is not counts as differing),
 // copied byte for byte into the folder "Originals" of "Backups", which the trimming of the
-// backups never deletes. Nothing is merged: the save writes the open log.
+// backups never deletes. The file is looked at again right before the new file replaces it, and
+// a change made meanwhile is kept too; a save holds the file against other saves of it from the
+// first look to the rename (OriginalKeeper). Nothing is merged: the save writes the open log.
 //
 // GUI thread only.
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace SafeSave {
+class SaveLock;
+}
 
 namespace Globals {
 
 // The folder of the kept originals, a child of "Backups" in the data folder.
 inline constexpr const char* kOriginalsFolderName = "Originals";
 
-// Called right before an ADIF file is written at `file`. Nothing to do when no file is there,
+// One write over an ADIF file, from the look at the file before it to the rename of the new
+// file. The file is held against the other saves of it (another copy of the program, under another
+// account or on another computer: safesave/savelock.h) all that time, and looked at twice: before
+// the write (as KeepOriginalBeforeWriting describes) and again right before the rename, when a
+// change since the first look (another program writing the file meanwhile, which takes no such
+// lock) is kept too. What was kept, and why, is said only at the end, once the lock is let go: no
+// message stands between a look at the file and its replacement.
+class OriginalKeeper {
+ public:
+  // How long a save waits while another save of the same file holds it.
+  static constexpr int kLockWaitSeconds = 20;
+  // Tests shorten the wait; 0 puts it back.
+  static void setLockWaitForTesting(int ms);
+
+  OriginalKeeper(const QString& file, const QString& caller);
+  // finish(), when it has not run.
+  ~OriginalKeeper();
+  OriginalKeeper(const OriginalKeeper&) = delete;
+  OriginalKeeper& operator=(const OriginalKeeper&) = delete;
+
+  // Before the write: takes the file's lock, waiting for another save of it for at most
+  // kLockWaitSeconds, then looks at the file and keeps it when it must. False when the write must
+  // not go on (the other save did not finish in time, or the file could not be read or kept); the
+  // reason is said by finish().
+  bool begin();
+  // Right before the rename (see SafeSave::AtomicFile::commit): when the file now there differs
+  // from what begin() looked at (written, made or replaced since), it is kept as well. False, with
+  // the reason in *reason, when it could not be kept: the write must then stop.
+  bool lookAgain(QString* reason);
+  // A message to show at the end, after those about what was kept (a failure of the write).
+  void say(const QString& text) { said_ << text; }
+  // Lets go of the lock, then shows, in order, what was said. Once.
+  void finish();
+
+ private:
+  struct Seen;
+  QString file_;
+  QString caller_;
+  QStringList said_;
+  std::unique_ptr<Seen> seen_;  // what begin() looked at
+  std::unique_ptr<SafeSave::SaveLock> lock_;
+  bool finished_ = false;
+};
+
+// Called right before an ADIF file is written at `file`: OriginalKeeper's first look alone, its
+// message shown at once. Nothing to do when no file is there,
 // or when the file holds nothing beyond what the program writes back (the ADIF reader's own
-// rule, see AdifFindings) and is, for the open log's file, as the program last read or wrote it.
+// rule, see AdifFindings), holds no contact that the open log may lack (it holds no record, or
+// the open log was filled from it or wrote it whole: OpenLogHoldsAllOf) and is, for the open
+// log's file, as the program last read or wrote it.
 // Otherwise the file is copied into the originals folder (named by KeptCopyPath, at the moment
 // of the copy by the program's clock), and one message says why (changed outside the program,
 // or not known whether it was, holding more than is kept, or both) and where it is kept -
@@ -33,6 +89,15 @@ inline constexpr const char* kOriginalsFolderName = "Originals";
 // could not be read or the copy could not be made: the write must then stop and leave the file
 // as it is.
 bool KeepOriginalBeforeWriting(const QString& file, const QString& caller);
+
+// Called before a save of the open log to `file`, before anything is looked at or written. The
+// file the open log was read from or last saved to (IsOpenLogsOwnFile), no longer there though its
+// folder is, is said and made anew only when the user says so: a drive or network folder no longer mounted leaves its
+// empty mount point, where a new file would stand in for the log (and stop the folder being
+// mounted again). True when the save may go on (also whenever the file is there, is another
+// file, a new one the user or the program chose, or its folder is missing, which refuses the
+// write itself).
+bool MayMakeLogFileAnew(const QString& file);
 
 // Whether `file` is an ADIF log: named so (".adi", ".adif"), or a file holding an end-of-header
 // or end-of-record tag in its first mebibyte.

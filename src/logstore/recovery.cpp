@@ -15,6 +15,7 @@
 #include "logstore/backupworker.h"
 #include "logstore/knownlogfile.h"
 #include "logstore/logdb.h"
+#include "logstore/logsource.h"
 #include "logstore/logwindow.h"
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
@@ -183,14 +184,22 @@ bool RecoverLastLog() {
   }
 
   addCallIndex(connection.db());
+  // Which file the database was filled from, as the database itself says (the settings may still
+  // name the log open before it, when the run ended between the filling and their writing), and
+  // whether the filling finished at all.
+  const LogSource source = ReadLogSource(connection.db());
+  qint64 contacts = 0;
+  if (source.state == LogSource::State::Unfinished) {
+    QSqlQuery count(connection.db());
+    if (count.exec(QStringLiteral("SELECT COUNT(*) FROM Log_DB")) && count.next())
+      contacts = count.value(0).toLongLong();
+  }
   G_Log_DB.attach(connection.release());
   G_Log_DB_DB_Key = next;
-  // The settings name the log the working database was filled from: the user's own file, which
-  // holds only what was last saved to it.
-  const QString usersLog = G_Log_File_Name;
-  // What the ended run knew of that file is in the record it kept; where the record says nothing
-  // of it, a write over the file cannot tell an outside change and keeps it first.
-  if (!usersLog.isEmpty()) RememberLogFileUnknown(QDir::fromNativeSeparators(usersLog));
+  // What the ended run knew of the file filled from is in the record it kept; where the record
+  // says nothing of it, a write over the file cannot tell an outside change and keeps it first.
+  const bool filled = source.state == LogSource::State::Filled;
+  if (filled) RememberLogFileUnknown(source.file);
   G_Log_File = recoveredLogPath();
   G_Log_File_Name = QDir::toNativeSeparators(G_Log_File);
 
@@ -209,12 +218,29 @@ bool RecoverLastLog() {
   QString text = QStringLiteral("A New ADIF Log File has been created using the Database from "
                                  "the previous session\n\n The Recovered Log File is: \n\n") +
                  G_Log_File_Name;
-  if (!usersLog.isEmpty())
+  if (filled && source.changedSince)
     text += QStringLiteral("\n\nThe contacts come from your log file:\n\n") +
-            QDir::toNativeSeparators(usersLog) +
-            QStringLiteral("\n\nThat file holds only what was last saved to it; contacts logged "
-                           "since are only in the Recovered Log File. To bring your log file up "
-                           "to date, save the recovered log over it with File > Save Log As.");
+            QDir::toNativeSeparators(source.file) +
+            QStringLiteral("\n\nThat file holds only what was last saved to it; what was logged, "
+                           "changed or deleted since is only in the Recovered Log File. To bring "
+                           "your log file up to date, save the recovered log over it with File > "
+                           "Save Log As.");
+  else if (filled)
+    text += QStringLiteral("\n\nThe contacts come from your log file:\n\n") +
+            QDir::toNativeSeparators(source.file) +
+            QStringLiteral("\n\nNothing was logged, changed or deleted after that file was last "
+                           "read or saved: the Recovered Log File holds the same contacts.");
+  else if (source.state == LogSource::State::Unfinished)
+    text += QStringLiteral("\n\nThe previous session ended while a log was being opened or "
+                           "created, before it had been read whole: the Recovered Log File holds "
+                           "%1 and is no copy of any log file. Do not save it over a log file; "
+                           "open your log again with File > Open.")
+                .arg(contacts == 1 ? QStringLiteral("1 contact")
+                                   : QStringLiteral("%1 contacts").arg(contacts));
+  else
+    text += QStringLiteral("\n\nZORVA Tallyrun cannot tell which log file the database was read "
+                           "from, nor whether it was read whole: check the Recovered Log File "
+                           "before you save it over a log file.");
   Platform::message(text);
   return true;
 }

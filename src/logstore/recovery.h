@@ -21,9 +21,12 @@ inline constexpr const char* kRecoveredLogName = "Recovered-Log.adi";
 // hold a Log_DB table with the columns of a log. It becomes the open log's database (G_Log_DB),
 // the key counter continues one above its largest key (0 for an empty table), and the whole log
 // is written to "Recovered-Log.adi" (or the next free numbered name), which becomes G_Log_File /
-// G_Log_File_Name; a message then names the recovered file and, when the settings named a last
-// log (G_Log_File_Name on entry), that log's file, telling that it holds only what was last saved
-// to it. Where the ended run's record says nothing of what that file held, it counts as unknown
+// G_Log_File_Name; a message then names the recovered file and says what the database says of
+// the log file it holds (logsource.h): the file it was filled from or last saved to, and whether
+// anything was logged, changed or deleted since (only then is the user advised to save the
+// recovered log over that file); or that it was never filled whole (a log being opened or
+// created when the run ended), or cannot tell. No file is named from the settings. Where the
+// ended run's record says nothing of what the named file held, it counts as unknown
 // (RememberLogFileUnknown): the first write over it keeps it first.
 //
 // Returns true when the log was taken over and written. False in two cases:

@@ -12,19 +12,13 @@
 
 #include <cmath>
 #include <limits>
-#include <filesystem>
-#include <system_error>
+#include <memory>
 
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "roster/mainwindowlink.h"
+#include "safesave/atomicfile.h"
 #include "settings/globals.h"
-
-namespace Roster {
-
-QString buildFileName() { return Globals::G_ZORVAData_DB_FileName + QStringLiteral(".building"); }
-
-}  // namespace Roster
 
 namespace {
 
@@ -36,17 +30,14 @@ const QString kTwoLineEnds = QStringLiteral("\n\n");
 
 // The database being built by a rebuild, between Initialize_ZORVAData_DB and the swap.
 SqlConnection pendingBuild;
+// Its file: the temporary file of a save of the roster, beside it. It is recorded as every save's
+// is, so that the start after a kill removes it, and renamed over the roster once complete. The
+// build keeps its rollback journal in memory: no file but this one is made.
+std::unique_ptr<SafeSave::AtomicFile> pendingBuildFile;
 
 QString rosterPath() { return DataFilePath(G_ZORVAData_DB_FileName); }
-QString buildPath() { return DataFilePath(Roster::buildFileName()); }
 
 bool dataFolderKnown() { return !G_App_Parent.isEmpty() && QFileInfo(G_App_Parent).isDir(); }
-
-// Removes the database file being built and the rollback journal a cut-off build may have left.
-void removeBuildFiles() {
-  QFile::remove(buildPath());
-  QFile::remove(buildPath() + QStringLiteral("-journal"));
-}
 
 // Drops the database being built (rolling back its transaction) and deletes its file.
 void discardBuild() {
@@ -55,7 +46,7 @@ void discardBuild() {
     if (db.isOpen()) db.rollback();
   }
   pendingBuild.close();
-  removeBuildFiles();
+  pendingBuildFile.reset();
 }
 
 // Opens the member database file read-only under the roster's connection name. On failure the
@@ -243,21 +234,25 @@ bool OpenCallLookup(const QString& call) {
 namespace Globals {
 
 bool Initialize_ZORVAData_DB() {
-  // A build left over from an earlier run (cut off before its end) is thrown away.
+  // A build this run left unfinished is thrown away.
   discardBuild();
 
-  const QString path = buildPath();
-  {
-    QFile file(path);
-    if (!dataFolderKnown() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      const QString why = dataFolderKnown() ? file.errorString()
-                                            : QStringLiteral("No data folder: ") + G_App_Parent;
-      Platform::message(QStringLiteral("Globals.Initialize_ZORVAData_DB - Database File Creation Error: ") +
-                            kTwoLineEnds + why,
-                        Platform::Icon::Critical);
-      return false;
+  QString why = QStringLiteral("No data folder: ") + G_App_Parent;
+  if (dataFolderKnown()) {
+    pendingBuildFile = std::make_unique<SafeSave::AtomicFile>(rosterPath());
+    if (!pendingBuildFile->open()) {
+      why = pendingBuildFile->errorString();
+      pendingBuildFile.reset();
     }
   }
+  if (!pendingBuildFile) {
+    Platform::message(
+        QStringLiteral("Globals.Initialize_ZORVAData_DB - Database File Creation Error: ") +
+            kTwoLineEnds + why,
+        Platform::Icon::Critical);
+    return false;
+  }
+  const QString path = pendingBuildFile->temporaryPath();
 
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kBuildConnection);
@@ -266,7 +261,7 @@ bool Initialize_ZORVAData_DB() {
       const QString why = db.lastError().text();
       db = QSqlDatabase();
       QSqlDatabase::removeDatabase(kBuildConnection);
-      removeBuildFiles();
+      pendingBuildFile.reset();
       Platform::message(QStringLiteral("Globals.Initialize_ZORVAData_DB - Failed to Connect to DB: ") +
                             kTwoLineEnds + why,
                         Platform::Icon::Critical);
@@ -278,7 +273,9 @@ bool Initialize_ZORVAData_DB() {
   QSqlDatabase db = pendingBuild.db();
   QSqlQuery q(db);
   const char* step = nullptr;
-  if (!db.transaction())
+  if (!q.exec(QStringLiteral("PRAGMA journal_mode=MEMORY")))
+    step = "PRAGMA journal_mode";
+  else if (!db.transaction())
     step = "BEGIN TRANSACTION";
   else if (!q.exec(QStringLiteral("CREATE TABLE ZORVAData_DB (Mbr_ZORVA Int, Mbr_Call VarChar, "
                                   "Mbr_Name VarChar, Mbr_QTH VarChar, Mbr_SPC VarChar)")))
@@ -379,16 +376,15 @@ bool LoadMbrDB_From_Dat_File() {
 
   // The new database is complete: put it in place of the old one.
   G_ZORVAData_DB.close();
-  std::error_code ec;
-  std::filesystem::rename(std::filesystem::path(QFile::encodeName(buildPath()).toStdString()),
-                          std::filesystem::path(QFile::encodeName(rosterPath()).toStdString()), ec);
+  const bool replaced = pendingBuildFile->commit();
+  const QString replaceError = pendingBuildFile->errorString();
+  pendingBuildFile.reset();
   QString error;
-  if (ec) {
-    removeBuildFiles();
+  if (!replaced) {
     if (QFileInfo::exists(rosterPath())) openRoster(error);
     Platform::message(QStringLiteral("Globals.LoadMbrDB_From_Dat_File: Failed to Replace ") +
                           G_ZORVAData_DB_FileName + QStringLiteral(": ") + kTwoLineEnds +
-                          QString::fromStdString(ec.message()),
+                          replaceError,
                       Platform::Icon::Critical);
     return false;
   }

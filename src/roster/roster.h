@@ -109,7 +109,4 @@ bool OpenWebAddress(const QString& url);
 // for "/" (so "W1AW/P" stays as typed), through OpenWebAddress. The call is used as given.
 bool OpenCallLookup(const QString& call);
 
-// The folder-relative name of the database being built beside the working roster.
-QString buildFileName();
-
 }  // namespace Roster

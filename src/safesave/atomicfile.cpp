@@ -42,10 +42,15 @@ bool AtomicFile::fail(const QString& reason) {
 void AtomicFile::discard() {
   written_ = 0;
   if (out_.isOpen()) out_.close();
-  if (!temporary_.isEmpty()) ::unlink(encoded(temporary_).constData());  // its record still locked
+  // Removed while its record is still locked. A file that cannot be removed (a full disk may
+  // refuse even that, a folder turned read-only) stays named in its record, for the next start.
+  bool gone = true;
+  if (!temporary_.isEmpty() && ::unlink(encoded(temporary_).constData()) != 0)
+    gone = errno == ENOENT;
   temporary_.clear();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  if (record_ && !gone) record_->leaveForTheNextStart();
   record_.reset();  // after its file
 }
 
@@ -177,13 +182,19 @@ bool AtomicFile::write(const char* data, qsizetype size) {
   return true;
 }
 
-bool AtomicFile::commit() {
+bool AtomicFile::commit() { return commit({}); }
+
+bool AtomicFile::commit(const std::function<bool(QString* reason)>& beforeRename) {
   if (!isOpen()) {
     if (error_.isEmpty()) error_ = QStringLiteral("The file is not open");
     return false;
   }
   out_.close();
   if (!flushFileToDisk(fd_)) return fail(qt_error_string(errno));
+  if (beforeRename) {
+    QString reason;
+    if (!beforeRename(&reason)) return fail(reason);
+  }
   // Renamed while its record still says which file it is, locked: no start-up of another copy
   // takes it meanwhile.
   if (::rename(encoded(temporary_).constData(), encoded(target_).constData()) != 0)

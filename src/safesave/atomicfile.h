@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,10 @@ class AtomicFile {
   // so that the new file is the one found after a power cut. False (with the reason) when
   // anything failed since open(): the target is then untouched and the temporary file gone.
   bool commit();
+  // As commit(), with `beforeRename` called once the temporary file is on the disk, right before
+  // the rename (to look at the target a last time). When it returns false the commit fails with
+  // the reason it gave, and the target is untouched.
+  bool commit(const std::function<bool(QString* reason)>& beforeRename);
   // Drops what was written, as the object's end does; the target stays as it was.
   void cancel();
 

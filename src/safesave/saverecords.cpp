@@ -102,11 +102,16 @@ int openOwnFolder(const QString& folder, QString* why = nullptr) {
 // folder it is made in, then the identity of the file itself. False when the text is not a record
 // of the program's form.
 bool parseRecord(const QByteArray& text, RecordedSave* out) {
-  const QList<QByteArray> parts = text.split('\0');
-  if (parts.size() != 3) return false;
-  out->path = parts[0];
-  out->folderIdentity = parts[1];
-  out->identity = parts[2];
+  // NULs after the identity are what is left of a longer text written over (SaveRecord::say).
+  qsizetype end = text.size();
+  const qsizetype first = text.indexOf('\0');
+  const qsizetype second = first < 0 ? -1 : text.indexOf('\0', first + 1);
+  if (second < 0) return false;
+  while (end > second + 1 && text[end - 1] == '\0') --end;
+  out->path = text.left(first);
+  out->folderIdentity = text.mid(first + 1, second - first - 1);
+  out->identity = text.mid(second + 1, end - second - 1);
+  if (out->identity.contains('\0')) return false;
   const qsizetype slash = out->path.lastIndexOf('/');
   return out->path.startsWith('/') && slash >= 0 && isTemporaryName(out->path.mid(slash + 1)) &&
          !out->folderIdentity.isEmpty();
@@ -167,9 +172,16 @@ bool SaveRecord::create() {
       if (errno == EEXIST) continue;
       return false;
     }
-    // Locked before anything is written. A start-up's clean-up may have taken the empty record
-    // for the rest of a killed save in the instant before: then it is gone, and another is made.
-    lockWhole(fd_, true);
+    // Locked before anything is written: a record that cannot be locked would pass for one of a
+    // killed save, so where no lock can be taken the save goes unrecorded. A start-up's clean-up
+    // may have taken the empty record for the rest of a killed save in the instant before: then
+    // it is gone, and another is made.
+    if (!lockWhole(fd_, true)) {
+      ::unlinkat(folder_->fd, name_.constData(), 0);
+      ::close(fd_);
+      fd_ = -1;
+      return false;
+    }
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && st.st_nlink > 0) {
       flushToDisk(folder_->fd);
@@ -181,15 +193,28 @@ bool SaveRecord::create() {
   return false;
 }
 
+// The new text is written over the old, never after emptying the record: a kill at any moment
+// leaves the record naming a file. What is left of a longer old text is overwritten with NULs,
+// which a reader drops, before the record is cut to its new length.
 bool SaveRecord::say(const QByteArray& path, const QByteArray& identity) {
   const QByteArray text = path + '\0' + folderIdentity_ + '\0' + identity;
-  return ::ftruncate(fd_, 0) == 0 &&
-         ::pwrite(fd_, text.constData(), size_t(text.size()), 0) == text.size() &&
-         flushFileToDisk(fd_);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return false;
+  QByteArray padded = text;
+  if (st.st_size > text.size())
+    padded.append(QByteArray(qsizetype(st.st_size) - text.size(), '\0'));
+  if (::pwrite(fd_, padded.constData(), size_t(padded.size()), 0) != padded.size() ||
+      !flushFileToDisk(fd_))
+    return false;
+  return padded.size() == text.size() || ::ftruncate(fd_, text.size()) == 0;
 }
 
 SaveRecord::~SaveRecord() {
   if (fd_ < 0) return;
+  if (leave_) {
+    ::close(fd_);  // unlocked, still naming its file
+    return;
+  }
   // Emptied without a flush: whatever a power cut brings back names a file that is gone.
   if (::ftruncate(fd_, 0) == 0) {
     const std::lock_guard<std::mutex> hold(folder_->idleLock);

@@ -29,7 +29,8 @@ class SaveRecord {
   // while saves go unrecorded, or when no record can be written (the data folder's disk full),
   // which does not stop the save.
   static std::unique_ptr<SaveRecord> start(const QByteArray& folder);
-  // Ends the record: emptied, and kept locked for the next save of this run.
+  // Ends the record: emptied, and kept locked for the next save of this run; or, after
+  // leaveForTheNextStart(), left as it says and unlocked.
   ~SaveRecord();
   SaveRecord(const SaveRecord&) = delete;
   SaveRecord& operator=(const SaveRecord&) = delete;
@@ -37,6 +38,10 @@ class SaveRecord {
   // Makes the record name the temporary file `path`, with its identity (fileidentity.h; empty
   // while it is not known), in place of anything before, and flushes it to the disk.
   bool say(const QByteArray& path, const QByteArray& identity);
+
+  // For a temporary file that could not be removed: the record is not emptied at its end but
+  // left naming the file, and unlocked, so that the next start removes the file.
+  void leaveForTheNextStart() { leave_ = true; }
 
  private:
   explicit SaveRecord(std::shared_ptr<RecordFolder> folder);
@@ -46,6 +51,7 @@ class SaveRecord {
   QByteArray folderIdentity_;  // of the folder the temporary file goes in
   QByteArray name_;
   int fd_ = -1;
+  bool leave_ = false;
 };
 
 // What the record of a save that did not end says.

@@ -66,6 +66,7 @@ void ResetState() {
 
   G_Log_DB.close();
   G_Log_DB_Changed = false;
+  ResetSettingsFileState();
   G_Log_DB_DB_Key = 0;
   G_ZORVAData_DB.close();
   G_Max_Mbr_Nr = 0;

@@ -1,6 +1,9 @@
 #include "settings/settingsfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include "safesave/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "platform/ownfile.h"
 #include "platform/textforms.h"
 #include "settings/globals.h"
 #include "settings/recentlogs.h"
@@ -22,6 +26,16 @@ const LogListColumnWidthSource* widthSource = nullptr;
 const QString kSaveFailed = QStringLiteral("Globals.SaveIniFile - Failed to Save Initialization File");
 const QString kLoadFailed =
     QStringLiteral("Globals.LoadIniFile: ZORVA Tallyrun.ini file failed to load !!!");
+const QString kLoadPrefix = QStringLiteral("Globals.LoadIniFile: ");
+
+// No settings file the program writes comes near this size; a larger file is not read.
+constexpr qint64 kLargestSettingsFile = qint64(16) << 20;
+// The longest value the program writes: what its text fields take.
+constexpr qsizetype kLongestValue = 32767;
+
+// Set when the settings file found at start-up is left as it is for the whole run (not a regular
+// file, too large, unreadable with no copy kept): nothing is written over it.
+bool settingsFileLeftAlone = false;
 
 constexpr int kColumnCount = 21;
 // The column keys and default widths, used when the start-up tables are not in place.
@@ -329,16 +343,81 @@ class RadioBlockReader {
   unsigned pendingSet_ = 0;
 };
 
-void readLine(const QString& line, RadioBlockReader& radio) {
-  const KeyText* match = nullptr;
-  for (const KeyText& k : kKeys) {
-    if (line.startsWith(QLatin1String(k.text), Qt::CaseInsensitive)) {
-      match = &k;
-      break;
-    }
+const KeyText* keyOf(const QString& line) {
+  for (const KeyText& k : kKeys)
+    if (line.startsWith(QLatin1String(k.text), Qt::CaseInsensitive)) return &k;
+  return nullptr;
+}
+
+// The key as the file writes it, to name a setting in a message: "Maximum Recent Log Count".
+QString keyName(const KeyText& k) {
+  QString name = QString::fromLatin1(k.text).trimmed();
+  if (name.endsWith(u':')) name.chop(1);
+  return name;
+}
+
+QString quoted(const QString& value) {
+  constexpr qsizetype kShown = 60;
+  return u'"' + (value.size() > kShown ? value.left(kShown) + QChar(0x2026) : value) + u'"';
+}
+
+// The recent-log maximum as the options window allows it, 2 to 25. A number outside is read as
+// the nearest it allows; a value that is no number leaves the maximum as it is. Either is said.
+void readRecentLogMaximum(const QString& value, QStringList& findings) {
+  const QString name = QStringLiteral("Maximum Recent Log Count");
+  if (!TextForms::isNumeric(value)) {
+    findings << name + QStringLiteral(": ") + quoted(value) +
+                    QStringLiteral(" is not a number; %1 is used.").arg(G_Max_Recent_Logs);
+    return;
   }
+  const qint64 read = TextForms::leadingInteger(value);
+  const qint64 used = std::clamp<qint64>(read, 2, 25);
+  if (used != read)
+    findings << name + QStringLiteral(": ") + quoted(value) +
+                    QStringLiteral(" is outside 2 to 25; %1 is used.").arg(used);
+  G_Max_Recent_Logs = used;
+}
+
+// The column-width list, kept raw but for the pairs of a column the program knows whose width
+// is no number (a pair cut short): those are left out, so that their column keeps its usual
+// width rather than being hidden, and each is said.
+QString readColumnWidths(const QString& value, QStringList& findings) {
+  QStringList kept;
+  for (const QString& entry : value.split(u';')) {
+    const qsizetype colon = entry.indexOf(u':');
+    if (colon >= 0) {
+      const QString key = entry.left(colon).trimmed();
+      const QString width = entry.mid(colon + 1).trimmed();
+      const bool known = std::any_of(std::begin(kColumnLabels), std::end(kColumnLabels),
+                                     [&key](const char* label) {
+                                       return key.compare(QLatin1String(label),
+                                                          Qt::CaseInsensitive) == 0;
+                                     });
+      const bool number = !width.isEmpty() &&
+                          (width[0].isDigit() ||
+                           (width.size() > 1 && width[0] == u'-' && width[1].isDigit()));
+      if (known && !number) {
+        findings << QStringLiteral("Log List Column Widths: ") + key +
+                        QStringLiteral(" has no width; its column keeps its usual width.");
+        continue;
+      }
+    }
+    kept << entry;
+  }
+  return kept.join(u';');
+}
+
+void readLine(const QString& line, RadioBlockReader& radio, QStringList& findings) {
+  const KeyText* match = keyOf(line);
   if (!match) return;
   const QString value = line.mid(line.indexOf(u':') + 1).trimmed();
+  if (value.size() > kLongestValue) {
+    findings << keyName(*match) +
+                    QStringLiteral(": the value is %1 characters long, longer than any the "
+                                   "program writes; it has not been read.")
+                        .arg(value.size());
+    return;
+  }
   using TextForms::leadingInteger;
   switch (match->key) {
     case Key::RstRx: G_Default_RST_Rcvd = value; break;
@@ -349,7 +428,7 @@ void readLine(const QString& line, RadioBlockReader& radio) {
     case Key::Callsign: G_My_Callsign = value; break;
     case Key::ZorvaNr: G_My_ZORVA_Nr = value; break;
     case Key::OpCallsign: G_Op_Callsign = value; break;
-    case Key::MaxRecent: G_Max_Recent_Logs = leadingInteger(value); break;
+    case Key::MaxRecent: readRecentLogMaximum(value, findings); break;
     case Key::MbrReminder: G_Mbr_File_Reminder = leadingInteger(value); break;
     // The radio poll runs every this many seconds: outside 1 to 999 the default is taken.
     case Key::ReadPeriod: G_Read_Radio_Freq_Period = ValidRadioReadPeriod(leadingInteger(value)); break;
@@ -378,7 +457,7 @@ void readLine(const QString& line, RadioBlockReader& radio) {
     case Key::RadioSetupWindow: readPlacement(G_RadioSetup_TLHW, value); break;
     case Key::SpcWindow: readPlacement(G_SPCDetails_TLHW, value); break;
     case Key::TimerWindow: readPlacement(G_QSOTimer_TLHW, value); break;
-    case Key::ColumnWidths: G_LogListColumnWidths = value; break;
+    case Key::ColumnWidths: G_LogListColumnWidths = readColumnWidths(value, findings); break;
     case Key::RadioName: radio.name(value); break;
     case Key::RadioConnected: radio.field(F_Connected, value); break;
     case Key::RadioModelName: radio.field(F_ModelName, value); break;
@@ -399,12 +478,59 @@ void readLine(const QString& line, RadioBlockReader& radio) {
   }
 }
 
+// Keeps `bytes`, the settings file at `path` as it was read, beside it under a name of its own
+// ("ZORVA Tallyrun.ini as it was on 2026-12-16 at 12.00.00Z.ini"), never over a file already
+// there. The copy's path, or empty with the reason in *why.
+QString keepAsItWas(const QString& path, const QByteArray& bytes, QString* why) {
+  const QFileInfo info(path);
+  const QString base = info.fileName() + QStringLiteral(" as it was on ") +
+                       Now().toString(QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss")) + u'Z';
+  const QDir folder = info.absoluteDir();
+  for (int n = 1; n < 1000; ++n) {
+    const QString name = n == 1 ? base + QStringLiteral(".ini")
+                                : base + QStringLiteral(" (%1).ini").arg(n);
+    const QString copy = folder.filePath(name);
+    if (QFileInfo::exists(copy) || QFileInfo(copy).isSymLink()) continue;
+    if (SafeSave::writeFileAtomically(copy, bytes, why)) return copy;
+    return {};
+  }
+  *why = QStringLiteral("no free name");
+  return {};
+}
+
+// What could not be read, said once: the findings, and where the file as it was has been kept
+// (or, when it could not be, that it will not be written over in this run).
+void sayFindings(const QString& path, const QString& opening, const QStringList& findings,
+                 const QByteArray& bytes) {
+  constexpr qsizetype kListed = 12;
+  QString text = kLoadPrefix + opening;
+  if (!findings.isEmpty()) {
+    text += QStringLiteral("\n\n") + findings.mid(0, kListed).join(u'\n');
+    if (findings.size() > kListed)
+      text += QStringLiteral("\n(and %1 more)").arg(findings.size() - kListed);
+  }
+  QString why;
+  const QString copy = keepAsItWas(path, bytes, &why);
+  if (!copy.isEmpty()) {
+    text += QStringLiteral("\n\nThe file as it was has been kept as:\n\n") +
+            QDir::toNativeSeparators(copy);
+  } else {
+    settingsFileLeftAlone = true;
+    text += QStringLiteral("\n\nThe file as it was could not be kept (") + why +
+            QStringLiteral("), so ZORVA Tallyrun leaves it as it is: settings changed in this run "
+                           "are not saved.");
+  }
+  Platform::message(text, Platform::Icon::Warning);
+}
+
 }  // namespace
 
 void SetLogListColumnWidthSource(const LogListColumnWidthSource* source) { widthSource = source; }
 const LogListColumnWidthSource* LogListColumnWidths() { return widthSource; }
 
 bool SaveIniFile() {
+  // Said once at start-up, with the reason.
+  if (settingsFileLeftAlone) return false;
   const QDateTime written = Now();
   if (G_App_Parent.isEmpty() || G_Ini_File_Name.isEmpty()) {
     Platform::message(kSaveFailed, Platform::Icon::Warning);
@@ -418,25 +544,71 @@ bool SaveIniFile() {
   return true;
 }
 
+void ResetSettingsFileState() { settingsFileLeftAlone = false; }
+
 bool LoadIniFile(const QString& path) {
-  QFile file(path);
-  if (path.isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly)) {
+  settingsFileLeftAlone = false;
+  const Platform::OwnFileRead file = Platform::readOwnFile(path, kLargestSettingsFile);
+  using Outcome = Platform::OwnFileRead::Outcome;
+  if (file.outcome == Outcome::Missing) {
     Platform::message(kLoadFailed, Platform::Icon::Warning);
     return false;
   }
-  const QByteArray bytes = file.readAll();
-  const bool readWhole = file.error() == QFileDevice::NoError;
-  QString text = QString::fromUtf8(bytes);
-  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  // Something that is not a settings file is neither read nor written over.
+  if (file.outcome != Outcome::Read) {
+    settingsFileLeftAlone = true;
+    Platform::message(kLoadPrefix + QStringLiteral("The settings file could not be read: ") +
+                          file.why +
+                          QStringLiteral("\n\nZORVA Tallyrun starts with its default settings "
+                                         "and leaves the file as it is: settings changed in this "
+                                         "run are not saved. Move it out of the data folder, "
+                                         "then start ZORVA Tallyrun again."),
+                      Platform::Icon::Warning);
+    return false;
+  }
 
+  QByteArray bytes = file.bytes;
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
   RadioBlockReader radio;
-  const QStringList lines = text.split(u'\n');
-  for (const QString& line : lines) readLine(line, radio);
+  QStringList findings;
+  int keyed = 0, damaged = 0;
+  for (const QByteArray& raw : bytes.split('\n')) {
+    // A line that is not UTF-8 text is read with its bad bytes replaced, and said when it holds
+    // a setting.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString line = utf8.decode(raw);
+    const bool bad = utf8.hasError() || raw.contains('\0');
+    if (bad) ++damaged;
+    const KeyText* key = keyOf(line);
+    if (!key) continue;
+    ++keyed;
+    if (bad)
+      findings << keyName(*key) +
+                      QStringLiteral(": the value holds bytes that are not UTF-8 text; it is "
+                                     "read as ") +
+                      quoted(line.mid(line.indexOf(u':') + 1).trimmed()) + u'.';
+    readLine(line, radio, findings);
+  }
 
-  if (!readWhole) {
-    Platform::message(kLoadFailed, Platform::Icon::Warning);
+  // Bytes that are no text and not one setting: a file saved in another encoding, or damaged.
+  if (keyed == 0 && damaged > 0) {
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    sayFindings(path,
+                QStringLiteral("The settings file ") + QDir::toNativeSeparators(path) +
+                    QStringLiteral(" could not be read: ") +
+                    (utf16 ? QStringLiteral("it is written as UTF-16 text, and ZORVA Tallyrun "
+                                            "reads its settings as UTF-8 text.")
+                           : QStringLiteral("it holds no setting, and bytes that are not "
+                                            "UTF-8 text.")) +
+                    QStringLiteral(" ZORVA Tallyrun starts with its default settings."),
+                {}, file.bytes);
     return false;
   }
+  if (!findings.isEmpty())
+    sayFindings(path,
+                QStringLiteral("Some settings in ") + QDir::toNativeSeparators(path) +
+                    QStringLiteral(" could not be read as written:"),
+                findings, file.bytes);
   return true;
 }
 

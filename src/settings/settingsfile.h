@@ -34,9 +34,22 @@ bool SaveIniFile();
 // Reads the settings file at `path` into the properties: each line whose beginning matches a key
 // (letter case ignored) sets its property from the trimmed text after the line's first colon;
 // other lines are skipped. Radio blocks append configurations, the last one marked "YES" becoming
-// current; "Recent Log:" lines go to AddToRecentLogList in file order. A missing or unreadable
-// file shows "Globals.LoadIniFile: ZORVA Tallyrun.ini file failed to load !!!" and returns false.
-// Called once per run, before any log or radio port is opened.
+// current; "Recent Log:" lines go to AddToRecentLogList in file order. Called once per run, before
+// any log or radio port is opened. A missing file shows "Globals.LoadIniFile: ZORVA Tallyrun.ini
+// file failed to load !!!" and returns false. What cannot be read is said in one message:
+// - no regular file (a named pipe, a device, a link to one), larger than any settings file, or
+//   unreadable: nothing is read, and the file is left as it is for the whole run (SaveIniFile
+//   writes nothing); false;
+// - bytes that are no text and hold no setting (another encoding, damage): nothing is read;
+//   false;
+// - values not read as written (bytes that are not UTF-8, longer than any value the program
+//   writes, a recent-log maximum outside 2 to 25 or no number, a column width missing): each is
+//   named with what is used instead.
+// In the last two cases the file as it was is first kept beside it under a name of its own, and
+// the message names the copy; a file that cannot be kept is left as it is for the run.
 bool LoadIniFile(const QString& path);
+
+// Forgets what the last LoadIniFile found, as a new run starts.
+void ResetSettingsFileState();
 
 }  // namespace Globals

@@ -63,18 +63,18 @@ void copyDuringATransaction(const QString& dbFile) {
   QSqlDatabase::removeDatabase("cut-writer");
 }
 
-// The message after a takeover: the recovered file, and the log the contacts came from when the
-// settings named one.
-QString recoveryMessage(const QString& recovered, const QString& usersLog) {
-  QString text =
-      "A New ADIF Log File has been created using the Database from the previous session\n\n"
-      " The Recovered Log File is: \n\n" + recovered;
-  if (!usersLog.isEmpty())
-    text += "\n\nThe contacts come from your log file:\n\n" + usersLog +
-            "\n\nThat file holds only what was last saved to it; contacts logged since are only "
-            "in the Recovered Log File. To bring your log file up to date, save the recovered log "
-            "over it with File > Save Log As.";
-  return text;
+// The message after a takeover: the recovered file, and the log the working database was filled
+// from, with the advice to save over it when something was logged since.
+QString recoveryMessage(const QString& recovered, const QString& usersLog, bool loggedSince) {
+  return "A New ADIF Log File has been created using the Database from the previous session\n\n"
+         " The Recovered Log File is: \n\n" +
+         recovered + "\n\nThe contacts come from your log file:\n\n" + usersLog +
+         (loggedSince
+              ? "\n\nThat file holds only what was last saved to it; what was logged, changed or "
+                "deleted since is only in the Recovered Log File. To bring your log file up to "
+                "date, save the recovered log over it with File > Save Log As."
+              : "\n\nNothing was logged, changed or deleted after that file was last read or "
+                "saved: the Recovered Log File holds the same contacts.");
 }
 
 QStringList column(Main* w, int c) {
@@ -133,8 +133,9 @@ class LastLogTest : public AppTest {
   }
 
   // Starts the run after an abnormal end, answers Yes to the recovery and checks that the
-  // contacts `calls` are recovered into `recovered` and that the message names `usersLog` (the
-  // settings' last log; empty for none), which is left as it was.
+  // contacts `calls` (one logged after the last save) are recovered into `recovered` and that the
+  // message names `usersLog` (the log the working database was filled from), which is left as it
+  // was.
   void expectTakeoverNaming(const QString& usersLog, const QString& recovered,
                             const QStringList& calls) {
     Testing::desktop().answerQuestion(Platform::Answer::Yes);
@@ -143,7 +144,8 @@ class LastLogTest : public AppTest {
     EXPECT_EQ(Globals::G_Log_File_Name, recovered);
     EXPECT_EQ(column(w, 5), calls);
     const QStringList m = Testing::desktop().messages();
-    EXPECT_TRUE(m.contains(recoveryMessage(recovered, usersLog))) << m.join("\n--\n").toStdString();
+    EXPECT_TRUE(m.contains(recoveryMessage(recovered, usersLog, true)))
+        << m.join("\n--\n").toStdString();
     EXPECT_EQ(readFile(logFile).toUtf8(), kLog);
     endRun();
   }
@@ -300,19 +302,20 @@ TEST_F(LastLogTest, RecoveryKeepsTheUsersFilesOfTheRecoveredLogsNameAndNamesTheN
   EXPECT_EQ(column(w, 5), QStringList({"W1AW", "K2BB"}));
   EXPECT_TRUE(readFile(recovered).contains("<CALL:4>W1AW"));
   EXPECT_EQ(Globals::RecentLogs().at(0), recovered);
-  EXPECT_TRUE(Testing::desktop().messages().contains(recoveryMessage(recovered, logFile)));
+  EXPECT_TRUE(Testing::desktop().messages().contains(recoveryMessage(recovered, logFile, false)));
 }
 
-// The recovered contacts are in a new file: the message names the log they came from, the last
-// log of the settings, whose file holds only what was last saved to it.
+// The recovered contacts are in a new file: the message names the log they came from, as the
+// working database says (whatever the settings name), whose file holds only what was last saved
+// to it.
 TEST_F(LastLogTest, TheRecoveryNamesTheLogTheContactsCameFromAndWhatItsFileHolds) {
   struct Case {
     const char* what;
-    QString usersLog;  // empty: the settings name no log
+    bool settingsNameNoLog;
     QStringList calls;
   };
-  const QList<Case> cases = {{"a contact logged after the last save", logFile, {"W1AW", "K2BB", "N5XX"}},
-                             {"settings that name no log", {}, {"W1AW", "K2BB", "N5XX"}}};
+  const QList<Case> cases = {{"a contact logged after the last save", false, {"W1AW", "K2BB", "N5XX"}},
+                             {"settings that name no log", true, {"W1AW", "K2BB", "N5XX"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Globals::ResetState();
@@ -321,8 +324,8 @@ TEST_F(LastLogTest, TheRecoveryNamesTheLogTheContactsCameFromAndWhatItsFileHolds
     QFile::remove(folder + "/Recovered-Log.adi");
     writeFile(folder + "/ZORVA Tallyrun.ini", ("Last Log: " + logFile + "\n").toUtf8());
     endAbnormally(logAContact);
-    if (c.usersLog.isEmpty()) writeFile(folder + "/ZORVA Tallyrun.ini", "");
-    expectTakeoverNaming(c.usersLog, folder + "/Recovered-Log.adi", c.calls);
+    if (c.settingsNameNoLog) writeFile(folder + "/ZORVA Tallyrun.ini", "");
+    expectTakeoverNaming(logFile, folder + "/Recovered-Log.adi", c.calls);
   }
 }
 

@@ -86,6 +86,7 @@ TEST_F(ListCommandsTest, ContextMenuOnARowAddsItToTheSelectionAndTagsItsEntries)
   Globals::G_LogEdit_Window_Open = true;
   w->Main_ListBox_LogBook_ContextualMenuAction(a[0]);
   EXPECT_EQ(edited, -1);
+  Globals::G_LogEdit_Window_Open = false;  // (no edit window was made)
 
   // "Delete Row" deletes that row alone after the single-row question.
   Testing::desktop().answerCustom(0);
@@ -250,6 +251,8 @@ TEST_F(ListCommandsTest, DoubleClickOpensOneSelectedContactForEditing) {
   select({});
   w->Main_ListBox_LogBook_DoubleClick();
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+  // (No edit window was made: the main window may close at the end.)
+  Globals::G_LogEdit_Window_Open = false;
 }
 
 TEST_F(ListCommandsTest, EditRowsButtonHandsOverToTheEditWindowWhenOneIsThere) {

@@ -301,23 +301,30 @@ TEST_F(CommandsTest, ASaveIntoAReadOnlyFolderNamesTheFolder) {
   struct Route {
     const char* name;
     std::function<void()> save;
-    QString said;
+    QStringList said;
   };
+  // A file whose contacts the open log was not read from is kept first.
+  const QString keptOther = folder + "/Backups/Originals/inro before saving 2026-12-16 12.00.00Z.adi";
   const QList<Route> routes = {
       {"Save Log", [this] { QTest::mouseClick(w->Main_PushButton_Save_Log, Qt::LeftButton); },
-       "Globals.SaveLogFile: Unable to write the log file " + log + ": " + readOnly},
+       {"Globals.SaveLogFile: Unable to write the log file " + log + ": " + readOnly}},
       {"Save Log As a new file in the folder",
        [&] {
          Testing::desktop().answerSaveFile(logs + "/copy.adi");
          w->FileSaveLogAs_Action();
        },
-       "Globals.SaveLogFile: Unable to write the log file " + logs + "/copy.adi: " + readOnly},
+       {"Globals.SaveLogFile: Unable to write the log file " + logs + "/copy.adi: " + readOnly}},
       {"Save Log As over a file in the folder",
        [&] {
          Testing::desktop().answerSaveFile(other);
          w->FileSaveLogAs_Action();
        },
-       "Globals.SaveLogFile: Unable to write the log file " + other + ": " + readOnly},
+       {"The file " + other +
+            " holds contacts, and the open log was not read from that file nor saved to it "
+            "whole; saving writes the open log in its place.\n\nThe file as it was before the "
+            "save is kept, unchanged, as:\n\n" +
+            keptOther,
+        "Globals.SaveLogFile: Unable to write the log file " + other + ": " + readOnly}},
   };
   for (const Route& r : routes) {
     SCOPED_TRACE(r.name);
@@ -326,7 +333,7 @@ TEST_F(CommandsTest, ASaveIntoAReadOnlyFolderNamesTheFolder) {
       Testing::ReadOnlyFolder locked(logs);
       r.save();
     }
-    EXPECT_EQ(Testing::desktop().messages(), QStringList{r.said});
+    EXPECT_EQ(Testing::desktop().messages(), r.said);
     EXPECT_EQ(readFile(log), kLog);
     EXPECT_EQ(readFile(other), kLog);
     EXPECT_EQ(QDir(logs).entryList(QDir::Files | QDir::Hidden),

@@ -11,12 +11,19 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "commands_fixture.h"
+#include "logstore/originals.h"
+#include "safesave/atomicfile.h"
+#include "safesave/diskflush.h"
+#include "safesave/savelock.h"
 #include "support/disk_full.h"
+#include "support/open_file.h"
 #include "support/read_only_folder.h"
 
 using namespace CommandsTesting;
@@ -366,8 +373,9 @@ TEST_F(OriginalLog, ALogWithRecordsLeftOutSaysSoAndIsKeptBeforeTheFirstSave) {
   }
 }
 
-// Save Log As onto a file this run never opened: whether the file is kept is decided from the
-// file as it is on disk.
+// Save Log As onto a file this run never opened: whether the file is kept, and why, is decided
+// from the file as it is on disk. Its contacts are not in the open log (it was not read from that
+// file), so a file holding any is kept; the message says too when it holds more than is kept.
 TEST_F(OriginalLog, SaveLogAsDecidesFromTheFileOnDisk) {
   w->FileSaveLog_Action();
   const QByteArray ownForm = readFile(logFile);  // as this program writes a log
@@ -375,19 +383,22 @@ TEST_F(OriginalLog, SaveLogAsDecidesFromTheFileOnDisk) {
   struct Case {
     const char* name;
     QByteArray text;
-    bool kept;
+    bool kept, heldMore;
   };
   const QList<Case> cases = {
-      {"a log of another logger", kForeign, true},
-      {"a log this program wrote", ownForm, false},
-      {"a marker that carries nothing after the last record", ownForm + "<APP_LoTW_EOF>\n", false},
-      {"a note without any field", "shopping list\n", false},
-      {"an empty file", "", false},
-      {"records without a header", contact + "<EOR>\n", true},
-      {"a last record without <EOR>", "<EOH>\n" + contact + "<EOR>\n" + contact, true},
-      {"a field without a length", "<EOH>\n" + contact + "<MY_CITY>Newington<EOR>\n", true},
-      {"a start time the reader stops at", "<EOH>\n" + contact + "<TIME_OFF:3>120<EOR>\n", true},
-      {"two values of one field", "<EOH>\n" + contact + "<BAND:3>20M<EOR>\n", true},
+      {"a log of another logger", kForeign, true, true},
+      {"a log this program wrote", ownForm, true, false},
+      {"a marker that carries nothing after the last record", ownForm + "<APP_LoTW_EOF>\n", true,
+       false},
+      {"a note without any field", "shopping list\n", false, false},
+      {"an empty file", "", false, false},
+      {"a header without records", "Sprint log\n<EOH>\n", false, false},
+      {"records without a header", contact + "<EOR>\n", true, true},
+      {"a last record without <EOR>", "<EOH>\n" + contact + "<EOR>\n" + contact, true, true},
+      {"a field without a length", "<EOH>\n" + contact + "<MY_CITY>Newington<EOR>\n", true, true},
+      {"a start time the reader stops at", "<EOH>\n" + contact + "<TIME_OFF:3>120<EOR>\n", true,
+       true},
+      {"two values of one field", "<EOH>\n" + contact + "<BAND:3>20M<EOR>\n", true, true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -402,6 +413,9 @@ TEST_F(OriginalLog, SaveLogAsDecidesFromTheFileOnDisk) {
     EXPECT_TRUE(readFile(path).startsWith("ADIF Log Created by ZORVA Tallyrun"));
     EXPECT_EQ(kept().size(), c.kept ? 1 : 0);
     EXPECT_EQ(messagesNaming("Originals").size(), c.kept ? 1 : 0);
+    EXPECT_EQ(messagesNaming("holds contacts, and the open log was not read from").size(),
+              c.kept ? 1 : 0);
+    EXPECT_EQ(messagesNaming("that ZORVA Tallyrun does not keep").size(), c.heldMore ? 1 : 0);
     if (c.kept && kept().size() == 1) EXPECT_EQ(readFile(originals() + "/" + kept()[0]), c.text);
   }
 }
@@ -514,7 +528,8 @@ TEST_F(OriginalLog, AFileChangedOnDiskSinceItWasReadIsKeptBeforeTheSave) {
 
 // The program's own writes and reads are what it knows of the file: saving again and again,
 // under a new name, a new log and a log opened afresh never take the program's own write for a
-// change. A file deleted on disk holds nothing to keep: the save simply writes it again.
+// change. A file deleted on disk holds nothing to keep: once the user says so, the save writes it
+// again.
 TEST_F(OriginalLog, TheProgramsOwnSavesAndAFileDeletedOnDiskKeepNothing) {
   const QString renamed = folder + "/renamed.adi", fresh = folder + "/fresh.adi";
   const QList<std::pair<const char*, std::function<void()>>> steps = {
@@ -551,6 +566,7 @@ TEST_F(OriginalLog, TheProgramsOwnSavesAndAFileDeletedOnDiskKeepNothing) {
       {"Save Log over a file deleted on disk",
        [&] {
          ASSERT_TRUE(QFile::remove(renamed));
+         Testing::desktop().answerQuestion(Platform::Answer::Yes);  // make it anew
          changeLog();
          w->FileSaveLog_Action();
        }},
@@ -815,4 +831,311 @@ TEST_F(AppTest, RunsAsARunThatCrashesWithItsLogOpen) {
   std::printf("the run changed its log\n");
   std::fflush(stdout);
   ::kill(::getpid(), SIGKILL);
+}
+
+namespace {
+
+// Contacts that another program adds to the shared log while this copy saves it.
+const QByteArray kSecond =
+    "<CALL:5>ED2IT<QSO_DATE:8>20261215<TIME_ON:6>150000<FREQ:6>14.041<BAND:3>20M<MODE:2>CW"
+    "<COUNTRY:5>Spain<EOR>\n";
+
+// The message of a save during which something else changed the file, the copy kept as `copy`.
+QString changedWhileSaving(const QString& path, const QString& copy) {
+  return "The file " + path +
+         " was changed outside ZORVA Tallyrun while ZORVA Tallyrun was saving the log to it; "
+         "saving writes the open log as it is, without those changes.\n\nThe file as it was "
+         "changed is kept, unchanged, as:\n\n" + copy;
+}
+
+// Runs `duringWrite` once, as the new file of a save of the file named `saved` (a path with its
+// links resolved) is flushed to the disk, right before its rename: after the save has looked at
+// the file, while it writes.
+QByteArray g_saved;
+std::function<void()> g_duringWrite;
+int actAtTheSavesFlush(int fd) {
+  const Testing::OpenFile file = Testing::openFile(fd);
+  if (g_duringWrite && file.regular && file.path.startsWith(g_saved + ".zorva-save-")) {
+    const std::function<void()> act = std::move(g_duringWrite);
+    g_duringWrite = nullptr;
+    act();
+  }
+  return ::fsync(fd);
+}
+
+// The scripted desktop, which runs `whileShown` once, while the first message that holds
+// `shownText` is up (before it is answered).
+class DesktopWithAWriter : public Testing::FakeDesktop {
+ public:
+  QString shownText;
+  std::function<void()> whileShown;
+  void message(const QString& text, Platform::Icon icon, const QString& title) override {
+    FakeDesktop::message(text, icon, title);
+    if (whileShown && text.contains(shownText)) {
+      const std::function<void()> act = std::move(whileShown);
+      whileShown = nullptr;
+      act();
+    }
+  }
+};
+
+// A save of the shared log by another copy of the program, in a process of its own (this test
+// program again, see SecondCopy.RunsAsASaveOfASharedLog). With `first`, it takes the log's lock
+// before this copy saves, and `p` is returned once it holds it.
+void startSecondCopy(QProcess& p, const QString& log, const QByteArray& bytes, bool first) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ZORVA_SECOND_SAVE_LOG"), log);
+  env.insert(QStringLiteral("ZORVA_SECOND_SAVE_BYTES"), QString::fromLatin1(bytes));
+  env.insert(QStringLiteral("ZORVA_SECOND_SAVE_FIRST"), first ? "yes" : "no");
+  p.setProcessEnvironment(env);
+  p.start(QCoreApplication::applicationFilePath(),
+          {QStringLiteral("--gtest_filter=SecondCopy.RunsAsASaveOfASharedLog")});
+  ASSERT_TRUE(p.waitForStarted());
+  if (!first) return;
+  for (QByteArray line; line != "said: holding\n";) {
+    while (!p.canReadLine())
+      ASSERT_TRUE(p.waitForReadyRead(60000)) << "the second copy did not take the lock";
+    line = p.readLine();
+  }
+}
+
+// What the second copy said after that, once it ended.
+QByteArray endOfSecondCopy(QProcess& p) {
+  EXPECT_TRUE(p.waitForFinished(60000));
+  QByteArray said;
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+    if (line.startsWith("said: ")) said += line.mid(6) + '\n';
+  return said;
+}
+
+}  // namespace
+
+// The save of another copy of the program, in a process of its own: it holds the log's lock as
+// a save does, writes ZORVA_SECOND_SAVE_BYTES over the log ZORVA_SECOND_SAVE_LOG and lets go.
+// With ZORVA_SECOND_SAVE_FIRST=yes it holds the lock first, says "holding", and writes only once
+// another save has begun to wait for it (has opened the lock's file): a save still writing when
+// another begins. Says "saved" once its file is in place, "saved late" when no other save waited
+// for it, "busy" when it could not take the lock (each on a line of its own after "said: ").
+// Skipped in an ordinary run.
+TEST(SecondCopy, RunsAsASaveOfASharedLog) {
+  const QString log = qEnvironmentVariable("ZORVA_SECOND_SAVE_LOG");
+  if (log.isEmpty()) GTEST_SKIP() << "runs only as the second copy another test starts";
+  SafeSave::SaveLock lock(log);
+  if (lock.take(std::chrono::seconds(5)) != SafeSave::SaveLock::State::Held) {
+    std::printf("said: busy\n");
+    std::fflush(stdout);
+    return;
+  }
+  bool waitedFor = true;
+  if (qEnvironmentVariable("ZORVA_SECOND_SAVE_FIRST") == "yes") {
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(lock.lockPath()).constData(), IN_OPEN),
+              0);
+    std::printf("said: holding\n");
+    std::fflush(stdout);
+    struct pollfd opened {watch, POLLIN, 0};
+    waitedFor = ::poll(&opened, 1, 20000) == 1;
+    ::close(watch);
+  }
+  QString error;
+  ASSERT_TRUE(SafeSave::writeFileAtomically(
+      log, qEnvironmentVariable("ZORVA_SECOND_SAVE_BYTES").toLatin1(), &error))
+      << error.toStdString();
+  lock.release();
+  std::printf(waitedFor ? "said: saved\n" : "said: saved late\n");
+  std::fflush(stdout);
+}
+
+// Another program changes the log file after the save has looked at it, while the new file is
+// written: that change is kept too, and said, before the new file replaces it.
+TEST_F(OriginalLog, AChangeMadeWhileTheSaveWritesIsKeptAndSaid) {
+  struct Case {
+    const char* name;
+    QByteArray before;  // the file as the save finds it
+    std::function<void()> duringWrite;
+    QList<QByteArray> kept;  // the copies kept, in order
+  };
+  const QList<Case> cases = {
+      {"another logger appends a contact", kLog,
+       [this] { appendFromAnotherProcess(logFile, kSecond); }, {kLog + kSecond}},
+      {"the file changed before the save and again while it is written", kLog + kAppended,
+       [this] { appendFromAnotherProcess(logFile, kSecond); },
+       {kLog + kAppended, kLog + kAppended + kSecond}},
+      {"the file removed while it is written", kLog,
+       [this] { ASSERT_TRUE(QFile::remove(logFile)); }, {}},
+  };
+  g_saved = QFile::encodeName(QFileInfo(logFile).canonicalFilePath());
+  SafeSave::setSyncForTesting(actAtTheSavesFlush);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(originals()).removeRecursively();
+    writeFile(logFile, kLog);
+    openAndChange(logFile);
+    writeFile(logFile, c.before);
+    g_duringWrite = c.duringWrite;
+    clickSaveLog();
+    EXPECT_FALSE(g_duringWrite) << "the save wrote no new file";
+
+    const QString copy = originals() + "/sprint before saving 2026-12-16 12.00.00Z.adi",
+                  second = originals() + "/sprint before saving 2026-12-16 12.00.00Z (2).adi";
+    QStringList said;
+    if (c.kept.size() == 2) said << changedOutside(logFile, copy);
+    if (!c.kept.isEmpty()) said << changedWhileSaving(logFile, c.kept.size() == 2 ? second : copy);
+    EXPECT_EQ(Testing::desktop().messages(), said);
+    EXPECT_EQ(kept().size(), c.kept.size());
+    if (!c.kept.isEmpty()) EXPECT_EQ(readFile(copy), c.kept[0]);
+    if (c.kept.size() == 2) EXPECT_EQ(readFile(second), c.kept[1]);
+    // The file holds the open log; nothing is merged.
+    const QByteArray saved = readFile(logFile);
+    EXPECT_TRUE(saved.contains("<NAME:5>Hiram"));
+    EXPECT_FALSE(saved.contains("ED2IT"));
+    EXPECT_FALSE(Globals::G_Log_DB_Changed);
+  }
+  SafeSave::setSyncForTesting(nullptr);
+}
+
+// The box that says the file had changed comes only once the new file is in place and the file
+// is let go: whatever another program or another copy of this one writes while it is up is not
+// written over, and the next save keeps it as it keeps any change.
+TEST_F(OriginalLog, AChangeMadeWhileTheBoxIsUpIsNotWrittenOver) {
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+  };
+  QByteArray secondCopySaid;
+  const QList<Case> cases = {
+      {"another logger appends a contact", [this] { appendFromAnotherProcess(logFile, kSecond); }},
+      {"a second copy of the program saves the log",
+       [&] {
+         QProcess second;
+         startSecondCopy(second, logFile, kLog + kSecond, false);
+         secondCopySaid = endOfSecondCopy(second);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(originals()).removeRecursively();
+    writeFile(logFile, kLog);
+    openAndChange(logFile);
+    writeFile(logFile, kLog + kAppended);  // changed outside: the save keeps it and says so
+
+    DesktopWithAWriter desktop;
+    desktop.shownText = "has been changed outside ZORVA Tallyrun";
+    desktop.whileShown = c.write;
+    Platform::setDesktop(&desktop);
+    clickSaveLog();
+    Platform::setDesktop(&Testing::desktop());
+    EXPECT_FALSE(desktop.whileShown) << "no box said the file had changed";
+    if (std::string(c.name).find("second copy") != std::string::npos)
+      EXPECT_EQ(secondCopySaid, "saved\n");
+    ASSERT_EQ(kept().size(), 1);
+    EXPECT_EQ(readFile(originals() + "/" + kept()[0]), kLog + kAppended);
+
+    // What was written while the box was up is in the file, and the next save keeps it.
+    EXPECT_TRUE(readFile(logFile).contains("ED2IT"));
+    const QByteArray written = readFile(logFile);
+    changeLog();
+    w->FileSaveLog_Action();
+    const QString copy = originals() + "/sprint before saving 2026-12-16 12.00.00Z (2).adi";
+    EXPECT_EQ(readFile(copy), written);
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{changedOutside(logFile, copy)});
+    EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
+  }
+}
+
+// A save that begins while another copy of the program is still writing the same log waits for
+// that save's rename, then finds its file changed, keeps it and says so: the first save is not
+// undone unseen.
+TEST_F(OriginalLog, ASaveWaitsForAnotherCopysSaveOfTheSameLogAndKeepsIt) {
+  changeLog();
+  w->Main_PushButton_Save_Log->setEnabled(true);
+  const QByteArray theirs = kLog + kSecond;
+  QProcess second;
+  ASSERT_NO_FATAL_FAILURE(startSecondCopy(second, logFile, theirs, true));
+  Testing::desktop().clear();
+  clickSaveLog();
+  EXPECT_EQ(endOfSecondCopy(second), "saved\n");
+
+  const QString copy = originals() + "/sprint before saving 2026-12-16 12.00.00Z.adi";
+  ASSERT_EQ(kept(), QStringList{QFileInfo(copy).fileName()});
+  EXPECT_EQ(readFile(copy), theirs);
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{changedOutside(logFile, copy)});
+  EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
+  EXPECT_FALSE(Globals::G_Log_DB_Changed);
+  EXPECT_EQ(QDir(folder).entryList({"*.zorva-lock"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The open log's file is gone from its folder (a network folder or a drive no longer mounted
+// leaves its empty mount point): a save says so and makes the file anew only when told to.
+TEST_F(OriginalLog, ALogFileThatIsGoneIsSaidBeforeASaveMakesItAnew) {
+  const QString share = folder + "/share", path = share + "/v.adi";
+  ASSERT_TRUE(QDir().mkpath(share));
+  writeFile(path, kLog);
+  openAndChange(path);
+  ASSERT_TRUE(QFile::remove(path));  // the share unmounted: its mount point is empty
+
+  const QString asked =
+      "The log file " + path + " is no longer there. It may have been deleted, moved or renamed, "
+      "or the drive or network folder that holds it may not be connected.\n\nSave the open log "
+      "there as a new file?\n\nPlease Click \"Yes\" to make the file anew, or \"No\" to save "
+      "nothing now (File, Save Log As ... saves the log to another file).";
+  struct Case {
+    const char* name;
+    std::function<void()> save;
+    Platform::Answer answer;
+  };
+  const QList<Case> cases = {
+      {"the Save Log button, No", [this] { clickSaveLog(); }, Platform::Answer::No},
+      {"File, Save Log, No", [this] { w->FileSaveLog_Action(); }, Platform::Answer::No},
+      {"the Save Log button, Yes", [this] { clickSaveLog(); }, Platform::Answer::Yes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::desktop().clear();
+    Testing::desktop().answerQuestion(c.answer);
+    c.save();
+    const QList<Testing::Shown> questions = Testing::desktop().ofKind(Testing::Shown::Question);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0].title, "Log File Not Found");
+    EXPECT_EQ(questions[0].text, asked);
+    EXPECT_TRUE(questions[0].question.secondIsDefault);
+    EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+    const bool made = c.answer == Platform::Answer::Yes;
+    EXPECT_EQ(QDir(share).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              made ? QStringList{"v.adi"} : QStringList());
+    EXPECT_EQ(Globals::G_Log_DB_Changed, !made);
+    EXPECT_EQ(w->Main_PushButton_Save_Log->isEnabled(), !made);
+  }
+  EXPECT_TRUE(readFile(path).contains("<NAME:5>Hiram"));
+  EXPECT_TRUE(kept().isEmpty());
+}
+
+// Another save of the same log that does not finish within the wait: the save says so and writes
+// nothing; the log keeps its unsaved changes, and the next save, once the other is done, writes.
+TEST_F(OriginalLog, ASaveThatCannotTakeItsTurnSaysSoAndWritesNothing) {
+  changeLog();
+  w->Main_PushButton_Save_Log->setEnabled(true);
+  Globals::OriginalKeeper::setLockWaitForTesting(100);
+  {
+    SafeSave::SaveLock other(logFile);  // a save under way that does not end in time
+    ASSERT_EQ(other.take(std::chrono::milliseconds(0)), SafeSave::SaveLock::State::Held);
+    clickSaveLog();
+  }
+  Globals::OriginalKeeper::setLockWaitForTesting(0);
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList{"Globals.SaveLogFile: The file " + logFile +
+                        " is being saved by another copy of ZORVA Tallyrun (under another account "
+                        "or on another computer), which has not finished within 20 seconds.\n\n"
+                        "Nothing has been saved; the file is unchanged. Please save again once "
+                        "the other save is done."});
+  EXPECT_EQ(readFile(logFile), kLog);
+  EXPECT_TRUE(Globals::G_Log_DB_Changed);
+  EXPECT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
+
+  Testing::desktop().clear();
+  clickSaveLog();
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+  EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
+  EXPECT_FALSE(Globals::G_Log_DB_Changed);
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <csignal>
 #include <functional>
+#include <optional>
 
 #include <unistd.h>
 
@@ -240,6 +241,72 @@ TEST_F(AppTest, SecondCopyFromAnotherFolderFindsTheDataFolderInUse) {
   // Its own instance lock was given back.
   QLockFile mine(AppShell::instanceLockPath("ZORVA Tallyrun"));
   EXPECT_TRUE(mine.tryLock(0));
+}
+
+// A lock file the program cannot judge from here: one that another computer wrote (the data
+// folder synced from a computer that stopped with the program open), or one that is empty or
+// damaged. The first is named with its holder and may be taken over; the others are stale.
+TEST_F(AppTest, ALockFileOfAnotherComputerMayBeTakenOverAndAnEmptyOneIsStale) {
+  const QString folder = Testing::makeDataFolder();
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Key Type: Straight Key\n");
+  const QString lockFile = AppShell::dataFolderLockPath(folder);
+  // As QLockFile writes it on the other computer: process, program, host, machine id, boot id.
+  const QByteArray otherComputer =
+      "4242\nZORVA Tallyrun\nfieldday-laptop\n0123456789abcdef0123456789abcdef\n"
+      "fedcba98-7654-3210-fedc-ba9876543210\n";
+  struct Case {
+    const char* what;
+    QByteArray lock;
+    std::optional<Platform::Answer> answer;  // to the question, when one is asked
+    bool starts;
+  };
+  const Case cases[] = {
+      {"another computer's, taken over", otherComputer, Platform::Answer::Yes, true},
+      {"another computer's, left", otherComputer, Platform::Answer::No, false},
+      {"empty", "", std::nullopt, true},
+      {"damaged", "\x01garbage\nno number\n", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Testing::desktop().clear();
+    writeFile(lockFile, QString::fromLatin1(c.lock));
+    if (c.answer) Testing::desktop().answerQuestion(*c.answer);
+    Main* w = startRun();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->startupEndedEarly(), !c.starts);
+    const auto questions = Testing::desktop().ofKind(Testing::Shown::Question);
+    if (c.answer) {
+      ASSERT_EQ(questions.size(), 1);
+      EXPECT_EQ(questions[0].title, "Lock Held on Another Computer");
+      EXPECT_TRUE(questions[0].question.secondIsDefault);
+      EXPECT_TRUE(questions[0].text.startsWith(
+          "The lock file " + lockFile + " says that ZORVA Tallyrun is running on another "
+          "computer, \"fieldday-laptop\" (process 4242). Whether it still runs there cannot be "
+          "checked from this computer.")) << questions[0].text.toStdString();
+    } else {
+      EXPECT_EQ(questions.size(), 0);
+    }
+    if (c.starts) {
+      // The lock is this run's now.
+      QLockFile mine(lockFile);
+      qint64 pid = 0;
+      EXPECT_TRUE(mine.getLockInfo(&pid, nullptr, nullptr));
+      EXPECT_EQ(pid, QCoreApplication::applicationPid());
+      EXPECT_EQ(Globals::G_Key_Type, "Straight Key");
+    } else {
+      EXPECT_EQ(Testing::desktop().messages(),
+                QStringList({"ZORVA Tallyrun has not started: the lock file " + lockFile +
+                             " says that it is running on the computer \"fieldday-laptop\" "
+                             "(process 4242).\n\nOnce it has ended there, or if it does not run "
+                             "there, start ZORVA Tallyrun again and take the lock over."}));
+      QFile f(lockFile);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), c.lock);
+    }
+    endRun();
+    Globals::ResetState();
+    Testing::makeDataFolder();
+  }
 }
 
 TEST_F(AppTest, ASecondCopyInAnotherEnvironmentIsRefusedAndLeavesTheLiveLogAlone) {
@@ -489,13 +556,15 @@ TEST_F(AppTest, RunsAsASaveThatIsKilled) {
   SafeSave::setSyncForTesting(killAtTheSavesFlush);
   Main* w = startRun();
   ASSERT_TRUE(w);
-  ASSERT_TRUE(Globals::G_Log_DB.isSet());
   const QString does = qEnvironmentVariable("ZORVA_KILLED_SAVE_DOES");
+  if (does != "roster") ASSERT_TRUE(Globals::G_Log_DB.isSet());
   if (does == "save as") {
     Testing::desktop().answerSaveFile(qEnvironmentVariable("ZORVA_KILLED_SAVE_TO"));
     w->FileSaveLogAs_Action();
   } else if (does == "save") {
     w->FileSaveLog_Action();
+  } else if (does == "roster") {
+    Globals::LoadMbrDB_From_Dat_File();
   } else if (does == "notes") {
     Globals::G_Notes_Callsign = "QQ1AA";
     NotesWindow::showFor("LogEntry");
@@ -505,6 +574,37 @@ TEST_F(AppTest, RunsAsASaveThatIsKilled) {
     QTest::mouseClick(n->PB_Save, Qt::LeftButton);
   }
   std::printf("the save ended: %s\n", qPrintable(Testing::desktop().messages().join(" | ")));
+}
+
+// Update Membership Data killed before the new member database is put in place: the next start
+// removes the database it was building (nothing else), and the old one stays in use.
+TEST_F(AppTest, StartUpRemovesTheMemberDatabaseAKilledUpdateWasBuilding) {
+  const QString folder = Testing::makeDataFolder();
+  writeFile(folder + "/ZORVA.dat", "1234 Ann N0CALL OH\n");
+  ASSERT_TRUE(Globals::LoadMbrDB_From_Dat_File());
+  Globals::G_ZORVAData_DB.close();
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Key Type: Straight Key\n");
+  const QStringList before = sortedEntries(folder);
+
+  QString data;
+  for (int n = 1; n <= 20000; ++n) data += QString("%1 Member W%1X OH\n").arg(n);
+  writeFile(folder + "/ZORVA.dat", data);
+  killASave("roster", folder);
+  const auto buildFiles = [&] {
+    QStringList found;
+    for (const QString& name : sortedEntries(folder))
+      if (name.startsWith("ZORVAData_DB.sql") && !before.contains(name)) found << name;
+    return found;
+  };
+  const QStringList left = buildFiles();
+  ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+  EXPECT_GT(QFileInfo(folder + u'/' + left[0]).size(), 100000);
+
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(buildFiles(), QStringList());
+  for (const QString& name : before) EXPECT_TRUE(QFileInfo::exists(folder + u'/' + name));
+  EXPECT_EQ(w->Main_Label_MemberCount->text(), "Max Mbr Nr in DB: 1,234  (Click to Update)");
 }
 
 TEST_F(AppTest, AFileInPlaceOfTheDataFolderEndsTheProgram) {

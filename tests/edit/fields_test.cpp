@@ -80,13 +80,13 @@ TEST_F(EditTest, TheFrequencyGivesTheBandAndDecidesWhereTheFocusGoes) {
     EXPECT_EQ(e->LogEdit_PushButton_Save_Changes->isEnabled(), c.saveEnabled);
     EXPECT_EQ(paintedBad(e->LogEdit_TextField_Freq), !c.saveEnabled);
   }
-  // Left with the mouse, the rule runs all the same.
+  // Left with the mouse, the rule runs all the same, but the focus stays where the click put it.
   focusByClick(e->LogEdit_TextField_Freq);
   e->LogEdit_TextField_Freq->selectAll();
   QTest::keyClicks(e->LogEdit_TextField_Freq, "3530");
   focusByClick(e->LogEdit_TextField_Name);
   EXPECT_EQ(e->LogEdit_TextField_Band->text(), "80M");
-  EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Call);
+  EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Name);
   // An empty frequency hands the band to the operator and moves nothing, as in the entry
   // window: Return passes over the band that followed the last frequency, a click stays put.
   ASSERT_FALSE(e->LogEdit_TextField_Band->isEnabled());
@@ -97,6 +97,57 @@ TEST_F(EditTest, TheFrequencyGivesTheBandAndDecidesWhereTheFocusGoes) {
   focusByClick(e->LogEdit_TextField_Freq);
   focusByClick(e->LogEdit_TextField_Name);
   EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Name);
+}
+
+TEST_F(EditTest, APressAfterTheFrequencyLandsWhereItWasPressed) {
+  Testing::clock().now = Platform::utcDateTime(QDate(2026, 3, 31), QTime(8, 5, 9));
+  LogEdit* e = openByDoubleClick(0);  // K1ABC on 14.025 MHz, 20M, 2/5/2024
+  ASSERT_TRUE(e);
+  struct Case {
+    const char* typed;
+    QLineEdit* LogEdit::*clicked;  // left by a click into this field; nullptr: by Tab
+    QLineEdit* LogEdit::*focus;
+    const char* band;
+  };
+  const Case cases[] = {
+      {"14050", &LogEdit::LogEdit_TextField_Date, &LogEdit::LogEdit_TextField_Date, "20M"},
+      {"3530", &LogEdit::LogEdit_TextField_Name, &LogEdit::LogEdit_TextField_Name, "80M"},
+      {"99999", &LogEdit::LogEdit_TextField_Comment, &LogEdit::LogEdit_TextField_Comment, ""},
+      // Left by a key, the rule's own move applies: on to the call, or to the band to type.
+      {"7040", nullptr, &LogEdit::LogEdit_TextField_Call, "40M"},
+      {"99999", nullptr, &LogEdit::LogEdit_TextField_Band, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.clicked ? " clicked away" : " Tab"));
+    focusByClick(e->LogEdit_TextField_Freq);
+    e->LogEdit_TextField_Freq->selectAll();
+    QTest::keyClicks(e->LogEdit_TextField_Freq, c.typed);
+    if (c.clicked) focusByClick(e->*c.clicked);
+    else QTest::keyClick(e->LogEdit_TextField_Freq, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(e->LogEdit_TextField_Band->text(), c.band);
+    EXPECT_EQ(QApplication::focusWidget(), e->*c.focus);
+  }
+
+  // A frequency, a click into Date and a date typed there: the date changes, the call stays.
+  typeAndReturn(e->LogEdit_TextField_Band, "20");
+  focusByClick(e->LogEdit_TextField_Freq);
+  e->LogEdit_TextField_Freq->selectAll();
+  QTest::keyClicks(e->LogEdit_TextField_Freq, "14050");
+  focusByClick(e->LogEdit_TextField_Date);
+  QTest::keyClicks(QApplication::focusWidget(), "2024-03-02");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  settle();
+  EXPECT_EQ(e->LogEdit_TextField_Date->text(), "3/2/2024");
+  EXPECT_EQ(e->LogEdit_TextField_Call->text(), "K1ABC");
+  QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+  settle();
+  ASSERT_FALSE(LogEdit::instance());
+  const QList<LogDbGateway::Contact> rows = EditTesting::stored(8);
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0][LogDbGateway::Col::CALL], "K1ABC");
+  EXPECT_EQ(rows[0][LogDbGateway::Col::QSO_DATE], "20240302");
+  EXPECT_EQ(rows[0][LogDbGateway::Col::FREQ], "14.050000");
 }
 
 TEST_F(EditTest, LeavingAFieldBringsItsTextToItsForm) {
@@ -292,10 +343,11 @@ TEST_F(EditTest, AClickFromTheMainWindowLeavesTheFieldTheUserWasInFirst) {
     bool saveEnabled;
   };
   const Case cases[] = {
+      // The frequency's rule runs; the focus stays in the field the click landed in.
       {&LogEdit::LogEdit_TextField_Freq, "7040", &LogEdit::LogEdit_TextField_Name, "7.040000",
-       "40M", &LogEdit::LogEdit_TextField_Call, true},
+       "40M", &LogEdit::LogEdit_TextField_Name, true},
       {&LogEdit::LogEdit_TextField_Freq, "1300", &LogEdit::LogEdit_TextField_Name, "1300", "",
-       &LogEdit::LogEdit_TextField_Band, false},
+       &LogEdit::LogEdit_TextField_Name, false},
       {&LogEdit::LogEdit_TextField_Time, "1234", &LogEdit::LogEdit_TextField_Name, "12:34:00Z",
        "20M", &LogEdit::LogEdit_TextField_Name, true},
       {&LogEdit::LogEdit_TextField_TX_Pwr, "5W", &LogEdit::LogEdit_TextField_Comment, "5", "20M",
@@ -392,13 +444,13 @@ TEST_F(EditTest, AClickOnACheckBoxFromTheMainWindowLeavesTheFieldTheUserWasInOnc
     if (activatedAtOnce) Testing::activateAtOnce(e);
     settle();
     activate(e);
-    // The frequency was left (its band follows) and handed the focus on to the call, which is
-    // entered as in the active window; the box did its work.
+    // The frequency was left (its band follows); the focus stays on the box the click landed
+    // on, and the box did its work.
     EXPECT_EQ(e->LogEdit_TextField_Freq->text(), "7.040000");
     EXPECT_EQ(e->LogEdit_TextField_Band->text(), "40M");
     EXPECT_EQ(sent->isChecked(), activatedAtOnce);
-    EXPECT_EQ(QApplication::focusWidget(), e->LogEdit_TextField_Call);
-    EXPECT_EQ(e->LogEdit_TextField_Call->selectedText(), "K1ABC");
+    EXPECT_EQ(QApplication::focusWidget(), sent);
+    EXPECT_EQ(e->LogEdit_TextField_Call->text(), "K1ABC");
     // Back once more without a click: the frequency is not left a second time.
     activate(w);
     e->LogEdit_TextField_Freq->setText("7040");

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QWindow>
 
+#include "app/mainmenu.h"
 #include "edit_fixture.h"
 
 using namespace Globals;
@@ -341,4 +342,60 @@ TEST_F(EditTest, ANotesWindowOpenedFromTheEditWindowKeepsItOpen) {
   EXPECT_FALSE(LogEdit::instance());
   EXPECT_FALSE(G_LogEdit_Window_Open);
   G_Notes_Window_Open.clear();
+}
+
+TEST_F(EditTest, TheLogStaysOpenUnderTheEditWindowUntilItCloses) {
+  LogEdit* e = openByDoubleClick(0);
+  ASSERT_TRUE(e);
+  typeAndReturn(e->LogEdit_TextField_Name, "Annie");
+  MainMenu* bar = MainMenu::existing();
+  ASSERT_TRUE(bar);
+  QMenu* file = bar->FileMenu()->menu();
+  ASSERT_TRUE(file);
+  const auto logCommands = [bar] {
+    QList<QAction*> commands{bar->FileNewLogFile(), bar->FileOpenLogFile(),
+                             bar->FileReOpenRecentLogs(), bar->FileClearRecentLogList(),
+                             bar->FileQuit(), bar->ToolsRecoverFromBackup()};
+    for (OpenRecentMenuItem* r : bar->recentLogItems()) commands << r;
+    return commands;
+  };
+  ASSERT_FALSE(bar->recentLogItems().isEmpty());
+
+  // The File menu opened beside the edit window: nothing that would take the log from under
+  // the edits can be chosen, and a choice of Open does nothing (no file dialog is scripted).
+  Testing::clickMenuTitle(w->menuBar(), file);
+  ASSERT_TRUE(file->isVisible());
+  for (QAction* command : logCommands())
+    EXPECT_FALSE(command->isEnabled()) << command->text().toStdString();
+  Testing::clickOpenMenuEntry(file, bar->FileOpenLogFile());
+  if (file->isVisible()) QTest::keyClick(file, Qt::Key_Escape);
+  settle();
+  // Quit's key and the close box leave the program running: the close box says why and brings
+  // the edit window to the front.
+  Testing::desktop().clear();
+  QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
+  settle();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(G_Log_DB.isSet());
+  EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+  EXPECT_FALSE(Testing::closeFromWindowManager(w));
+  settle();
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{"Log Edit Window is Open"});
+  ASSERT_TRUE(G_Log_DB.isSet());
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_EQ(LogEdit::instance(), e);
+  EXPECT_TRUE(e->isVisible());
+  EXPECT_EQ(e->LogEdit_TextField_Name->text(), "Annie");
+
+  // The edits are saved into the log they came from; then the commands are there again.
+  activate(e);
+  QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+  settle();
+  ASSERT_FALSE(LogEdit::instance());
+  EXPECT_EQ(stored(8).value(0)[LogDbGateway::Col::NAME], "Annie");
+  Testing::clickMenuTitle(w->menuBar(), file);
+  for (QAction* command : logCommands())
+    EXPECT_TRUE(command->isEnabled()) << command->text().toStdString();
+  if (file->isVisible()) QTest::keyClick(file, Qt::Key_Escape);
+  settle();
 }

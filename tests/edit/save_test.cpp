@@ -155,3 +155,60 @@ TEST_F(EditTest, AContactIsNeverSavedIntoALogOpenedAfterIt) {
   EXPECT_EQ(EditTesting::storedRows(), 8);
   EXPECT_FALSE(G_Log_DB_Changed);
 }
+
+TEST_F(EditTest, AContactDeletedFromTheMainWindowIsNotBroughtBackByASave) {
+  struct Case {
+    const char* how;
+    qint64 key;        // the contact on show (edit-sprint.adi)
+    qint64 alsoKey;    // deleted with it by "Delete Row(s)"; -1: deleted alone from the row's menu
+    const char* name;  // typed into Name; nullptr: saved unchanged
+  };
+  const Case cases[] = {
+      {"the row's menu, edited", 0, -1, "TOMMY"},
+      {"Delete Row(s), saved unchanged", 1, 7, nullptr},
+  };
+  qint64 rows = EditTesting::storedRows();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    LogEdit* e = openByDoubleClick(c.key);
+    ASSERT_TRUE(e);
+    const QString name = c.name ? QString::fromLatin1(c.name) : e->LogEdit_TextField_Name->text();
+    if (c.name) typeAndReturn(e->LogEdit_TextField_Name, name);
+
+    // The edit window shows the contact beside the main window, where it is deleted.
+    activate(w);
+    if (c.alsoKey < 0) {
+      Testing::desktop().answerCustom(0);  // "Delete"
+      chooseFromListMenu(w, pointOfRow(rowOfKey(c.key)), "Delete Row");
+    } else {
+      select({rowOfKey(c.key), rowOfKey(c.alsoKey)});
+      Testing::desktop().answerQuestion(Platform::Answer::Yes);
+      QTest::mouseClick(w->Main_PushButton_Delete_Row, Qt::LeftButton);
+    }
+    settle();
+    rows -= c.alsoKey < 0 ? 1 : 2;
+    ASSERT_TRUE(stored(c.key).isEmpty());
+    ASSERT_EQ(EditTesting::storedRows(), rows);
+    WaitForBackup();
+    Testing::desktop().clear();
+    const qint64 nextKey = G_Log_DB_DB_Key;
+
+    // Save Changes stores nothing, says why and keeps the window with what it shows.
+    activate(e);
+    QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(Testing::desktop().messages(),
+              QStringList{"LogEdit.LogEdit_PushButton_Save_Changes.Action: This contact is no "
+                          "longer in the log: it was deleted after this window opened. Nothing "
+                          "was saved."});
+    ASSERT_EQ(LogEdit::instance(), e);
+    EXPECT_EQ(e->LogEdit_TextField_Name->text(), name);
+    EXPECT_EQ(EditTesting::storedRows(), rows);
+    EXPECT_TRUE(stored(nextKey).isEmpty());
+    EXPECT_EQ(G_Log_DB_DB_Key, nextKey);
+    EXPECT_EQ(w->logModel->rowCount(), rows);
+    e->close();
+    settle();
+    ASSERT_FALSE(LogEdit::instance());
+  }
+}

@@ -199,12 +199,13 @@ TEST_F(Fields, TheFrequencyDecidesTheBandItsOwnershipAndWhereTheFocusGoes) {
       EXPECT_EQ(isRed(e->LogEntry_TextField_Freq), c.red);
     }
   }
-  // Left with a click elsewhere, the focus still ends in the call field.
+  // Left with a click elsewhere, the rule runs all the same and the focus stays where the click
+  // put it.
   click(e->LogEntry_TextField_Freq);
   type("3560");
   click(e->LogEntry_TextField_Comment);
   EXPECT_EQ(e->LogEntry_TextField_Band->text(), "80M");
-  EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Comment);
   // An empty frequency hands the band to the operator and moves nothing.
   e->LogEntry_TextField_Band->setEnabled(false);
   enter(e->LogEntry_TextField_Freq, "", Qt::Key_Tab);
@@ -256,21 +257,59 @@ TEST_F(Fields, ReturnInTheClockFrequencyBandAndEndTimeFieldsOnlyMovesTheFocus) {
   EXPECT_EQ(stored().size(), 2);
 }
 
-TEST_F(Fields, LeavingTheEndTimeHandsTheFocusToLogItWhereverTheUserWent) {
+TEST_F(Fields, LeavingTheEndTimeByAKeyHandsTheFocusToLogItAndAClickStaysWhereItLanded) {
   // A form that passes, so "Log It" can take the focus.
   typeFrequency();
   type("w1aw");
   click(e->LogEntry_TextField_Time_Off);
   type("1234");
-  click(e->LogEntry_TextField_Name);
+  press(Qt::Key_Tab);
   EXPECT_EQ(e->LogEntry_TextField_Time_Off->text(), "12:34:00Z");
   EXPECT_EQ(focused(), e->LogEntry_PushButton_Log_It);
+  EXPECT_EQ(stored().size(), 2);
+  // Left with the mouse, the end time is rewritten and the click's field keeps the focus, so
+  // what is typed next goes there.
+  click(e->LogEntry_TextField_Time_Off);
+  type("1240");
+  click(e->LogEntry_TextField_Name);
+  EXPECT_EQ(e->LogEntry_TextField_Time_Off->text(), "12:40:00Z");
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Name);
+  type("Hiram");
+  EXPECT_EQ(e->LogEntry_TextField_Name->text(), "Hiram");
   EXPECT_EQ(stored().size(), 2);
   // Any other field left with the mouse keeps the focus where the user put it.
   click(e->LogEntry_TextField_Comment);
   type("tnx");
   click(e->LogEntry_TextField_Name);
   EXPECT_EQ(focused(), e->LogEntry_TextField_Name);
+}
+
+TEST_F(Fields, AClickIntoTheDateAfterTheFrequencyTypesTheDateNotTheCall) {
+  click(e->LogEntry_CheckBox_TimeAuto);  // "Use PC Time" off: Date and Time typed
+  ASSERT_FALSE(e->LogEntry_CheckBox_TimeAuto->isChecked());
+  e->LogEntry_TextField_Time->setText("11:59:00Z");
+  e->LogEntry_TextField_Call->setText("W1AW");
+  click(e->LogEntry_TextField_Freq);
+  type("14050");
+  click(e->LogEntry_TextField_Date);
+  // The frequency's rule ran; the date the click went to takes what is typed.
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "14.050000");
+  EXPECT_EQ(e->LogEntry_TextField_Band->text(), "20M");
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Date);
+  type("2026-12-15");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(e->LogEntry_TextField_Date->text(), "12/15/2026");
+  EXPECT_EQ(e->LogEntry_TextField_Call->text(), "W1AW");
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Time);
+  // The same frequency left by Tab goes on to the call, as before.
+  click(e->LogEntry_TextField_Freq);
+  type("14060");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focused(), e->LogEntry_TextField_Call);
+  click(e->LogEntry_PushButton_Log_It);
+  ASSERT_EQ(stored().size(), 3);
+  EXPECT_EQ(stored().last()[LogDbGateway::Col::CALL], "W1AW");
+  EXPECT_EQ(stored().last()[LogDbGateway::Col::QSO_DATE], "20261215");
 }
 
 TEST_F(Fields, TheStateFillsAnEmptyCountryOnKeysOnly) {
@@ -531,9 +570,9 @@ TEST_F(Fields, AClickFromAnotherWindowLeavesTheFieldTheOperatorWasInFirst) {
     QStringList messages;
   };
   const Case cases[] = {
-      {"the frequency fills the band and hands on to the call", &LogEntry::LogEntry_TextField_Freq,
-       "7040", &LogEntry::LogEntry_TextField_Name, "7.040000", "40M",
-       &LogEntry::LogEntry_TextField_Call, {}},
+      {"the frequency fills the band, the click's field keeps the focus",
+       &LogEntry::LogEntry_TextField_Freq, "7040", &LogEntry::LogEntry_TextField_Name, "7.040000",
+       "40M", &LogEntry::LogEntry_TextField_Name, {}},
       {"a time takes its form", &LogEntry::LogEntry_TextField_Time, "1234",
        &LogEntry::LogEntry_TextField_Name, "12:34:00Z", "", &LogEntry::LogEntry_TextField_Name, {}},
       {"a bad grid square is refused once and keeps the focus",
@@ -742,9 +781,9 @@ TEST_F(Fields, AQuickClickOnAButtonOrBoxLeavesTheFieldFirstAndTheFocusComesBackW
     QLineEdit* focus;
   };
   const Case cases[] = {
-      // The frequency fills the band and hands the operator on to the call.
+      // The frequency fills the band; the box hands the focus back to the frequency.
       {e->LogEntry_TextField_Freq, "7040", e->LogEntry_CheckBox_AutoLog, "7.040000",
-       e->LogEntry_TextField_Call},
+       e->LogEntry_TextField_Freq},
       {e->LogEntry_TextField_TX_Pwr, " 5w", e->LogEntry_PushButton_Run, "5",
        e->LogEntry_TextField_TX_Pwr},
       {e->LogEntry_TextField_Name, " john ", e->LogEntry_PushButton_Now, "john",

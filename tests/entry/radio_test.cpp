@@ -277,7 +277,8 @@ TEST_F(EntryRadio, ReadVfoFollowsThePortAndItsBoxSwitchesFreqAndBandBetweenRadio
   EXPECT_EQ(e->Radio_Read_Request_Count, 0);
   EXPECT_TRUE(lineQuiet());
 
-  // Checked again straight from Freq, whose leaving sends the cursor to Call: the click counts.
+  // Checked again straight from Freq: the click counts, and the cursor goes on from the field
+  // the radio now fills to Call.
   ASSERT_EQ(focused(), e->LogEntry_TextField_Freq);
   followRadio();
   EXPECT_TRUE(freqAndBandDisabled());

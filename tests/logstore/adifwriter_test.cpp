@@ -176,6 +176,7 @@ TEST_F(AdifWriter, TablesWithoutOptionalColumnsSave) {
 
   // A column every log has is missing: nothing is written.
   QFile::remove(logFile);
+  Testing::desktop().answerQuestion(Platform::Answer::Yes);  // make the removed file anew
   ASSERT_TRUE(q.exec("ALTER TABLE Log_DB DROP COLUMN Log_NAME"));
   EXPECT_FALSE(Globals::SaveLogFile());
   EXPECT_EQ(Testing::desktop().lastMessage(),

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include "logstore/logannouncer.h"
 #include "logstore/logdbgateway.h"
 #include "logstore_fixture.h"
 #include "support/disk_full.h"
@@ -108,6 +109,35 @@ TEST_F(Gateway, ReplaceAndDeleteChangeOnlyTheirKeys) {
   ASSERT_TRUE(readContacts(4, &rows));
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0][Col::NAME], "Hiram");
+}
+
+TEST_F(Gateway, AWriteWhoseKeyNamesNoRowStoresNothingAndIsNoSuccess) {
+  for (qint64 k : {1, 2}) ASSERT_TRUE(insertContact(contact(k, QString("K%1").arg(k))).ok());
+  int announced = 0;
+  QObject listener;
+  QObject::connect(&LogAnnouncer::instance(), &LogAnnouncer::contactsChanged, &listener,
+                   [&announced] { ++announced; });
+  // The contact under key 7 was deleted after it was read: its replacement does not bring it
+  // back under a new key.
+  WriteResult r = replaceContact(7, contact(3, "K7EDITED"));
+  EXPECT_EQ(r.failed, Step::NoRow);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.statement, Statement::Delete);
+  EXPECT_FALSE(r.error.isEmpty());
+  EXPECT_EQ(walkedKeys(), (QList<qint64>{1, 2}));
+  EXPECT_FALSE(inTransaction());
+  // A delete that finds none of its keys is no success either; one that finds some is.
+  r = deleteKeys({7, 8});
+  EXPECT_EQ(r.failed, Step::NoRow);
+  EXPECT_EQ(r.statement, Statement::Delete);
+  EXPECT_FALSE(inTransaction());
+  EXPECT_EQ(announced, 0);
+  EXPECT_TRUE(deleteKeys({2, 8}).ok());
+  EXPECT_EQ(walkedKeys(), QList<qint64>{1});
+  EXPECT_EQ(announced, 1);
+  // The same key deleted twice: the second delete removes nothing.
+  EXPECT_EQ(deleteKeys({2}).failed, Step::NoRow);
+  EXPECT_EQ(announced, 1);
 }
 
 TEST_F(Gateway, AFailedWriteIsRolledBackAndSaysWhichStepFailed) {

@@ -11,10 +11,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <vector>
 
 #include "logstore/backupworker.h"
+#include "logstore/adifreader.h"
+#include "logstore/adifwriter.h"
 #include "logstore/logdb.h"
+#include "logstore/logsource.h"
 #include "logstore/recovery.h"
 #include "settings/globals.h"
 #include "support/disk_full.h"
@@ -125,10 +129,14 @@ QStringList adifCalls(const QByteArray& adif) {
   return calls;
 }
 
+// The message after taking over a database that keeps no record of the log file it was filled
+// from (made here by hand, or by an earlier version).
 QString takeoverMessage() {
   return "A New ADIF Log File has been created using the Database from the previous session\n\n"
          " The Recovered Log File is: \n\n" +
-         QDir::toNativeSeparators(DataFilePath(kRecoveredLog));
+         QDir::toNativeSeparators(DataFilePath(kRecoveredLog)) +
+         "\n\nZORVA Tallyrun cannot tell which log file the database was read from, nor whether "
+         "it was read whole: check the Recovered Log File before you save it over a log file.";
 }
 
 class Recovery : public ::testing::Test {
@@ -518,6 +526,63 @@ TEST_F(Recovery, ChangedLogThatCannotBeSavedStopsTheCommand) {
   EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::OpenFile).isEmpty());
   EXPECT_TRUE(G_Log_DB_Changed);
   EXPECT_EQ(callsOf(openLogContacts()), QStringList{"KEEP1"});
+}
+
+// The working log says which file it holds whole and whether it changed since, in the
+// transactions that fill, change and save it: a filling that stops records nothing; every kind of
+// change marks the file; a save records the file written, unchanged.
+TEST_F(Recovery, TheWorkingLogSaysWhichFileItHoldsAndWhetherItChangedSince) {
+  const QString log = Testing::homeDir() + "/field day.adi";
+  const QString other = Testing::homeDir() + "/other.adi";
+  const QByteArray adif =
+      "<EOH>\n<CALL:4>W1AW<QSO_DATE:8>20240314<TIME_ON:6>120000<BAND:3>20M<EOR>\n"
+      "<CALL:4>K3LR<QSO_DATE:8>20240314<TIME_ON:6>120100<BAND:3>20M<EOR>\n";
+  writeFile(other, "<EOH>\n<CALL:4>N0AX<QSO_DATE:8>20240315<TIME_ON:6>120000<BAND:3>20M<EOR>\n");
+  const auto source = [] { return ReadLogSource(G_Log_DB.db()); };
+  using State = LogSource::State;
+
+  const auto run = [](const char* sql) { ASSERT_TRUE(QSqlQuery(G_Log_DB.db()).exec(sql)); };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool changes;
+  };
+  const QList<Case> cases = {
+      {"nothing", [] {}, false},
+      {"a contact stored",
+       [&] { run("INSERT INTO Log_DB ( Log_DB_Key, Log_CALL ) VALUES ( 9, 'N5XX' )"); }, true},
+      {"a contact changed",
+       [&] { run("UPDATE Log_DB SET Log_NAME = 'Hiram' WHERE Log_CALL = 'W1AW'"); }, true},
+      {"a contact deleted", [&] { run("DELETE FROM Log_DB WHERE Log_CALL = 'K3LR'"); }, true},
+      {"a log merged in", [&] { ASSERT_TRUE(LoadLogFile(other, true)); }, true},
+  };
+  writeFile(log, adif);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Made, not yet filled.
+    ASSERT_TRUE(InitializeLogDatabase());
+    EXPECT_EQ(source().state, State::Unfinished);
+    ASSERT_TRUE(LoadLogFile(log, false));
+    EXPECT_EQ(source().state, State::Filled);
+    EXPECT_EQ(source().file, log);
+    c.change();
+    EXPECT_EQ(source().changedSince, c.changes);
+    // A change that is rolled back leaves no mark.
+    if (!c.changes) {
+      QSqlDatabase db = G_Log_DB.db();
+      ASSERT_TRUE(db.transaction());
+      ASSERT_TRUE(QSqlQuery(db).exec("DELETE FROM Log_DB"));
+      ASSERT_TRUE(db.rollback());
+      EXPECT_FALSE(source().changedSince);
+    }
+    // Saved under another name: that file is the one held whole, unchanged since.
+    G_Log_File = Testing::homeDir() + "/saved.adi";
+    G_Log_File_Name = G_Log_File;
+    ASSERT_TRUE(SaveLogFile());
+    EXPECT_EQ(source().file, G_Log_File);
+    EXPECT_FALSE(source().changedSince);
+    QFile::remove(G_Log_File);
+  }
 }
 
 TEST(RecoveryColumns, ALogNeedsTheColumnsTheWriterReads) {

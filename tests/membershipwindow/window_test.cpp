@@ -14,6 +14,7 @@
 #include "roster/roster_fixtures.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
+#include "support/read_only_folder.h"
 #include "support/window_helpers.h"
 
 using namespace Globals;
@@ -129,8 +130,10 @@ TEST(UpdateMembershipDataWindow, LaterLoadsThatFailOrFindNoFile) {
   // The rebuild fails: the status line stays, no number, the old roster stays.
   G_My_Callsign = "N0Z";
   G_My_ZORVA_Nr = "kept";
-  ASSERT_TRUE(QDir().mkpath(DataFilePath(Roster::buildFileName()) + "/in-the-way"));
-  w->PB_Load_ZORVA_DatFile()->click();
+  {
+    Testing::ReadOnlyFolder readOnly(G_App_Parent);
+    w->PB_Load_ZORVA_DatFile()->click();
+  }
   EXPECT_EQ(Testing::desktop().messages().size(), 1);
   EXPECT_EQ(stateOf(w), (WindowState{true, true, "Building Local Database", "", true}));
   EXPECT_EQ(G_My_ZORVA_Nr, "kept");

@@ -12,6 +12,7 @@
 #include "roster_fixtures.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
+#include "support/read_only_folder.h"
 
 using namespace Globals;
 using RosterTest::buildRoster;
@@ -83,7 +84,9 @@ TEST(MemberDatabase, BuildStoresEachLineAsTheDataFileHoldsIt) {
 
   EXPECT_EQ(G_Max_Mbr_Nr, 5678);
   EXPECT_EQ(main.labels, QStringList{"Max Mbr in DB: 5,678  (Click to Update)"});
-  EXPECT_FALSE(QFileInfo::exists(DataFilePath(Roster::buildFileName())));
+  // Nothing of the build is left beside the roster.
+  EXPECT_EQ(QDir(G_App_Parent).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({G_Mbr_DAT_FileName, G_ZORVAData_DB_FileName}));
 
   QSqlQuery q(G_ZORVAData_DB.db());
   ASSERT_TRUE(q.exec("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'ZORVAData_DB'"));
@@ -142,9 +145,11 @@ TEST(MemberDatabase, FailedRebuildLeavesTheOldRosterInUse) {
   writeDatFile("1 New N0NEW OH\n");
   main.labels.clear();
 
-  // Something in the way of the new database file: it cannot be created.
-  ASSERT_TRUE(QDir().mkpath(DataFilePath(Roster::buildFileName()) + "/in-the-way"));
-  EXPECT_FALSE(LoadMbrDB_From_Dat_File());
+  // The new database file cannot be made: the data folder refuses.
+  {
+    Testing::ReadOnlyFolder readOnly(G_App_Parent);
+    EXPECT_FALSE(LoadMbrDB_From_Dat_File());
+  }
 
   const QStringList messages = Testing::desktop().messages();
   ASSERT_EQ(messages.size(), 1);
@@ -179,22 +184,6 @@ TEST(MemberDatabase, MissingDataFileLeavesTheRosterAsItWas) {
   EXPECT_EQ(G_Max_Mbr_Nr, 4321);
   const QStringList left = QDir(G_App_Parent).entryList(QDir::Files);
   EXPECT_EQ(left, QStringList{G_ZORVAData_DB_FileName});
-}
-
-TEST(MemberDatabase, LeftoversOfACutOffBuildAreThrownAway) {
-  // A build cut off by a crash leaves its file and its rollback journal behind; the next build
-  // starts afresh and cleans them up.
-  Testing::makeDataFolder();
-  const QString build = DataFilePath(Roster::buildFileName());
-  for (const QString& path : {build, build + "-journal"}) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, '\x5a'));
-  }
-  buildRoster("7 Ann N0ANN OH\n");
-  EXPECT_EQ(memberOf("N0ANN"), "7");
-  EXPECT_FALSE(QFileInfo::exists(build));
-  EXPECT_FALSE(QFileInfo::exists(build + "-journal"));
 }
 
 TEST(MemberDatabase, ConnectWithoutRosterFileDoesNothing) {

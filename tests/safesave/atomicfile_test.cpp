@@ -18,10 +18,12 @@
 
 #include "safesave/atomicfile.h"
 #include "safesave/diskflush.h"
+#include "safesave/killedsaves.h"
 #include "safesave/saverecords.h"
 #include "save_testing.h"
 #include "support/disk_full.h"
 #include "support/fake_desktop.h"
+#include "support/read_only_folder.h"
 
 using namespace SaveTesting;
 
@@ -162,6 +164,39 @@ TEST(AtomicFile, AFailedWriteRemovesTheTemporaryFileAtOnce) {
   EXPECT_EQ(file.errorString(), Testing::diskFullReason());
   EXPECT_EQ(readAll(path), "old\n");
   EXPECT_EQ(filesIn(home), QStringList({"log.adi"}));
+}
+
+// A temporary file that cannot be removed when its save is dropped (the folder refuses, as a
+// full disk or a folder turned read-only may) stays named in its record, so that the next start
+// removes it; the record is emptied only once the file is gone.
+TEST(AtomicFile, ATemporaryFileThatCannotBeRemovedIsLeftToTheNextStart) {
+  const QString home = Testing::homeDir();
+  const QString logs = home + "/logs", records = home + "/records";
+  QDir().mkpath(logs);
+  const QString path = logs + "/log.adi";
+  ASSERT_TRUE(SafeSave::writeFileAtomically(path, "old\n"));
+  ASSERT_TRUE(SafeSave::recordSavesIn(records));
+
+  QString temporary;
+  {
+    SafeSave::AtomicFile file(path);
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.write("partial"));
+    temporary = file.temporaryPath();
+    Testing::ReadOnlyFolder readOnly(logs);
+    file.cancel();
+  }
+  ASSERT_TRUE(QFileInfo::exists(temporary));
+  EXPECT_EQ(namedInRecords(records), QStringList({temporary}));
+  // Saves of this run go on, recorded as before.
+  ASSERT_TRUE(SafeSave::writeFileAtomically(path, "new\n"));
+
+  // The next start, once the folder takes changes again.
+  SafeSave::recordSavesIn(QString());
+  EXPECT_EQ(SafeSave::RemoveKilledSaves(records), 1);
+  EXPECT_EQ(filesIn(logs), QStringList({"log.adi"}));
+  EXPECT_EQ(readAll(path), "new\n");
+  EXPECT_EQ(namedInRecords(records), QStringList());
 }
 
 TEST(AtomicFile, SavesUnderNamesAsLongAsTheFileSystemTakes) {

@@ -388,3 +388,25 @@ TEST(KilledSaves, ARecordStaysUntilItsFileIsSeen) {
   EXPECT_EQ(SafeSave::RemoveKilledSaves(records), 0);
   EXPECT_EQ(filesIn(records), QStringList());
 }
+
+// A record is rewritten in place, never emptied first: a kill after the new text is written and
+// before the record is cut to its length leaves NULs after it, where a longer text ended. Such a
+// record still names its file, which the next start removes.
+TEST(KilledSaves, ARecordRewrittenOverALongerOneStillNamesItsFile) {
+  const QString home = Testing::homeDir();
+  const QString records = home + "/data/.unfinished-saves";
+  QDir().mkpath(home + "/data");
+  QDir().mkpath(home + "/logs");
+  const QString leftover = killASaveOf(home + "/logs/sprint.adi", records);
+  ASSERT_FALSE(leftover.isEmpty());
+  const QString record = recordOf(leftover, records);
+  ASSERT_FALSE(record.isEmpty());
+  {
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray(40, '\0'));
+  }
+  EXPECT_EQ(SafeSave::RemoveKilledSaves(records), 1);
+  EXPECT_FALSE(QFileInfo::exists(leftover));
+  EXPECT_EQ(filesIn(records), QStringList());
+}

@@ -411,9 +411,9 @@ TEST(SettingsFileReader, LinesAreMatchedByTheBeginningOfTheirKey) {
          EXPECT_TRUE(G_TimeEndWhenLogged);
          EXPECT_FALSE(G_QSY_Field_Auto_Clear);
        }},
-      {"whole numbers", {"Maximum Recent Log Count: ", "Membership Age Reminder: -2.5 days",
+      {"whole numbers", {"Maximum Recent Log Count: 12.9", "Membership Age Reminder: -2.5 days",
                          "Radio Frequency Read Period: 7.9"}, [] {
-         EXPECT_EQ(G_Max_Recent_Logs, 0);
+         EXPECT_EQ(G_Max_Recent_Logs, 12);
          EXPECT_EQ(G_Mbr_File_Reminder, -2);
          EXPECT_EQ(G_Read_Radio_Freq_Period, 7);
        }},
