@@ -14,6 +14,7 @@
 // The model of what the user was told is saved after every step, so a restart goes on from it.
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QApplication>
 #include <QDir>
@@ -436,6 +437,7 @@ void deleteRows(Rng& rng, Expect& ex) {
     }
     w->setLogListRowSelected(row, true);
     ex.mayGo.insert(callOfRow(row));
+    journal(QStringLiteral("may-go %1").arg(callOfRow(row)));
   }
   clickOn(w->Main_PushButton_Delete_Row);
 }
@@ -468,6 +470,17 @@ void changeEdit(Rng& rng) {
     model.editName = name;
     model.editDirty = true;
   }
+}
+
+// A menu command as the user gives it: the menu opened (its entries enabled or not as the program
+// says), then the entry chosen, which does nothing while it is disabled.
+void command(QAction* (Main::*entry)() const) {
+  if (!w) return;
+  activate(w);
+  w->Event_EnableMenuItems();
+  QAction* a = (w->*entry)();
+  if (a && a->isEnabled()) a->trigger();
+  settle();
 }
 
 QStringList userFiles() {
@@ -575,20 +588,20 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
         if (rng.chance(500))
           pressKey(Qt::Key_S, Qt::ControlModifier);
         else
-          w->FileSaveLog_Action();
+          command(&Main::FileSaveLog);
       }
       break;
     case Kind::SaveLogAsNew:
       if (w) {
         desk.queueSaveFile(newUserFile());
-        w->FileSaveLogAs_Action();
+        command(&Main::FileSaveLogAs);
       }
       break;
     case Kind::SaveLogAsOver: {
       const QString over = anotherUserFile(rng);
       if (w && !over.isEmpty()) {
         desk.queueSaveFile(over);
-        w->FileSaveLogAs_Action();
+        command(&Main::FileSaveLogAs);
       }
       break;
     }
@@ -598,7 +611,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
         ex.replaces = true;
         ex.opened = readCalls(other);
         desk.queueOpenFile(other);
-        w->FileOpenLogFile_Action();
+        command(&Main::FileOpenLogFile);
       }
       break;
     }
@@ -606,7 +619,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
       if (w) {
         ex.replaces = true;
         desk.queueSaveFile(newUserFile());
-        w->FileNewLogFile_Action();
+        command(&Main::FileNewLogFile);
       }
       break;
     case Kind::RecentLog: {
@@ -615,7 +628,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
       if (w && !backups.isEmpty()) {
         ex.replaces = true;
         desk.queueOpenFile(backups[rng.below(int(backups.size()))]);
-        w->ToolsRecoverFromBackup_Action();
+        command(&Main::ToolsRecoverFromBackup);
       }
       break;
     }
@@ -623,13 +636,13 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
       if (w && model.logOpen) {
         for (const QString& c : model.files.value(run.logs + "/merge.adi")) ex.mayAppear.insert(c);
         desk.queueOpenFile(run.logs + "/merge.adi");
-        w->FileImportMergeIntoCurrentLog_Action();
+        command(&Main::FileImportMergeIntoCurrentLog);
       }
       break;
     case Kind::ExportLog:
       if (w && model.logOpen) {
         desk.queueSaveFile(run.dir + QStringLiteral("/export%1.csv").arg(stepNo));
-        w->FileExportLogToCSV_Action();
+        command(&Main::FileExportLogToCSV);
       }
       break;
     case Kind::ChangeOutside:
@@ -683,13 +696,13 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
         for (int i = rng.between(1, 3); i > 0; --i)
           w->setLogListRowSelected(rng.below(int(w->logListRowCount())), true);
         desk.queueSaveFile(newUserFile());
-        w->FileSaveSelectedAs_Action();
+        command(&Main::FileSaveSelectedAs);
       }
       break;
     case Kind::PrintLog:
       if (w && model.logOpen) {
         desk.printInto = rng.chance(500) ? run.dir + QStringLiteral("/print%1.pdf").arg(stepNo) : QString();
-        w->FilePrintLog_Action();
+        command(&Main::FilePrintLog);
         desk.printInto.clear();
       }
       break;
@@ -848,11 +861,13 @@ void checkStep(const Expect& ex, const QStringList& shown, const QMap<QString, Q
 }
 
 // After a start: what the recovery gives, the advice followed, and no leftovers.
-void checkStart(bool afterKill, bool inTransition, const QStringList& shown) {
+void checkStart(bool afterKill, bool inTransition, const QSet<QString>& mayGo,
+                const QStringList& shown) {
   const Stored s = storedLog();
   const QSet<QString> now = keysOf(s.names);
   if (afterKill && !inTransition && Globals::G_Log_DB.isSet() && model.logOpen) {
-    const QSet<QString> lost = keysOf(model.log) - now;
+    const QSet<QString> lost = keysOf(model.log) - now - mayGo;
+    model.gone += (keysOf(model.log) - now) & mayGo;
     // A kill during another log's opening may leave either log; both are checked by the files.
     if (!lost.isEmpty() && now.intersects(keysOf(model.log)))
       fail(QStringLiteral("recovery"),
@@ -884,7 +899,7 @@ void followAdvice(const QStringList& shown, Rng& rng) {
     journal(QStringLiteral("follow-advice %1").arg(m.captured(1)));
     desk.agreeable = true;
     desk.queueSaveFile(m.captured(1));
-    w->FileSaveLogAs_Action();
+    command(&Main::FileSaveLogAs);
     desk.agreeable = false;
     desk.dropQueuedFiles();
     return;
@@ -897,6 +912,7 @@ struct Resume {
   int nextIndex = 0;       // index into run.steps
   bool afterKill = false;
   bool killedInTransition = false;  // killed while another log was being opened or made
+  QSet<QString> mayGo;              // contacts whose deletion the killed step may have made
 };
 
 Resume readJournal() {
@@ -911,8 +927,11 @@ Resume readJournal() {
     if (w[0] == "begin") {
       lastStep = w[1].toInt();
       killed = false;
+      r.mayGo.clear();
       static const QSet<QByteArray> transitions = {"OpenLog", "NewLog", "RecentLog", "Restart"};
       r.killedInTransition = w.size() > 2 && transitions.contains(w[2]);
+    } else if (w[0] == "may-go") {
+      r.mayGo.insert(QString::fromUtf8(w[1]));
     } else if (w[0] == "kill") {
       killed = true;
     }
@@ -985,7 +1004,7 @@ TEST(SoakRunner, RunsAsTheOperator) {
   watchStep(startStep, -1);
   startProgram(startRng);
   const QStringList startShown = desk.takeShown();
-  checkStart(resume.afterKill, resume.killedInTransition, startShown);
+  checkStart(resume.afterKill, resume.killedInTransition, resume.mayGo, startShown);
   followAdvice(startShown, startRng);
   checkFiles();
   if (!failure.isEmpty()) {
