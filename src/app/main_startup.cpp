@@ -546,8 +546,10 @@ void Main::Event_Close() {
                       QStringLiteral("The working database ") + G_Log_DB_File_Name +
                       QStringLiteral(" has been kept: the next start offers to recover it."));
 
-  // A backup copy still running finishes before its source is closed and deleted.
-  Globals::WaitForBackup();
+  // A backup copy still running has its snapshot taken before its source is closed and deleted,
+  // and is let finish for a few seconds at most: a Backups folder that does not answer never
+  // keeps the program from ending.
+  Globals::FinishBackupsAtExit();
 
   // Both databases.
   G_ZORVAData_DB.close();

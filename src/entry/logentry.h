@@ -185,9 +185,10 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   void LogEntry_PushButton_Log_It_Action();
   // A contact is waiting for the radio's answer.
   bool logWaitsForRadio() const { return !waiting_.empty(); }
-  // The longest a contact waits for the radio's answer: 500 ms, or what a test sets (0 sets the
-  // real one back).
-  static int radioAnswerBoundMs();
+  // The longest a contact waits for the answer to read request number `request`: 500 ms and the
+  // time the line needs to bring that answer at the radio's speed, or what a test sets (0 sets
+  // the real one back).
+  static int radioAnswerBoundMs(quint64 request);
   static void SetRadioAnswerBoundForTesting(int ms);
   void LogEntry_PushButton_Clear_All_Action();
   void LogEntry_PushButton_Run_Action();
@@ -310,9 +311,10 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // The form ready for the next contact: contact fields and earlier contacts emptied, Log It
   // disabled, the start time following the clock again, the focus in the call field.
   void readyForNextContact();
-  // Asks the radio for the frequency of a contact logged now; false when the window does not
-  // follow the radio or no request could go out.
-  bool askRadioForContact();
+  // Asks the radio for the frequency of a contact logged now: the number of the request whose
+  // answer the contact takes (one that goes out once the line is quiet, when the radio is still
+  // sending); 0 when the window does not follow the radio or no request will go out.
+  quint64 askRadioForContact();
   // The radio answered `mhz` to read request number `request`: every waiting contact whose own
   // request is that one or an earlier one takes the answer (when it can be stored with it) and
   // is stored once the port's handler has returned.

@@ -44,16 +44,16 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
   const ContactForm::ShownContact contact = takeShownContact();
   // Following the radio, the contact takes the frequency the radio reports now; the form is
   // ready for the next contact while it waits, and the held contacts are tried meanwhile.
-  if (askRadioForContact()) {
+  if (const quint64 request = askRadioForContact()) {
     if (!radioAnswerBound_) {
       radioAnswerBound_ = new QTimer(this);
       radioAnswerBound_->setSingleShot(true);
       radioAnswerBound_->setTimerType(Qt::PreciseTimer);
       connect(radioAnswerBound_, &QTimer::timeout, this, [this] { storeWaitingContacts(true); });
     }
-    waiting_.push_back({contact, QDeadlineTimer(radioAnswerBoundMs()), false,
-                        Radio::Controller().requestsSent()});
-    if (!radioAnswerBound_->isActive()) radioAnswerBound_->start(radioAnswerBoundMs());
+    const int bound = radioAnswerBoundMs(request);
+    waiting_.push_back({contact, QDeadlineTimer(bound), false, request});
+    if (!radioAnswerBound_->isActive()) radioAnswerBound_->start(bound);
     readyForNextContact();
     if (!held_.empty()) storeInOrder(true, false);
     return;
@@ -73,11 +73,11 @@ bool LogEntry::readyToLog() {
   return true;
 }
 
-bool LogEntry::askRadioForContact() {
+quint64 LogEntry::askRadioForContact() {
   // Not while the radio setup window takes the radio's answers, nor while Freq and Band are
   // the operator's because the radio stopped answering.
   if (!LogEntry_CheckBox_FreqAuto->isChecked() || G_RadioSetup_Window_Open || radio_read_failed)
-    return false;
+    return 0;
   return Radio::Controller().requestFrequency();
 }
 

@@ -31,8 +31,10 @@ namespace {
 // more than this many hands them back).
 constexpr qint64 kUnansweredBeforeFallback = 4;
 
-// The longest a contact waits for the radio's answer. A radio answers a frequency request in tens
-// of milliseconds even at 9600 baud; one that has not answered by then is taken to be silent.
+// The longest a contact waits for the radio to take its request and begin the answer: a radio
+// does so in tens of milliseconds. The time the answer's bytes take on the line at the radio's
+// speed (and those of an answer ahead of it) comes on top; a radio that has not answered by then
+// is taken to be silent.
 constexpr int kRadioAnswerBoundMs = 500;
 int radioAnswerBoundSet = 0;  // a test's own bound, 0 for none
 
@@ -56,8 +58,9 @@ std::optional<QString> wheelStepped(const QString& text, int step) {
 
 // ---- Reading the frequency from the radio ---------------------------------------------------
 
-int LogEntry::radioAnswerBoundMs() {
-  return radioAnswerBoundSet > 0 ? radioAnswerBoundSet : kRadioAnswerBoundMs;
+int LogEntry::radioAnswerBoundMs(quint64 request) {
+  if (radioAnswerBoundSet > 0) return radioAnswerBoundSet;
+  return kRadioAnswerBoundMs + Radio::Controller().answerLineTimeMs(request);
 }
 
 void LogEntry::SetRadioAnswerBoundForTesting(int ms) { radioAnswerBoundSet = ms; }

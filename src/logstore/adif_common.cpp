@@ -1,6 +1,7 @@
 #include "logstore/adif_common.h"
 
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,8 +11,6 @@
 namespace Adif {
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // An ADIF number: optional sign, digits with an optional "." and fraction (at least one digit
 // in all), optional exponent. "." is the only decimal mark, whatever the user's locale.
@@ -72,7 +71,7 @@ constexpr std::array<Field, 23> kFields = {{
 }};
 
 bool equalsIgnoringCase(const QByteArray& v, const char* word) {
-  return v.compare(word, Qt::CaseInsensitive) == 0;
+  return Adif::equalsIgnoringCase(v.constData(), v.size(), word);
 }
 
 void appendField(QByteArray& out, const char* opening, const QByteArray& value) {
@@ -100,6 +99,69 @@ void appendField(QByteArray& out, const char* opening, const QByteArray& value) 
 }
 
 }  // namespace
+
+bool equalsIgnoringCase(const char* p, qsizetype n, const char* word) {
+  const qsizetype len = qsizetype(std::strlen(word));
+  if (n != len) return false;
+  for (qsizetype i = 0; i < n; ++i)
+    if (upperAscii(p[i]) != upperAscii(word[i])) return false;
+  return true;
+}
+
+StrictTag readStrictTag(const char* data, qsizetype size, qsizetype at) {
+  constexpr qsizetype kLongestName = 128, kLongestNumber = 18, kLongestType = 16;
+  const auto isNameChar = [](char c) { return isLetter(c) || isDigit(c) || c == '_'; };
+  StrictTag tag;
+  qsizetype i = at + 1;
+  while (i < size && i - at <= kLongestName && isNameChar(data[i])) ++i;
+  const qsizetype nameEnd = i;
+  if (i > at + 1 && i - at <= kLongestName && i < size) {
+    if (data[i] == '>') {
+      const qsizetype n = i - at - 1;
+      if (equalsIgnoringCase(data + at + 1, n, "EOR")) tag.kind = StrictTag::Eor;
+      else if (equalsIgnoringCase(data + at + 1, n, "EOH")) tag.kind = StrictTag::Eoh;
+      tag.after = i + 1;
+    } else if (data[i] == ':') {
+      const qsizetype digits = ++i;
+      qint64 length = 0;
+      while (i < size && i - digits < kLongestNumber && isDigit(data[i]))
+        length = length * 10 + (data[i++] - '0');
+      bool ok = i > digits && i < size;
+      if (ok && data[i] == ':') {
+        const qsizetype type = ++i;
+        while (i < size && i - type < kLongestType && isLetter(data[i])) ++i;
+        ok = i > type && i < size;
+      }
+      if (ok && data[i] == '>') {
+        tag.kind = StrictTag::Field;
+        tag.nameBegin = at + 1;
+        tag.nameEnd = nameEnd;
+        tag.length = length;
+        tag.after = i + 1;
+      }
+    }
+  }
+  tag.looked = std::min(i + 1, size) - at;
+  return tag;
+}
+
+QList<QByteArray> wholeFieldNames(const QByteArray& value) {
+  QList<QByteArray> names;
+  const char* data = value.constData();
+  const qsizetype size = value.size();
+  for (qsizetype at = value.indexOf('<'); at >= 0; at = value.indexOf('<', at + 1)) {
+    const StrictTag tag = readStrictTag(data, size, at);
+    if (tag.kind != StrictTag::Field || tag.length > size - tag.after) continue;
+    qsizetype p = tag.after + qsizetype(tag.length);
+    while (p < size && isSpace(data[p])) ++p;
+    if (p < size && (data[p] != '<' || readStrictTag(data, size, p).kind == StrictTag::None))
+      continue;
+    QByteArray name(data + tag.nameBegin, tag.nameEnd - tag.nameBegin);
+    for (char& c : name) c = upperAscii(c);
+    if (!names.contains(name)) names << name;
+  }
+  return names;
+}
 
 qint64 charCount(const QByteArray& utf8) {
   qint64 n = 0;
@@ -178,28 +240,52 @@ bool BlockWriter::resolve(const LogStoreSql::Statement& st, QString* missing) {
 }
 
 void BlockWriter::append(const LogStoreSql::Statement& st, QByteArray& out) const {
+  std::array<bool, kFields.size()> written{};
+  QList<QByteArray> withMarkup;  // the values written that hold a "<"
+  const auto write = [&](std::size_t f, const QByteArray& value) {
+    appendField(out, kFields[f].opening, value);
+    written[f] = true;
+    if (value.contains('<')) withMarkup << value;
+  };
   for (std::size_t f = 0; f < kFields.size(); ++f) {
     if (columns_[f] < 0) continue;
     const QByteArray value = st.columnUtf8(columns_[f]);
     if (value.isEmpty()) continue;
     switch (kFields[f].kind) {
       case Kind::AsStored:
-        appendField(out, kFields[f].opening, value);
+        write(f, value);
         break;
       case Kind::Freq:
-        appendField(out, kFields[f].opening, formatFreq(value));
+        write(f, formatFreq(value));
         break;
       case Kind::QslYes:
         if (equalsIgnoringCase(value, "Y")) {
           out.append(kFields[f].opening);
           out.append("1>Y\n");
+          written[f] = true;
         }
         break;
       case Kind::State:
-        if (!equalsIgnoringCase(value, "DX")) appendField(out, kFields[f].opening, value);
+        if (!equalsIgnoringCase(value, "DX")) write(f, value);
         break;
     }
   }
+  // A value holding a whole field that its record does not give would be read as ending before
+  // that field. The record then gives the field empty, which reads as no value, so that the
+  // value reads back as it is.
+  QList<QByteArray> notGiven;
+  for (const QByteArray& value : withMarkup) {
+    for (const QByteArray& name : wholeFieldNames(value)) {
+      bool given = false;
+      for (std::size_t f = 0; f < kFields.size() && !given; ++f) {
+        const char* opening = kFields[f].opening;  // "<BAND:"
+        given = written[f] &&
+                name == QByteArrayView(opening + 1, qsizetype(std::strlen(opening)) - 2);
+      }
+      if (!given && !notGiven.contains(name)) notGiven << name;
+    }
+  }
+  for (const QByteArray& name : notGiven) out.append('<').append(name).append(":0>\n");
   out.append("<EOR>\n\n");
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -13,6 +14,33 @@ class Statement;
 }
 
 namespace Adif {
+
+// ASCII tests and letter case as ADIF's markup uses them, the same in every locale.
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+// Whether the `n` bytes at `p` are `word` (written in capitals) in any letter case.
+bool equalsIgnoringCase(const char* p, qsizetype n, const char* word);
+
+// A tag as the program and other loggers write them: "<NAME:length>" or "<NAME:length:TYPE>"
+// with a name of letters, digits and "_", or "<EOR>" or "<EOH>" in any letter case.
+struct StrictTag {
+  enum Kind { None, Field, Eor, Eoh } kind = None;
+  qsizetype nameBegin = 0, nameEnd = 0;  // the name, for a field
+  qsizetype after = 0;                   // the first byte after the tag's ">"
+  qint64 length = 0;
+  qsizetype looked = 0;                  // the bytes looked at (a few hundred at most)
+};
+// The tag at `at` (which holds "<") in the `size` bytes at `data`.
+StrictTag readStrictTag(const char* data, qsizetype size, qsizetype at);
+
+// The names (in capitals) of the whole fields that a value holds, as the reader sees them when
+// it judges a declared length: a tag as readStrictTag reads it, whose value of its declared
+// length ends where the value ends or before blanks and another such tag.
+QList<QByteArray> wholeFieldNames(const QByteArray& value);
 
 // The number of characters of UTF-8 text (not its bytes).
 qint64 charCount(const QByteArray& utf8);

@@ -74,16 +74,15 @@ const QString kNotText = QStringLiteral(
     "reads (UTF-8 or Latin-1)");
 const QString kDbError = QStringLiteral("LoadLogFile: Log DB Error: ");
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+using Adif::equalsIgnoringCase;
+using Adif::isDigit;
+using Adif::isLetter;
+using Adif::isSpace;
+using Adif::upperAscii;
+
 // A character of a field's name as ADIF writes them: "APP_LoTW_OWNCALL", "USERDEF1".
 bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
 int lookupTag(const char* p, qsizetype n) {
   if (n <= 0 || n > kLongestTag) return -1;
@@ -92,14 +91,6 @@ int lookupTag(const char* p, qsizetype n) {
   for (int t = 0; t < T_COUNT; ++t)
     if (kTags[t].length == n && std::memcmp(kTags[t].name, up, std::size_t(n)) == 0) return t;
   return -1;
-}
-
-bool equalsIgnoringCase(const char* p, qsizetype n, const char* word) {
-  const qsizetype len = qsizetype(std::strlen(word));
-  if (n != len) return false;
-  for (qsizetype i = 0; i < n; ++i)
-    if (upperAscii(p[i]) != word[i]) return false;
-  return true;
 }
 
 bool isAscii(const QByteArray& v) {
@@ -233,6 +224,78 @@ QByteArray duplicateKey(const QByteArray& date, const QByteArray& time, const QB
   return key;
 }
 
+// Where the characters of UTF-8 text end, counted from any place: a count of the characters
+// before every 32nd byte, made in one walk over the text the first time a long value is counted
+// in characters. It holds nothing but what the bytes say, so it never disagrees with the reading.
+class CharacterCount {
+ public:
+  CharacterCount(const char* data, qsizetype size) : data_(data), size_(size) {}
+
+  // The end of `count` characters of UTF-8 text that begins at `start` (a character begins at
+  // every byte that does not continue one), or -1 when the text ends first or the characters
+  // take more than four bytes each, which UTF-8 never does.
+  qsizetype endOf(qsizetype start, qint64 count, qint64* walked) {
+    const qsizetype limit = std::min<qint64>(size_, start + 4 * count);
+    if (count <= kBlock) {
+      qsizetype p = start;
+      for (qint64 left = count; left > 0; --left) {
+        if (p >= limit) return -1;
+        ++p;
+        while (p < size_ && isContinuation(data_[p])) ++p;
+      }
+      *walked += p - start;
+      return p <= limit ? p : -1;
+    }
+    if (before_.empty()) build(walked);
+    // The characters that begin before `start`, and the first block where that count plus
+    // `count` is reached.
+    const qint64 target = charactersBefore(start, walked) + count;
+    if (target > total_) return -1;
+    const auto block = std::upper_bound(before_.begin(), before_.end(), target) - 1;
+    qsizetype p = qsizetype(block - before_.begin()) * kBlock;
+    qint64 n = *block;
+    const qsizetype from = p;
+    // p is the first byte of a block with n characters before it; walk to the start of
+    // character number `target` (counted from 0), or the end of the text.
+    while (p < size_ && (n < target || isContinuation(data_[p]))) {
+      if (!isContinuation(data_[p])) ++n;
+      ++p;
+    }
+    *walked += p - from;
+    if (n != target || p > limit) return -1;
+    return p;
+  }
+
+ private:
+  static constexpr qsizetype kBlock = 32;
+
+  // before_[k] is the number of characters that begin before byte k * kBlock.
+  void build(qint64* walked) {
+    before_.reserve(std::size_t(size_ / kBlock + 1));
+    qint64 n = 0;
+    for (qsizetype p = 0; p < size_; ++p) {
+      if (p % kBlock == 0) before_.push_back(n);
+      if (!isContinuation(data_[p])) ++n;
+    }
+    if (size_ % kBlock == 0) before_.push_back(n);
+    total_ = n;
+    *walked += size_;
+  }
+  qint64 charactersBefore(qsizetype at, qint64* walked) const {
+    const qsizetype block = at / kBlock;
+    qint64 n = before_[std::size_t(block)];
+    for (qsizetype p = block * kBlock; p < at; ++p)
+      if (!isContinuation(data_[p])) ++n;
+    *walked += at - block * kBlock;
+    return n;
+  }
+
+  const char* data_;
+  const qsizetype size_;
+  std::vector<qint64> before_;
+  qint64 total_ = 0;
+};
+
 // Reads the records of an ADIF text after its header. With a database it stores them in Log_DB;
 // without one it only scans: what it finds is the same either way.
 class Reader {
@@ -240,7 +303,7 @@ class Reader {
   Reader(const QByteArray& data, qsizetype start, bool merge, sqlite3* db,
          bool firstFindingOnly = false)
       : data_(data.constData()), pos_(start), end_(data.size()), merge_(merge), db_(db),
-        firstFindingOnly_(firstFindingOnly), spareWalk_(end_ - start) {}
+        firstFindingOnly_(firstFindingOnly), characters_(data_, end_) {}
 
   // Prepares the statements (and, for a merge, the duplicate test); false with the stop
   // message set when the database refuses.
@@ -252,7 +315,7 @@ class Reader {
   const QString& stopMessage() const { return stopMessage_; }
   // What the text held that the log does not keep.
   const AdifFindings& findings() const { return findings_; }
-  // How many bytes the value-length checks walked over.
+  // How many bytes the value-end decisions walked over.
   qint64 bytesWalked() const { return walked_; }
   // Whether a field (with or without a length) was met.
   bool metField() const { return metField_; }
@@ -265,31 +328,46 @@ class Reader {
     bool present = false;
   };
 
-  // "<NAME>" is a marker, "<NAME:>" (no digits) a tag without a length; Unknown is a look cut
-  // short before it could tell.
-  enum class Parse { NotATag, Marker, NoLength, Field, Unknown };
+  // "<NAME:digits[anything]>" is a field, "<NAME>" a marker, "<NAME:[no digits]>" a tag without a
+  // length, and "<NAME:digits" with no ">" before the next "<" a tag that lost its ">".
+  enum class Parse { NotATag, Marker, NoLength, Field, LostClose };
   struct Match {
     qsizetype nameBegin = 0, nameEnd = 0, after = 0;
     qint64 length = 0;
+    qsizetype textFrom = 0;  // for a tag that lost its ">": where the text after it begins
+  };
+  // A tag written as the program and other loggers write them: "<NAME:length>" or
+  // "<NAME:length:TYPE>" with a name of letters, digits and "_", or "<EOR>" or "<EOH>".
+  enum class Strict { None, Field, Eor, Eoh };
+  // How a value's end was decided.
+  struct ValueEnd {
+    qsizetype end = 0;
+    bool endedEarly = false;   // before its declared end, at a field or "<EOR>" inside it
+    bool holdsRecords = false; // taken as declared across an "<EOR>"
+  };
+  // What the text a declared length covers holds.
+  struct Covered {
+    bool takesField = false;  // a whole field that the record does not otherwise give
+    bool holdsEor = false;
   };
 
-  Parse parseTag(qsizetype at, Match& m, qsizetype limit) const;
-  Parse parseTag(qsizetype at, Match& m) const { return parseTag(at, m, end_); }
+  Parse parseTag(qsizetype at, Match& m) const;
+  Strict strictTag(qsizetype at, Match* m);
   qsizetype endOfBlanks(qsizetype at);
-  bool isBoundaryTag(qsizetype at, Parse parse, const Match& m);
-  bool atFieldBoundary(qsizetype at);
+  bool atBoundary(qsizetype at, qsizetype within);
   bool endsAtBoundary(qsizetype at);
-  bool beginsFieldOrEnd(qsizetype at);
   qsizetype firstFieldOrEnd(qsizetype from, qsizetype to);
-  qsizetype endOfRecordFrom(qsizetype from);
-  qsizetype valueEnd(qsizetype start, qint64 length, bool* endedEarly);
+  bool recordGives(const char* name, qsizetype n, qsizetype after);
+  Covered lookInside(qsizetype start, qsizetype end);
+  ValueEnd valueEnd(int tag, const Match& m);
   void noteRecordsInside(qsizetype start, qsizetype end);
   void noteField(int tag, qsizetype begin, qsizetype end);
   void noteMore() {
     findings_.heldMoreThanKept = true;
     if (firstFindingOnly_) done_ = true;
   }
-  void readFieldWithoutLength(const Match& m);
+  void readField(const Match& m);
+  void readFieldWithoutLength(const Match& m, bool lostClose);
   void passOver(qsizetype from, qsizetype to);
   QString recordCall() const;
   QString recordName() const;
@@ -313,8 +391,12 @@ class Reader {
 
   Slot slots_[T_COUNT];
   int tagsInRecord_ = 0;
-  // Fields of the record written without a length, and the text of a "<CALL>" among them.
+  // The names of the fields read in the record so far, as [begin, end) in the text.
+  std::vector<std::pair<qsizetype, qsizetype>> names_;
+  // Fields of the record written without a length, those whose tag lost its ">", and the text
+  // of a "<CALL>" among them.
   int unreadableInRecord_ = 0;
+  int unclosedInRecord_ = 0;
   const char* lengthlessCall_ = nullptr;
   qsizetype lengthlessCallSize_ = 0;
   // The record's CALL values in file order, whether one of its fields was given twice with
@@ -323,8 +405,7 @@ class Reader {
   bool fieldTwice_ = false;
   const char* textPastValue_ = nullptr;
   qsizetype textPastValueSize_ = 0;
-  // The name of the first field of the record whose declared length ran past the next field or
-  // "<EOR>", its value ended before them.
+  // The name of the first field of the record whose value was ended before its declared end.
   const char* endedEarlyField_ = nullptr;
   qsizetype endedEarlyFieldSize_ = 0;
   // Where the last value read ends: text that begins right there runs on from it.
@@ -334,6 +415,8 @@ class Reader {
   // The records that stand inside the values of the record being read, which follow it in the
   // count of places once it is counted.
   qint64 recordsInsideRecord_ = 0;
+  // The call of the last record counted, to name a record without a call by the one before it.
+  QString previousCall_;
   QByteArray columns_[C_COUNT];
   std::unique_ptr<LogStoreSql::Statement> insert_;
   QSet<QByteArray> stored_;
@@ -345,19 +428,11 @@ class Reader {
   bool metField_ = false;
   QString stopMessage_;
   AdifFindings findings_;
-  // What the counting of characters may still walk past a field it will read from (see valueEnd).
-  qsizetype spareWalk_;
-  // The last "<EOR>" found: the first one at or after every position in [searchedFrom_, eor_].
-  qsizetype searchedFrom_ = -1, eor_ = -1;
+  CharacterCount characters_;
   // Runs of blanks already walked, by their end: [begin, end) holds blanks only, and `end` is
-  // the first byte that is not one (or the end of the text).
+  // the first byte that is not one (or the end of the text). What the bytes say, whatever the
+  // reading's place.
   std::map<qsizetype, qsizetype> blankRuns_;
-  // Whether the "<" at a position begins a field, an "<EOR>" or an "<EOH>", once decided.
-  QHash<qsizetype, bool> boundaryTags_;
-  // The tag right after the last value end looked at, as parsed there.
-  qsizetype nextTagAt_ = -1;
-  Parse nextTag_ = Parse::NotATag;
-  Match nextMatch_;
   qint64 walked_ = 0;
 };
 
@@ -396,18 +471,23 @@ bool Reader::prepare() {
 }
 
 // A tag at `at` (which holds "<"): "<NAME:digits[anything]>" is a field, "<NAME>" a marker, and
-// "<NAME:[anything but digits]>" a tag without a length. `m.after` is where the tag ends, or,
-// for no tag, where the look ended: the next "<" or the end of the text. The look goes no
-// further than `limit`: a tag not decided before it is Unknown (unless `limit` is the end).
-Reader::Parse Reader::parseTag(qsizetype at, Match& m, qsizetype limit) const {
-  const Parse cut = limit < end_ ? Parse::Unknown : Parse::NotATag;
+// "<NAME:[anything but digits]>" a tag without a length. "<NAME:digits" (a name of letters,
+// digits and "_" that begins with a letter) and "<EOR" with no ">" before the next "<" are tags
+// that lost their ">". `m.after` is where the tag ends, or, for no tag and a tag that lost its
+// ">", the next "<" or the end of the text.
+Reader::Parse Reader::parseTag(qsizetype at, Match& m) const {
   qsizetype j = at + 1;
-  while (j < limit && data_[j] != ':' && data_[j] != '>' && data_[j] != '<') ++j;
-  if (j >= limit || data_[j] == '<') {
-    m.after = j;
-    return j >= limit ? cut : Parse::NotATag;
-  }
+  while (j < end_ && data_[j] != ':' && data_[j] != '>' && data_[j] != '<') ++j;
   m.nameBegin = at + 1;
+  if (j >= end_ || data_[j] == '<') {
+    m.after = j;
+    if (j - at > 3 && equalsIgnoringCase(data_ + at + 1, 3, "EOR") &&
+        (at + 4 == j || isSpace(data_[at + 4]))) {
+      m.nameEnd = m.textFrom = at + 4;
+      return Parse::LostClose;
+    }
+    return Parse::NotATag;
+  }
   m.nameEnd = j;
   if (data_[j] == '>') {
     m.after = j + 1;
@@ -417,26 +497,61 @@ Reader::Parse Reader::parseTag(qsizetype at, Match& m, qsizetype limit) const {
   qint64 length = 0;
   int digits = 0;
   constexpr qint64 cap = qint64(1) << 40;
-  while (k < limit && isDigit(data_[k])) {
+  while (k < end_ && isDigit(data_[k])) {
     if (length < cap) length = length * 10 + (data_[k] - '0');
     ++k;
     ++digits;
   }
-  while (k < limit && data_[k] != '>' && data_[k] != '<') ++k;
-  if (k >= limit || data_[k] == '<') {
+  m.length = length;
+  m.textFrom = k;
+  const qsizetype afterDigits = k;
+  while (k < end_ && data_[k] != '>' && data_[k] != '<') ++k;
+  if (k >= end_ || data_[k] == '<') {
     m.after = k;
-    return k >= limit ? cut : Parse::NotATag;
+    bool name = digits > 0 && isLetter(data_[at + 1]);
+    for (qsizetype i = at + 1; name && i < j; ++i) name = isNameChar(data_[i]);
+    m.textFrom = afterDigits;
+    return name ? Parse::LostClose : Parse::NotATag;
   }
   m.after = k + 1;
-  if (digits == 0) return Parse::NoLength;
-  m.length = length;
-  return Parse::Field;
+  return digits == 0 ? Parse::NoLength : Parse::Field;
+}
+
+// The tag at `at` (which holds "<") when it is written as the program and other loggers write
+// them: "<NAME:length>" or "<NAME:length:TYPE>" with a name of letters, digits and "_", or
+// "<EOR>" or "<EOH>" in any letter case. The look ends at the first byte that cannot belong to
+// such a tag, and within a few hundred bytes.
+Reader::Strict Reader::strictTag(qsizetype at, Match* m) {
+  const Adif::StrictTag tag = Adif::readStrictTag(data_, end_, at);
+  walked_ += tag.looked;
+  switch (tag.kind) {
+    case Adif::StrictTag::None: return Strict::None;
+    case Adif::StrictTag::Eor: return Strict::Eor;
+    case Adif::StrictTag::Eoh: return Strict::Eoh;
+    case Adif::StrictTag::Field: break;
+  }
+  if (m) {
+    m->nameBegin = tag.nameBegin;
+    m->nameEnd = tag.nameEnd;
+    m->length = tag.length;
+    m->after = tag.after;
+  }
+  return Strict::Field;
 }
 
 // The first position at or after `at` that holds no blank or line end (or the end of the text).
 // Many declared lengths may point into one long run of blanks: each run is walked once, and a
 // later look from inside it jumps to its end.
 qsizetype Reader::endOfBlanks(qsizetype at) {
+  // Nearly every value is followed by its next tag, or a line end and then the tag.
+  constexpr qsizetype kNear = 64;
+  const qsizetype near = std::min(end_, at + kNear);
+  qsizetype p = at;
+  while (p < near && isSpace(data_[p])) ++p;
+  walked_ += p - at;
+  if (p < near || p >= end_) return p;
+  at = p;
+
   auto next = blankRuns_.upper_bound(at);  // the first run walked that ends after `at`
   if (next != blankRuns_.end() && next->second <= at) return next->first;
   // Walk to the first byte that is no blank, or to the beginning of the next run walked.
@@ -454,91 +569,29 @@ qsizetype Reader::endOfBlanks(qsizetype at) {
   return runEnd;
 }
 
-// Whether the tag at `at`, parsed as `parse` and `m`, is one a value may end before: a field, an
-// end-of-record marker or a header's end.
-bool Reader::isBoundaryTag(qsizetype at, Parse parse, const Match& m) {
-  walked_ += m.after - at;
-  if (parse == Parse::Field) return true;
-  if (parse != Parse::Marker) return false;
-  const char* p = data_ + m.nameBegin;
-  const qsizetype n = m.nameEnd - m.nameBegin;
-  return equalsIgnoringCase(p, n, "EOR") || equalsIgnoringCase(p, n, "EOH");
-}
-
-// Whether a value may end at `at`: only blanks or line ends follow before the next tag, an
-// end-of-record marker or the end of the text.
-bool Reader::atFieldBoundary(qsizetype at) {
-  // Nearly every value ends right before its next tag, or a line end before it: that is decided
-  // on the spot. A long run of blanks or a long tag is decided by the walks remembered below.
-  constexpr qsizetype kNear = 64;
-  const qsizetype near = std::min(end_, at + kNear);
-  qsizetype p = at;
-  while (p < near && isSpace(data_[p])) ++p;
-  walked_ += p - at;
-  if (p >= end_) return true;
-  if (p < near) {
-    if (data_[p] != '<') return false;
-    // The reading parses this tag next when the value ends here: it is kept for it.
-    nextTag_ = parseTag(p, nextMatch_, std::min(end_, p + kNear));
-    if (nextTag_ != Parse::Unknown) {
-      nextTagAt_ = p;
-      return isBoundaryTag(p, nextTag_, nextMatch_);
-    }
-  }
-
-  at = endOfBlanks(at);
-  if (at >= end_) return true;
-  if (data_[at] != '<') return false;
-  // Each "<" is decided once: a tag is read up to the next "<" at most, so deciding every "<"
-  // of the text once walks it once.
-  const auto known = boundaryTags_.constFind(at);
-  if (known != boundaryTags_.constEnd()) return known.value();
-  Match m;
-  const Parse parse = parseTag(at, m);
-  const bool boundary = isBoundaryTag(at, parse, m);
-  boundaryTags_.insert(at, boundary);
-  return boundary;
+// Whether a value may end at `at` when what it can cover ends at `within`: only blanks or line
+// ends follow before `within`, or before a field, an "<EOR>" or an "<EOH>".
+bool Reader::atBoundary(qsizetype at, qsizetype within) {
+  const qsizetype p = endOfBlanks(at);
+  if (p >= within) return true;
+  return data_[p] == '<' && strictTag(p, nullptr) != Strict::None;
 }
 
 // Whether a value whose declared length ends at `at` ends at a field boundary: not inside a
 // character, and only blanks before the next tag, "<EOR>" or the end of the text.
 bool Reader::endsAtBoundary(qsizetype at) {
-  return (at >= end_ || !isContinuation(data_[at])) && atFieldBoundary(at);
+  return (at >= end_ || !isContinuation(data_[at])) && atBoundary(at, end_);
 }
 
-// Whether the "<" at `at` begins a well-formed field, "<NAME:length>" or "<NAME:length:TYPE>"
-// with a name of letters, digits and "_", or an "<EOR>" (any letter case). The look ends at the
-// first byte that cannot belong to such a tag.
-bool Reader::beginsFieldOrEnd(qsizetype at) {
-  qsizetype i = at + 1;
-  const auto decided = [&](bool answer) {
-    walked_ += std::min(i + 1, end_) - at;
-    return answer;
-  };
-  while (i < end_ && isNameChar(data_[i])) ++i;
-  const qsizetype nameSize = i - (at + 1);
-  if (nameSize == 0 || i >= end_) return decided(false);
-  if (data_[i] == '>') return decided(equalsIgnoringCase(data_ + at + 1, nameSize, "EOR"));
-  if (data_[i] != ':') return decided(false);
-  const qsizetype digits = ++i;
-  while (i < end_ && isDigit(data_[i])) ++i;
-  if (i == digits || i >= end_) return decided(false);
-  if (data_[i] == ':') {
-    const qsizetype type = ++i;
-    while (i < end_ && isLetter(data_[i])) ++i;
-    if (i == type || i >= end_) return decided(false);
-  }
-  return decided(data_[i] == '>');
-}
-
-// The first "<" in [from, to) that begins a well-formed field or an "<EOR>", or `to`.
+// The first "<" in [from, to) that begins a field or an "<EOR>" as strictTag reads them, or `to`.
 qsizetype Reader::firstFieldOrEnd(qsizetype from, qsizetype to) {
   const qsizetype begin = from;
   while (from < to) {
     const void* lt = std::memchr(data_ + from, '<', std::size_t(to - from));
     if (!lt) break;
     const qsizetype at = static_cast<const char*>(lt) - data_;
-    if (beginsFieldOrEnd(at)) {
+    const Strict tag = strictTag(at, nullptr);
+    if (tag == Strict::Field || tag == Strict::Eor) {
       walked_ += at - begin;
       return at;
     }
@@ -548,79 +601,137 @@ qsizetype Reader::firstFieldOrEnd(qsizetype from, qsizetype to) {
   return to;
 }
 
-// The position of the first "<EOR>" (any letter case) that begins at or after `from`, or the end
-// of the text. Values are read front to back, so one search serves every value of a record and
-// the file is searched once in all.
-qsizetype Reader::endOfRecordFrom(qsizetype from) {
-  if (from >= searchedFrom_ && from <= eor_) return eor_;
-  searchedFrom_ = from;
-  eor_ = end_;
-  while (from < end_) {
-    const void* lt = std::memchr(data_ + from, '<', std::size_t(end_ - from));
-    if (!lt) break;
-    const qsizetype at = static_cast<const char*>(lt) - data_;
-    if (at + 5 <= end_ && equalsIgnoringCase(data_ + at + 1, 3, "EOR") && data_[at + 4] == '>') {
-      eor_ = at;
-      break;
-    }
-    from = at + 1;
+// Whether the record being read gives a field of the name in [name, name + n) outside the value
+// being read: before it (the value's own field among them), or after `after`, where the value
+// would end, up to its "<EOR>" (each field after it taken as declared where that ends at a field
+// boundary).
+bool Reader::recordGives(const char* name, qsizetype n, qsizetype after) {
+  const auto same = [&](qsizetype b, qsizetype e) {
+    if (e - b != n) return false;
+    for (qsizetype i = 0; i < n; ++i)
+      if (upperAscii(data_[b + i]) != upperAscii(name[i])) return false;
+    return true;
+  };
+  for (const auto& [b, e] : names_)
+    if (same(b, e)) return true;
+  qsizetype p = after;
+  while (p < end_) {
+    p = endOfBlanks(p);
+    if (p >= end_ || data_[p] != '<') return false;
+    Match m;
+    if (strictTag(p, &m) != Strict::Field) return false;
+    if (same(m.nameBegin, m.nameEnd)) return true;
+    if (m.length > end_ - m.after) return false;
+    p = m.after + qsizetype(m.length);
+    if (!endsAtBoundary(p)) return false;
   }
-  walked_ += eor_ - searchedFrom_;
-  return eor_;
+  return false;
 }
 
-// Where a value of declared `length` that begins at `start` ends, never beyond the text.
+// What the text in [start, end) that a declared length covers holds: a whole field (a tag and a
+// value of its declared length that ends at a field boundary inside the text) that the record
+// does not otherwise give, and "<EOR>".
+Reader::Covered Reader::lookInside(qsizetype start, qsizetype end) {
+  Covered covered;
+  qsizetype at = start;
+  while (at < end) {
+    const void* lt = std::memchr(data_ + at, '<', std::size_t(end - at));
+    if (!lt) break;
+    at = static_cast<const char*>(lt) - data_;
+    Match m;
+    const Strict tag = strictTag(at, &m);
+    if (tag == Strict::Eor) {
+      covered.holdsEor = true;
+    } else if (tag == Strict::Field && m.length <= end - m.after &&
+               atBoundary(m.after + qsizetype(m.length), end) &&
+               !recordGives(data_ + m.nameBegin, m.nameEnd - m.nameBegin, end)) {
+      covered.takesField = true;
+      break;
+    }
+    ++at;
+  }
+  walked_ += std::min(at, end) - start;
+  return covered;
+}
+
+// The fields whose values cannot hold "<" or a line end: a call, a date, a time, a number, a
+// band, a mode.
+bool holdsNoMarkup(int tag) {
+  switch (tag) {
+    case T_CALL: case T_OPERATOR: case T_STATION_CALLSIGN: case T_QSO_DATE: case T_TIME_ON:
+    case T_TIME_OFF: case T_FREQ: case T_ZORVA: case T_BAND: case T_MODE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the text in [b, e), without the blanks around it, holds "<" or a line end.
+bool holdsMarkupOrLineEnd(const char* b, const char* e) {
+  while (b < e && isSpace(*b)) ++b;
+  while (e > b && isSpace(e[-1])) --e;
+  for (; b < e; ++b)
+    if (*b == '<' || *b == '\n' || *b == '\r') return true;
+  return false;
+}
+
+// Where the value of the field `m` (tag `tag`, or -1 for a field the log does not keep) ends.
+// One rule decides it, front to back, from what the bytes hold; nothing read earlier counts
+// but the names of the record's fields before it.
 //
-// A length that ends exactly where the next field, an "<EOR>" or the end of the text begins is
-// taken as it is, even when the value holds markup or an "<EOR>" of its own (a comment may say
-// anything). Any other length takes no field: the value ends before the first "<" inside it that
-// begins a well-formed field or "<EOR>", with *endedEarly set, and the reading goes on from
-// there. A length with no such "<" inside it (one a little short, say) is taken as it is. The
-// record's end is found first and nothing past it is walked, however large the length.
+//   The declared length, counted      | and what it covers                 | the value
+//   ----------------------------------+------------------------------------+--------------------
+//   in bytes, ends at a boundary      | no whole field the record does     | as declared,
+//   (only blanks before the next      | not otherwise give, and no "<" or  | markup and "<EOR>"
+//   field, "<EOR>" or the text's end) | line end in a call, date, time,    | text included
+//                                     | number, band or mode               |
+//   in bytes, as above                | anything else                      | as the last row
+//   in characters (a UTF-8 value whose| as in the first row                | as declared
+//   bytes and characters differ),     |                                    |
+//   ends at a boundary                |                                    |
+//   in characters, as above           | anything else                      | as the last row
+//   not at a boundary either way, or  | a field or "<EOR>" (well formed)   | ends before the
+//   past the end of the text          |                                    | first of them
+//                                     | none                               | as declared (in
+//                                     |                                    | characters for a
+//                                     |                                    | UTF-8 value), else
+//                                     |                                    | at the text's end
 //
-// A value that is not UTF-8 is Latin-1, one byte one character. A UTF-8 value's length may count
-// bytes (as other loggers and this program write it) or characters (as older files of this
-// program do): the byte count is taken when it ends at a field boundary, else the character
-// count.
-qsizetype Reader::valueEnd(qsizetype start, qint64 length, bool* endedEarly) {
-  *endedEarly = false;
-  const qsizetype recordEnd = endOfRecordFrom(start);
-  // Where the declared length ends inside the record, or the record's end for one that runs
-  // past it.
-  qsizetype declaredEnd = recordEnd;
-  // No field begins in [start, searched).
-  qsizetype searched = start;
-  if (length <= end_ - start) {
-    const qsizetype byteEnd = start + qsizetype(length);
-    if (endsAtBoundary(byteEnd)) return byteEnd;
-    if (byteEnd <= recordEnd) {
-      declaredEnd = byteEnd;
-      const qsizetype field = firstFieldOrEnd(start, byteEnd);
-      searched = field;
-      // A character takes at most four bytes. The reading goes on before a field found inside
-      // the value, so what is walked past it may be walked again for the values after it: that
-      // is done only while such walks add up to no more than the text.
-      const qsizetype walkEnd = std::min(recordEnd, start + 4 * qsizetype(length));
-      const bool count = field == byteEnd || walkEnd - field <= spareWalk_;
-      if (field < byteEnd && count) spareWalk_ -= walkEnd - field;
-      qsizetype charEnd = start;
-      qint64 left = length;
-      for (; count && left > 0 && charEnd < walkEnd; --left) {
-        ++charEnd;
-        while (charEnd < walkEnd && isContinuation(data_[charEnd])) ++charEnd;
-      }
-      walked_ += charEnd - start;
-      if (charEnd != byteEnd) walked_ += charEnd - start;  // checked as UTF-8 below
-      if (count && charEnd != byteEnd && isUtf8(data_ + start, charEnd - start)) {
-        if (left == 0 && endsAtBoundary(charEnd)) return charEnd;
-        // Counted in characters, the length ends at charEnd, or past the record.
-        declaredEnd = left == 0 ? charEnd : recordEnd;
-      }
+// Both counts are tried before an "<EOR>" inside the value is taken as its record's end. A value
+// ended before its declared end is said (endedEarly) and the fields after it are read.
+Reader::ValueEnd Reader::valueEnd(int tag, const Match& m) {
+  const qsizetype start = m.after;
+  const bool fits = m.length <= end_ - start;
+  const qsizetype byteEnd = fits ? start + qsizetype(m.length) : end_;
+  qsizetype charEnd = -1;
+  for (int count = 0; count < 2 && fits; ++count) {
+    qsizetype end = byteEnd;
+    if (count == 1) {
+      charEnd = characters_.endOf(start, m.length, &walked_);
+      if (charEnd < 0 || charEnd == byteEnd) break;
+      end = charEnd;
+    }
+    if (!endsAtBoundary(end)) continue;
+    if (count == 1) {
+      walked_ += end - start;
+      if (!isUtf8(data_ + start, end - start)) continue;
+    }
+    if (holdsNoMarkup(tag) && holdsMarkupOrLineEnd(data_ + start, data_ + end)) continue;
+    const Covered covered = lookInside(start, end);
+    if (covered.takesField) continue;
+    return {end, false, covered.holdsEor};
+  }
+  // Not taken as declared: the value takes no field.
+  qsizetype declared = byteEnd;
+  qsizetype end = firstFieldOrEnd(start, declared);
+  if (end == declared && charEnd > byteEnd) {
+    walked_ += charEnd - start;
+    if (isUtf8(data_ + start, charEnd - start)) {
+      declared = charEnd;
+      end = firstFieldOrEnd(byteEnd, charEnd);
     }
   }
-  const qsizetype end = searched < declaredEnd ? firstFieldOrEnd(searched, declaredEnd) : searched;
-  *endedEarly = end < declaredEnd || (end == recordEnd && recordEnd < end_);
-  return end;
+  return {end, end < declared, false};
 }
 
 // A value in [start, end) that a declared length took past its record's "<EOR>": the text
@@ -686,6 +797,44 @@ void Reader::noteRecordsInside(qsizetype start, qsizetype end) {
   walked_ += end - start;
 }
 
+// A field with a length: its value is read as valueEnd decides, and kept in the record.
+void Reader::readField(const Match& m) {
+  const int tag = lookupTag(data_ + m.nameBegin, m.nameEnd - m.nameBegin);
+  names_.emplace_back(m.nameBegin, m.nameEnd);
+  const ValueEnd v = valueEnd(tag, m);
+  if (v.endedEarly) {
+    if (!endedEarlyField_) {
+      endedEarlyField_ = data_ + m.nameBegin;
+      endedEarlyFieldSize_ = m.nameEnd - m.nameBegin;
+    }
+    noteMore();
+  }
+  // A length taken as declared past its record's "<EOR>" takes the records it runs over.
+  if (v.holdsRecords) noteRecordsInside(m.after, v.end);
+  qsizetype b = m.after, e = v.end;
+  while (b < e && isSpace(data_[b])) ++b;
+  while (e > b && isSpace(data_[e - 1])) --e;
+  ++tagsInRecord_;
+  metField_ = true;
+  noteField(tag, b, e);
+  if (tag >= 0) {
+    Slot& s = slots_[tag];
+    // A second value of a field in one record replaces the first, which is then lost.
+    if (s.present && s.n > 0 &&
+        (s.n != e - b || std::memcmp(s.p, data_ + b, std::size_t(s.n)) != 0)) {
+      fieldTwice_ = true;
+      noteMore();
+    }
+    s.p = data_ + b;
+    s.n = e - b;
+    s.present = true;
+    s.order = tagsInRecord_;
+    if (tag == T_CALL) calls_.push_back(s);
+  }
+  pos_ = v.end;
+  lastValueEnd_ = v.end;
+}
+
 void Reader::run() {
   // The text from `passedFrom` to the next tag is in no field, tag or marker.
   qsizetype passedFrom = pos_;
@@ -694,13 +843,7 @@ void Reader::run() {
     if (!lt) break;
     const qsizetype at = static_cast<const char*>(lt) - data_;
     Match m;
-    Parse parse;
-    if (at == nextTagAt_) {
-      m = nextMatch_;
-      parse = nextTag_;
-    } else {
-      parse = parseTag(at, m);
-    }
+    const Parse parse = parseTag(at, m);
     if (parse == Parse::NotATag) {
       pos_ = at + 1;
       continue;
@@ -708,7 +851,6 @@ void Reader::run() {
     passOver(passedFrom, at);
     switch (parse) {
       case Parse::NotATag:
-      case Parse::Unknown:
         break;
       case Parse::Marker: {
         pos_ = m.after;
@@ -717,58 +859,30 @@ void Reader::run() {
         if (equalsIgnoringCase(name, n, "EOR"))
           finishRecord();
         else if (!equalsIgnoringCase(name, n, "EOH"))
-          readFieldWithoutLength(m);
+          readFieldWithoutLength(m, false);
         break;
       }
       case Parse::NoLength:
         pos_ = m.after;
-        readFieldWithoutLength(m);
+        readFieldWithoutLength(m, false);
         break;
-      case Parse::Field: {
-        bool endedEarly = false;
-        const qsizetype vEnd = valueEnd(m.after, m.length, &endedEarly);
-        if (endedEarly) {
-          if (!endedEarlyField_) {
-            endedEarlyField_ = data_ + m.nameBegin;
-            endedEarlyFieldSize_ = m.nameEnd - m.nameBegin;
-          }
-          noteMore();
-        }
-        // A length taken as it is past the record's "<EOR>" takes the records it runs over.
-        if (vEnd > endOfRecordFrom(m.after)) noteRecordsInside(m.after, vEnd);
-        qsizetype b = m.after, e = vEnd;
-        while (b < e && isSpace(data_[b])) ++b;
-        while (e > b && isSpace(data_[e - 1])) --e;
-        ++tagsInRecord_;
-        metField_ = true;
-        const int tag = lookupTag(data_ + m.nameBegin, m.nameEnd - m.nameBegin);
-        noteField(tag, b, e);
-        if (tag >= 0) {
-          Slot& s = slots_[tag];
-          // A second value of a field in one record replaces the first, which is then lost.
-          if (s.present && s.n > 0 &&
-              (s.n != e - b || std::memcmp(s.p, data_ + b, std::size_t(s.n)) != 0)) {
-            fieldTwice_ = true;
-            noteMore();
-          }
-          s.p = data_ + b;
-          s.n = e - b;
-          s.present = true;
-          s.order = tagsInRecord_;
-          if (tag == T_CALL) calls_.push_back(s);
-        }
-        pos_ = vEnd;
-        lastValueEnd_ = vEnd;
+      case Parse::LostClose:
+        pos_ = m.textFrom;
+        readFieldWithoutLength(m, true);
         break;
-      }
+      case Parse::Field:
+        readField(m);
+        break;
     }
+    // Every step moves on past the tag it began at: no text holds the reading in one place.
+    if (pos_ <= at) pos_ = at + 1;
     passedFrom = pos_;
   }
   if (stopped_ || done_) return;
   passOver(passedFrom, end_);
   if (done_) return;
   // A last record without "<EOR>" is not stored.
-  if (tagsInRecord_ > 0 || unreadableInRecord_ > 0) {
+  if (tagsInRecord_ > 0 || unreadableInRecord_ > 0 || unclosedInRecord_ > 0) {
     ++records_;
     leaveRecordOut();
     records_ += recordsInsideRecord_;
@@ -793,20 +907,23 @@ void Reader::passOver(qsizetype from, qsizetype to) {
   noteMore();
 }
 
-// A field written without a length ("<NAME>text" or "<NAME:>text"; `m` is its tag): its value
-// would be a guess, so it is not read. Its text runs to the next "<". A marker with no text after
-// it (such as an end-of-file marker) carries nothing and is passed over.
-void Reader::readFieldWithoutLength(const Match& m) {
+// A field written without a length ("<NAME>text" or "<NAME:>text"), or whose tag lost its ">"
+// (`lostClose`, "<NAME:length text" or "<EOR"; `m` is its tag): its value would be a guess, so
+// it is not read. Its text runs from pos_ to the next "<". A marker with no text after it (such
+// as an end-of-file marker) carries nothing and is passed over; a tag that lost its ">" is
+// always counted.
+void Reader::readFieldWithoutLength(const Match& m, bool lostClose) {
   const void* lt = std::memchr(data_ + pos_, '<', std::size_t(end_ - pos_));
   const qsizetype textEnd = lt ? static_cast<const char*>(lt) - data_ : end_;
   qsizetype b = pos_, e = textEnd;
   while (b < e && isSpace(data_[b])) ++b;
   while (e > b && isSpace(data_[e - 1])) --e;
   pos_ = textEnd;
-  if (b == e) return;
+  if (b == e && !lostClose) return;
   metField_ = true;
-  ++unreadableInRecord_;
-  if (!lengthlessCall_ && equalsIgnoringCase(data_ + m.nameBegin, m.nameEnd - m.nameBegin, "CALL")) {
+  ++(lostClose ? unclosedInRecord_ : unreadableInRecord_);
+  if (!lengthlessCall_ && b < e &&
+      equalsIgnoringCase(data_ + m.nameBegin, m.nameEnd - m.nameBegin, "CALL")) {
     lengthlessCall_ = data_ + b;
     lengthlessCallSize_ = e - b;
   }
@@ -850,7 +967,9 @@ void Reader::leaveRecordOut() {
 
 void Reader::clearRecord() {
   tagsInRecord_ = 0;
+  names_.clear();
   unreadableInRecord_ = 0;
+  unclosedInRecord_ = 0;
   lengthlessCall_ = nullptr;
   lengthlessCallSize_ = 0;
   for (Slot& s : slots_) s.present = false;
@@ -878,13 +997,14 @@ void Reader::noteField(int tag, qsizetype begin, qsizetype end) {
 void Reader::finishRecord() {
   // A record with fields, but none of them readable, is left out. A record without a field is
   // no contact: nothing between two markers carries nothing, and a note there is a comment.
-  if (tagsInRecord_ > 0 || unreadableInRecord_ > 0) {
+  if (tagsInRecord_ > 0 || unreadableInRecord_ > 0 || unclosedInRecord_ > 0) {
     ++records_;
     if (tagsInRecord_ == 0)
       leaveRecordOut();
     else
       readRecord();
     records_ += recordsInsideRecord_;
+    previousCall_ = recordCall();
   }
   clearRecord();
 }
@@ -919,6 +1039,16 @@ void Reader::readRecord() {
 
   findings_.unreadableFields += unreadableInRecord_;
   if (unreadableInRecord_ > 0) findings_.recordsWithUnreadableFields << recordName();
+  findings_.unclosedFields += unclosedInRecord_;
+  if (unclosedInRecord_ > 0) findings_.recordsWithUnclosedFields << recordName();
+  // A contact without a call is named by the record before it, which it may have been cut from.
+  if (!has(T_CALL) || slots_[T_CALL].n == 0) {
+    QString name = recordName();
+    if (!lengthlessCall_ && !previousCall_.isEmpty())
+      name += QStringLiteral(" (after ") + previousCall_ + u')';
+    findings_.recordsWithoutCall << name;
+    noteMore();
+  }
   if (fieldTwice_) findings_.recordsWithFieldsTwice << callsOfRecord();
   if (textPastValue_) {
     findings_.recordsWithTextPastValues
@@ -1164,6 +1294,13 @@ QString leftOutMessage(const QString& file, const AdifFindings& f) {
                       QStringLiteral(" been left out of the records read.") +
                       concerned(f.recordsWithUnreadableFields, comma);
   }
+  if (f.unclosedFields > 0) {
+    paragraphs << counted(f.unclosedFields, "field", "fields") + ofFile() +
+                      QStringLiteral(" whose tag has no closing > could not be read and ") +
+                      (f.unclosedFields == 1 ? QStringLiteral("has") : QStringLiteral("have")) +
+                      QStringLiteral(" been left out of the records read.") +
+                      concerned(f.recordsWithUnclosedFields, comma);
+  }
   // "1 record gives ...", "2 records give ...", and the records named.
   auto aboutRecords = [&](const QStringList& names, const char* one, const char* many,
                           const QString& rest) {
@@ -1183,6 +1320,14 @@ QString leftOutMessage(const QString& file, const AdifFindings& f) {
   aboutRecords(f.recordsWithTextPastValues, "holds", "hold",
                QStringLiteral(" text that runs on from a value past its field's declared length, "
                               "which could not be read and has been left out."));
+  if (const qsizetype n = f.recordsWithoutCall.size(); n > 0) {
+    paragraphs << counted(n, "record", "records") + ofFile() +
+                      (n == 1 ? QStringLiteral(" has been read without a call and is in the log "
+                                               "as a contact with no call.")
+                              : QStringLiteral(" have been read without a call and are in the "
+                                               "log as contacts with no call.")) +
+                      concerned(f.recordsWithoutCall, semicolon);
+  }
   if (const qsizetype n = f.recordsWithRoundedFrequency.size(); n > 0) {
     paragraphs << counted(n, "frequency", "frequencies") + ofFile() +
                       QStringLiteral(" with more than six decimals ") +

@@ -13,10 +13,11 @@ namespace Globals {
 // call and band are already there. Returns true when the whole file was read.
 //
 // Nothing is guessed at: a record without "<EOR>" or without a readable field is left out, a
-// declared length is taken only where it ends at the next field, "<EOR>" or the end of the file
-// (else the value ends before the first well-formed field or "<EOR>" inside it), and text outside
-// the fields is passed over. Once the log is loaded, one message names each record left out or
-// changed, by its call or else its place in the file (AdifFindings lists what is named).
+// declared length (in bytes, else in characters) is taken only where it ends at the next field,
+// "<EOR>" or the end of the file and covers nothing its field cannot hold (else the value ends
+// before the first well-formed field or "<EOR>" inside it), and text outside the fields is
+// passed over. Once the log is loaded, one message names each record left out, changed or read
+// without a call, by its call or else its place in the file (AdifFindings lists what is named).
 //
 // A value is UTF-8 when its bytes are, else Latin-1; Log_SPC, Log_Mbr_QSO and a missing band are
 // derived. All rows of one reading go in one transaction, each with the next G_Log_DB_DB_Key;
@@ -34,13 +35,20 @@ struct AdifFindings {
   // listed below, or any text outside the fields (a comment, which is not named) - or the
   // reader refuses the text as a whole (no "<EOH>", a start or end time it stops at).
   bool heldMoreThanKept = false;
-  // Records left out: a last record without "<EOR>", and records holding no readable field.
+  // Records left out: a last record without "<EOR>", and records holding no readable field (a
+  // field without a length or whose tag lost its ">" is not readable).
   qint64 leftOutRecords = 0;
   // The calls of the records left out, in file order, of those whose call can be read.
   QStringList leftOutCalls;
   // Fields written without a length inside the records that are read, and those records.
   qint64 unreadableFields = 0;
   QStringList recordsWithUnreadableFields;
+  // Fields whose tag lost its ">" ("<CALL:4W1AW", "<EOR") inside the records that are read,
+  // and those records.
+  qint64 unclosedFields = 0;
+  QStringList recordsWithUnclosedFields;
+  // Records read without a call, each by its place and the call of the record before it.
+  QStringList recordsWithoutCall;
   // Records read that give a field twice with another value (records run together), by their
   // calls ("K1AB and W2XY"): only the last value of each field is kept.
   QStringList recordsWithFieldsTwice;
@@ -50,15 +58,18 @@ struct AdifFindings {
   // Records read without the text that ran on from one of their values past its declared length
   // with no blank between, each with the first such text: 'W2TS ("X")'.
   QStringList recordsWithTextPastValues;
-  // Records read in which a declared length runs past the next field or "<EOR>", each with the
-  // first such field: 'W1AW (COMMENT)'. The value ends before them; what follows is read.
+  // Records read in which a declared length runs past the next field or "<EOR>", or ends at a
+  // field boundary but covers a field its record does not otherwise give or text its field
+  // cannot hold, each with the first such field: 'W1AW (COMMENT)'. The value ends before the
+  // first field or "<EOR>" inside it; what follows is read.
   QStringList recordsWithValuesEndedEarly;
   // Records read whose frequency had more than six decimals, rounded to the hertz.
   QStringList recordsWithRoundedFrequency;
 
   // Whether the reading has anything to say about what it left out or changed.
   bool saysSomething() const {
-    return leftOutRecords > 0 || unreadableFields > 0 || !recordsInsideValues.isEmpty() ||
+    return leftOutRecords > 0 || unreadableFields > 0 || unclosedFields > 0 ||
+           !recordsWithoutCall.isEmpty() || !recordsInsideValues.isEmpty() ||
            !recordsWithFieldsTwice.isEmpty() || !recordsWithTextPastValues.isEmpty() ||
            !recordsWithValuesEndedEarly.isEmpty() ||
            !recordsWithRoundedFrequency.isEmpty();

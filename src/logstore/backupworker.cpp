@@ -1,15 +1,19 @@
 #include "logstore/backupworker.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -27,16 +31,59 @@ namespace Globals {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// Where a copy is: reading the working database into memory, writing that snapshot into the
+// backup folder (and trimming it), or finished.
+enum class Phase { Snapshot, Store, Done };
+
+// One copy, shared by its worker thread and the GUI thread's waits for it.
+struct CopyState {
+  std::mutex lock;
+  std::condition_variable moved;
+  Phase phase = Phase::Snapshot;  // under `lock`
+  // Set by the GUI thread when it gives the copy up: the worker stops at its next step.
+  std::atomic<bool> givenUp{false};
+  const Clock::time_point started = Clock::now();
+  QString backupDir;
+  bool said = false;  // GUI thread only: that it does not finish has been said
+
+  void enter(Phase p) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      phase = p;
+    }
+    moved.notify_all();
+  }
+  bool done() {
+    std::lock_guard<std::mutex> hold(lock);
+    return phase == Phase::Done;
+  }
+  void waitPast(Phase p) {
+    std::unique_lock<std::mutex> hold(lock);
+    moved.wait(hold, [&] { return phase > p; });
+  }
+  // True when the copy finished within `bound`.
+  bool waitDone(std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> hold(lock);
+    return moved.wait_for(hold, bound, [&] { return phase == Phase::Done; });
+  }
+};
+
 // The one worker thread. A finished thread is joined before the next one starts, and at the
-// latest when the program ends.
+// latest when the program ends; one given up at the end is left to stop by itself.
 struct Worker {
   std::thread thread;
-  std::atomic<bool> running{false};
+  std::shared_ptr<CopyState> copy;  // the latest copy started (GUI thread)
   std::mutex hookMutex;
   std::function<void()> startHook;
 
   ~Worker() {
-    if (thread.joinable()) thread.join();
+    if (!thread.joinable()) return;
+    if (copy && !copy->done())
+      thread.detach();
+    else
+      thread.join();
   }
 };
 
@@ -45,12 +92,25 @@ Worker& worker() {
   return w;
 }
 
+Backup::Limits limits;  // GUI thread only
+
 // The data folder for which the backup folder has been set up; the set-up is done once per
 // run (the data folder does not change while the program runs).
 bool backupFolderPrepared = false;
 QString backupFolderPreparedFor;
+// Whether a request has said, in this run, that the backup folder does not take a copy.
+bool overdueSaid = false;
 
-void runJob(const BackupJob& job) {
+// What a copy tells whoever waits for it, and asks of it.
+struct CopyWatch {
+  std::function<void()> sourceLetGo;  // called once the working database is no longer read
+  const std::atomic<bool>* stop = nullptr;  // when set, the copy stops at its next step
+};
+
+bool copyDatabase(const QString& source, const QString& target, const CopyWatch& watch,
+                  QString* error);
+
+void runJob(const BackupJob& job, CopyState& state) {
   std::function<void()> hook;
   {
     std::lock_guard<std::mutex> lock(worker().hookMutex);
@@ -59,8 +119,24 @@ void runJob(const BackupJob& job) {
   if (hook) hook();
   const QString target = QDir(job.backupDir).filePath(Backup::CopyName(job.logFileName, job.stamp));
   // A copy that cannot be made leaves no message; the trimming runs all the same.
-  Backup::CopyDatabase(job.sourceFile, target);
-  Backup::TrimFolder(job.backupDir, Backup::kMaxItems);
+  copyDatabase(job.sourceFile, target, {[&state] { state.enter(Phase::Store); }, &state.givenUp},
+               nullptr);
+  if (!state.givenUp.load()) Backup::TrimFolder(job.backupDir, Backup::kMaxItems);
+}
+
+// Says, once in a run, that the running copy has not finished within the limit. Said from the
+// event loop, not from inside the change whose request found the copy running.
+void sayIfOverdue() {
+  const std::shared_ptr<CopyState> copy = worker().copy;
+  if (!copy || copy->said || overdueSaid || Clock::now() - copy->started < limits.overdue) return;
+  overdueSaid = true;
+  copy->said = true;
+  const QString text = Backup::OverdueText(copy->backupDir, limits.overdue);
+  auto say = [text] { Platform::message(text, Platform::Icon::Warning, Backup::NotTakenTitle()); };
+  if (QCoreApplication::instance())
+    QTimer::singleShot(0, QCoreApplication::instance(), say);
+  else
+    say();
 }
 
 // The form of a copy's name (see CopyName): whatever the log's file is called, " on ", the date,
@@ -98,6 +174,7 @@ void RequestBackupCopy() {
     if (G_App_Parent.isEmpty()) return;
     backupFolderPrepared = true;
     backupFolderPreparedFor = G_App_Parent;
+    overdueSaid = false;
     G_Backup_Dir = DataFilePath(QString::fromLatin1(Backup::kFolderName));
     const QFileInfo info(G_Backup_Dir);
     if (info.exists() && info.isDir()) {
@@ -113,7 +190,10 @@ void RequestBackupCopy() {
     }
   }
   if (G_Backup_Dir.isEmpty() || G_Log_File.isEmpty() || G_Log_DB_File.isEmpty()) return;
-  if (BackupRunning()) return;  // dropped, not queued
+  if (BackupRunning()) {  // dropped, not queued
+    sayIfOverdue();
+    return;
+  }
   BackupJob job;
   job.sourceFile = G_Log_DB_File;
   job.backupDir = G_Backup_Dir;
@@ -123,23 +203,170 @@ void RequestBackupCopy() {
 }
 
 bool StartBackupJob(const BackupJob& job) {
+  if (BackupRunning()) return false;
   Worker& w = worker();
-  if (w.running.load()) return false;
   if (w.thread.joinable()) w.thread.join();  // the previous copy has finished
-  w.running.store(true);
-  w.thread = std::thread([job]() {
-    runJob(job);
-    worker().running.store(false);
+  auto state = std::make_shared<CopyState>();
+  state->backupDir = job.backupDir;
+  w.copy = state;
+  w.thread = std::thread([job, state]() {
+    runJob(job, *state);
+    state->enter(Phase::Done);
   });
   return true;
 }
 
-bool BackupRunning() { return worker().running.load(); }
+bool BackupRunning() {
+  const std::shared_ptr<CopyState>& copy = worker().copy;
+  return copy && !copy->done();
+}
+
+void WaitForBackupSnapshot() {
+  if (const std::shared_ptr<CopyState> copy = worker().copy) copy->waitPast(Phase::Snapshot);
+}
+
+void FinishBackupsAtExit() {
+  Worker& w = worker();
+  const std::shared_ptr<CopyState> copy = w.copy;
+  if (!copy) return;
+  copy->waitPast(Phase::Snapshot);
+  if (copy->waitDone(limits.exitWait)) {
+    if (w.thread.joinable()) w.thread.join();
+    return;
+  }
+  copy->givenUp.store(true);
+  if (w.thread.joinable()) w.thread.detach();
+  if (!copy->said) {
+    copy->said = true;
+    Platform::message(Backup::GivenUpText(copy->backupDir, limits.exitWait),
+                      Platform::Icon::Warning, Backup::NotTakenTitle());
+  }
+}
 
 void WaitForBackup() {
   Worker& w = worker();
+  if (const std::shared_ptr<CopyState> copy = w.copy) copy->waitPast(Phase::Store);
   if (w.thread.joinable()) w.thread.join();
 }
+
+namespace {
+
+// How many pages of the snapshot go into the backup folder in one step: a copy given up stops
+// after the step under way.
+constexpr int kPagesPerStep = 256;
+
+// Takes the whole database `source` into the new in-memory database *memory, in one step under
+// one read lock, so that the snapshot is one committed state.
+bool takeSnapshot(const QString& source, sqlite3** memory, QString* why) {
+  if (!QFileInfo(source).isFile()) {
+    *why = QStringLiteral("no database file ") + source;
+    return false;
+  }
+  sqlite3* src = nullptr;
+  bool ok = false;
+  if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY,
+                      nullptr) != SQLITE_OK) {
+    *why = sqliteError(src, "cannot open the database");
+  } else if (sqlite3_open_v2(":memory:", memory, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    *why = sqliteError(*memory, "cannot make the snapshot");
+  } else {
+    // The GUI thread may hold the database for a moment while it commits.
+    sqlite3_busy_timeout(src, 5000);
+    // A database in memory takes no other page size once it holds pages: it gets the source's.
+    int pageSize = 0;
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(src, "PRAGMA page_size", -1, &q, nullptr) == SQLITE_OK &&
+        sqlite3_step(q) == SQLITE_ROW)
+      pageSize = sqlite3_column_int(q, 0);
+    sqlite3_finalize(q);
+    if (pageSize > 0)
+      sqlite3_exec(*memory, ("PRAGMA page_size = " + QByteArray::number(pageSize)).constData(),
+                   nullptr, nullptr, nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(*memory, "main", src, "main");
+    if (!backup) {
+      *why = sqliteError(*memory, "snapshot not started");
+    } else {
+      int rc = SQLITE_OK;
+      int attempts = 0;
+      do {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
+      } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++attempts < 50);
+      sqlite3_backup_finish(backup);
+      if (rc == SQLITE_DONE)
+        ok = true;
+      else
+        *why = sqliteError(*memory, "snapshot failed");
+    }
+  }
+  sqlite3_close(src);
+  return ok;
+}
+
+// Writes the snapshot `memory` to `target`, a few pages at a time.
+bool storeSnapshot(sqlite3* memory, const QString& target, const std::atomic<bool>* stop,
+                   QString* why) {
+  auto stopped = [stop] { return stop && stop->load(); };
+  SafeSave::AtomicFile out(target);
+  out.setNewFilePermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (!out.open()) {
+    *why = out.errorString();
+    return false;
+  }
+  sqlite3* dst = nullptr;
+  bool ok = false;
+  if (sqlite3_open_v2(QFile::encodeName(out.temporaryPath()).constData(), &dst,
+                      SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    *why = sqliteError(dst, "cannot open the copy");
+  } else {
+    // The copy keeps no journal beside it: a copy cut short is dropped whole, never rolled back.
+    // (The working database keeps a rollback journal, so its copy stands alone as it is.) It is
+    // flushed to the disk once, whole, as its file is committed.
+    sqlite3_exec(dst, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(dst, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(dst, "main", memory, "main");
+    if (!backup) {
+      *why = sqliteError(dst, "backup not started");
+    } else {
+      int rc = SQLITE_OK;
+      do rc = sqlite3_backup_step(backup, kPagesPerStep);
+      while (rc == SQLITE_OK && !stopped());
+      sqlite3_backup_finish(backup);
+      if (rc == SQLITE_DONE)
+        ok = true;
+      else
+        *why = rc == SQLITE_OK ? QStringLiteral("given up") : sqliteError(dst, "backup failed");
+    }
+  }
+  if (dst && sqlite3_close(dst) != SQLITE_OK) {
+    ok = false;
+    *why = QStringLiteral("cannot close the copy");
+  }
+  if (!ok || stopped()) {
+    out.cancel();
+    if (ok) *why = QStringLiteral("given up");
+    return false;
+  }
+  if (!out.commit()) {
+    *why = out.errorString();
+    return false;
+  }
+  return true;
+}
+
+bool copyDatabase(const QString& source, const QString& target, const CopyWatch& watch,
+                  QString* error) {
+  QString why;
+  sqlite3* memory = nullptr;
+  const bool taken = takeSnapshot(source, &memory, &why);
+  if (watch.sourceLetGo) watch.sourceLetGo();
+  const bool stored = taken && storeSnapshot(memory, target, watch.stop, &why);
+  sqlite3_close(memory);
+  if (!stored && error) *error = why;
+  return stored;
+}
+
+}  // namespace
 
 namespace Backup {
 
@@ -150,65 +377,7 @@ QString CopyName(const QString& logFileName, const QDateTime& stamp) {
 }
 
 bool CopyDatabase(const QString& source, const QString& target, QString* error) {
-  auto fail = [error](const QString& why) {
-    if (error) *error = why;
-    return false;
-  };
-  if (!QFileInfo(source).isFile()) return fail(QStringLiteral("no database file ") + source);
-
-  // Written as every file of the program is: into a recorded temporary file beside the target,
-  // renamed over it when complete, the folder then flushed. A copy holds the whole log: it is the
-  // owner's alone.
-  SafeSave::AtomicFile out(target);
-  out.setNewFilePermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (!out.open()) return fail(out.errorString());
-
-  sqlite3* src = nullptr;
-  sqlite3* dst = nullptr;
-  QString why;
-  bool ok = false;
-  if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY,
-                      nullptr) != SQLITE_OK) {
-    why = sqliteError(src, "cannot open the database");
-  } else if (sqlite3_open_v2(QFile::encodeName(out.temporaryPath()).constData(), &dst,
-                             SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    why = sqliteError(dst, "cannot open the copy");
-  } else {
-    // The copy keeps no journal beside it: a copy cut short is dropped whole, never rolled back.
-    // (The working database keeps a rollback journal, so its copy stands alone as it is.)
-    sqlite3_exec(dst, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
-    // The GUI thread may hold the database for a moment while it commits.
-    sqlite3_busy_timeout(src, 5000);
-    sqlite3_busy_timeout(dst, 5000);
-    sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
-    if (!backup) {
-      why = sqliteError(dst, "backup not started");
-    } else {
-      int rc = SQLITE_OK;
-      int attempts = 0;
-      // One step copies every page under one read lock, so the copy is one committed state.
-      do {
-        rc = sqlite3_backup_step(backup, -1);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
-      } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++attempts < 500);
-      sqlite3_backup_finish(backup);
-      if (rc == SQLITE_DONE)
-        ok = true;
-      else
-        why = sqliteError(dst, "backup failed");
-    }
-  }
-  sqlite3_close(src);
-  if (dst && sqlite3_close(dst) != SQLITE_OK) {
-    ok = false;
-    why = QStringLiteral("cannot close the copy");
-  }
-  if (!ok) {
-    out.cancel();
-    return fail(why);
-  }
-  if (!out.commit()) return fail(out.errorString());
-  return true;
+  return copyDatabase(source, target, {}, error);
 }
 
 QList<FolderItem> ListCopies(const QString& dir) {
@@ -264,6 +433,30 @@ int TrimFolder(const QString& dir, int limit) {
     if (::unlink(path.constData()) == 0) ++removed;
   }
   return removed;
+}
+
+void SetLimits(const Limits& newLimits) { limits = newLimits; }
+
+QString NotTakenTitle() { return QStringLiteral("Backup Copy Not Finished"); }
+
+namespace {
+QString seconds(std::chrono::milliseconds span) {
+  return QString::number(double(span.count()) / 1000.0);
+}
+}  // namespace
+
+QString OverdueText(const QString& dir, std::chrono::milliseconds overdue) {
+  return QStringLiteral("A backup copy of the log has not been finished after %1 seconds: the "
+                        "Backups folder\n%2\ndoes not take it. No further backup copies are made "
+                        "until it does; logging goes on as before.")
+      .arg(seconds(overdue), QDir::toNativeSeparators(dir));
+}
+
+QString GivenUpText(const QString& dir, std::chrono::milliseconds waited) {
+  return QStringLiteral("The last backup copy of the log could not be finished: the Backups "
+                        "folder\n%2\ndid not take it within %1 seconds, so it was given up. The "
+                        "copies made before it are kept.")
+      .arg(seconds(waited), QDir::toNativeSeparators(dir));
 }
 
 void SetWorkerStartHook(std::function<void()> hook) {

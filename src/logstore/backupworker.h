@@ -5,22 +5,30 @@
 // data folder's "Backups" folder, named "<log file name> on YYYY-MM-DD at HH.MM.SSZ.rsd", and the
 // folder is trimmed to the 50 newest of the program's own copies: nothing else there (the user's
 // files, the folders of kept originals and of databases not recovered) counts or is removed. The
-// copy is made on a worker thread with its own SQLite
-// connection through SQLite's online backup, so it is always a consistent database even while
-// the GUI thread keeps writing. At most one copy runs at a time: a request made while one runs
-// is dropped (the next change brings the next copy).
+// copy is made on a worker thread with its own SQLite connections through SQLite's online backup,
+// so it is always a consistent database even while the GUI thread keeps writing. At most one copy
+// runs at a time: a request made while one runs is dropped (the next change brings the next copy).
+//
+// The backup folder may be slow (a USB stick, a network share, a synced folder) or stop answering
+// altogether, so a copy reads the working database only for as long as copying it into memory
+// takes: it first takes a snapshot of the log in memory, in one step under one read lock, and
+// only then writes that snapshot into the backup folder, with the working database free again.
+// Nothing waits on the backup folder without a bound: whoever replaces the working database waits
+// for the snapshot alone, and the program's end waits a few seconds at most. A copy that the
+// folder does not take is said once.
 //
 // The worker never reads program state: everything it needs (the working database file, the
 // backup folder, the log file's name and the moment of the request, clock correction applied) is
 // taken on the GUI thread when the copy is requested.
 //
 // Whoever closes, deletes or replaces the working database file must first call
-// Globals::WaitForBackup(), so that no copy is left reading a file that goes away.
+// Globals::WaitForBackupSnapshot(), so that no copy is left reading a file that goes away.
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 namespace Globals {
@@ -46,7 +54,18 @@ void RequestBackupCopy();
 bool StartBackupJob(const BackupJob& job);
 // True while a copy (with its trimming) is running.
 bool BackupRunning();
-// Waits until a running copy has finished; returns at once when none runs. GUI thread only.
+// Waits until a running copy no longer reads the working database, which it does only while it
+// takes its snapshot (as long as a copy into memory takes); the rest of the copy, however slow
+// the backup folder, goes on. Returns at once when no copy runs. GUI thread only.
+void WaitForBackupSnapshot();
+// At the program's end, once nothing writes the log any more: waits for a running copy, for
+// Backup::Limits::exitWait at most once its snapshot is taken. A copy still unfinished then is
+// given up (it stops at its next step and removes its unfinished file; a kill or a folder that
+// never answers leaves that file to the next start) and said, unless it was said already. GUI
+// thread only.
+void FinishBackupsAtExit();
+// Waits until a running copy has finished whole, however long the backup folder takes. For the
+// tests and benchmarks only: the program itself never waits on the backup folder without a bound.
 void WaitForBackup();
 
 namespace Backup {
@@ -57,12 +76,14 @@ inline constexpr const char* kFolderName = "Backups";
 // "<log file name> on YYYY-MM-DD at HH.MM.SSZ.rsd".
 QString CopyName(const QString& logFileName, const QDateTime& stamp);
 
-// Copies the SQLite database `source` into `target` through the online backup, on a connection
-// of its own. The copy is written as every file of the program is (SafeSave::AtomicFile): into a
-// recorded temporary file beside the target, renamed over it once complete and flushed, so a
-// target of the same name is replaced whole or not at all, and a copy cut short by a kill is
-// removed at the next start. A new copy is the owner's alone. A source that does not exist is
-// not created. False (with the reason in *error) when no copy was made.
+// Copies the SQLite database `source` into `target` through the online backup, on connections
+// of its own: first whole into memory, in one step under one read lock of `source`, then from
+// memory into `target`, a few pages at a time, `source` free again. The copy is written as every
+// file of the program is (SafeSave::AtomicFile): into a recorded temporary file beside the
+// target, renamed over it once complete and flushed, so a target of the same name is replaced
+// whole or not at all, and a copy cut short by a kill is removed at the next start. A new copy is
+// the owner's alone. A source that does not exist is not created. False (with the reason in
+// *error) when no copy was made.
 bool CopyDatabase(const QString& source, const QString& target, QString* error = nullptr);
 
 // One of the program's own copies in the backup folder, as the trimming sees it.
@@ -89,6 +110,21 @@ QList<int> ChooseOldest(const QList<FolderItem>& items, int limit);
 // the file listed, is skipped and the next oldest taken; each is tried at most once. Returns the
 // number of copies deleted.
 int TrimFolder(const QString& dir, int limit = kMaxItems);
+
+// How long a copy may take. A request that finds a copy running for longer than `overdue` says,
+// once in a run, that the backup folder does not take the copies; the program's end waits
+// `exitWait` at most for a copy into the backup folder (FinishBackupsAtExit).
+struct Limits {
+  std::chrono::milliseconds overdue{60000};
+  std::chrono::milliseconds exitWait{5000};
+};
+// For tests: other limits; Limits{} restores the usual ones.
+void SetLimits(const Limits& limits);
+
+// The titles and texts of what is said of a copy that the backup folder `dir` does not take.
+QString NotTakenTitle();
+QString OverdueText(const QString& dir, std::chrono::milliseconds overdue);
+QString GivenUpText(const QString& dir, std::chrono::milliseconds waited);
 
 // For tests: a routine the worker thread runs before each copy (empty for none). Lets a test
 // hold a copy "running" while it makes further requests.

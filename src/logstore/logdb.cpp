@@ -64,8 +64,8 @@ QString LogDbDropCallIndexStatement() {
 }
 
 bool InitializeLogDatabase() {
-  // A backup copy still reading the working database finishes before the file goes.
-  WaitForBackup();
+  // A backup copy still reading the working database takes its snapshot before the file goes.
+  WaitForBackupSnapshot();
   // The previous log's connection goes first: its file is about to be replaced.
   G_Log_DB.close();
 
@@ -124,7 +124,7 @@ bool InitializeLogDatabase() {
 }
 
 void CloseFailedLog() {
-  WaitForBackup();
+  WaitForBackupSnapshot();
   G_Log_DB.close();
   if (!G_Log_DB_File.isEmpty()) QFile::remove(G_Log_DB_File);
   G_Log_File.clear();

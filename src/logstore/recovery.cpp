@@ -162,8 +162,8 @@ QStringList MissingLogColumns(const QStringList& columns, bool needKey) {
 }
 
 bool RecoverLastLog() {
-  // Nothing may still be copying the file that is about to become the working database again.
-  WaitForBackup();
+  // Nothing may still be reading the file that is about to become the working database again.
+  WaitForBackupSnapshot();
   const QString file = G_Log_DB_File;
   if (file.isEmpty() || !QFileInfo(file).isFile()) {
     Platform::message(kTakeoverError + QStringLiteral("The file ") + QDir::toNativeSeparators(file) +

@@ -36,7 +36,8 @@ bool OpenRadioPort(const RadioConfig& settings);
 // configuration "NO", saves the settings file and announces the port closed.
 void CloseRadioPort();
 
-// Sends the current protocol's read command (the reply arrives later, through the port). The
+// Sends the current protocol's read command (the reply arrives later, through the port). While
+// the radio is still sending a reply, the command waits and goes out once the line is quiet. The
 // command's marker row is announced only when the command was written: a closed port, a
 // configuration without a protocol or an address no frame can carry sends nothing and lists
 // nothing. SetRadioFreq does the same.

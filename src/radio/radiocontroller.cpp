@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/desktop.h"
@@ -30,6 +31,8 @@ PortLister portLister;
 
 // A model's port commands are given this long to leave before the program goes on.
 constexpr int kWriteWaitMs = 500;
+
+int replyGapSet = 0;  // a test's own gap, 0 for none
 
 Globals::RadioConfig* currentConfig() {
   return Globals::RadioConfigAt(Globals::G_Radio_Current_Config_Nr);
@@ -129,7 +132,14 @@ RadioController::RadioController() {
   port_.setFlowControl(QSerialPort::NoFlowControl);
   connect(&port_, &QSerialPort::readyRead, this, &RadioController::onReadyRead);
   connect(&port_, &QSerialPort::errorOccurred, this, &RadioController::onPortError);
+  waitTimer_.setSingleShot(true);
+  waitTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&waitTimer_, &QTimer::timeout, this, &RadioController::sendWaiting);
 }
+
+int RadioController::replyGapMs() { return replyGapSet > 0 ? replyGapSet : kReplyGapMs; }
+
+void RadioController::SetReplyGapForTesting(int ms) { replyGapSet = ms; }
 
 RadioController::~RadioController() {
   if (port_.isOpen()) closePort();
@@ -146,6 +156,9 @@ bool RadioController::open(const Globals::RadioConfig& s) {
   ForgetReplies(buffer_, exchange_);
   commandSent_ = false;
   discarding_ = false;
+  endedClean_ = false;
+  lastArrival_.invalidate();
+  answered_ = requests_;
 
   // A radio that could not be spoken to is not opened at all: an open port would claim a
   // connection over which no command ever goes out.
@@ -230,9 +243,15 @@ void RadioController::writeModelCommand(bool opening) {
   port_.waitForBytesWritten(kWriteWaitMs);
 }
 
-bool RadioController::requestFrequency() {
-  return sendCommand(ReadCommand(currentProtocol(), currentCiv()),
-                     QStringLiteral("Sending Read Command To Radio"), true);
+quint64 RadioController::requestFrequency() {
+  followProtocol();
+  if (!mustWait()) return sendNow({.asks = true}) ? requests_ : 0;
+  if (ReadCommand(currentProtocol(), currentCiv()).isEmpty()) return 0;
+  enqueue({.asks = true});
+  // The request is the last read waiting: it goes out after those before it.
+  quint64 number = requests_;
+  for (const Waiting& w : waiting_) number += w.asks ? 1 : 0;
+  return number;
 }
 
 void RadioController::sendFrequency(qint64 hertz) {
@@ -244,8 +263,115 @@ void RadioController::sendFrequency(qint64 hertz) {
                       (c ? c->Model_Name : QString()));
     return;
   }
-  sendCommand(SetCommand(currentProtocol(), hertz, currentCiv()),
-              QStringLiteral("Sending Write Command To Radio"), false);
+  followProtocol();
+  if (!mustWait()) {
+    sendNow({.asks = false, .hertz = hertz});
+    return;
+  }
+  if (SetCommand(currentProtocol(), hertz, currentCiv()).isEmpty()) return;
+  enqueue({.asks = false, .hertz = hertz});
+}
+
+bool RadioController::sendNow(const Waiting& command) {
+  if (command.asks)
+    return sendCommand(ReadCommand(currentProtocol(), currentCiv()),
+                       QStringLiteral("Sending Read Command To Radio"), true);
+  return sendCommand(SetCommand(currentProtocol(), command.hertz, currentCiv()),
+                     QStringLiteral("Sending Write Command To Radio"), false);
+}
+
+bool RadioController::mustWait() const {
+  return port_.isOpen() && !dropping_ && (!waiting_.empty() || answerMayCome());
+}
+
+void RadioController::enqueue(const Waiting& command) {
+  if (waiting_.empty()) waitingSince_.start();
+  const auto n = waiting_.size();
+  // Requests asked for one after the other are answered by one; a frequency to set replaces one
+  // that has not gone out, also under the request that follows it (which then reads where the
+  // radio went last). At most a request, a frequency and a request wait.
+  if (n >= 1 && command.asks && waiting_[n - 1].asks) return;
+  if (n >= 1 && !command.asks && !waiting_[n - 1].asks) {
+    waiting_[n - 1].hertz = command.hertz;
+    return;
+  }
+  if (n >= 2 && !command.asks && waiting_[n - 1].asks && !waiting_[n - 2].asks) {
+    waiting_[n - 2].hertz = command.hertz;
+    return;
+  }
+  waiting_.push_back(command);
+  sendWaiting();
+}
+
+void RadioController::sendWaiting() {
+  waitTimer_.stop();
+  while (!waiting_.empty()) {
+    if (!port_.isOpen() || dropping_) {
+      waiting_.clear();
+      return;
+    }
+    // A radio that never stops talking holds a command no longer than a reply's longest time.
+    const int longest = longestReplyMs();
+    if (answerMayCome() && waitingSince_.elapsed() < longest) {
+      // Looked at again when the line may be quiet (each byte that comes looks at it too).
+      qint64 next = longest - waitingSince_.elapsed();
+      if (readInFlight()) {
+        next = std::min(next, longest - lastRequest_.elapsed());
+        const qint64 silent = lastArrival_.isValid()
+                                  ? std::min(lastRequest_.elapsed(), lastArrival_.elapsed())
+                                  : lastRequest_.elapsed();
+        next = std::min(next, replyGapMs() - silent);
+      } else if (lastArrival_.isValid()) {
+        next = std::min(next, replyGapMs() - lastArrival_.elapsed());
+      }
+      waitTimer_.start(int(std::max<qint64>(1, next)));
+      return;
+    }
+    const Waiting command = waiting_.front();
+    waiting_.pop_front();
+    waitingSince_.start();
+    sendNow(command);
+  }
+}
+
+double RadioController::byteTimeMs() const {
+  const double stopBits = port_.stopBits() == QSerialPort::TwoStop          ? 2.0
+                          : port_.stopBits() == QSerialPort::OneAndHalfStop ? 1.5
+                                                                            : 1.0;
+  // A start bit, the data bits, the parity bit and the stop bits.
+  const double bits = 1.0 + double(port_.dataBits()) +
+                      (port_.parity() == QSerialPort::NoParity ? 0.0 : 1.0) + stopBits;
+  const qint32 baud = port_.baudRate();
+  return baud > 0 ? bits * 1000.0 / double(baud) : 0.0;
+}
+
+int RadioController::replyLineTimeMs() const {
+  return int(std::ceil(double(ReadExchangeBytes(currentProtocol())) * byteTimeMs()));
+}
+
+int RadioController::longestReplyMs() const {
+  // A reply that may run on is read only while it fits the buffer.
+  const qsizetype bytes = RepliesMayRunOn(currentProtocol()) ? kBufferCap
+                                                              : ReadExchangeBytes(currentProtocol());
+  return replyGapMs() + 2 * int(std::ceil(double(bytes) * byteTimeMs()));
+}
+
+int RadioController::answerLineTimeMs(quint64 request) const {
+  const int reply = replyLineTimeMs();
+  if (request <= requests_) return reply;
+  // The reply ahead, and the pause that tells a reply that may run on has ended.
+  return 2 * reply + (RepliesMayRunOn(currentProtocol()) ? replyGapMs() : 0);
+}
+
+bool RadioController::readInFlight() const {
+  if (!commandSent_ || answered_ >= requests_ || !lastRequest_.isValid()) return false;
+  // However slowly its bytes come, a reply has twice its time on the line.
+  if (lastRequest_.elapsed() >= longestReplyMs()) return false;
+  // The radio has been silent since the request went out, or since its last byte.
+  const qint64 silent = lastArrival_.isValid()
+                            ? std::min(lastRequest_.elapsed(), lastArrival_.elapsed())
+                            : lastRequest_.elapsed();
+  return silent < replyGapMs();
 }
 
 void RadioController::followProtocol() {
@@ -258,10 +384,10 @@ void RadioController::followProtocol() {
 
 bool RadioController::answerMayCome() const {
   if (!commandSent_) return false;
-  // A reply that marks its end and has begun is completed whenever its rest comes.
-  if (!buffer_.isEmpty() && RepliesMarkTheirEnds(currentProtocol())) return true;
-  if (lastArrival_.isValid() && lastArrival_.elapsed() < kReplyGapMs) return true;
-  return answered_ < requests_ && lastRequest_.isValid() && lastRequest_.elapsed() < kReplyGapMs;
+  if (readInFlight()) return true;
+  // Bytes that ended no reply (the run-on of a reply, the rest of one given up): the radio is
+  // still sending until it pauses.
+  return !endedClean_ && lastArrival_.isValid() && lastArrival_.elapsed() < replyGapMs();
 }
 
 bool RadioController::sendCommand(const QByteArray& command, const QString& marker, bool asks) {
@@ -269,7 +395,11 @@ bool RadioController::sendCommand(const QByteArray& command, const QString& mark
   // A reply still arriving, or about to begin, answers an earlier command: it is not thrown
   // away. On a quiet line no earlier request will be answered.
   const bool busy = answerMayCome();
-  if (!busy) answered_ = requests_;
+  if (!busy) {
+    // What an unanswered request left half received belongs to no answer still to come.
+    if (answered_ < requests_) ForgetReplies(buffer_, exchange_);
+    answered_ = requests_;
+  }
   StartExchange(currentProtocol(), buffer_, exchange_, busy, asks);
   discarding_ = false;
   if (command.isEmpty()) return false;
@@ -365,13 +495,19 @@ void RadioController::checkLine() {
 }
 
 void RadioController::closePort() {
+  // Nothing asked for on this port goes out on another.
+  waiting_.clear();
+  waitTimer_.stop();
   unwatchLine();
   port_.close();
 }
 
 void RadioController::handleIncoming(const QByteArray& bytes) {
   followProtocol();
-  if (!bytes.isEmpty()) lastArrival_.start();
+  if (!bytes.isEmpty()) {
+    lastArrival_.start();
+    endedClean_ = false;
+  }
   // After an overflow nothing is decoded until the next command starts a fresh exchange, so the
   // tail of a long dump is never mistaken for a reply.
   if (discarding_) return;
@@ -390,8 +526,13 @@ void RadioController::handleIncoming(const QByteArray& bytes) {
   // answers the latest.
   const quint64 before = answered_;
   answered_ = std::min(answered_ + quint64(scan.replies), requests_);
+  // A reply whole with nothing after it, that cannot run on: the radio has done sending.
+  if (scan.replies > 0 && buffer_.isEmpty() && !RepliesMayRunOn(currentProtocol()))
+    endedClean_ = true;
   if (scan.found)
     emit frequencyRead(scan.hertz, std::min(before + quint64(scan.foundAt), requests_));
+  // The line may be quiet now: what waits for it goes out.
+  if (!waiting_.empty()) sendWaiting();
 }
 
 bool RadioController::rawDataListened() const {
@@ -422,6 +563,7 @@ QList<ListedPort> ListedPorts() {
 void ResetRadioControl() {
   theController.reset();
   portLister = nullptr;
+  replyGapSet = 0;
 }
 
 }  // namespace Radio

@@ -6,10 +6,17 @@
 //
 // It also keeps the one count of requests and answers: read requests are numbered from 1 as they
 // go out, and answers come in order on the line, so each frequency announced says which request
-// it answers. A request that goes out on a quiet line (answerMayCome) gives up the earlier
-// requests still unanswered: the next answer is its own. A reply broken off and never counted
-// only makes later answers seem older than they are, so a contact waits for its own a little
-// longer, never takes an older one.
+// it answers. A reply broken off and never counted only makes later answers seem older than
+// they are, so a contact waits for its own a little longer, never takes an older one.
+//
+// The radio is followed at the pace it answers. No command goes out while a reply is on its way
+// in: from a read request until its answer is whole (or the radio has kept silent for
+// kReplyGapMs, or its reply has had twice its time on the line), and while bytes keep coming
+// that end no reply. A command asked for meanwhile waits, and goes out as soon as the line is
+// quiet: read requests asked for one after the other while they wait go out as one, and a later
+// frequency replaces a waiting one. A radio that ignores what it hears while it sends therefore
+// misses nothing, and a request that goes out on a quiet line gives up the earlier requests still
+// unanswered: the next answer is its own.
 //
 // The controller knows no window. It announces what happens as signals: each frequency read from
 // the radio, each change of the port's state and each row of raw traffic. The entry window, the
@@ -20,7 +27,9 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
+#include <QTimer>
 
+#include <deque>
 #include <memory>
 
 #include "radio/radioprotocols.h"
@@ -47,6 +56,9 @@ class RadioController : public QObject {
   // will not be answered. Far above the time between two bytes of one reply even at 300 baud
   // (about 40 ms), and above the time a radio takes to begin its answer.
   static constexpr int kReplyGapMs = 200;
+  // kReplyGapMs, or what a test sets (0 sets the real one back).
+  static int replyGapMs();
+  static void SetReplyGapForTesting(int ms);
 
   RadioController();
   ~RadioController() override;
@@ -59,10 +71,16 @@ class RadioController : public QObject {
   // reopened at the next start.
   void closeAtExit();
 
-  // Globals::GetRadioFreq and Globals::SetRadioFreq. A request tells whether its command went out
-  // (an answer may come); its number is then requestsSent().
-  bool requestFrequency();
+  // Globals::GetRadioFreq and Globals::SetRadioFreq. A command asked for while a reply is on its
+  // way in waits for the line to be quiet. A request returns the number its answer will carry:
+  // requestsSent() when it went out at once, a later one when it waits; 0 when nothing will go
+  // out (no port, no command for this radio, a write refused).
+  quint64 requestFrequency();
   void sendFrequency(qint64 hertz);
+  // How long the line needs, from now, to bring the answer to `request` at the radio's speed:
+  // its reply's bytes, and for a request that waits those of the reply ahead of it and the pause
+  // that ends a reply that may run on. The radio's time to begin an answer is not counted.
+  int answerLineTimeMs(quint64 request) const;
 
   // One run of the data handler on bytes just read from the port: the buffer, the raw rows,
   // the reply rule of the current protocol and the delivery of a frequency found.
@@ -76,9 +94,11 @@ class RadioController : public QObject {
   const QByteArray& receiveBuffer() const { return buffer_; }
   // The read requests that went out since the controller was made: the number of the latest.
   quint64 requestsSent() const { return requests_; }
+  // Commands waiting for the line to be quiet.
+  int commandsWaiting() const { return int(waiting_.size()); }
   bool awaitingReply() const { return exchange_.awaitingReply; }
-  // A reply to an earlier command may still be arriving or about to begin: the line is not
-  // quiet (kReplyGapMs), or a reply that marks its end has begun.
+  // A reply to an earlier command may still be arriving or about to begin: a read request is
+  // unanswered within its time, or bytes came within kReplyGapMs that ended no reply.
   bool answerMayCome() const;
 
  signals:
@@ -115,6 +135,27 @@ class RadioController : public QObject {
   // written is not listed. `asks`: a read request, counted when it goes out. Whether the command
   // went out.
   bool sendCommand(const QByteArray& command, const QString& marker, bool asks);
+  // A command that waits for the line to be quiet: a read request, or a frequency to set.
+  struct Waiting {
+    bool asks = false;
+    qint64 hertz = 0;
+  };
+  // Whether a command asked for now waits (the port open, and the line busy or others waiting).
+  bool mustWait() const;
+  void enqueue(const Waiting& command);
+  // Sends the waiting commands, oldest first, while the line is quiet (or they have waited their
+  // longest); a read sent makes the rest wait for its answer. Otherwise looks again when the
+  // line may next be quiet.
+  void sendWaiting();
+  bool sendNow(const Waiting& command);
+  // The time a byte takes on the line at the port's speed, and the bytes of a reply.
+  double byteTimeMs() const;
+  int replyLineTimeMs() const;
+  // The longest a reply may keep the line busy from its request: the radio's time to begin, and
+  // twice the time of its bytes (of a full buffer, for a reply that may run on).
+  int longestReplyMs() const;
+  // The read request last sent is unanswered and may still be answered.
+  bool readInFlight() const;
   // The model's port-open or port-close bytes, each write given a bounded wait to leave.
   void writeModelCommand(bool opening);
 
@@ -132,6 +173,10 @@ class RadioController : public QObject {
   quint64 requests_ = 0;       // read requests that went out
   quint64 answered_ = 0;       // the request the latest answer answers (or given up)
   QElapsedTimer lastRequest_;  // since the latest read request went out
+  bool endedClean_ = false;     // the last bytes that came ended a reply that cannot run on
+  std::deque<Waiting> waiting_;
+  QElapsedTimer waitingSince_;  // since the oldest waiting command was asked for
+  QTimer waitTimer_;            // looks at the line again while commands wait
   std::unique_ptr<QSocketNotifier> lineWatch_;
   int lineWatchDescriptor_ = -1;
   bool discarding_ = false;  // the buffer overflowed: input is dropped until the next command

@@ -443,6 +443,19 @@ bool CommandAwaitsReply(qint64 protocol) {
   return p && p->awaitsReply;
 }
 
+bool RepliesMayRunOn(qint64 protocol) {
+  const Protocol* p = protocolRow(protocol);
+  return p && p->reply.framing == Framing::AtLeast;
+}
+
+qsizetype ReadExchangeBytes(qint64 protocol) {
+  const Protocol* p = protocolRow(protocol);
+  if (!p) return 0;
+  if (!p->civ) return p->reply.length;
+  // FE FE E0 address 03, the data bytes and FD, after the six bytes of the command heard back.
+  return 6 + (p->reply.first - 1 + p->reply.width + 1);
+}
+
 QByteArray ModelPortCommand(const QString& modelName, bool opening) {
   if (modelName.compare(QLatin1String("Yaesu FT-847"), Qt::CaseInsensitive) != 0) return {};
   return QByteArray::fromHex(opening ? "0000000000" : "0000000080");

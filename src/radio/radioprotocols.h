@@ -43,6 +43,15 @@ bool RepliesMarkTheirEnds(qint64 protocol);
 // True for the protocol whose commands raise the awaiting-reply flag (the Yaesu FT-1000's).
 bool CommandAwaitsReply(qint64 protocol);
 
+// True for the protocols whose replies are taken once they hold a length and may run on beyond
+// it: only a pause on the line tells that such a reply has ended.
+bool RepliesMayRunOn(qint64 protocol);
+
+// The bytes the radio sends on the line for one read command of `protocol`: its whole reply,
+// and for the Icom-framed protocols the command's own frame heard back on the bus first. 0 for a
+// protocol outside 1 to 16.
+qsizetype ReadExchangeBytes(qint64 protocol);
+
 // The bytes a model needs right after its port opens (`opening`) or right before it closes:
 // the Yaesu FT-847's CAT on and CAT off commands. Empty for every other model (letter case of
 // the name ignored).

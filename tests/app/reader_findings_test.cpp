@@ -57,11 +57,13 @@ TEST_F(ReaderFindings, WhatOpenAndMergeDropOrChangeIsNamedOnceAndTheFileIsKeptBe
       {"a name edited by hand past its length",
        "<CALL:4>N3QQ<TIME_ON:6>140000" + kContact + "<NAME:4>JOHNNY<EOR>\n", 1,
        "Contacts concerned: N3QQ (\"NY\")."},
-      {"a call written without a length beside readable fields",
-       "<call>W9XX<TIME_ON:6>140000" + kContact + "<EOR>\n", 1, "Contacts concerned: W9XX."},
       {"a frequency with more than six decimals",
        "<CALL:4>N3QQ<TIME_ON:6>170000" + kContact + "<FREQ:10>7.04012345<EOR>\n", 1,
        "rounded to the hertz.\n\nContacts concerned: N3QQ."},
+      // Last: the contact it merges has no call, which makes the open log's own file one that
+      // holds more from its next save on.
+      {"a call written without a length beside readable fields",
+       "<call>W9XX<TIME_ON:6>140000" + kContact + "<EOR>\n", 1, "Contacts concerned: W9XX."},
   };
   int n = 0;
   for (const Case& c : cases) {

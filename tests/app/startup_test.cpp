@@ -27,6 +27,7 @@
 #include "safesave/saverecords.h"
 #include "roster/roster.h"
 #include "settings/recentlogs.h"
+#include "support/held_folder.h"
 #include "support/named_pipe.h"
 #include "support/open_file.h"
 #include "support/read_only_folder.h"
@@ -84,17 +85,16 @@ SecondCopy runSecondCopy(const QString& installFolder) {
 }
 
 // Starts a backup copy of `source` into `target` in a process of its own (this test program
-// again, its saves recorded in `records`) and kills that process while it copies: the source is
-// held locked meanwhile, so the copy waits with its file half made in the target's folder.
+// again, its saves recorded in `records`) and kills that process while it copies: the target's
+// folder holds its writes meanwhile, so the copy waits with its file half made there.
 void killACopyWhileItCopies(const QString& source, const QString& target, const QString& records) {
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "locked-source");
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "copied-source");
     db.setDatabaseName(source);
     ASSERT_TRUE(db.open());
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("CREATE TABLE Log_DB ( Log_DB_Key integer, Log_CALL VarChar )"));
     ASSERT_TRUE(q.exec("INSERT INTO Log_DB VALUES ( 0, 'W1AW' )"));
-    ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZORVA_KILLED_COPY_SOURCE"), source);
@@ -114,10 +114,9 @@ void killACopyWhileItCopies(const QString& source, const QString& target, const 
     p.kill();
     p.waitForFinished();
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-    q.exec("ROLLBACK");
     db.close();
   }
-  QSqlDatabase::removeDatabase("locked-source");
+  QSqlDatabase::removeDatabase("copied-source");
 }
 
 // Runs the program in a process of its own (this test program again, started up in this test's
@@ -404,7 +403,9 @@ TEST_F(AppTest, RunsAsABackupCopyThatIsKilled) {
   const QString source = qEnvironmentVariable("ZORVA_KILLED_COPY_SOURCE");
   if (source.isEmpty()) GTEST_SKIP() << "runs only as the copy another test kills";
   ASSERT_TRUE(SafeSave::recordSavesIn(qEnvironmentVariable("ZORVA_KILLED_COPY_RECORDS")));
-  Globals::Backup::CopyDatabase(source, qEnvironmentVariable("ZORVA_KILLED_COPY_TARGET"));
+  const QString target = qEnvironmentVariable("ZORVA_KILLED_COPY_TARGET");
+  Testing::HeldFolder held(QFileInfo(target).absolutePath());
+  Globals::Backup::CopyDatabase(source, target);
 }
 
 TEST_F(AppTest, StartUpRemovesWhatKilledSavesLeftAndNothingElse) {

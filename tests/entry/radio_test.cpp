@@ -17,8 +17,11 @@
 #include "formwidgets/previousqsosmodel.h"
 #include "program/registration.h"
 #include "entry_fixture.h"
+#include "platform/textforms.h"
+#include "radio/radio_fixture.h"
 #include "radio/radiocontrol.h"
 #include "radio/radiocontroller.h"
+#include "radio/radioprotocols.h"
 #include "radiosetup/radiosetup.h"
 #include "support/answering_radio.h"
 #include "support/pseudo_terminal.h"
@@ -222,6 +225,27 @@ class EntryRadio : public EntryTest {
     return Testing::WaitUntil([&] { return stored().size() == count; }, timeoutMs);
   }
 
+  // The entry window has closed while `rig` held its answers back: once the window is gone, the
+  // answers are let go and read, and the log still holds `count` contacts.
+  void expectNothingLeftToStore(const QPointer<LogEntry>& window, LateRadio& rig, qsizetype count,
+                                int line = __builtin_LINE()) {
+    SCOPED_TRACE(line);
+    ASSERT_TRUE(Testing::WaitUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return window.isNull();
+    }));
+    int read = 0;
+    QObject context;
+    QObject::connect(&Radio::Controller(), &Radio::RadioController::frequencyRead, &context,
+                     [&] { ++read; });
+    rig.release();
+    ASSERT_TRUE(Testing::WaitUntil(
+        [&] { return read > 0 && rig.answered == rig.asked && !Radio::Controller().answerMayCome(); },
+        5000));
+    settle();
+    EXPECT_EQ(stored().size(), count);
+  }
+
   // One notch of the mouse wheel over the QSY field (angle delta `dy`, up is positive).
   void wheel(int dy) {
     QLineEdit* qsy = e->LogEntry_TextField_QSYFreq;
@@ -376,7 +400,9 @@ TEST_F(EntryRadio, AReplyInTwoPiecesFillsFreqAndBandAndAnswersThePoll) {
   followRadio();
   tick();
   tick();
-  EXPECT_EQ(radio.received(2 * kAsk.size()), kAsk + kAsk);
+  // Asked while the first request may still be answered, the ticks' requests wait for the line
+  // to be quiet and go out as one.
+  EXPECT_EQ(radio.received(kAsk.size()), kAsk);
   EXPECT_EQ(e->Radio_Read_Request_Count, 2);
 
   radio.send("FA000140");
@@ -870,60 +896,69 @@ TEST_F(EntryRadio, LogItAskingWhileTheRadioStillAnswersTheCallsTabStoresTheBandT
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
-TEST_F(EntryRadio, AWaitingContactTakesTheAnswerToItsOwnRequestNotToOneSentBefore) {
-  // The radio answers in order, as late as the test lets it. Tab's request is answered with
-  // 14.045 (read before the radio was turned), but most of that answer comes only after two
-  // contacts have been logged: W3RCD (its Log It asks once) and K1ABC (Return in the call asks,
-  // then Log It asks). Each contact takes the first answer to a request sent at its Log It or
-  // after.
+TEST_F(EntryRadio, AContactLoggedWhileAnAnswerIsDueWaitsForTheQuietLineAndTakesItsOwnRequestsAnswer) {
+  // Tab's request is answered with 14.045, read before the radio was turned to 21.045. W3RCD is
+  // logged before that answer has begun, or while it comes in, and K1ABC right after (Return in
+  // the call asks, then Log It asks). No request goes out until Tab's answer is whole; then one
+  // goes out for both contacts, and both take its answer. The radio is given all the time it
+  // likes to begin and go on, so nothing here races the line's pause.
   LogEntry::SetRadioAnswerBoundForTesting(kLongBoundMs);
+  Radio::RadioController::SetReplyGapForTesting(kLongBoundMs);
   const auto answer = [](qint64 hertz) {
     return "FA" + QByteArray::number(hertz).rightJustified(11, '0') + ";";
   };
   followRadio();
   radio.send(answer(14045000));
   ASSERT_TRUE(freqBecomes("14.045000"));
-  const qsizetype count = stored().size();
+  const Radio::RadioController& controller = Radio::Controller();
+  struct Case {
+    const char* when;
+    int begun;  // bytes of Tab's answer in before W3RCD is logged
+  };
+  const Case cases[] = {{"before the answer begins", 0}, {"while the answer comes in", 6}};
+  qsizetype count = stored().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    tabAsks("w3rcd", kAsk);
+    const quint64 tabs = controller.requestsSent();
+    const QByteArray tabsAnswer = answer(14045000);
+    radio.send(tabsAnswer.left(c.begun));
+    ASSERT_TRUE(Testing::WaitUntil([&] { return controller.receiveBuffer() == tabsAnswer.left(c.begun); }));
+    type("1");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(e->logWaitsForRadio());
+    logWithReturn("k1abc");
+    // Nothing crossed the answer on its way in: one request waits for both contacts.
+    EXPECT_EQ(controller.requestsSent(), tabs);
+    EXPECT_EQ(controller.commandsWaiting(), 1);
+    EXPECT_TRUE(radio.received(1, 0).isEmpty());
 
-  tabAsks("w3rcd", kAsk);
-  radio.send(answer(14045000).left(6));
-  ASSERT_TRUE(Testing::WaitUntil([] { return Radio::Controller().receiveBuffer() == "FA0001"; }));
-  type("1");
-  press(Qt::Key_Return);
-  ASSERT_TRUE(e->logWaitsForRadio());
-  ASSERT_EQ(radio.received(kAsk.size()), kAsk);
-  logWithReturn("k1abc");
-  ASSERT_EQ(radio.received(2 * kAsk.size()), kAsk + kAsk);
-
-  // The rest of Tab's answer is no contact's.
-  radio.send(answer(14045000).mid(6));
-  ASSERT_TRUE(Testing::WaitUntil([] { return Radio::Controller().receiveBuffer().isEmpty(); }));
-  settle();
-  EXPECT_EQ(stored().size(), count);
-  // The answer to W3RCD's Log It.
-  radio.send(answer(21045000));
-  ASSERT_TRUE(storedBecomes(count + 1));
-  EXPECT_EQ(lastStored()[Col::CALL], "W3RCD");
-  EXPECT_EQ(lastStored()[Col::FREQ], "21.045000");
-  EXPECT_EQ(lastStored()[Col::BAND], "15M");
-  // The answer to K1ABC's call, sent just before its Log It, then the answer to its Log It.
-  radio.send(answer(7045000));
-  ASSERT_TRUE(freqBecomes("7.045000"));
-  settle();
-  EXPECT_EQ(stored().size(), count + 1);
-  radio.send(answer(3545000));
-  ASSERT_TRUE(storedBecomes(count + 2));
-  EXPECT_EQ(lastStored()[Col::CALL], "K1ABC");
-  EXPECT_EQ(lastStored()[Col::FREQ], "3.545000");
-  EXPECT_EQ(lastStored()[Col::BAND], "80M");
+    radio.send(tabsAnswer.mid(c.begun));
+    ASSERT_TRUE(freqBecomes("14.045000"));
+    // Tab's answer is no contact's; the request goes out as soon as it is whole.
+    EXPECT_EQ(radio.received(kAsk.size()), kAsk);
+    EXPECT_EQ(controller.requestsSent(), tabs + 1);
+    settle();
+    EXPECT_EQ(stored().size(), count);
+    radio.send(answer(21045000));
+    ASSERT_TRUE(storedBecomes(count + 2));
+    for (const qsizetype at : {count, count + 1}) {
+      EXPECT_EQ(stored()[at][Col::CALL], at == count ? "W3RCD" : "K1ABC");
+      EXPECT_EQ(stored()[at][Col::FREQ], "21.045000");
+      EXPECT_EQ(stored()[at][Col::BAND], "15M");
+    }
+    count += 2;
+    EXPECT_TRUE(lineQuiet());
+    e->LogEntry_TextField_Call->clear();
+  }
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
 TEST_F(EntryRadio, ABrokenAnswerOfAFiveByteRadioIsNeverStoredMadeWholeByTheNextAnswer) {
   // An FT-857D answers in five bytes that carry no mark of their own. Tab's answer breaks off
   // after two bytes (14.06 MHz begins 01 40), the radio is turned to 7.030 and Log It asks at
-  // once. Its answer (00 70 30 00 ..) cannot be told from the rest of the broken one: the contact
-  // waits out its bound and is stored as the window shows it, never with 14.000700 made of both.
+  // once. Its request waits until the radio has paused: the broken half is then dropped, and the
+  // contact takes the answer (00 70 30 00 ..) whole, never 14.000700 made of both.
   Globals::CloseRadioPort();
   Globals::RadioConfig ft857 = *Globals::RadioConfigAt(1);
   ft857.Model_Name = "Yaesu FT-857D";
@@ -941,18 +976,93 @@ TEST_F(EntryRadio, ABrokenAnswerOfAFiveByteRadioIsNeverStoredMadeWholeByTheNextA
   tabAsks("w3rcd", ask);
   radio.send(QByteArray::fromHex("0140"));
   ASSERT_TRUE(Testing::WaitUntil([] { return Radio::Controller().receiveBuffer().size() == 2; }));
-  // Asked at once, as a fast operator does (on a line already quiet the broken half is dropped
-  // and the answer read whole).
-  const bool atOnce = Radio::Controller().answerMayCome();
+  // Asked at once, as a fast operator does.
   press(Qt::Key_Return);
   ASSERT_TRUE(e->logWaitsForRadio());
   ASSERT_EQ(radio.received(ask.size()), ask);
+  EXPECT_TRUE(Radio::Controller().receiveBuffer().isEmpty());
   radio.send(QByteArray::fromHex("00703000A5"));
   ASSERT_TRUE(storedBecomes(count + 1, 5000));
   EXPECT_EQ(lastStored()[Col::CALL], "W3RCD");
-  EXPECT_EQ(lastStored()[Col::FREQ], atOnce ? "14.060000" : "7.030000");
-  EXPECT_EQ(lastStored()[Col::BAND], atOnce ? "20M" : "40M");
-  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), atOnce ? "14.060000" : "7.030000");
+  EXPECT_EQ(lastStored()[Col::FREQ], "7.030000");
+  EXPECT_EQ(lastStored()[Col::BAND], "40M");
+  EXPECT_EQ(e->LogEntry_TextField_Freq->text(), "7.030000");
+}
+
+TEST_F(EntryRadio, EachRadioIsFollowedAtItsPaceAndAContactLoggedRightAfterAReadTakesWhereItIs) {
+  // Yaesu radios at 4800 baud with 2 stop bits, polled every second, answering byte by byte at
+  // that pace: the FT-747GX's 345-byte answer takes most of the second, the others a moment. The
+  // radio is turned just before the call is typed; call, Tab (which asks the radio), a member
+  // number and Return (Log It, which asks again) then follow at once, while a poll's answer comes
+  // in or just after one. Each contact is stored with where the radio is, on the answer to a
+  // request of its own, within the bound the window sets; Freq and Band follow the radio all
+  // along. The radio either hears what comes while it sends later, or never.
+  Globals::G_Read_Radio_Freq_Period = 1;
+  struct Case {
+    const char* model;
+    bool deafWhileSending;
+  };
+  const Case cases[] = {{"Yaesu FT-747GX", false},   {"Yaesu FT-747GX", true},
+                        {"Yaesu FT-990", false},     {"Yaesu FT-990", true},
+                        {"Yaesu FT-1000", false},    {"Yaesu FT-1000", true},
+                        {"Yaesu FT-757GXII", false}, {"Yaesu FT-757GXII", true}};
+  qsizetype count = stored().size();
+  qint64 hertz = 14046000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.model << (c.deafWhileSending ? ", deaf while it sends" : ""));
+    Globals::CloseRadioPort();
+    Globals::RadioConfig yaesu = *Globals::RadioConfigAt(1);
+    yaesu.Model_Name = c.model;
+    yaesu.BaudRate = "4800";
+    yaesu.Stop_Bits = "2.0";
+    ASSERT_TRUE(Globals::OpenRadioPort(yaesu));
+    const qint64 p = Globals::RadioConfigAt(1)->Protocol;
+    Testing::AnsweringRadio rig(radio, Radio::ReadCommand(p, "N/A"),
+                                [p](qint64 hz) { return Testing::replyFor(p, hz); });
+    rig.setLine(4800, 2);
+    rig.ignoresWhileSending = c.deafWhileSending;
+    rig.hertz = 7030000;
+    click(e->LogEntry_CheckBox_FreqAuto);
+    ASSERT_TRUE(freqBecomes("7.030000", 5000));
+
+    QObject watch;
+    bool blanked = false;
+    QObject::connect(e->LogEntry_TextField_Freq, &QLineEdit::textChanged, &watch,
+                     [&](const QString& text) { blanked = blanked || text.isEmpty(); });
+    int read = 0;
+    QObject::connect(&Radio::Controller(), &Radio::RadioController::frequencyRead, &watch,
+                     [&] { ++read; });
+    for (const bool whileAnswering : {true, false}) {
+      SCOPED_TRACE(whileAnswering ? "while an answer comes in" : "just after an answer");
+      if (whileAnswering) {
+        const qsizetype quarter = Radio::ReadExchangeBytes(p) / 4;
+        ASSERT_TRUE(Testing::WaitUntil(
+            [&] { return Radio::Controller().receiveBuffer().size() >= quarter; }, 3000));
+      } else {
+        const int before = read;
+        ASSERT_TRUE(Testing::WaitUntil([&] { return read > before; }, 3000));
+      }
+      hertz += 1000;
+      rig.hertz = hertz;
+      click(e->LogEntry_TextField_Call);
+      type("n1ab");
+      press(Qt::Key_Tab);
+      type("1");
+      press(Qt::Key_Return);
+      ASSERT_TRUE(storedBecomes(count + 1, 5000));
+      ++count;
+      EXPECT_EQ(lastStored()[Col::FREQ], TextForms::formatFreq(double(hertz) / 1e6));
+      EXPECT_EQ(lastStored()[Col::BAND], "20M");
+    }
+    // The polls go on reading the radio.
+    const int before = read;
+    ASSERT_TRUE(Testing::WaitUntil([&] { return read > before; }, 3000));
+    EXPECT_EQ(e->LogEntry_TextField_Freq->text(), TextForms::formatFreq(double(hertz) / 1e6));
+    EXPECT_FALSE(blanked);
+    EXPECT_FALSE(LogEntry::radio_read_failed);
+    EXPECT_FALSE(e->LogEntry_TextField_Freq->isEnabled());
+  }
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
 TEST_F(EntryRadio, KeysAndShortcutsDuringTheWaitActInOrderAfterTheLogAndNoneLogsTwice) {
@@ -1075,10 +1185,13 @@ TEST_F(EntryRadio, APortClosedOrLostWhileALogWaitsGetsTheContactLoggedAsTheWindo
 }
 
 TEST_F(EntryRadio, AWindowClosedFromOutsideWhileALogWaitsStoresTheContactAndClosesUnasked) {
+  LogEntry::SetRadioAnswerBoundForTesting(kLongBoundMs);
   LateRadio rig(radio);
   followLateRadio(rig);
-  rig.answer = LateRadio::Answer::Nothing;
+  rig.hertz = 14060000;
+  rig.holdAnswers();
   logWithReturn("w1aw");
+  const QPointer<LogEntry> window = e;
   // The window manager's close: the waiting contact is stored first, so no contact is left
   // half typed and the window closes without asking.
   ASSERT_TRUE(e->windowHandle());
@@ -1090,9 +1203,9 @@ TEST_F(EntryRadio, AWindowClosedFromOutsideWhileALogWaitsStoresTheContactAndClos
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
   EXPECT_FALSE(LogEntry::instance());
   e = nullptr;
-  // Nothing is left to fire later, past the end of the wait's bound.
-  Testing::WaitUntil([] { return false; }, LogEntry::radioAnswerBoundMs() + 100);
-  EXPECT_EQ(stored().size(), 3);
+  // The window goes, and its wait with it: the answer the contact waited for, when it comes,
+  // stores nothing more.
+  expectNothingLeftToStore(window, rig, 3);
 }
 
 TEST_F(EntryRadio, WhatTheOperatorDoesDuringTheWaitEndsAsItDoesWithoutAWait) {
@@ -1156,11 +1269,9 @@ TEST_F(EntryRadio, WhatTheOperatorDoesDuringTheWaitEndsAsItDoesWithoutAWait) {
 }
 
 TEST_F(EntryRadio, ACloseDuringTheWaitStoresEveryWaitingContactAndStartsNoOther) {
-  // Both contacts are still waiting when the window closes, however slowly the test runs; and
-  // nothing stores them again, also once their bound would have ended.
-  constexpr int kBoundMs = 3000;
-  LogEntry::SetRadioAnswerBoundForTesting(kBoundMs);
-  QElapsedTimer sinceLastLog;
+  // Both contacts are still waiting when the window closes; nothing stores them again, also once
+  // the radio answers.
+  LogEntry::SetRadioAnswerBoundForTesting(kLongBoundMs);
   struct Case {
     const char* what;
     bool byAltS;         // the second contact logged with Alt+S, else with Return
@@ -1177,16 +1288,16 @@ TEST_F(EntryRadio, ACloseDuringTheWaitStoresEveryWaitingContactAndStartsNoOther)
     LateRadio rig(radio);
     if (!e->LogEntry_CheckBox_FreqAuto->isChecked()) followLateRadio(rig);
     else tickAnswered(rig, "7.030000");
-    rig.answer = LateRadio::Answer::Nothing;
+    rig.holdAnswers();
     logWithReturn("w1aw");
     // The next contact, logged while the first still waits: after an instant log it would be
     // stored too.
     type("k2bb");
-    sinceLastLog.start();
     if (c.byAltS) press(Qt::Key_S, Qt::AltModifier);
     else press(Qt::Key_Return);
     ASSERT_EQ(stored().size(), count);
     ASSERT_TRUE(e->logWaitsForRadio());
+    const QPointer<LogEntry> window = e;
     if (c.byCloseButton) click(e->LogEntry_PushButton_Close);
     else Testing::closeFromWindowManager(e);
     settle();
@@ -1198,10 +1309,8 @@ TEST_F(EntryRadio, ACloseDuringTheWaitStoresEveryWaitingContactAndStartsNoOther)
     count += 2;
     // Nothing was left half typed to ask about.
     EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+    expectNothingLeftToStore(window, rig, count);
   }
-  // Nothing is left to fire later.
-  EXPECT_FALSE(Testing::WaitUntil([&] { return stored().size() > count; },
-                                  int(kBoundMs - sinceLastLog.elapsed()) + 200));
 }
 
 TEST_F(EntryRadio, AnAnswerInNoBandLeavesTheWaitingContactAsTheWindowShowedIt) {

@@ -6,8 +6,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <random>
+#include <thread>
 #include <vector>
 
+#include "logstore/adif_common.h"
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
 #include "logstore/backup.h"
@@ -228,6 +234,9 @@ TEST_F(AdifReader, WhatIsLeftOutIsSaidOnceWithTheCallsThatCanBeRead) {
   const QString twice = " a field twice, as a record without <EOR> that runs into the next one "
                         "does: only the last value of each field has been kept, in one contact."
                         "\n\nContacts concerned: ";
+  // Records read without a call are named last but for the frequencies.
+  const QString withoutCall = "\n\n%1 been read without a call and %2 in the log as %3 with no "
+                              "call.\n\nContacts concerned: ";
   const QString outside = " text that runs on from a value past its field's declared length, "
                           "which could not be read and has been left out.\n\nContacts "
                           "concerned: ";
@@ -272,7 +281,9 @@ TEST_F(AdifReader, WhatIsLeftOutIsSaidOnceWithTheCallsThatCanBeRead) {
        "<CALL:4>K1AB<EOR>\n<call>w1aw<QSO_DATE:8>20261215<TIME_ON:4>1200<EOR>\n"
        "<QSO_DATE:8>20261215<APP_X>1<EOR>\n", 3,
        "LoadLogFile: 2 fields of %1 written without a length (<NAME>value) could not be read and "
-       "have been left out of the records read.\n\nContacts concerned: W1AW, record 3." + unchanged},
+       "have been left out of the records read.\n\nContacts concerned: W1AW, record 3." +
+           withoutCall.arg("2 records have", "are", "contacts") +
+           "W1AW; record 3 (after W1AW)." + unchanged},
       {"a record without <EOR> in the middle, run into the next",
        "<CALL:4>K1AB<QSO_DATE:8>20261215<TIME_ON:4>1200\n"
        "<CALL:4>W2XY<QSO_DATE:8>20261215<TIME_ON:4>1300<EOR>\n<CALL:4>N3QQ<EOR>\n", 2,
@@ -290,12 +301,15 @@ TEST_F(AdifReader, WhatIsLeftOutIsSaidOnceWithTheCallsThatCanBeRead) {
        "<CALL:4>K5YY // note\n<COMMENT:3>tnxX <EOR>\n", 5,
        "LoadLogFile: 4 records of %1 hold" + outside +
            "W2TS (\"X\"); K1AB (\"NY\"); record 4 (\", see QSL card via b...\"); K5YY "
-           "(\"X\")." + unchanged},
+           "(\"X\")." + withoutCall.arg("1 record has", "is", "a contact") +
+           "record 4 (after N3QQ)." + unchanged},
       {"frequencies with more than six decimals",
        "<CALL:4>K1AB<FREQ:10>14.0255557<EOR>\n<CALL:4>W2XY<FREQ:9>7.0300000<EOR>\n"
        "<FREQ:12>7.03000005e0<EOR>\n<CALL:4>N3QQ<FREQ:6>7.0305<EOR>\n", 4,
-       "LoadLogFile: 2 frequencies of %1 with more than six decimals have been rounded to the "
-       "hertz.\n\nContacts concerned: K1AB, record 3." + unchanged},
+       "LoadLogFile: 1 record of %1 has been read without a call and is in the log as a contact "
+       "with no call.\n\nContacts concerned: record 3 (after W2XY).\n\n2 frequencies with more "
+       "than six decimals have been rounded to the hertz.\n\nContacts concerned: K1AB, record 3." +
+           unchanged},
       {"all at once: one message, the file named once",
        "<CALL:4>K1AB<APP_A>1<NAME:3>Bob<NAME:3>Rob<FREQ:9>7.0300001<COMMENT:2>okX<EOR>\n"
        "<CALL:4>W2XY", 1,
@@ -409,6 +423,8 @@ TEST_F(AdifReader, ALengthThatRunsOverWholeRecordsNamesEachOfThem) {
   const QString inside = " inside the value of a field before them, whose declared length runs "
                          "over them: they have not been read as contacts.\n\nContacts concerned: ";
   const QString unchanged = "\n\nThe file itself is unchanged.";
+  const QString withoutCall = "\n\n%1 been read without a call and %2 in the log as %3 with no "
+                              "call.\n\nContacts concerned: ";
   struct Case {
     const char* name;
     QByteArray records;
@@ -421,15 +437,31 @@ TEST_F(AdifReader, ALengthThatRunsOverWholeRecordsNamesEachOfThem) {
        "with <EOR> and hold fields written as <NAME:length>value.\n\nLeft out: K0000.\n\n1599 "
        "records stand" + inside + twenty.join(", ") + " and 1579 more." + unchanged},
       // Record 1's comment ends right before record 5's "<EOR>": records 2 to 4 and the fields of
-      // record 5 are in it; record 3 gives no call.
+      // record 5 are in it; record 3 gives no call, and a comment, which record 1 gives too.
       {"a length that ends right before a later record's <EOR>",
+       "<CALL:4>K1AB<COMMENT:" +
+           QByteArray::number(QByteArray("tnx<EOR>\n<CALL:4>W2XY<EOR>\n<COMMENT:3>Bob<EOR>\n"
+                                         "<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY").size()) +
+           ">tnx<EOR>\n<CALL:4>W2XY<EOR>\n<COMMENT:3>Bob<EOR>\n<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY<EOR>\n"
+           "<CALL:4>W6ZZ<EOR>\n<NAME:3>Sue<EOR>\n",
+       {"K1AB", "W6ZZ", ""},
+       "LoadLogFile: 4 records of %1 stand" + inside + "W2XY, record 3, N3QQ, K5YY." +
+           withoutCall.arg("1 record has", "is", "a contact") + "record 7 (after W6ZZ)." +
+           unchanged},
+      // The same, but record 3 gives a name, which record 1 does not: the comment takes no field,
+      // and the records after it are read.
+      {"a length that ends right before a later record's <EOR>, over a field of another record",
        "<CALL:4>K1AB<COMMENT:" +
            QByteArray::number(QByteArray("tnx<EOR>\n<CALL:4>W2XY<EOR>\n<NAME:3>Bob<EOR>\n"
                                          "<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY").size()) +
            ">tnx<EOR>\n<CALL:4>W2XY<EOR>\n<NAME:3>Bob<EOR>\n<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY<EOR>\n"
            "<CALL:4>W6ZZ<EOR>\n<NAME:3>Sue<EOR>\n",
-       {"K1AB", "W6ZZ", ""},
-       "LoadLogFile: 4 records of %1 stand" + inside + "W2XY, record 3, N3QQ, K5YY." + unchanged},
+       {"K1AB", "W2XY", "", "N3QQ", "K5YY", "W6ZZ", ""},
+       "LoadLogFile: 1 record of %1 holds a value whose declared length runs past the next field "
+       "or <EOR>: the value has been ended before them, and the fields after it have been read."
+       "\n\nContacts concerned: K1AB (COMMENT)." +
+           withoutCall.arg("2 records have", "are", "contacts") +
+           "record 3 (after W2XY); record 7 (after W6ZZ)." + unchanged},
       // A record inside whose own field declares a length far past the file hides none after it.
       {"a record inside with a length of its own past the file's end",
        "<CALL:4>K1AB<COMMENT:" +
@@ -581,6 +613,9 @@ TEST_F(AdifReader, ValuesThatLookLikeMarkupSurviveSaveAndReopen) {
       "ends in <",
       "Malmö <EOR> 東京",
       "<NAME:3>Bob<EOR>",
+      // Whole fields that the record does not give.
+      "<QTH:5>Paris",
+      "<APP_X_NOTE:2>ab <STATE:2>NY\n<eor>",
   };
   QList<StoredRow> original;
   int key = 0;
@@ -1013,4 +1048,204 @@ TEST_F(AdifReader, SavedLogReadsBackExactly) {
        {"Log_RX_PWR", "100"}, {"Log_STATION_CALLSIGN", "K1AB"}, {"Log_CONTEST_ID", "SPRINT"},
        {"Log_QSL_SENT", "Y"}}};
   expectSavedLogReadsBack(original);
+}
+
+namespace {
+
+// A file that once held the reading in one place for good: the comment's length ends on the
+// blank before "<B>", counted in characters right before a tag longer than the reader's look.
+const QByteArray kHeldTheReading = "<CALL:4>K1AB <COMMENT:14><A:1>éxëëë <B><" +
+                                   QByteArray(70, 'Q') + "> <QSO_DATE:8>20240101 <EOR>\n";
+
+// Reads each text on a thread of its own, one after the other, by the reader's own rules. The
+// number of texts read whole before `bound` ran out: fewer than all means a reading that does
+// not end. Its thread is left behind, so that the test fails instead of hanging the suite.
+qsizetype readingsEndedWithin(const QList<QByteArray>& texts, std::chrono::seconds bound) {
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable ended;
+    qsizetype count = 0;
+  };
+  auto shared = std::make_shared<Shared>();
+  auto copies = std::make_shared<const QList<QByteArray>>(texts);
+  std::thread([shared, copies] {
+    for (const QByteArray& text : *copies) {
+      Globals::ScanAdifText(text, false);
+      std::lock_guard lock(shared->mutex);
+      ++shared->count;
+      shared->ended.notify_all();
+    }
+  }).detach();
+  std::unique_lock lock(shared->mutex);
+  shared->ended.wait_for(lock, bound, [&] { return shared->count == copies->size(); });
+  return shared->count;
+}
+
+// Small files in the shapes operators' files take (byte and character counts, a field a line,
+// "<EOR>" text in a value, lengths that end on a blank), each changed in one or two places as a
+// hand edit or a damaged copy changes them: every length made longer, shorter, zero or huge,
+// every ">" and "<" taken away, "<EOR>" put in.
+QList<QByteArray> mutatedFiles() {
+  const QList<QByteArray> seeds = {
+      "<CALL:4>W1AW <COMMENT:14>Grüße <EOR> ok <QSO_DATE:8>20240101 <TIME_ON:4>1200 <EOR>\n",
+      "<CALL:4>K1AB\n<QTH:11>Springfield\n<STATE:2>IL\n<NAME:5>Zoë!\n<EOR>\n\n<CALL:4>W2XY\n<EOR>\n",
+      "<CALL:4>JA1A<NAME:26>東京都港区芝公園Ō\n<OPERATOR:4>K1AB\n<EOR>\n<eor>",
+      "<CALL:4>W1AW <COMMENT:17>typed <EOR> by me <BAND:3>20M <MODE:2>CW <EOR>\n",
+      "<CALL:4>N3QQ<FREQ:5>7.030<COMMENT:8>  a<b:3>c<STATE:0><EOR><CALL:2>K5\n",
+      kHeldTheReading,
+  };
+  QList<QByteArray> files;
+  std::mt19937 random(20261217);
+  for (const QByteArray& seed : seeds) {
+    QList<QByteArray> once;
+    for (qsizetype i = 0; i < seed.size(); ++i) {
+      if (seed[i] == '>' || seed[i] == '<') once << QByteArray(seed).remove(i, 1);
+      if (seed[i] == ' ' || seed[i] == '\n') once << QByteArray(seed).insert(i, "<EOR>");
+      if (!Adif::isDigit(seed[i]) || seed[i - 1] != ':') continue;
+      qsizetype digits = i;
+      while (Adif::isDigit(seed[digits])) ++digits;
+      const qint64 length = seed.mid(i, digits - i).toLongLong();
+      for (qint64 changed : {length - 1, length + 1, length + 2, length + 12, length * 10,
+                             qint64(0), qint64(999999999)})
+        once << QByteArray(seed).replace(i, digits - i, QByteArray::number(changed));
+    }
+    files << once;
+    // Two changes at once, and the file cut short.
+    for (int n = 0; n < 200; ++n) {
+      const QByteArray& a = once[qsizetype(random() % std::size_t(once.size()))];
+      const QByteArray& b = once[qsizetype(random() % std::size_t(once.size()))];
+      const qsizetype cut = qsizetype(random() % std::size_t(a.size() + 1));
+      files << a.left(cut) + b.mid(cut);
+      files << a.left(cut);
+    }
+  }
+  return files;
+}
+
+}  // namespace
+
+// No file makes the reader stand still: this one (a look past a value's declared length cut
+// short by a tag longer than the look) once held File > Open and Merge for good, and so could
+// any of the mutated files. Each reading must end, and a load of each ends with a log.
+TEST_F(AdifReader, EveryFileIsReadToItsEnd) {
+  QList<QByteArray> files = {kHeldTheReading};
+  files << mutatedFiles();
+  for (QByteArray& file : files) file = adif(file);
+  const qsizetype ended = readingsEndedWithin(files, std::chrono::seconds(30));
+  ASSERT_EQ(ended, files.size()) << "the reading of this file does not end:\n"
+                                 << files.value(ended).toStdString();
+  for (const QByteArray& file : {files[0], files[1], files.back()}) {
+    openLog();
+    LoadLogFile(writeFile("any.adi", file), true);
+    EXPECT_TRUE(G_Log_DB.isSet());
+  }
+}
+
+// How a value's end is decided, on the file's bytes: a declared length in bytes, else in
+// characters, is taken as it is where it ends at a field boundary, "<EOR>" text and all, unless
+// what it covers holds a whole field that the record does not otherwise give, or its field
+// cannot hold "<" or a line end (a call, a date, a time, a number, a band, a mode). Then the
+// value ends before the first field or "<EOR>" inside it, the fields after it are read, and the
+// record is named. A record read without a call is named by the record before it; a field or a
+// record whose tag lost its ">" is named. Whatever is named makes the file hold more.
+TEST_F(AdifReader, HowAValueEndsIsDecidedByOneRule) {
+  const std::optional<QString> null;
+  const QByteArray tail = "<QSO_DATE:8>20240101 <TIME_ON:4>1200 <BAND:3>20M <MODE:2>CW <EOR>\n";
+  const QString endedEarly = " a value whose declared length runs past the next field or <EOR>: "
+                             "the value has been ended before them, and the fields after it have "
+                             "been read.\n\nContacts concerned: ";
+  const QString withoutCall = " been read without a call and ";
+  const QString unclosed = " whose tag has no closing > could not be read and ";
+  struct Case {
+    const char* name;
+    QByteArray records;
+    std::vector<Expect> rows;
+    QStringList said;  // parts of the one message shown; empty: nothing is said
+  };
+  const QList<Case> cases = {
+      // Counted in characters, the comment's length ends at the next field: its "<EOR>" text
+      // ends no record.
+      {"<EOR> text in a value whose length counts characters",
+       "<CALL:4>W1AW <COMMENT:14>Grüße <EOR> ok " + tail + "<CALL:4>K1AB " + tail +
+           "<CALL:4>N3QQ <COMMENT:16>Grüße <EOR> ok " + tail,
+       {{{"Log_CALL", "W1AW"}, {"Log_COMMENT", "Grüße <EOR> ok"}, {"Log_QSO_DATE", "20240101"},
+         {"Log_TIME_ON", "120000"}, {"Log_BAND", "20M"}, {"Log_MODE", "CW"}},
+        {{"Log_CALL", "K1AB"}},
+        {{"Log_CALL", "N3QQ"}, {"Log_COMMENT", "Grüße <EOR> ok"}, {"Log_MODE", "CW"}}},
+       {}},
+      {"a call whose length ends on the blank after the next field",
+       "<CALL:25>W1AW <QSO_DATE:8>20240101 <TIME_ON:4>1200 <EOR>\n",
+       {{{"Log_CALL", "W1AW"}, {"Log_QSO_DATE", "20240101"}, {"Log_TIME_ON", "120000"}}},
+       {endedEarly + "W1AW (CALL)."}},
+      {"a QTH lengthened by 12 over the state on the next line",
+       "<CALL:4>K1AB\n<QTH:23>Springfield\n<STATE:2>IL\n<COUNTRY:3>USA\n<EOR>\n",
+       {{{"Log_QTH", "Springfield"}, {"Log_STATE", "IL"}, {"Log_SPC", "IL"}}},
+       {endedEarly + "K1AB (QTH)."}},
+      {"a call holding a line end and the band",
+       "<CALL:16>W1AW\n<BAND:3>15M\n<MODE:2>CW\n<EOR>\n",
+       {{{"Log_CALL", "W1AW"}, {"Log_BAND", "15M"}, {"Log_MODE", "CW"}}},
+       {endedEarly + "W1AW (CALL)."}},
+      {"a date over the start time", "<CALL:4>K1AB <QSO_DATE:24>20240101 <TIME_ON:4>1200\n<EOR>\n",
+       {{{"Log_QSO_DATE", "20240101"}, {"Log_TIME_ON", "120000"}}},
+       {endedEarly + "K1AB (QSO_DATE)."}},
+      {"a band over a field of another logger", "<CALL:4>K1AB <BAND:22>20M <APP_X_NOTE:3>abc <EOR>\n",
+       {{{"Log_BAND", "20M"}}}, {endedEarly + "K1AB (BAND)."}},
+      // A length one byte short over "<EOR>" text, and a comment lengthened by hand over it: the
+      // cut record's second half is a contact without a call, named by the record it came from.
+      {"a length one byte short over <EOR> text",
+       "<CALL:4>W1AW <COMMENT:16>typed <EOR> by me " + tail + "<CALL:4>K1AB " + tail,
+       {{{"Log_CALL", "W1AW"}, {"Log_COMMENT", "typed"}, {"Log_QSO_DATE", null}},
+        {{"Log_CALL", null}, {"Log_QSO_DATE", "20240101"}, {"Log_MODE", "CW"}},
+        {{"Log_CALL", "K1AB"}}},
+       {endedEarly + "W1AW (COMMENT).", "1 record has" + withoutCall +
+                                            "is in the log as a contact with no call.\n\n"
+                                            "Contacts concerned: record 2 (after W1AW)."}},
+      {"a comment lengthened by hand over <EOR> text",
+       "<CALL:4>K1AB " + tail + "<CALL:4>W1AW <COMMENT:40>tnx <EOR> 73 " + tail,
+       {{{"Log_CALL", "K1AB"}}, {{"Log_CALL", "W1AW"}, {"Log_COMMENT", "tnx"}},
+        {{"Log_CALL", null}, {"Log_BAND", "20M"}}},
+       {endedEarly + "W1AW (COMMENT).", "Contacts concerned: record 3 (after W1AW)."}},
+      {"records without a call", "<QSO_DATE:8>20240101<EOR>\n<CALL:4>K1AB<EOR>\n<CALL:0><EOR>\n",
+       {{{"Log_CALL", null}}, {{"Log_CALL", "K1AB"}}, {{"Log_CALL", ""}}},
+       {"2 records of %1 have" + withoutCall + "are in the log as contacts with no call.\n\n"
+        "Contacts concerned: record 1; record 3 (after K1AB)."}},
+      // Tags that lost their ">": a call, the only field of a record, an end of record.
+      {"a call whose tag lost its >",
+       "<CALL:4W1AW <QSO_DATE:8>20240101<EOR>\n<CALL:4>K1AB<EOR>\n",
+       {{{"Log_CALL", null}, {"Log_QSO_DATE", "20240101"}}, {{"Log_CALL", "K1AB"}}},
+       {unclosed + "has been left out of the records read.\n\nContacts "
+        "concerned: W1AW.", "Contacts concerned: W1AW."}},
+      {"the only field of the only record", "<CALL:6 N0CALL<EOR>\n",
+       {}, {"Left out: N0CALL."}},
+      {"an end of record", "<CALL:4>K1AB <BAND:3>20M <EOR\n<CALL:4>W2XY <NAME:3>Bob <EOR>\n",
+       {{{"Log_CALL", "W2XY"}, {"Log_BAND", "20M"}, {"Log_NAME", "Bob"}}},
+       {unclosed, "K1AB and W2XY."}},
+      // Taken as declared: what the program writes reads back, nothing is said.
+      {"fields the record gives, and <EOR> text, inside values that end at a boundary",
+       "<CALL:4>K1AB\n<COMMENT:32><CALL:4>K1AB<QSO_DATE:8>20240101\n<NAME:16><NAME:3>Bob<EOR>\n"
+       "<QSO_DATE:8>20240101\n<QTH:14>Köln <EOR> 73\n<EOR>\n",
+       {{{"Log_CALL", "K1AB"}, {"Log_COMMENT", "<CALL:4>K1AB<QSO_DATE:8>20240101"},
+         {"Log_NAME", "<NAME:3>Bob<EOR>"}, {"Log_QTH", "Köln <EOR> 73"}}},
+       {}},
+      {"markup no field could be in a comment", "<CALL:4>K1AB\n<COMMENT:17>a<b:3>c <EOR:0> x\n<EOR>\n",
+       {{{"Log_COMMENT", "a<b:3>c <EOR:0> x"}}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::desktop().clear();
+    ASSERT_TRUE(loadRecords(c.records));
+    expectColumns(storedRows(), c.rows);
+    const QStringList said = Testing::desktop().messages();
+    if (c.said.isEmpty()) {
+      EXPECT_TRUE(said.isEmpty()) << said.join("\n").toStdString();
+    } else {
+      ASSERT_EQ(said.size(), 1);
+      for (const QString& part : c.said)
+        EXPECT_TRUE(said[0].contains(QString(part).replace("%1", Globals::G_Log_File)))
+            << said[0].toStdString() << "\n---- lacks:\n" << part.toStdString();
+    }
+    for (bool firstFindingOnly : {true, false})
+      EXPECT_EQ(Globals::ScanAdifText(adif(c.records), firstFindingOnly).heldMoreThanKept,
+                !c.said.isEmpty());
+  }
 }

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,7 +8,9 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -17,10 +20,13 @@
 #include "logstore/adifwriter.h"
 #include "logstore/backupworker.h"
 #include "logstore/logdb.h"
+#include "logstore/logdbgateway.h"
+#include "logstore_fixture.h"
 #include "safesave/diskflush.h"
 #include "safesave/saverecords.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
+#include "support/held_folder.h"
 #include "support/open_file.h"
 #include "support/open_watch.h"
 
@@ -484,4 +490,162 @@ TEST_F(BackupCopies, ACopyIsRecordedAndFlushedAsEverySaveIs) {
   for (const QString& name : QDir(records).entryList(QDir::Files | QDir::Hidden))
     EXPECT_EQ(QFileInfo(records + u'/' + name).size(), 0);
   closeDatabase(conn);
+}
+
+// A copy is the database whatever its page size: the snapshot in memory takes the source's.
+TEST_F(BackupCopies, ADatabaseOfAnyPageSizeIsCopiedWhole) {
+  // The page size as a database file's header gives it (1 stands for 65536).
+  const auto pageSizeOf = [](const QString& path) {
+    const QByteArray header = readFileBytes(path).left(18);
+    if (header.size() < 18) return 0;
+    const int size = (uchar(header[16]) << 8) | uchar(header[17]);
+    return size == 1 ? 65536 : size;
+  };
+  for (const int pageSize : {512, 1024, 8192, 65536}) {
+    const QString source = DataFilePath(QString("pages-%1.rsd").arg(pageSize));
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "backup-test-pages");
+      db.setDatabaseName(source);
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(QString("PRAGMA page_size = %1").arg(pageSize)));
+      ASSERT_TRUE(q.exec("CREATE TABLE Log_DB ( Log_DB_Key integer, Log_CALL VarChar )"));
+      ASSERT_TRUE(q.exec("WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n "
+                         "WHERE k < 499) INSERT INTO Log_DB SELECT k, 'K' || k || 'ABC' FROM n"));
+    }
+    closeDatabase("backup-test-pages");
+    ASSERT_EQ(pageSizeOf(source), pageSize);
+    const QString copy = DataFilePath(QString("copy-%1.rsd").arg(pageSize));
+    QString error;
+    EXPECT_TRUE(Backup::CopyDatabase(source, copy, &error)) << pageSize << ": " << error.toStdString();
+    const CopyContents contents = readCopy(copy);
+    EXPECT_TRUE(contents.sound) << pageSize;
+    EXPECT_EQ(contents.rows.size(), 500) << pageSize;
+    EXPECT_EQ(pageSizeOf(copy), pageSize);
+  }
+}
+
+namespace {
+
+// A log open in the working database, as the windows store into it, with a Backups folder whose
+// disk does not answer until the test lets it.
+class BackupFolderHeld : public LogStoreTest::LogStoreTestBase {
+ protected:
+  void SetUp() override {
+    LogStoreTestBase::SetUp();
+    openLog();
+    G_Log_File = Testing::homeDir() + "/sprint.adi";
+    Testing::clock().now = Platform::utcDateTime(QDate(2024, 3, 14), QTime(21, 5, 9));
+    QDir().mkpath(DataFilePath("Backups"));
+    held = std::make_unique<Testing::HeldFolder>(DataFilePath("Backups"));
+  }
+  void TearDown() override {
+    held->release();
+    WaitForBackup();
+    held.reset();
+    Backup::SetLimits({});
+    LogStoreTestBase::TearDown();
+  }
+  static LogDbGateway::Contact contact(qint64 key, const QString& call) {
+    LogDbGateway::Contact c;
+    c.key = key;
+    c[LogDbGateway::Col::CALL] = call;
+    c[LogDbGateway::Col::QSO_DATE] = "20240314";
+    c[LogDbGateway::Col::TIME_ON] = QString("2100%1").arg(key, 2, 10, QChar('0'));
+    return c;
+  }
+  // Logs W1AW, whose store asks for the copy that the Backups folder then holds.
+  void startHeldCopy() {
+    ASSERT_TRUE(LogDbGateway::insertContact(contact(0, "W1AW")).ok());
+    ASSERT_TRUE(BackupRunning());
+    ASSERT_TRUE(held->waitUntilHolding());
+  }
+  // The one copy in the Backups folder, once the folder has taken it.
+  CopyContents theCopy() {
+    held->release();
+    WaitForBackup();
+    const QStringList names = backupNames();
+    EXPECT_EQ(names, QStringList{"sprint.adi on 2024-03-14 at 21.05.09Z.rsd"});
+    return names.size() == 1 ? readCopy(DataFilePath("Backups/" + names[0])) : CopyContents{};
+  }
+
+  std::unique_ptr<Testing::HeldFolder> held;
+};
+
+}  // namespace
+
+// However long the Backups folder takes, every store goes on as with no copy: the copy read the
+// log only while it took its snapshot, and is the log as it was when it was asked for.
+TEST_F(BackupFolderHeld, StoresGoOnWhileTheFolderHoldsTheCopy) {
+  startHeldCopy();
+  using namespace LogDbGateway;
+  struct Store {
+    const char* what;
+    std::function<WriteResult()> store;
+  };
+  const Store stores[] = {
+      {"Log It", [] { return insertContact(contact(1, "K2BBB")); }},
+      {"Save Changes", [] { return replaceContact(0, contact(2, "W1AW")); }},
+      {"Delete Row", [] { return deleteKeys({1}); }},
+      {"Log It again", [] { return insertContact(contact(3, "K3CCC")); }},
+  };
+  for (const Store& s : stores) {
+    const WriteResult result = s.store();
+    EXPECT_TRUE(result.ok()) << s.what << ": " << result.error.toStdString();
+  }
+  EXPECT_TRUE(held->holding()) << "a store waited for the Backups folder";
+  const QList<QPair<qint64, QString>> now{{2, "W1AW"}, {3, "K3CCC"}};
+  QList<QPair<qint64, QString>> stored;
+  for (const LogStoreTest::StoredRow& row : storedRows())
+    stored.append({row.at("Log_DB_Key").toLongLong(), row.at("Log_CALL")});
+  EXPECT_EQ(stored, now);
+
+  const CopyContents copy = theCopy();
+  EXPECT_TRUE(copy.sound);
+  const QList<QPair<qint64, QString>> then{{0, "W1AW"}};
+  EXPECT_EQ(copy.rows, then);
+  // The copy in memory left nothing beside the working database or in the Backups folder.
+  EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden),
+            QStringList{G_Log_DB_File_Name});
+}
+
+// Opening or starting a log, and closing one that failed, replace or drop the working database
+// without waiting on the Backups folder; the copy still under way is the log it was asked of.
+TEST_F(BackupFolderHeld, CommandsThatReplaceTheLogDoNotWaitForTheFolder) {
+  startHeldCopy();
+  struct Command {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Command commands[] = {
+      {"new or open", [] { EXPECT_TRUE(InitializeLogDatabase()); }},
+      {"a log that failed closes", [] { CloseFailedLog(); }},
+  };
+  for (const Command& c : commands) {
+    c.run();
+    EXPECT_TRUE(held->holding()) << c.what << " waited for the Backups folder";
+  }
+  EXPECT_FALSE(held->openedByItself());
+  const CopyContents copy = theCopy();
+  EXPECT_TRUE(copy.sound);
+  const QList<QPair<qint64, QString>> then{{0, "W1AW"}};
+  EXPECT_EQ(copy.rows, then);
+}
+
+// A copy that the folder does not take within its time is said once, from the event loop, not
+// from inside the store whose request found it running; later requests say nothing more.
+TEST_F(BackupFolderHeld, ACopyTheFolderDoesNotTakeIsSaidOnce) {
+  Backup::SetLimits({std::chrono::milliseconds(0), std::chrono::seconds(5)});
+  startHeldCopy();
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+  ASSERT_TRUE(LogDbGateway::insertContact(contact(1, "K2BBB")).ok());
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty()) << "said from inside the store";
+  QCoreApplication::processEvents();
+  const QStringList once{Backup::OverdueText(DataFilePath("Backups"), std::chrono::milliseconds(0))};
+  EXPECT_EQ(Testing::desktop().messages(), once);
+  ASSERT_TRUE(LogDbGateway::insertContact(contact(2, "K3CCC")).ok());
+  ASSERT_TRUE(LogDbGateway::insertContact(contact(3, "K4DDD")).ok());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Testing::desktop().messages(), once);
+  EXPECT_TRUE(theCopy().sound);
 }

@@ -72,7 +72,6 @@ void PrintTo(const AnswerListener::Answer& a, std::ostream* os) {
 }
 
 using States = QList<Radio::PortState>;
-using Testing::isAtLeast;
 using Testing::marksItsEnds;
 using Testing::replyFor;
 
@@ -286,12 +285,13 @@ TEST_F(RadioPortTest, EveryCommandWrittenShowsItsMarkerRowAndAnAnswerArrivingMea
   arrive("60000;");
   EXPECT_EQ(heard.hertz, QList<qint64>{14060000});
   EXPECT_TRUE(buffer().isEmpty());
+  // The radio goes on sending: the command waits until it pauses, and is listed as it goes out.
   arrive("FA000");
   Globals::SetRadioFreq(7030000);
+  EXPECT_EQ(radio.received(17), "FA;FA00007030000;");
   EXPECT_EQ(buffer(), "FA000");
   EXPECT_EQ(heard.rows, (QStringList{"FA000140", "Sending Read Command To Radio", "FA00014060000;",
                                      "FA000", "Sending Write Command To Radio"}));
-  EXPECT_EQ(radio.received(17), "FA;FA00007030000;");
 }
 
 TEST_F(RadioPortTest, ACommandThatCannotBeBuiltGoesNowhereAndIsNotListed) {
@@ -322,36 +322,57 @@ TEST_F(RadioPortTest, ACommandThatCannotBeBuiltGoesNowhereAndIsNotListed) {
   }
 }
 
-TEST_F(RadioPortTest, ARequestThatCrossesAnAnswerIsAnsweredByItsOwnReply) {
+TEST_F(RadioPortTest, ARequestAskedWhileAnAnswerComesInWaitsForItAndIsAnsweredByItsOwnReply) {
   ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
   using A = AnswerListener::Answer;
   for (qint64 p = 1; p <= 16; ++p) {
     SCOPED_TRACE(p);
-    // The radio is halfway through its answer when the program asks again.
+    // The radio is halfway through its answer, and pauses there as long as it likes, when the
+    // program asks again: nothing goes out across the answer.
+    Radio::RadioController::SetReplyGapForTesting(60000);
     const quint64 first = Radio::Controller().requestsSent() + 1;
     const auto rig = halfAnswered(p, true);
     ASSERT_TRUE(rig);
     AnswerListener answers;
     Globals::GetRadioFreq();
+    Globals::GetRadioFreq();  // asked twice, answered once
+    EXPECT_EQ(Radio::Controller().requestsSent(), first);
+    EXPECT_EQ(Radio::Controller().commandsWaiting(), 1);
+    // The answer goes on; the request goes out once it is whole (a reply that may run on: once
+    // the radio pauses) and is answered with where the radio is now.
+    Radio::RadioController::SetReplyGapForTesting(0);
+    rig->release();
     ASSERT_TRUE(Testing::WaitUntil([&] { return rig->answered() == 2 && lineQuiet(); }, 5000));
-    if (marksItsEnds(p)) {
-      // Each answer is found by its marks, and each says which request it answers.
-      EXPECT_EQ(answers.heard, (std::vector<A>{{14060000, first}, {7030000, first + 1}}));
-      EXPECT_TRUE(buffer().isEmpty());
-    } else if (isAtLeast(p)) {
-      // An answer that may run on beyond its length hides where the next one starts: nothing is
-      // read from either.
-      EXPECT_EQ(answers.heard, std::vector<A>{});
-    } else {
-      // The second answer is known whole once both have come, byte for byte.
-      EXPECT_EQ(answers.heard, (std::vector<A>{{7030000, first + 1}}));
-    }
-    // A request on the quiet line is read as before.
-    Globals::GetRadioFreq();
-    ASSERT_TRUE(Testing::WaitUntil([&] { return rig->answered() == 3 && lineQuiet(); }, 5000));
-    ASSERT_FALSE(answers.heard.empty());
-    EXPECT_EQ(answers.heard.back(), (A{7030000, first + 2}));
+    EXPECT_EQ(rig->asked(), 2);
+    EXPECT_EQ(answers.heard, (std::vector<A>{{14060000, first}, {7030000, first + 1}}));
   }
+}
+
+TEST_F(RadioPortTest, AnAnswerThatRunsOnHoldsTheNextRequestUntilTheRadioPauses) {
+  // An FT-990 at 4800 baud with 2 stop bits whose answer runs on beyond the 16 bytes its rule
+  // reads, and which hears nothing while it sends: a request sent once those 16 bytes are in
+  // would be lost in the rest.
+  Globals::RadioConfig ft990 = settings("Yaesu FT-990", "ttyRADIO", "4800", "None", "2.0");
+  ASSERT_TRUE(Globals::OpenRadioPort(ft990));
+  ASSERT_EQ(config().Protocol, 8);
+  Testing::AnsweringRadio rig(radio, Radio::ReadCommand(8, "N/A"),
+                              [](qint64 hertz) { return replyFor(8, hertz) + Testing::filler(60); });
+  rig.setLine(4800, 2);
+  rig.ignoresWhileSending = true;
+  rig.hertz = 14060000;
+  AnswerListener answers;
+  Globals::GetRadioFreq();
+  ASSERT_TRUE(Testing::WaitUntil([&] { return !answers.heard.empty(); }, 5000));
+  rig.hertz = 7030000;
+  Globals::GetRadioFreq();
+  // (Such an answer is read again at every byte that comes after it.)
+  ASSERT_TRUE(Testing::WaitUntil(
+      [&] { return answers.heard.back().hertz == 7030000 && rig.answered() == 2; }, 5000));
+  EXPECT_EQ(answers.heard.front().hertz, 14060000);
+  for (const AnswerListener::Answer& a : answers.heard)
+    EXPECT_TRUE(a.hertz == 14060000 || a.hertz == 7030000) << a.hertz;
+  EXPECT_EQ(rig.asked(), 2);
+  EXPECT_EQ(rig.ignored(), 0);
 }
 
 TEST_F(RadioPortTest, AnAnswerBrokenOffIsNeverReadWithTheNextOneAskedForAtOnce) {
@@ -370,11 +391,9 @@ TEST_F(RadioPortTest, AnAnswerBrokenOffIsNeverReadWithTheNextOneAskedForAtOnce) 
     ASSERT_TRUE(Testing::WaitUntil([&] { return rig->answered() == 2; }, 5000));
     Globals::GetRadioFreq();
     ASSERT_TRUE(Testing::WaitUntil([&] { return rig->answered() == 3 && lineQuiet(); }, 5000));
-    // Answers that mark their ends are found after the broken one; the others cannot be told
-    // apart from it and are dropped, as if the radio had been silent.
-    const std::vector<qint64> found =
-        marksItsEnds(p) ? std::vector<qint64>{7030000, 7030000} : std::vector<qint64>{};
-    EXPECT_EQ(answers.hertz(), found);
+    // The requests wait until the radio has paused; the broken half is then dropped, and each
+    // answer read whole.
+    EXPECT_EQ(answers.hertz(), (std::vector<qint64>{7030000, 7030000}));
 
     answers.heard.clear();
     Globals::GetRadioFreq();

@@ -7,8 +7,7 @@ namespace Testing {
 
 namespace {
 
-// One byte on a 9600-baud line with 8 data bits and 1 stop bit, and the radio's moment to think.
-constexpr auto kByteTime = std::chrono::microseconds(1042);
+// The radio's moment to think before it answers.
 constexpr auto kThinkTime = std::chrono::milliseconds(5);
 
 }  // namespace
@@ -49,19 +48,31 @@ void AnsweringRadio::run() {
 }
 
 void AnsweringRadio::answer() {
-  std::this_thread::sleep_for(kByteTime * ask_.size() + kThinkTime);
+  const auto byteTime = std::chrono::microseconds(int(byteMicros_));
+  std::this_thread::sleep_for(byteTime * ask_.size() + kThinkTime);
   const QByteArray bytes = reply_(hertz);
   const int holdAt = holdAt_.exchange(-1), breakAt = breakAt_.exchange(-1);
+  // Each byte is on the line for its own time and reaches the program as its last bit ends,
+  // however late the thread wakes.
+  auto next = std::chrono::steady_clock::now();
   for (int i = 0; i < bytes.size() && !stop_; ++i) {
     if (i == breakAt) break;
     if (i == holdAt) {
       holding_ = true;
-      while (!stop_ && !programHasSent(std::chrono::milliseconds(10))) {
+      release_ = false;
+      while (!stop_ && !release_ && !programHasSent(std::chrono::milliseconds(10))) {
       }
       holding_ = false;
+      next = std::chrono::steady_clock::now();
+    }
+    next += byteTime;
+    std::this_thread::sleep_until(next);
+    // What came while this byte was on its way is never heard.
+    if (ignoresWhileSending) {
+      char chunk[256];
+      for (ssize_t n; (n = ::read(line_, chunk, sizeof chunk)) > 0;) ignored_ += int(n);
     }
     if (::write(line_, bytes.constData() + i, 1) != 1) return;
-    std::this_thread::sleep_for(kByteTime);
   }
   ++answered_;
 }

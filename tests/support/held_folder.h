@@ -1,0 +1,36 @@
+#pragma once
+// A folder whose disk does not answer, as a USB stick, a network share or a synced folder may not:
+// while a HeldFolder lives, every write that SQLite makes to a file under its folder waits at a
+// gate until release(). The rest of the file system answers as ever.
+//
+// It is a file-system layer of SQLite's own (a VFS, made the default while the object lives) that
+// passes everything through to the system's and holds only those writes. So that a program that
+// waits on the folder without a bound fails its test instead of hanging it, the gate also opens
+// by itself after `safety`; openedByItself() then says so.
+
+#include <QString>
+
+#include <chrono>
+
+namespace Testing {
+
+class HeldFolder {
+ public:
+  explicit HeldFolder(const QString& folder,
+                      std::chrono::milliseconds safety = std::chrono::seconds(20));
+  // Opens the gate for good; files still open through the layer then go on unheld.
+  ~HeldFolder();
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+
+  // Waits until a write is held at the gate; false when none came within `within`.
+  bool waitUntilHolding(std::chrono::milliseconds within = std::chrono::seconds(10));
+  // Whether the gate is still closed (neither released nor opened by itself).
+  bool holding() const;
+  // Opens the gate: every held and later write goes on.
+  void release();
+  // Whether the gate opened by itself, at its safety time, rather than by release().
+  bool openedByItself() const;
+};
+
+}  // namespace Testing
