@@ -794,7 +794,6 @@ void checkLog(const Expect& ex, const QMap<QString, QString>& fileBefore,
     model.log = s.names;
     model.logOpen = isOpen;
     model.logPath = Globals::G_Log_File;
-    model.pending.clear();
     model.gone -= now;  // a contact deleted from another log is back with the file that holds it
     return;
   }
@@ -808,7 +807,11 @@ void checkLog(const Expect& ex, const QMap<QString, QString>& fileBefore,
     }
   }
   for (const QString& c : now - confirmed) {
-    if (model.gone.contains(c)) {
+    if (ex.mayAppear.contains(c)) {  // typed, or in the file merged
+      model.log.insert(c, s.names.value(c));
+      model.pending.remove(c);
+      model.gone.remove(c);
+    } else if (model.gone.contains(c)) {
       fail(QStringLiteral("log"), QStringLiteral("deleted contact %1 is back").arg(c));
     } else if (ex.mayAppear.contains(c) || model.pending.contains(c)) {
       model.log.insert(c, s.names.value(c));
