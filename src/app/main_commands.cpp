@@ -15,6 +15,7 @@
 #include "shell/filetypes.h"
 #include "app/loglist.h"
 #include "app/mainwindow.h"
+#include "shell/savelog.h"
 #include "shell/shellhooks.h"
 #include "logstore/adifreader.h"
 #include "logstore/adifwriter.h"
@@ -84,7 +85,7 @@ void Main::clearLogListSelection() { Main_ListBox_LogBook->clearSelection(); }
 
 bool Main::saveFirst(const QString& caller) {
   if (!G_Log_DB.isSet() || !G_Log_DB_Changed) return true;
-  if (SaveLogFile()) return true;
+  if (AppShell::saveLogFile(caller)) return true;
   // The working database is the only place the unsaved contacts live: it must not be replaced.
   Platform::message(caller + QStringLiteral(": The open log could not be saved to ") +
                     G_Log_File_Name + kEol + kEol +
@@ -187,7 +188,7 @@ bool Main::FileOpenLogFile_Action() {
 }
 
 bool Main::FileSaveLog_Action() {
-  SaveLogFile();
+  AppShell::saveLogFile(QStringLiteral("Main.FileSaveLog"));
   return true;
 }
 
@@ -212,7 +213,7 @@ bool Main::FileSaveLogAs_Action() {
   const QString oldFile = G_Log_File, oldName = G_Log_File_Name;
   G_Log_File = QFileInfo(chosen).absoluteFilePath();
   G_Log_File_Name = QDir::toNativeSeparators(G_Log_File);
-  if (!SaveLogFile()) {
+  if (!AppShell::saveLogFile(caller)) {
     // The log stays with the file it was last saved to.
     G_Log_File = oldFile;
     G_Log_File_Name = oldName;

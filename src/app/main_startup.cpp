@@ -21,6 +21,7 @@
 #include "app/application.h"
 #include "app/loglist.h"
 #include "app/mainwindow.h"
+#include "shell/savelog.h"
 #include "shell/shellhooks.h"
 #include "shell/windowslot.h"
 #include "platform/desktop.h"
@@ -500,7 +501,7 @@ bool Main::Event_CancelClose(bool appQuitting) {
   }
   if (appQuitting && G_LogEntry_Window_Open && G_Log_DB_Changed) {
     if (notesKeptOpen()) return true;
-    if (!Globals::SaveLogFile()) exitSaveFailed_ = true;
+    if (!AppShell::saveLogFile(QStringLiteral("Main.Close"))) exitSaveFailed_ = true;
     if (hooks.closeLogEntry) hooks.closeLogEntry();
     // The entry window may refuse (a notes window, a half-typed contact the operator keeps):
     // then the program stays too.

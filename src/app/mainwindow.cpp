@@ -22,6 +22,7 @@
 #include "app/loglist.h"
 #include "app/mainmenu.h"
 #include "shell/inputorder.h"
+#include "shell/savelog.h"
 #include "shell/shellhooks.h"
 #include "shell/windowslot.h"
 #include "logstore/adifwriter.h"
@@ -590,7 +591,7 @@ void Main::Main_PushButton_Start_Logging_Action() {
 }
 
 void Main::Main_PushButton_Save_Log_Action() {
-  Globals::SaveLogFile();
+  AppShell::saveLogFile(QStringLiteral("Main.Main_PushButton_Save_Log"));
 }
 
 namespace {

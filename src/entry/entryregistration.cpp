@@ -26,6 +26,11 @@ void registerEntryWindow() {
   hooks.clockCorrectionChanged = [](double before, double after) {
     if (LogEntry* w = LogEntry::instance()) w->ClockCorrectionChanged(before, after);
   };
+  // Every save of the log stores first the contacts the entry window holds for it.
+  hooks.storeHeldContacts = [] {
+    LogEntry* w = LogEntry::instance();
+    return w ? w->storeHeldContacts() : QStringList();
+  };
 }
 
 void resetRunState() { LogEntry::radio_read_failed = false; }

@@ -18,10 +18,10 @@
 #include "formwidgets/formfields.h"
 #include "shell/inputorder.h"
 #include "app/mainwindow.h"
+#include "shell/savelog.h"
 #include "shell/shellhooks.h"
 #include "shell/windowslot.h"
 #include "entry/logentrymenu.h"
-#include "logstore/adifwriter.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/textforms.h"
@@ -540,9 +540,14 @@ void LogEntry::LogEntry_PushButton_Close_Action() { close(); }
 void LogEntry::LogEntry_PushButton_SaveLog_MouseDown() {
   storeFocus(LogEntry_PushButton_SaveLog);
   // The contacts the log refused are tried again before the log is written.
-  if (!held_.empty()) storeInOrder(true, true);
-  SaveLogFile();
+  AppShell::saveLogFile(QStringLiteral("LogEntry.LogEntry_PushButton_SaveLog"));
   focusBack();
+}
+
+QStringList LogEntry::storeHeldContacts() {
+  // From inside the message of a refused store, the store that showed it goes on afterwards.
+  if (!storing_ && (!held_.empty() || !waiting_.empty())) storeInOrder(true, true);
+  return callsNotStored();
 }
 
 // ---- The "Time:" label --------------------------------------------------------------------------

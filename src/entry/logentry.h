@@ -178,13 +178,17 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // reads or writes the log without it.
   // Contacts are stored strictly in the order logged. A contact the log refuses (a locked or full
   // disk) is named in a message with every contact not yet stored; one refused straight from the
-  // form stays there, one taken from the form earlier is held in the window (never written back
-  // over what the operator has typed since), and every contact logged after a refusal is held
-  // behind it. Held contacts are tried again, first, at the next Log It (with the call field
+  // form stays there (unless the operator typed on while the log kept it waiting: then it is
+  // held, and what was typed lands in the readied form once the message is answered), one taken
+  // from the form earlier is held in the window (never written back over what the operator has
+  // typed since), and every contact logged after a refusal is held behind it. Held contacts are tried again, first, at the next Log It (with the call field
   // empty, Log It tries them alone), at "Save Log" and at the window's close.
   void LogEntry_PushButton_Log_It_Action();
   // A contact is waiting for the radio's answer.
   bool logWaitsForRadio() const { return !waiting_.empty(); }
+  // Before the log is written to its file: stores the contacts held and waiting, oldest first
+  // (a refusal is said as at Log It), and returns the calls of those still not in the log.
+  QStringList storeHeldContacts();
   // The longest a contact waits for the answer to read request number `request`: 500 ms and the
   // time the line needs to bring that answer at the radio's speed, or what a test sets (0 sets
   // the real one back).
@@ -297,7 +301,8 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // Stores, oldest first, the held contacts (when `retryHeld` or none is held), the waiting
   // contacts that are due (all of them with `allWaiting`) and then `fromForm`, stopping at the
   // first refusal, which is said once, naming every contact not stored. Whatever is due behind a
-  // refusal is held, untried. Whether `fromForm` was stored (true without one).
+  // refusal is held, untried; so is `fromForm` when input came while the log kept it waiting.
+  // Whether `fromForm` left the form, stored or held (true without one).
   bool storeInOrder(bool retryHeld, bool allWaiting,
                     const ContactForm::ShownContact* fromForm = nullptr);
   // The message of a refusal: the log's error and the calls not stored, in the order logged.

@@ -11,7 +11,9 @@
 
 #include "entry/logentry.h"
 #include "logstore/logdbgateway.h"
+#include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
+#include "platform/inputaside.h"
 #include "platform/textforms.h"
 #include "contactdata/showncontact.h"
 #include "radio/radiocontroller.h"
@@ -58,7 +60,8 @@ void LogEntry::LogEntry_PushButton_Log_It_Action() {
     if (!held_.empty()) storeInOrder(true, false);
     return;
   }
-  // Stored at once, behind every contact logged before it; refused, it stays in the form.
+  // Stored at once, behind every contact logged before it; refused, it stays in the form (held
+  // instead when the operator typed on while the log kept it waiting).
   if (storeInOrder(true, true, &contact)) readyForNextContact();
 }
 
@@ -118,7 +121,8 @@ bool LogEntry::storeInOrder(bool retryHeld, bool allWaiting,
   };
   const bool tryHeld = retryHeld || held_.empty();
   holdDue();
-  bool formStored = !fromForm;
+  // The form's contact has left the form: stored, or held behind a refusal.
+  bool formTaken = !fromForm;
   if (tryHeld) {
     storing_ = true;
     LogDbGateway::WriteResult result;
@@ -127,8 +131,17 @@ bool LogEntry::storeInOrder(bool retryHeld, bool allWaiting,
       // Earlier contacts listed for the next call meanwhile include this one.
       LogEntry_ListBox->listAgain(LogEntry_TextField_Band->text());
     }
-    if (held_.empty() && fromForm) formStored = (result = storeContact(*fromForm)).ok();
-    if (!result.ok()) sayRefused(result, formStored ? nullptr : fromForm);
+    if (held_.empty() && fromForm) formTaken = (result = storeContact(*fromForm)).ok();
+    if (!result.ok()) {
+      // Keys typed or presses made while the log kept the store waiting belong to the next
+      // contact: the form's contact is held behind the refused ones and the form is readied,
+      // so that they land in it once this store has ended, as after a stored contact.
+      if (!formTaken && Platform::setPendingInputAside()) {
+        held_.push_back(*fromForm);
+        formTaken = true;
+      }
+      sayRefused(result, formTaken ? nullptr : fromForm);
+    }
     storing_ = false;
     // What came due while the message was up waits behind the refusal.
     holdDue();
@@ -139,7 +152,7 @@ bool LogEntry::storeInOrder(bool retryHeld, bool allWaiting,
   else if (radioAnswerBound_)
     radioAnswerBound_->stop();
   showLogItState();
-  return formStored;
+  return formTaken;
 }
 
 void LogEntry::sayRefused(const LogDbGateway::WriteResult& refusal,
@@ -157,6 +170,22 @@ void LogEntry::sayRefused(const LogDbGateway::WriteResult& refusal,
     text += QStringLiteral(
         "\nThis window keeps them in the order logged: the next Log It logs them first, and "
         "Log It with the call field empty logs them alone.");
+  // What the operator can do about it.
+  switch (LogStoreSql::refusalOf(refusal.error)) {
+    case LogStoreSql::Refusal::Busy:
+      text += QStringLiteral(
+          "\n\nThe log was busy: another program, or this program's own backup copy, was "
+          "reading it. Nothing is lost: Log It logs ") +
+          (calls.size() > 1 ? QStringLiteral("them") : QStringLiteral("it")) +
+          QStringLiteral(" once the log is free.");
+      break;
+    case LogStoreSql::Refusal::Full:
+      text += QStringLiteral(
+          "\n\nThe disk that holds the log is full: make room on it, then Log It again.");
+      break;
+    case LogStoreSql::Refusal::Other:
+      break;
+  }
   Platform::message(text);
 }
 

@@ -18,6 +18,15 @@ QString errorMessage(sqlite3* db) {
   return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database connection");
 }
 
+Refusal refusalOf(const QString& message) {
+  const auto says = [&](int code) {
+    return message.contains(QString::fromUtf8(sqlite3_errstr(code)), Qt::CaseInsensitive);
+  };
+  if (says(SQLITE_BUSY) || says(SQLITE_LOCKED)) return Refusal::Busy;
+  if (says(SQLITE_FULL)) return Refusal::Full;
+  return Refusal::Other;
+}
+
 bool exec(sqlite3* db, const char* sql, QString* error) {
   if (!db) {
     if (error) *error = errorMessage(db);

@@ -17,6 +17,11 @@ sqlite3* handle(const QSqlDatabase& db);
 // The last error message of the connection.
 QString errorMessage(sqlite3* db);
 
+// What the database's message says of a refused write: another connection held the database
+// (busy or locked), or the disk is full. Other when it says neither.
+enum class Refusal { Other, Busy, Full };
+Refusal refusalOf(const QString& message);
+
 // Runs one statement that returns no rows. On failure `error` gets the database's message.
 bool exec(sqlite3* db, const char* sql, QString* error = nullptr);
 

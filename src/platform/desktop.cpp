@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "platform/inputaside.h"
 #include "platform/qtdesktop.h"
 
 namespace Platform {
@@ -11,11 +12,52 @@ namespace Platform {
 namespace {
 Desktop* installed = nullptr;
 constexpr char kClosing[] = "zorvaClosing";
-}
 
-Desktop& desktop() {
+// The desktop in use.
+Desktop& current() {
   static QtDesktop qtDesktop;
   return installed ? *installed : qtDesktop;
+}
+
+// What every caller reaches: the desktop in use, with each box and dialog it shows marked as
+// shown, so that the input set aside before it (platform/inputaside.h) is handed on once it has
+// gone.
+class Seam : public Desktop {
+ public:
+  void message(const QString& text, Icon icon, const QString& title) override {
+    const BoxShowing box;
+    current().message(text, icon, title);
+  }
+  Answer question(const Question& q) override {
+    const BoxShowing box;
+    return current().question(q);
+  }
+  int custom(const CustomDialog& d) override {
+    const BoxShowing box;
+    return current().custom(d);
+  }
+  QString openFile(const FileDialog& d) override {
+    const BoxShowing box;
+    return current().openFile(d);
+  }
+  QString saveFile(const FileDialog& d) override {
+    const BoxShowing box;
+    return current().saveFile(d);
+  }
+  bool choosePrinter(QPrinter& printer, const QString& title) override {
+    const BoxShowing box;
+    return current().choosePrinter(printer, title);
+  }
+  bool openUrl(const QUrl& url) override { return current().openUrl(url); }
+  bool launchFile(const QString& path) override { return current().launchFile(path); }
+  void setClipboardText(const QString& text) override { current().setClipboardText(text); }
+};
+
+}  // namespace
+
+Desktop& desktop() {
+  static Seam seam;
+  return seam;
 }
 
 void setDesktop(Desktop* d) { installed = d; }

@@ -75,7 +75,8 @@ class Desktop {
   virtual void setClipboardText(const QString& text) = 0;
 };
 
-// The desktop in use. Until one is installed, the Qt desktop is used.
+// The desktop in use. Until one is installed, the Qt desktop is used. Input set aside before a
+// box (platform/inputaside.h) is handed on once the box it was set aside for has gone.
 Desktop& desktop();
 // Installs `d` (not owned); nullptr goes back to the Qt desktop.
 void setDesktop(Desktop* d);

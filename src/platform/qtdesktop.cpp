@@ -19,6 +19,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/inputaside.h"
 #include "platform/modal.h"
 
 namespace Platform {
@@ -155,6 +156,7 @@ class SaveDialog : public QFileDialog {
 }  // namespace
 
 void QtDesktop::message(const QString& text, Icon icon, const QString& title) {
+  setPendingInputAside();
   Modal<QMessageBox> box(windowInFront(), toQt(icon),
                          title.isEmpty() ? QApplication::applicationName() : title, text,
                          QMessageBox::Ok);
@@ -163,6 +165,7 @@ void QtDesktop::message(const QString& text, Icon icon, const QString& title) {
 }
 
 Answer QtDesktop::question(const Question& q) {
+  setPendingInputAside();
   const bool yesNo = q.buttons == Buttons::YesNo;
   const auto first = yesNo ? QMessageBox::Yes : QMessageBox::Ok;
   const auto second = yesNo ? QMessageBox::No : QMessageBox::Cancel;
@@ -175,6 +178,7 @@ Answer QtDesktop::question(const Question& q) {
 }
 
 int QtDesktop::custom(const CustomDialog& d) {
+  setPendingInputAside();
   Modal<QMessageBox> box(windowInFront(), toQt(d.icon), d.title, d.message, QMessageBox::NoButton);
   box->setInformativeText(d.explanation);
   QList<QPushButton*> buttons;
@@ -190,6 +194,7 @@ int QtDesktop::custom(const CustomDialog& d) {
 }
 
 QString QtDesktop::openFile(const FileDialog& d) {
+  setPendingInputAside();
   Modal<QFileDialog> dlg(windowInFront(), nullptr, d.title, d.folder, d.filter);
   dlg->setAcceptMode(QFileDialog::AcceptOpen);
   dlg->setFileMode(d.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -200,6 +205,7 @@ QString QtDesktop::openFile(const FileDialog& d) {
 }
 
 QString QtDesktop::saveFile(const FileDialog& d) {
+  setPendingInputAside();
   Modal<SaveDialog> dlg(windowInFront(), nullptr, d.title, dialogFolderPath(d), d.filter);
   dlg->setAcceptMode(QFileDialog::AcceptSave);
   dlg->setFileMode(QFileDialog::AnyFile);
@@ -216,6 +222,7 @@ bool QtDesktop::launchFile(const QString& path) {
 }
 
 bool QtDesktop::choosePrinter(QPrinter& printer, const QString& title) {
+  setPendingInputAside();
   Modal<QPrintDialog> dlg(windowInFront(), &printer);
   dlg->setWindowTitle(title);
   return dlg.run() == QDialog::Accepted;

@@ -3,7 +3,9 @@
 
 namespace Platform {
 
-// The real desktop: Qt message boxes, file dialogs, QDesktopServices and the clipboard.
+// The real desktop: Qt message boxes, file dialogs, QDesktopServices and the clipboard. Input the
+// program received and had not handled when a box or dialog is about to appear is set aside first
+// (platform/inputaside.h): it never goes to the box, and is not lost to the window the box blocks.
 class QtDesktop : public Desktop {
  public:
   void message(const QString& text, Icon icon, const QString& title) override;

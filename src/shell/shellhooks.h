@@ -4,6 +4,7 @@
 // as "nothing opened", never as a failure).
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 
@@ -73,6 +74,10 @@ struct WindowHooks {
   // The clock correction window has put a new correction in force (hours, before and after):
   // the entry window (when open; never makes it) moves the times it stamped from the clock.
   std::function<void(double before, double after)> clockCorrectionChanged;
+  // The contacts the entry window holds for the log (refused by it, or waiting for the radio's
+  // answer), when it is open (never makes it): stores them, oldest first, saying a refusal as
+  // its Log It does, and returns the calls of those still not in the log, in the order logged.
+  std::function<QStringList()> storeHeldContacts;
 };
 
 // The hooks in use; owners assign their members.

@@ -8,14 +8,18 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 #include <sqlite3.h>
 
 #include "entry_fixture.h"
+#include "logstore/sqlite_util.h"
 #include "platform/qtdesktop.h"
 #include "support/disk_full.h"
 #include "support/modal_answerer.h"
+#include "support/queued_input.h"
+#include "support/window_helpers.h"
 
 namespace {
 
@@ -23,30 +27,6 @@ using Col = LogDbGateway::Col;
 
 const QString kCommitError =
     QStringLiteral("LogEntry.LogEntry_PushButton_Log_It.Action: Log DB Commit Error: ");
-
-// Another reader of the working database in the middle of its read: while it holds, a commit of
-// the program waits SQLite's busy time and fails with "database is locked".
-class ReaderHolding {
- public:
-  explicit ReaderHolding(const QString& file) {
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK)
-      return;
-    holding = sqlite3_exec(db_, "BEGIN; SELECT COUNT(*) FROM Log_DB;", nullptr, nullptr,
-                           nullptr) == SQLITE_OK;
-  }
-  ~ReaderHolding() { release(); }
-  void release() {
-    if (!db_) return;
-    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
-  bool holding = false;
-
- private:
-  sqlite3* db_ = nullptr;
-};
 
 // The entry window following a radio on a pseudo-terminal that never answers: Freq and Band keep
 // 7.040000 / 40M as typed before "Read VFO" was checked, and every Log It waits its whole bound.
@@ -123,7 +103,7 @@ TEST_F(Refused, TwoContactsRefusedInOneWaitAreNamedInOneBoxAndLogItStoresBothInO
     });
   });
 
-  ReaderHolding reader(Globals::G_Log_DB_File);
+  Testing::ReaderHolding reader(Globals::G_Log_DB_File);
   ASSERT_TRUE(reader.holding);
   click(e->LogEntry_TextField_Call);
   logNow("k1los", "11");
@@ -258,4 +238,73 @@ TEST_F(Refused, AWindowClosedWithRefusedContactsAsksAndOnceTheLogTakesThemCloses
   e = nullptr;
   EXPECT_EQ(storedCalls(), QStringList({"K2BB", "W1AW", "K1REF"}));
   EXPECT_EQ(Testing::desktop().ofKind(Testing::Shown::Custom).size(), 1);
+}
+
+TEST_F(Refused, EverySaveOfTheLogStoresTheHeldContactsFirstAndNamesThoseTheLogStillRefuses) {
+  struct Case {
+    const char* name;
+    std::function<void()> save;
+    const char* caller;
+  };
+  const QList<Case> cases = {
+      {"Ctrl+S in the main window",
+       [this] {
+         ASSERT_TRUE(Testing::activate(w));
+         QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+       },
+       "Main.FileSaveLog"},
+      {"the main window's Save Log", [this] { click(w->Main_PushButton_Save_Log); },
+       "Main.Main_PushButton_Save_Log"},
+      {"the entry window's Save Log", [this] { click(e->LogEntry_PushButton_SaveLog); },
+       "LogEntry.LogEntry_PushButton_SaveLog"},
+  };
+  // Each store waits a short busy time before the log refuses it.
+  sqlite3_busy_timeout(LogStoreSql::handle(Globals::G_Log_DB.db()), 100);
+  const auto savedFile = [] { return Testing::readFile(Globals::G_Log_File); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::desktop().clear();
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    // A contact stored (the log has unsaved changes), then one the log refuses.
+    const QString storedCall = QStringLiteral("K%1OK").arg(storedCalls().size());
+    click(e->LogEntry_TextField_Call);
+    logNow(storedCall, "6");
+    ASSERT_TRUE(waitsEnded());
+    ASSERT_EQ(storedCalls().last(), storedCall);
+    const QString call = QStringLiteral("K%1SAV").arg(storedCalls().size());
+    std::optional<Testing::ReaderHolding> reader(std::in_place, Globals::G_Log_DB_File);
+    ASSERT_TRUE(reader->holding);
+    logNow(call, "7");
+    ASSERT_TRUE(waitsEnded());
+    settle();
+    ASSERT_EQ(Testing::desktop().messages().size(), 1);
+
+    // The log still refuses: tried again and refused, the file is written without the contact,
+    // and the save says so.
+    c.save();
+    settle();
+    QStringList shown = Testing::desktop().messages();
+    ASSERT_EQ(shown.size(), 3) << shown.join("\n----\n").toStdString();
+    EXPECT_TRUE(shown[1].startsWith(kCommitError + "database is locked\n\nNot in the log: " + call))
+        << shown[1].toStdString();
+    EXPECT_TRUE(shown[2].startsWith(QString(c.caller) + ": The log was saved to " +
+                                    Globals::G_Log_File_Name +
+                                    " without these contacts, which the log refused: " + call +
+                                    "\n\n"))
+        << shown[2].toStdString();
+    EXPECT_TRUE(savedFile().contains(storedCall.toUtf8()));
+    EXPECT_FALSE(savedFile().contains(call.toUtf8()));
+
+    // The log takes writes again: the next save (Ctrl+S: the buttons wait for a change stored)
+    // stores it first, and the file has it.
+    reader.reset();
+    ASSERT_TRUE(Testing::activate(w));
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(Testing::desktop().messages().size(), 3);
+    EXPECT_EQ(storedCalls().last(), call);
+    EXPECT_TRUE(savedFile().contains(call.toUtf8()));
+    EXPECT_EQ(e->LogEntry_PushButton_Log_It->toolTip(), "");
+  }
 }

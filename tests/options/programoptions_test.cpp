@@ -6,16 +6,22 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTableView>
 
 #include "app/mainmenu.h"
 #include "options_fixture.h"
+#include "platform/qtdesktop.h"
 #include "roster/roster.h"
 #include "membershipwindow/updatemembershipdata.h"
 #include "settings/recentlogs.h"
 #include "settings/settingsfile.h"
+#include "support/modal_answerer.h"
+#include "support/pseudo_terminal.h"
+#include "support/queued_input.h"
 
 using namespace OptionsTesting;
 using namespace Globals;
@@ -393,6 +399,50 @@ TEST_F(OptionsTest, LeavingTheOwnCallUnchangedLooksItUpAgain) {
   ASSERT_TRUE(activate(main));
   settle();
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
+TEST_F(OptionsTest, KeysTypedOnPastTheOwnCallReachTheNextFieldAndNotItsNotFoundBox) {
+  buildRoster();
+  G_Contest_ID = "";
+  ProgramOptions* w = openOptions();
+  ASSERT_TRUE(w);
+  // The real desktop: the note is a message box with its own event loop, answered by OK.
+  Platform::QtDesktop realDesktop;
+  Platform::setDesktop(&realDesktop);
+  const auto restore = qScopeGuard([] { Platform::setDesktop(&Testing::desktop()); });
+  QStringList boxes;
+  QList<QPointer<QMessageBox>> answered;
+  Testing::ModalAnswerer answerer([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box || answered.contains(box)) return;
+    answered << box;
+    boxes << box->text();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+
+  // A call the roster does not hold; a click into the empty Contest ID leaves it, and the
+  // operator types the contest's name at once: the keys come in as the look-up runs, before its
+  // note appears.
+  typeInto(w->ProgramOptions_TextField_My_Callsign, "w9xyz");
+  QTest::mouseClick(w->ProgramOptions_TextField_Contest_ID, Qt::LeftButton);
+  ASSERT_TRUE(boxes.isEmpty());
+  QMetaObject::invokeMethod(
+      qApp, [w] { Testing::queueKeys(w, "SPRINT7"); }, Qt::QueuedConnection);
+  ASSERT_TRUE(Testing::WaitUntil(
+      [&] {
+        // A turn of the program's event loop, its deferred deletions included.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !boxes.isEmpty() && !QApplication::activeModalWidget() &&
+               w->ProgramOptions_TextField_Contest_ID->text() == "SPRINT7";
+      },
+      5000))
+      << "Contest ID: " << w->ProgramOptions_TextField_Contest_ID->text().toStdString();
+  settle();
+  EXPECT_EQ(boxes, QStringList{kNotFound});
+  EXPECT_EQ(G_My_Callsign, "W9XYZ");
+  EXPECT_EQ(G_My_ZORVA_Nr, "");
+  EXPECT_EQ(w->focusWidget(), w->ProgramOptions_TextField_Contest_ID);
+  EXPECT_EQ(boxes.size(), 1);
 }
 
 TEST_F(OptionsTest, LoweringTheRecentLogMaximumDropsTheOldestLogs) {

@@ -23,6 +23,7 @@
 #include "platform/qtdesktop.h"
 #include "support/fake_desktop.h"
 #include "support/modal_answerer.h"
+#include "support/queued_input.h"
 #include "support/window_helpers.h"
 
 namespace {
@@ -301,4 +302,41 @@ TEST(QtDesktop, AWindowThatGoesWhileItsBoxIsOpenNeverTakesTheBoxAlong) {
       EXPECT_TRUE(openAfterTheWindowWent);
     }
   }
+}
+
+TEST(QtDesktop, InputMadeBeforeABoxAppearsActsAfterTheCodeThatShowedItInTheOrderItCame) {
+  // A field, and a record of what reaches it.
+  QWidget window;
+  auto* field = new QLineEdit(&window);
+  field->setGeometry(10, 10, 200, 25);
+  QStringList happened;
+  QObject::connect(field, &QLineEdit::textEdited, [&](const QString& t) { happened << t; });
+  QObject::connect(field, &QLineEdit::returnPressed, [&] { happened << QStringLiteral("Return"); });
+  ASSERT_TRUE(Testing::activate(&window));
+  field->setFocus();
+
+  // Typed while the program was busy.
+  Testing::queueKeys(&window, QStringLiteral("abc"));
+  Testing::queueKey(&window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+
+  // The busy code then shows a box, answered with its OK, and goes on.
+  QStringList boxes;
+  ModalAnswerer answerer([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box || boxes.contains(box->text())) return;
+    boxes << box->text();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  Platform::QtDesktop realDesktop;
+  Platform::setDesktop(&realDesktop);
+  const auto restore = qScopeGuard([] { Platform::setDesktop(&Testing::desktop()); });
+  Platform::message(QStringLiteral("Not stored"), Platform::Icon::Warning);
+  EXPECT_EQ(boxes, QStringList{"Not stored"});
+  EXPECT_TRUE(happened.isEmpty()) << happened.join(" ").toStdString();
+  field->setText(QStringLiteral("next: "));
+  happened << QStringLiteral("went on");
+
+  // Once the event loop turns again, the input acts where it was meant, as it came.
+  Testing::settle();
+  EXPECT_EQ(happened, QStringList({"went on", "next: a", "next: ab", "next: abc", "Return"}));
 }
