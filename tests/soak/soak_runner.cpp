@@ -368,6 +368,9 @@ struct Expect {
   bool cancelled = false;     // the operator cancelled the edit window's changes
 };
 
+// Clicks into `field`, replaces its text by typing and, with `leave`, leaves it by Tab.
+void fillField(QLineEdit* field, const QString& text, bool leave = true);
+
 void typeContact(Rng& rng, Expect& ex, bool logIt) {
   LogEntry* e = entryWindow();
   if (!e) return;
@@ -376,13 +379,17 @@ void typeContact(Rng& rng, Expect& ex, bool logIt) {
   // typed again.
   const QString call = stepCall(QStringLiteral("KB5"));
   const QString name = QStringLiteral("Nm") + callFor(QString(), stepNo % 17576);
-  e->LogEntry_TextField_Freq->setFocus();
-  settle();
-  if (QLineEdit* f = e->LogEntry_TextField_Freq) f->selectAll();
-  typeText(QStringLiteral("7040"));
-  pressKey(Qt::Key_Tab);
+  // A field left red (a grid square typed wrong keeps the focus) is emptied first, as an
+  // operator does before going on.
+  if (e->LogEntry_TextField_GridSquare && !e->LogEntry_TextField_GridSquare->text().isEmpty())
+    fillField(e->LogEntry_TextField_GridSquare, QString());
+  if (!LogEntry::instance()) return;
+  if (e->LogEntry_TextField_Freq->isEnabled() && !e->LogEntry_TextField_Freq->isReadOnly())
+    fillField(e->LogEntry_TextField_Freq, QStringLiteral("7040"));
+  if (!LogEntry::instance()) return;
   clickOn(e->LogEntry_TextField_Call);
-  if (e) e->LogEntry_TextField_Call->selectAll();
+  if (!LogEntry::instance()) return;
+  e->LogEntry_TextField_Call->selectAll();
   pressKey(Qt::Key_Backspace);
   if (rng.chance(150)) {
     typeText(call + "Q");
@@ -393,23 +400,40 @@ void typeContact(Rng& rng, Expect& ex, bool logIt) {
   ex.mayAppear.insert(call);
   model.pending.insert(call);
   if (!logIt) return;
-  pressKey(Qt::Key_Tab);
-  pressKey(Qt::Key_Tab);
-  typeText(QStringLiteral("5nn"));
-  pressKey(Qt::Key_Tab);
-  typeText(QStringLiteral("579"));
-  pressKey(Qt::Key_Tab);
-  pressKey(Qt::Key_Tab);
-  typeText(QStringLiteral("ct"));
-  pressKey(Qt::Key_Tab);
-  pressKey(Qt::Key_Tab);
-  typeText(name);
+  // Tab from the call (the look-ups run as it is left), then each field clicked into and typed.
+  pressKey(rng.chance(200) ? Qt::Key_Backtab : Qt::Key_Tab, rng.chance(200) ? Qt::ShiftModifier : Qt::NoModifier);
+  const std::pair<QLineEdit* LogEntry::*, QString> fields[] = {
+      {&LogEntry::LogEntry_TextField_RST_1, QStringLiteral("5nn")},
+      {&LogEntry::LogEntry_TextField_RST_2, QStringLiteral("579")},
+      {&LogEntry::LogEntry_TextField_State, QStringLiteral("ct")},
+      {&LogEntry::LogEntry_TextField_Name, name},
+  };
+  for (const auto& [member, text] : fields) {
+    LogEntry* now = LogEntry::instance();
+    if (!now) return;
+    fillField(now->*member, text, member != &LogEntry::LogEntry_TextField_Name);
+  }
   if (!LogEntry::instance()) return;
   if (rng.chance(600)) {
     pressKey(Qt::Key_Return);
   } else {
     clickOn(LogEntry::instance()->LogEntry_PushButton_Log_It);
   }
+  if (LogEntry* after = LogEntry::instance())
+    journal(QStringLiteral("form %1: call '%2', freq '%3', Log It %4")
+                .arg(call, after->LogEntry_TextField_Call->text(),
+                     after->LogEntry_TextField_Freq->text(),
+                     after->LogEntry_PushButton_Log_It->isEnabled() ? "enabled" : "disabled"));
+}
+
+void fillField(QLineEdit* field, const QString& text, bool leave) {
+  clickOn(field);
+  if (!field || QApplication::focusWidget() != field) return;
+  field->selectAll();
+  pressKey(Qt::Key_Backspace);
+  typeText(text);
+  if (!leave || text.isEmpty() || QApplication::focusWidget() != field) return;
+  pressKey(Qt::Key_Tab);
 }
 
 QString callOfRow(qint64 row) {
@@ -546,6 +570,18 @@ void editWalk(Rng& rng, Expect& ex) {
 }
 
 void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
+  // With no log open, an operator opens one before anything else.
+  if (w && !Globals::G_Log_DB.isSet() && plan.kind != Kind::NewLog && plan.kind != Kind::Restart &&
+      rng.chance(600)) {
+    const QString other = anotherUserFile(rng);
+    if (!other.isEmpty()) {
+      ex.replaces = true;
+      ex.opened = readCalls(other);
+      desk.queueOpenFile(other);
+      command(&Main::FileOpenLogFile);
+      return;
+    }
+  }
   switch (plan.kind) {
     case Kind::LogContact:
       typeContact(rng, ex, true);
@@ -1054,7 +1090,10 @@ TEST(SoakRunner, RunsAsTheOperator) {
       }
       watchStep(-1, -1);
       saveModel();
-      journal(QStringLiteral("done %1").arg(stepNo));
+      journal(QStringLiteral("done %1 %2 %3")
+                  .arg(stepNo)
+                  .arg(model.logOpen ? model.log.size() : -1)
+                  .arg(QFileInfo(model.logPath).fileName()));
       if (restart) journal(QStringLiteral("restart %1").arg(stepNo));
     }
     if (failure.isEmpty() && !restart) journal(QStringLiteral("end"));
