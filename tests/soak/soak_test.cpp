@@ -174,7 +174,7 @@ class SoakSeeds : public ::testing::TestWithParam<int> {};
 
 TEST_P(SoakSeeds, BreakNoInvariant) {
   const std::uint64_t seed = std::uint64_t(GetParam());
-  const QList<int> steps = parseSteps("0-59");
+  const QList<int> steps = parseSteps("0-99");
   const Outcome o = runPlan(Testing::homeDir() + "/run", seed, steps, true, 2000);
   EXPECT_TRUE(o.ok) << "seed " << seed << ": " << o.failure.toStdString() << "\n"
                     << o.said.join("\n").toStdString() << "\nsteps: "
