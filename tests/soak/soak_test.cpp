@@ -174,14 +174,14 @@ class SoakSeeds : public ::testing::TestWithParam<int> {};
 
 TEST_P(SoakSeeds, BreakNoInvariant) {
   const std::uint64_t seed = std::uint64_t(GetParam());
-  const QList<int> steps = parseSteps("0-99");
+  const QList<int> steps = parseSteps("0-399");
   const Outcome o = runPlan(Testing::homeDir() + "/run", seed, steps, true, 2000);
   EXPECT_TRUE(o.ok) << "seed " << seed << ": " << o.failure.toStdString() << "\n"
                     << o.said.join("\n").toStdString() << "\nsteps: "
                     << describe(seed, upToFailure(steps, o)).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixed, SoakSeeds, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Fixed, SoakSeeds, ::testing::Values(1, 2, 3, 4, 5, 6));
 
 // scripts/soak: new seeds (or the one given) for as long as asked; figures at the end.
 TEST(SoakDriver, RunsAsTheSoakScript) {
