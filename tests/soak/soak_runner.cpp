@@ -474,8 +474,12 @@ void openEdit(Rng& rng) {
   w->setLogListRowSelected(row, true);
   const QString call = callOfRow(row);
   clickOn(w->Main_PushButton_Edit_Row);
-  if (LogEdit::instance()) {
-    model.editCall = call;
+  if (LogEdit* e = LogEdit::instance()) {
+    // The contact the window shows is the one the operator edits: a contact stored meanwhile (one
+    // waiting for the radio) rebuilds the list under the selection.
+    model.editCall = e->LogEdit_TextField_Call->text().trimmed().toUpper();
+    if (model.editCall != call)
+      journal(QStringLiteral("note %1 selected, %2 shown in the edit window").arg(call, model.editCall));
     model.editName.clear();
     model.editDirty = false;
   }
@@ -567,6 +571,11 @@ void editWalk(Rng& rng, Expect& ex) {
   driver.start();
   clickOn(w->Main_PushButton_Edit_Row);
   driver.stop();
+  if (LogEdit* e = LogEdit::instance())
+    journal(QStringLiteral("note the walk left the edit window open on %1 (modal %2, changes %3)")
+                .arg(e->LogEdit_TextField_Call->text())
+                .arg(e->isModal())
+                .arg(e->LogEdit_PushButton_Save_Changes->isEnabled()));
 }
 
 void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
@@ -607,6 +616,9 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
     case Kind::SaveEdit:
       if (LogEdit* e = LogEdit::instance()) {
         ex.renames.insert(model.editCall, model.editName);
+        journal(QStringLiteral("note saving %1 as %2; the window shows %3 %4")
+                    .arg(model.editCall, model.editName, e->LogEdit_TextField_Call->text(),
+                         e->LogEdit_TextField_Name->text()));
         activate(e);
         clickOn(e->LogEdit_PushButton_Save_Changes);
       }
@@ -896,6 +908,10 @@ void checkStep(const Expect& ex, const QStringList& shown, const QMap<QString, Q
   if (!LogEdit::instance()) {
     model.editCall.clear();
     model.editDirty = false;
+  } else if (model.editCall.isEmpty()) {
+    // A window the operator did not open by Edit Row (one the walk left open): its contact is
+    // the one it shows.
+    model.editCall = LogEdit::instance()->LogEdit_TextField_Call->text().trimmed().toUpper();
   }
 }
 
