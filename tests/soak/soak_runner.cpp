@@ -917,7 +917,7 @@ void checkStep(const Expect& ex, const QStringList& shown, const QMap<QString, Q
 
 // After a start: what the recovery gives, the advice followed, and no leftovers.
 void checkStart(bool afterKill, bool inTransition, const QSet<QString>& mayGo,
-                const QStringList& shown) {
+                const QByteArray& killedKind, const QStringList& shown) {
   const Stored s = storedLog();
   const QSet<QString> now = keysOf(s.names);
   if (afterKill && !inTransition && Globals::G_Log_DB.isSet() && model.logOpen) {
@@ -927,8 +927,12 @@ void checkStart(bool afterKill, bool inTransition, const QSet<QString>& mayGo,
     if (!lost.isEmpty() && now.intersects(keysOf(model.log)))
       fail(QStringLiteral("recovery"),
            QStringLiteral("%1 confirmed contacts missing after the recovery").arg(lost.size()));
+    // A merge the kill fell in may have brought its file's contacts in, deleted ones too.
+    const QSet<QString> merged = killedKind == "MergeLog"
+                                     ? model.files.value(run.logs + "/merge.adi")
+                                     : QSet<QString>();
     for (const QString& c : now)
-      if (model.gone.contains(c))
+      if (model.gone.contains(c) && !merged.contains(c))
         fail(QStringLiteral("recovery"), QStringLiteral("deleted contact %1 is back").arg(c));
   }
   model.log = s.names;
@@ -968,6 +972,7 @@ struct Resume {
   bool afterKill = false;
   bool killedInTransition = false;  // killed while another log was being opened or made
   QSet<QString> mayGo;              // contacts whose deletion the killed step may have made
+  QByteArray killedKind;            // what the killed step did
 };
 
 Resume readJournal() {
@@ -985,6 +990,7 @@ Resume readJournal() {
       r.mayGo.clear();
       static const QSet<QByteArray> transitions = {"OpenLog", "NewLog", "RecentLog", "Restart"};
       r.killedInTransition = w.size() > 2 && transitions.contains(w[2]);
+      r.killedKind = w.value(2);
     } else if (w[0] == "may-go") {
       r.mayGo.insert(QString::fromUtf8(w[1]));
     } else if (w[0] == "kill") {
@@ -1059,7 +1065,8 @@ TEST(SoakRunner, RunsAsTheOperator) {
   watchStep(startStep, -1);
   startProgram(startRng);
   const QStringList startShown = desk.takeShown();
-  checkStart(resume.afterKill, resume.killedInTransition, resume.mayGo, startShown);
+  checkStart(resume.afterKill, resume.killedInTransition, resume.mayGo, resume.killedKind,
+             startShown);
   followAdvice(startShown, startRng);
   checkFiles();
   if (!failure.isEmpty()) {
