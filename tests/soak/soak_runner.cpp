@@ -1099,6 +1099,7 @@ TEST(SoakRunner, RunsAsTheOperator) {
       const QStringList shown = desk.takeShown();
       desk.dropQueuedFiles();
       desk.whileShown = nullptr;
+      desk.rng = &startRng;  // the step's generator ends with the step
       checkStep(ex, shown, ex.opened, pathBefore, editWasDirty, questionsBefore);
       if (plan.kind == Kind::Restart && failure.isEmpty()) {
         endProgram();
