@@ -28,6 +28,7 @@
 #include "logstore/logwindow.h"
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
+#include "platform/ownfile.h"
 #include "platform/wholefile.h"
 #include "platform/textforms.h"
 #include "rules/rules.h"
@@ -1341,21 +1342,6 @@ QString leftOutMessage(const QString& file, const AdifFindings& f) {
 
 qint64 g_lastValueWalk = 0;
 
-// What a file that is there but no regular file is, as a message says it.
-QString kindOfFile(mode_t mode) {
-  if (S_ISDIR(mode)) return QStringLiteral("a folder");
-  if (S_ISFIFO(mode)) return QStringLiteral("a named pipe (FIFO)");
-  if (S_ISCHR(mode)) return QStringLiteral("a character device");
-  if (S_ISBLK(mode)) return QStringLiteral("a block device");
-  if (S_ISSOCK(mode)) return QStringLiteral("a socket");
-  return QStringLiteral("no regular file");
-}
-
-QString notRegularText(const QString& file, mode_t mode) {
-  return QDir::toNativeSeparators(file) + QStringLiteral(" is not a regular file: it is ") +
-         kindOfFile(mode) + u'.';
-}
-
 // Reads the whole of the regular file `file` into *data. False when there is nothing to read,
 // with the reason in *why where the system gives one. Only a regular file is opened: a named
 // pipe would wait for a writer, and a device (a radio's serial port) would be set going by its
@@ -1365,7 +1351,7 @@ bool readLogFile(const QString& file, std::optional<Platform::WholeFile>* data, 
   const QByteArray path = QFile::encodeName(file);
   struct stat st {};
   if (::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    *why = notRegularText(file, st.st_mode);
+    *why = Platform::notARegularFileText(file, st.st_mode);
     return false;
   }
   const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -1376,7 +1362,7 @@ bool readLogFile(const QString& file, std::optional<Platform::WholeFile>* data, 
     return false;
   }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *why = notRegularText(file, st.st_mode);
+    *why = Platform::notARegularFileText(file, st.st_mode);
     ::close(fd);
     return false;
   }
@@ -1502,7 +1488,7 @@ QString NotARegularFileReason(const QString& file) {
   if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &st) != 0 ||
       S_ISREG(st.st_mode))
     return {};
-  return notRegularText(file, st.st_mode);
+  return Platform::notARegularFileText(file, st.st_mode);
 }
 
 }  // namespace Globals

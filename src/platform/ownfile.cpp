@@ -15,15 +15,6 @@ namespace Platform {
 
 namespace {
 
-QString kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return QStringLiteral("a folder");
-  if (S_ISFIFO(mode)) return QStringLiteral("a named pipe (FIFO)");
-  if (S_ISCHR(mode)) return QStringLiteral("a character device");
-  if (S_ISBLK(mode)) return QStringLiteral("a block device");
-  if (S_ISSOCK(mode)) return QStringLiteral("a socket");
-  return QStringLiteral("no regular file");
-}
-
 OwnFileRead refused(OwnFileRead::Outcome outcome, const QString& why) {
   OwnFileRead r;
   r.outcome = outcome;
@@ -33,8 +24,7 @@ OwnFileRead refused(OwnFileRead::Outcome outcome, const QString& why) {
 
 OwnFileRead notRegular(const QString& path, mode_t mode) {
   return refused(OwnFileRead::Outcome::NotRegular,
-                 QDir::toNativeSeparators(path) + QStringLiteral(" is not a regular file: it is ") +
-                     kindOf(mode) + u'.');
+                 notARegularFileText(path, mode));
 }
 
 OwnFileRead tooLarge(const QString& path, qint64 limit) {
@@ -50,6 +40,17 @@ OwnFileRead failed(const QString& path, int reason) {
 }
 
 }  // namespace
+
+QString notARegularFileText(const QString& path, mode_t mode) {
+  const QString kind = S_ISDIR(mode)    ? QStringLiteral("a folder")
+                       : S_ISFIFO(mode) ? QStringLiteral("a named pipe (FIFO)")
+                       : S_ISCHR(mode)  ? QStringLiteral("a character device")
+                       : S_ISBLK(mode)  ? QStringLiteral("a block device")
+                       : S_ISSOCK(mode) ? QStringLiteral("a socket")
+                                        : QStringLiteral("no regular file");
+  return QDir::toNativeSeparators(path) + QStringLiteral(" is not a regular file: it is ") + kind +
+         u'.';
+}
 
 OwnFileRead readOwnFile(const QString& path, qint64 limit) {
   const QByteArray name = QFile::encodeName(path);

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 namespace Platform {
 
 struct OwnFileRead {
@@ -26,5 +28,9 @@ struct OwnFileRead {
 // Reads the regular file `path` whole when it holds at most `limit` bytes. The file is opened
 // without waiting and judged again once open, should something else have taken its place.
 OwnFileRead readOwnFile(const QString& path, qint64 limit);
+
+// The sentence that names `path` as no regular file and says what it is by its `mode` (a stat's
+// st_mode): "/x/y is not a regular file: it is a named pipe (FIFO)."
+QString notARegularFileText(const QString& path, mode_t mode);
 
 }  // namespace Platform
