@@ -19,15 +19,8 @@ TEST_F(EditTest, KeysTypedWhileABusyLogKeepsSaveChangesWaitingLandInTheWindowPas
   Platform::QtDesktop realDesktop;
   Platform::setDesktop(&realDesktop);
   const auto restore = qScopeGuard([] { Platform::setDesktop(&Testing::desktop()); });
-  QStringList boxes;
-  QList<QPointer<QMessageBox>> answered;
-  Testing::ModalAnswerer answerer([&](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (!box || answered.contains(box)) return;
-    answered << box;
-    boxes << box->text();
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-  });
+  Testing::OkAnswerer okBoxes;
+  const QStringList& boxes = okBoxes.texts;
 
   LogEdit* e = openByDoubleClick(0);
   ASSERT_TRUE(e);

@@ -50,15 +50,8 @@ TEST_F(TypedAhead, KeysTypedWhileTheLogKeepsLogItWaitingLandInTheNextFormAndLogB
   Platform::QtDesktop realDesktop;
   Platform::setDesktop(&realDesktop);
   const auto restore = qScopeGuard([] { Platform::setDesktop(&Testing::desktop()); });
-  QStringList boxes;
-  QList<QPointer<QMessageBox>> answered;
-  Testing::ModalAnswerer answerer([&](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (!box || answered.contains(box)) return;
-    answered << box;
-    boxes << box->text();
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-  });
+  Testing::OkAnswerer okBoxes;
+  const QStringList& boxes = okBoxes.texts;
 
   Testing::ReaderHolding reader(Globals::G_Log_DB_File);
   ASSERT_TRUE(reader.holding);

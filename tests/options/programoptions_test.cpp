@@ -410,15 +410,8 @@ TEST_F(OptionsTest, KeysTypedOnPastTheOwnCallReachTheNextFieldAndNotItsNotFoundB
   Platform::QtDesktop realDesktop;
   Platform::setDesktop(&realDesktop);
   const auto restore = qScopeGuard([] { Platform::setDesktop(&Testing::desktop()); });
-  QStringList boxes;
-  QList<QPointer<QMessageBox>> answered;
-  Testing::ModalAnswerer answerer([&](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    if (!box || answered.contains(box)) return;
-    answered << box;
-    boxes << box->text();
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-  });
+  Testing::OkAnswerer okBoxes;
+  const QStringList& boxes = okBoxes.texts;
 
   // A call the roster does not hold; a click into the empty Contest ID leaves it, and the
   // operator types the contest's name at once: the keys come in as the look-up runs, before its

@@ -2,8 +2,13 @@
 // Answers the real desktop's modal boxes and windows from a timer, as the user would, so that a
 // test can run the Qt desktop itself without ever waiting on a dialog.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -36,6 +41,23 @@ class ModalAnswerer {
  private:
   QTimer timer_;
   int ticks_ = 0;
+};
+
+// Answers every message box by a click on its OK, each once, and keeps their texts in the order
+// they were shown.
+class OkAnswerer {
+ public:
+  QStringList texts;
+
+ private:
+  QList<QPointer<QMessageBox>> answered_;
+  ModalAnswerer answerer_{[this](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box || answered_.contains(box)) return;
+    answered_ << box;
+    texts << box->text();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  }};
 };
 
 }  // namespace Testing
