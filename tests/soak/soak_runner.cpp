@@ -48,9 +48,11 @@
 #include "entry/logentry.h"
 #include "logstore/backupworker.h"
 #include "logstore/logdbgateway.h"
+#include "membershipwindow/updatemembershipdata.h"
 #include "platform/clock.h"
 #include "program/registration.h"
 #include "radio/radiocontrol.h"
+#include "radio/radioprotocols.h"
 #include "safesave/savenames.h"
 #include "score/score.h"
 #include "settings/globals.h"
@@ -59,7 +61,10 @@
 #include "soak_common.h"
 #include "soak_world.h"
 #include "support/answering_radio.h"
+#include "support/held_folder.h"
 #include "support/pseudo_terminal.h"
+#include "support/radio_replies.h"
+#include "tools/noteswindow.h"
 
 namespace Soak {
 namespace {
@@ -95,6 +100,7 @@ struct Model {
   QString editCall, editName;          // the contact in the edit window and the name typed there
   bool editDirty = false;
   qint64 clockSecs = 0;
+  int radioModel = 0;  // which of the soak's radios is on the line
 
   QJsonObject toJson() const {
     QJsonObject o;
@@ -110,6 +116,7 @@ struct Model {
       f[it.key()] = QJsonArray::fromStringList(QStringList(it.value().begin(), it.value().end()));
     o["files"] = f;
     o["clockSecs"] = double(clockSecs);
+    o["radioModel"] = radioModel;
     return o;
   }
   static QSet<QString> setOf(const QJsonValue& v) {
@@ -129,6 +136,7 @@ struct Model {
     const QJsonObject f = o["files"].toObject();
     for (auto it = f.begin(); it != f.end(); ++it) files.insert(it.key(), setOf(it.value()));
     clockSecs = qint64(o["clockSecs"].toDouble());
+    radioModel = o["radioModel"].toInt();
   }
 };
 Model model;
@@ -303,7 +311,21 @@ void holdLogBusy(int ms) {
   });
 }
 
-// A Kenwood on a pseudo-terminal, answering at a 9600-baud line's pace.
+// A radio on a pseudo-terminal, answering at its line's pace: one of a few models, from a quick
+// Kenwood to a Yaesu whose answer takes most of a second, and an Icom on a CI-V bus that hears
+// every command back.
+struct SoakRadio {
+  const char* model;
+  int baud;
+  int stopBits;
+  const char* civ;
+};
+const SoakRadio soakRadios[] = {
+    {"Kenwood TS-590S", 9600, 1, "N/A"}, {"Icom IC-7300", 19200, 1, "5E"},
+    {"Yaesu FT-857D", 4800, 2, "N/A"},   {"Yaesu FT-747GX", 4800, 2, "N/A"},
+    {"Elecraft KX3", 38400, 1, "N/A"},
+};
+
 std::unique_ptr<Testing::PseudoTerminal> line;
 std::unique_ptr<Testing::AnsweringRadio> rig;
 
@@ -311,21 +333,28 @@ void plugRadio() {
   rig.reset();
   line = std::make_unique<Testing::PseudoTerminal>();
   if (!line->isOpen()) return;
-  rig = std::make_unique<Testing::AnsweringRadio>(*line, QByteArray("FA;"), [](qint64 hertz) {
-    return "FA" + QByteArray::number(hertz).rightJustified(11, '0') + ";";
-  });
+  const SoakRadio& r = soakRadios[model.radioModel % std::size(soakRadios)];
   Testing::ListSerialPorts({{QStringLiteral("ttyRADIO"), line->devicePath()}});
   if (Globals::G_Radio_Setups_Count == 0) Globals::AddRadioConfig({QStringLiteral("Shack")});
   Globals::G_Radio_Current_Config_Nr = 1;
-  Globals::RadioConfig kenwood;
-  kenwood.Model_Name = QStringLiteral("Kenwood TS-590S");
-  kenwood.CommPort = QStringLiteral("ttyRADIO");
-  kenwood.BaudRate = QStringLiteral("9600");
-  kenwood.Parity = QStringLiteral("None");
-  kenwood.Stop_Bits = QStringLiteral("1.0");
-  kenwood.CIVPort = QStringLiteral("N/A");
-  Globals::OpenRadioPort(kenwood);
+  Globals::RadioConfig config;
+  config.Model_Name = QString::fromLatin1(r.model);
+  config.CommPort = QStringLiteral("ttyRADIO");
+  config.BaudRate = QString::number(r.baud);
+  config.Parity = QStringLiteral("None");
+  config.Stop_Bits = r.stopBits == 2 ? QStringLiteral("2.0") : QStringLiteral("1.0");
+  config.CIVPort = QString::fromLatin1(r.civ);
+  Globals::OpenRadioPort(config);
+  const qint64 p = Globals::RadioConfigAt(1) ? Globals::RadioConfigAt(1)->Protocol : 1;
+  rig = std::make_unique<Testing::AnsweringRadio>(
+      *line, Radio::ReadCommand(p, config.CIVPort),
+      [p](qint64 hertz) { return Testing::replyFor(p, hertz); }, Radio::UsesCivAddress(p));
+  rig->setLine(r.baud, r.stopBits);
 }
+
+// The Backups folder slow (its disk not answering for a while) or full, from this step on until
+// its time is up.
+std::unique_ptr<Testing::HeldFolder> backupsFault;
 
 // ---- Steps -----------------------------------------------------------------------------------
 
@@ -578,6 +607,100 @@ void editWalk(Rng& rng, Expect& ex) {
                 .arg(e->LogEdit_PushButton_Save_Changes->isEnabled()));
 }
 
+// Update Membership Data from a small roster: some of the club log's calls and of the typed
+// ones, so that the score's member counts move. The window is opened from the menu, loaded and
+// closed by Done or its close box.
+void updateMembership(Rng& rng) {
+  if (!w) return;
+  QByteArray dat;
+  const int n = rng.between(3, 30);
+  for (int i = 0; i < n; ++i) {
+    const QString call = rng.chance(500) ? callFor(QStringLiteral("K1"), rng.below(300))
+                                         : callFor(QStringLiteral("KB5"), rng.below(std::max(1, stepNo)));
+    dat += QByteArray::number(i * 7 + 1) + " Mb" + callFor(QString(), i).toLatin1() + ' ' +
+           call.toLatin1() + " CT\n";
+  }
+  QSaveFile f(Globals::DataFilePath(Globals::G_Mbr_DAT_FileName));
+  if (!f.open(QIODevice::WriteOnly)) return;
+  f.write(dat);
+  if (!f.commit()) return;
+  command(&Main::OptionsUpdateMembershipData);
+  UpdateMembershipData* u = UpdateMembershipData::openInstance();
+  if (!u) return;
+  activate(u);
+  clickOn(u->PB_Load_ZORVA_DatFile());
+  if ((u = UpdateMembershipData::openInstance()) == nullptr) return;
+  journal(QStringLiteral("note a roster of %1 members loaded: %2").arg(n).arg(u->Status_3()->text()));
+  if (rng.chance(700))
+    clickOn(u->PB_Done());
+  else
+    u->close();
+  settle();
+}
+
+QList<QWidget*> shownWindows() {
+  QList<QWidget*> out;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t->isVisible() && t->isWindow()) out << t;
+  return out;
+}
+
+// One of the other windows opened and closed again by its close box: a tool, a report, the
+// options, the radio's set-up, or QSO Notes with a line typed into them. A window that holds
+// the program's own loop while it is up is closed from inside that loop.
+void useToolWindow(Rng& rng, Expect& ex) {
+  if (!w) return;
+  using Entry = QAction* (Main::*)() const;
+  static const Entry entries[] = {
+      &Main::ToolsFindTextSearch,      &Main::ToolsURLEditor,
+      &Main::ToolsSetGMTCorrectionFactor, &Main::ToolsCreataQZQSOReport,
+      &Main::ToolsCreateQZSummaryReport, &Main::FileCreateScorePostReport,
+      &Main::FileExportLogToText,      &Main::OptionsProgramOptions,
+      &Main::OptionsRadioSetup,        &Main::HelpAbout,
+  };
+  const int pick = rng.below(int(std::size(entries)) + 2);
+  if (pick >= int(std::size(entries))) {
+    LogEntry* e = entryWindow();
+    if (!e) return;
+    if (e->LogEntry_TextField_Call->text().trimmed().isEmpty()) typeContact(rng, ex, false);
+    if (!LogEntry::instance()) return;
+    activate(e);
+    clickOn(e->LogEntry_PushButton_QSO_Notes);
+    for (QWidget* t : shownWindows()) {
+      auto* notes = qobject_cast<NotesWindow*>(t);
+      if (!notes) continue;
+      activate(notes);
+      clickOn(notes->NotesTextArea);
+      typeText(QStringLiteral("worked on %1 ").arg(stepNo));
+      journal(QStringLiteral("note QSO Notes open for %1").arg(notes->windowTitle()));
+      if (!shownWindows().contains(notes)) break;
+      clickOn(rng.chance(600) ? notes->PB_Save_Close : notes->PB_Close);
+      if (shownWindows().contains(notes)) notes->close();
+    }
+    settle();
+    return;
+  }
+  const QList<QWidget*> before = shownWindows();
+  const auto closeNew = [&before] {
+    for (QWidget* t : shownWindows())
+      if (!before.contains(t) && t != LogEdit::instance() && t != LogEntry::instance()) t->close();
+  };
+  QTimer closer;
+  closer.setInterval(200);
+  QObject::connect(&closer, &QTimer::timeout, closeNew);
+  closer.start();
+  desk.queueSaveFile(run.dir + QStringLiteral("/report%1.txt").arg(stepNo));
+  command(entries[pick]);
+  closer.stop();
+  settle();
+  QStringList opened;
+  for (QWidget* t : shownWindows())
+    if (!before.contains(t)) opened << t->windowTitle();
+  journal(QStringLiteral("note tool entry %1 left open: %2").arg(pick).arg(opened.join(u'|')));
+  closeNew();
+  settle();
+}
+
 void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
   // With no log open, an operator opens one before anything else.
   if (w && !Globals::G_Log_DB.isSet() && plan.kind != Kind::NewLog && plan.kind != Kind::Restart &&
@@ -746,6 +869,27 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
         desk.queueSaveFile(newUserFile());
         command(&Main::FileSaveSelectedAs);
       }
+      break;
+    case Kind::RadioModel:
+      rig.reset();
+      line.reset();
+      settle();
+      model.radioModel = rng.below(int(std::size(soakRadios)));
+      plugRadio();
+      break;
+    case Kind::UpdateMembership:
+      updateMembership(rng);
+      break;
+    case Kind::ToolWindow:
+      useToolWindow(rng, ex);
+      break;
+    case Kind::SlowBackups:
+    case Kind::FullBackups:
+      backupsFault.reset();
+      backupsFault = std::make_unique<Testing::HeldFolder>(
+          run.data + "/Backups", std::chrono::milliseconds(rng.between(300, 8000)),
+          plan.kind == Kind::FullBackups ? Testing::HeldFolder::Fault::Full
+                                         : Testing::HeldFolder::Fault::Wait);
       break;
     case Kind::PrintLog:
       if (w && model.logOpen) {
@@ -1097,6 +1241,8 @@ TEST(SoakRunner, RunsAsTheOperator) {
       runStep(plan, rng, ex);
       settle();
       const QStringList shown = desk.takeShown();
+      for (const QString& box : shown)
+        journal(QStringLiteral("note box %1").arg(QString(box).replace(u'\n', u' ').left(160)));
       desk.dropQueuedFiles();
       desk.whileShown = nullptr;
       desk.rng = &startRng;  // the step's generator ends with the step
@@ -1129,6 +1275,7 @@ TEST(SoakRunner, RunsAsTheOperator) {
   }
   watcher.join();
   if (busy.joinable()) busy.join();
+  backupsFault.reset();
   EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
   if (w) endProgram();
   Globals::WaitForBackup();

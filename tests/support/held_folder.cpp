@@ -25,19 +25,27 @@ struct Gate {
   QByteArray prefix;  // the held folder, with a closing '/'; empty while nothing is held
   bool released = true;
   bool releasedLate = false;  // released only after the safety time
+  bool full = false;          // writes are refused rather than held
+  int refused = 0;
   Clock::time_point deadline;
   int waiting = 0;
 
   bool open() const { return released || Clock::now() >= deadline; }
 
-  // Called before every write to a held file.
-  void pass(const char* path) {
+  // Called before every write to a held file; true when the write is to fail for want of room.
+  bool pass(const char* path) {
     std::unique_lock<std::mutex> hold(lock);
-    if (prefix.isEmpty() || !QByteArray(path).startsWith(prefix) || open()) return;
+    if (prefix.isEmpty() || !QByteArray(path).startsWith(prefix) || open()) return false;
+    if (full) {
+      ++refused;
+      moved.notify_all();
+      return true;
+    }
     ++waiting;
     moved.notify_all();
     moved.wait_until(hold, deadline, [this] { return released; });
     --waiting;
+    return false;
   }
 };
 
@@ -70,15 +78,15 @@ int fileRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
   return real(f)->pMethods->xRead(real(f), buf, amount, offset);
 }
 int fileWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
-  gate().pass(reinterpret_cast<LayerFile*>(f)->path->constData());
+  if (gate().pass(reinterpret_cast<LayerFile*>(f)->path->constData())) return SQLITE_FULL;
   return real(f)->pMethods->xWrite(real(f), buf, amount, offset);
 }
 int fileTruncate(sqlite3_file* f, sqlite3_int64 size) {
-  gate().pass(reinterpret_cast<LayerFile*>(f)->path->constData());
+  (void)gate().pass(reinterpret_cast<LayerFile*>(f)->path->constData());
   return real(f)->pMethods->xTruncate(real(f), size);
 }
 int fileSync(sqlite3_file* f, int flags) {
-  gate().pass(reinterpret_cast<LayerFile*>(f)->path->constData());
+  (void)gate().pass(reinterpret_cast<LayerFile*>(f)->path->constData());
   return real(f)->pMethods->xSync(real(f), flags);
 }
 int fileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -187,7 +195,7 @@ void installLayer() {
 
 }  // namespace
 
-HeldFolder::HeldFolder(const QString& folder, std::chrono::milliseconds safety) {
+HeldFolder::HeldFolder(const QString& folder, std::chrono::milliseconds safety, Fault fault) {
   installLayer();
   Gate& g = gate();
   std::lock_guard<std::mutex> hold(g.lock);
@@ -195,6 +203,8 @@ HeldFolder::HeldFolder(const QString& folder, std::chrono::milliseconds safety) 
   g.prefix = QFile::encodeName(canonical.isEmpty() ? QDir::cleanPath(folder) : canonical) + '/';
   g.released = false;
   g.releasedLate = false;
+  g.full = fault == Fault::Full;
+  g.refused = 0;
   g.deadline = Clock::now() + safety;
 }
 
@@ -212,7 +222,7 @@ HeldFolder::~HeldFolder() {
 bool HeldFolder::waitUntilHolding(std::chrono::milliseconds within) {
   Gate& g = gate();
   std::unique_lock<std::mutex> hold(g.lock);
-  return g.moved.wait_for(hold, within, [&g] { return g.waiting > 0; });
+  return g.moved.wait_for(hold, within, [&g] { return g.waiting > 0 || g.refused > 0; });
 }
 
 bool HeldFolder::holding() const {

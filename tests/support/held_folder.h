@@ -7,6 +7,9 @@
 // passes everything through to the system's and holds only those writes. So that a program that
 // waits on the folder without a bound fails its test instead of hanging it, the gate also opens
 // by itself after `safety`; openedByItself() then says so.
+//
+// A full folder (Fault::Full) is the same gate, but a write that comes to it fails at once as on
+// a disk with no room left (SQLite's SQLITE_FULL) instead of waiting.
 
 #include <QString>
 
@@ -16,14 +19,17 @@ namespace Testing {
 
 class HeldFolder {
  public:
+  enum class Fault { Wait, Full };
   explicit HeldFolder(const QString& folder,
-                      std::chrono::milliseconds safety = std::chrono::seconds(20));
+                      std::chrono::milliseconds safety = std::chrono::seconds(20),
+                      Fault fault = Fault::Wait);
   // Opens the gate for good; files still open through the layer then go on unheld.
   ~HeldFolder();
   HeldFolder(const HeldFolder&) = delete;
   HeldFolder& operator=(const HeldFolder&) = delete;
 
-  // Waits until a write is held at the gate; false when none came within `within`.
+  // Waits until a write is held at the gate (or, for a full folder, refused); false when none
+  // came within `within`.
   bool waitUntilHolding(std::chrono::milliseconds within = std::chrono::seconds(10));
   // Whether the gate is still closed (neither released nor opened by itself).
   bool holding() const;
