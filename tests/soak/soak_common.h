@@ -48,7 +48,7 @@ inline Rng stepRng(std::uint64_t seed, int step, std::uint64_t salt = 0) {
   X(CancelEdit, 20, 8) X(SaveLog, 50, 150) X(SaveLogAsNew, 15, 150)                      \
   X(SaveLogAsOver, 15, 150) X(OpenLog, 30, 300) X(NewLog, 10, 300)                       \
   X(RecentLog, 15, 300) X(MergeLog, 15, 150) X(ExportLog, 15, 30)                        \
-  X(ChangeOutside, 30, 8) X(BusyLog, 25, 30) X(MoveClock, 20, 8) X(Restart, 15, 150)     \
+  X(ChangeOutside, 30, 8) X(BusyLog, 25, 30) X(MoveClock, 20, 8) X(Restart, 15, 300)     \
   X(EditWalk, 20, 30) X(SaveSelected, 15, 30) X(PrintLog, 10, 8) X(RadioMove, 25, 8)     \
   X(RadioHold, 10, 8) X(RadioBreak, 10, 8) X(ReadVfo, 15, 8) X(RadioUnplug, 5, 8)        \
   X(RadioModel, 8, 8) X(UpdateMembership, 10, 150) X(ToolWindow, 25, 30)                 \

@@ -833,7 +833,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
       break;
     }
     case Kind::Restart:
-      break;  // the runner quits the program after the step
+      break;  // the runner quits the program after the step; its kill falls in the next start
     case Kind::RadioMove: {
       static const qint64 spots[] = {7030000, 7041000, 14045000, 14060000, 21050000, 3550000};
       if (rig) rig->hertz = spots[rng.below(6)];
@@ -1117,6 +1117,7 @@ struct Resume {
   bool killedInTransition = false;  // killed while another log was being opened or made
   QSet<QString> mayGo;              // contacts whose deletion the killed step may have made
   QByteArray killedKind;            // what the killed step did
+  bool restarted = false;           // the last step quit the program to start it again
 };
 
 Resume readJournal() {
@@ -1135,10 +1136,13 @@ Resume readJournal() {
       static const QSet<QByteArray> transitions = {"OpenLog", "NewLog", "RecentLog", "Restart"};
       r.killedInTransition = w.size() > 2 && transitions.contains(w[2]);
       r.killedKind = w.value(2);
+      r.restarted = false;
     } else if (w[0] == "may-go") {
       r.mayGo.insert(QString::fromUtf8(w[1]));
     } else if (w[0] == "kill") {
       killed = true;
+    } else if (w[0] == "restart") {
+      r.restarted = true;
     }
   }
   if (lastStep >= 0) {
@@ -1206,9 +1210,19 @@ TEST(SoakRunner, RunsAsTheOperator) {
   std::thread watcher(watch);
   const int startStep = resume.nextIndex > 0 ? run.steps[resume.nextIndex - 1] : -1;
   Rng startRng = stepRng(run.seed, startStep, 0x5741);
-  watchStep(startStep, -1);
+  // A restart's kill falls in the start that follows it (the reopening of the last log, the
+  // recovery), once.
+  const StepPlan startPlan = planOf(run.seed, startStep, run.kills);
+  watchStep(startStep, resume.restarted && !resume.afterKill && startPlan.kind == Kind::Restart
+                           ? startPlan.killAtMs
+                           : -1);
   startProgram(startRng);
   const QStringList startShown = desk.takeShown();
+  for (const QString& box : startShown)
+    journal(QStringLiteral("note start box %1").arg(QString(box).replace(u'\n', u' ').left(160)));
+  // What the ended run wrote into the user's files is judged by the deletions confirmed before
+  // it; the recovered log may bring some of those contacts back.
+  checkFiles();
   checkStart(resume.afterKill, resume.killedInTransition, resume.mayGo, resume.killedKind,
              startShown);
   followAdvice(startShown, startRng);
@@ -1233,7 +1247,7 @@ TEST(SoakRunner, RunsAsTheOperator) {
         }
       };
       journal(QStringLiteral("begin %1 %2").arg(stepNo).arg(infoOf(plan.kind).name));
-      watchStep(stepNo, plan.killAtMs);
+      watchStep(stepNo, plan.kind == Kind::Restart ? -1 : plan.killAtMs);
       Expect ex;
       const QString pathBefore = Globals::G_Log_File;
       const bool editWasDirty = model.editDirty && LogEdit::instance();

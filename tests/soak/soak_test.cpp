@@ -77,6 +77,7 @@ Outcome runPlan(const QString& folder, std::uint64_t seed, const QList<int>& ste
     }
     QString last;
     QStringList said;
+    bool killed = false;  // the process said it was about to be killed
     for (const QByteArray& l : lines) {
       if (l.isEmpty()) continue;
       const QString line = QString::fromUtf8(l);
@@ -89,6 +90,7 @@ Outcome runPlan(const QString& folder, std::uint64_t seed, const QList<int>& ste
         said << line.mid(5);
       } else if (word == "kill") {
         ++out.kills;
+        killed = true;
       } else if (word == "restart") {
         ++out.restarts;
       }
@@ -100,7 +102,9 @@ Outcome runPlan(const QString& folder, std::uint64_t seed, const QList<int>& ste
       break;
     }
     if (lastWord == "restart" && finished && p.exitStatus() == QProcess::NormalExit) continue;
-    if (lastWord == "kill" && p.exitStatus() == QProcess::CrashExit) continue;
+    // The kill comes from another thread of the process: the lines its main thread wrote
+    // meanwhile may follow it.
+    if (killed && p.exitStatus() == QProcess::CrashExit) continue;
     out.said = said;
     if (lastWord == "fail") {
       out.failure = last;
