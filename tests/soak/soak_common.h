@@ -105,6 +105,15 @@ inline StepPlan planOf(std::uint64_t seed, int step, bool kills) {
   return plan;
 }
 
+// The link in a run's folder through which its radio's terminal is opened, and the lock files
+// the serial port makes for it (one a killed run leaves stays until the driver removes it).
+inline QString radioLinkPath(const QString& runFolder) { return runFolder + "/ttyRADIO"; }
+inline QStringList radioLockFiles(const QString& runFolder) {
+  QString name = radioLinkPath(runFolder);
+  name.replace(u'/', u'_');
+  return {"/var/lock/LCK.." + name, "/run/lock/LCK.." + name};
+}
+
 // "0-149" or "3,7,12-20": the step numbers, in order.
 inline QList<int> parseSteps(const QString& text) {
   QList<int> out;

@@ -334,7 +334,13 @@ void plugRadio() {
   line = std::make_unique<Testing::PseudoTerminal>();
   if (!line->isOpen()) return;
   const SoakRadio& r = soakRadios[model.radioModel % std::size(soakRadios)];
-  Testing::ListSerialPorts({{QStringLiteral("ttyRADIO"), line->devicePath()}});
+  // The port is opened through a link in the run's folder: the lock file the serial port takes
+  // is named after the path, so one a kill leaves behind stands in the way of this run's radio
+  // only, never of a test beside it that gets the same terminal number.
+  const QString link = radioLinkPath(run.dir);
+  QFile::remove(link);
+  if (!QFile::link(line->devicePath(), link)) return;
+  Testing::ListSerialPorts({{QStringLiteral("ttyRADIO"), link}});
   if (Globals::G_Radio_Setups_Count == 0) Globals::AddRadioConfig({QStringLiteral("Shack")});
   Globals::G_Radio_Current_Config_Nr = 1;
   Globals::RadioConfig config;

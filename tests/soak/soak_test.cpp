@@ -120,6 +120,7 @@ Outcome runPlan(const QString& folder, std::uint64_t seed, const QList<int>& ste
     break;
   }
   out.seconds = clock.elapsed() / 1000.0;
+  for (const QString& lock : radioLockFiles(folder)) QFile::remove(lock);
   return out;
 }
 
