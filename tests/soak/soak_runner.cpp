@@ -968,6 +968,8 @@ void checkScore() {
                                       .arg(shown.join(u'/'), recount.join(u'/')));
 }
 
+QSet<QString> backWithTheLog;  // deleted contacts the log that replaced the last one holds
+
 // The working log against the model, given what the step may have changed.
 void checkLog(const Expect& ex, const QMap<QString, QString>& fileBefore,
               const QString& pathBefore) {
@@ -992,7 +994,10 @@ void checkLog(const Expect& ex, const QMap<QString, QString>& fileBefore,
     model.log = s.names;
     model.logOpen = isOpen;
     model.logPath = Globals::G_Log_File;
-    model.gone -= now;  // a contact deleted from another log is back with the file that holds it
+    // A contact deleted from another log is back with the file that holds it; forgotten as
+    // deleted only once the user's files are judged (a save before the change may have left it
+    // out by the user's choice).
+    backWithTheLog = model.gone & now;
     return;
   }
   const QSet<QString> confirmed = keysOf(model.log);
@@ -1048,6 +1053,8 @@ void checkStep(const Expect& ex, const QStringList& shown, const QMap<QString, Q
   checkLog(ex, fileBefore, pathBefore);
   checkTyped(shown);
   checkFiles();
+  model.gone -= backWithTheLog;
+  backWithTheLog.clear();
   checkScore();
   // Unsaved edits in the edit window go only when the user was asked.
   if (editWasDirty && ex.renames.isEmpty() && !ex.cancelled &&
