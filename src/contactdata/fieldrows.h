@@ -48,6 +48,18 @@ struct FieldRow {
   bool leavingMovesOn = false;
 };
 
+// The fields that cannot hold "<" or a line end (FieldRules::withoutMarkupOrLineEnds): the calls,
+// the date and times, the frequency, the member number and the band.
+constexpr bool holdsNoMarkup(Field f) {
+  switch (f) {
+    case Field::Date: case Field::Time: case Field::Time_Off: case Field::Freq: case Field::Band:
+    case Field::Call: case Field::ZORVA: case Field::Station_Call: case Field::Operator_Call:
+      return true;
+    default:
+      return false;
+  }
+}
+
 namespace rows {
 using F = Field;
 using L = FieldRules::Leave;

@@ -1,5 +1,7 @@
 #include "contactdata/showncontact.h"
 
+#include "contactdata/fieldrows.h"
+
 #include "platform/textforms.h"
 #include "rules/fieldrules.h"
 #include "rules/rules.h"
@@ -61,7 +63,13 @@ ShownContact showContact(const LogDbGateway::Contact& stored) {
   return shown;
 }
 
-LogDbGateway::Contact storedContact(const ShownContact& shown, qint64 key) {
+LogDbGateway::Contact storedContact(const ShownContact& typed, qint64 key) {
+  // The fields keep these characters out as they are typed; a text written into a field by
+  // other means is held to the same rule here.
+  ShownContact shown = typed;
+  for (int f = 0; f < kFieldCount; ++f)
+    if (holdsNoMarkup(Field(f)))
+      shown.texts[f] = FieldRules::withoutMarkupOrLineEnds(shown.texts[f]);
   LogDbGateway::Contact row;
   row.key = key;
   for (const Plain& p : kPlainFields) row[p.column] = textOf(shown[p.field]);

@@ -52,7 +52,8 @@ ShownContact showContact(const LogDbGateway::Contact& stored);
 // ("20010911" when it does not read), the times from characters 1-2, 4-5 and 7-8 (an empty end
 // time stays empty), mode "CW", the QSL boxes as "Y" and "N" (NULL while not known), the member
 // flag from the numeric test of the member number, the SPC from state and country, and an empty
-// State as NULL (as the log reader leaves it).
+// State as NULL (as the log reader leaves it). The fields that cannot hold "<" or a line end
+// (holdsNoMarkup) are stored without them.
 LogDbGateway::Contact storedContact(const ShownContact& shown, qint64 key);
 
 }  // namespace ContactForm

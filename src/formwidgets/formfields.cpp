@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "formwidgets/nomarkupfield.h"
 #include "shell/inputorder.h"
 #include "platform/desktop.h"
 #include "rules/fieldrules.h"
@@ -380,6 +381,7 @@ void addContactFields(FormFields& fields, std::span<const FieldRow> rows,
     FormFields::Handlers handlers;
     handlers.keyDown = [walk, row](char16_t key) { return walk->keyDown(row, key); };
     handlers.lostFocus = [walk, row](bool byPress) { walk->lostFocus(row, byPress); };
+    if (ContactForm::holdsNoMarkup(row.field)) keepNoMarkup(walk->field(row.field));
     // Entering a field selects its whole text, by key or by click.
     fields.add(walk->field(row.field), std::move(handlers));
   }

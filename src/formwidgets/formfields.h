@@ -166,6 +166,8 @@ struct ContactFormWindow {
 // field was not left by a press); Return and Enter move the focus along the
 // chain (to the row's next field, or its second one while that is disabled, or to the commit
 // button); a row that settles on keys brings its text into its form and checks the form first.
+// A field that cannot hold "<" or a line end (ContactForm::holdsNoMarkup) takes none
+// (keepNoMarkup).
 void addContactFields(FormFields& fields, std::span<const ContactForm::FieldRow> rows,
                       ContactFormWindow window);
 

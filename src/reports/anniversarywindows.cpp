@@ -353,9 +353,9 @@ bool writeEventLog(const QString& path, const QString& caller, const SpecialEven
 }
 
 bool writeSummary(const QString& path, const QString& caller, const SpecialEvent::StationInfo& info) {
-  LogRows rows({"Log_BAND", "Log_STATE", "Log_COUNTRY"}, RowOrder::Storage);
+  LogRows rows({"Log_BAND", "Log_STATE", "Log_COUNTRY", "Log_SPC"}, RowOrder::Storage);
   SpecialEvent::SummaryTally tally;
-  while (rows.next()) tally.add(rows.text(0), rows.text(1), rows.text(2));
+  while (rows.next()) tally.add(rows.text(0), rows.text(1), rows.text(2), rows.text(3));
   if (!rows.isValid() || rows.failed()) {
     showRetrievalError(caller, rows.error());
     return false;

@@ -73,29 +73,32 @@ void appendQuoted(QString& out, const QString& value) {
 // ---- Score-submission file ----------------------------------------------------------------------
 
 QString ScorePostBuilder::line(const ScorePostContact& c) {
-  QString band = c.band;
+  // A contact is one line of the file, and one entry of the error list, whatever its values
+  // hold: a line end there is written as a blank.
+  QString band = oneLine(c.band);
   if (band.endsWith(u'M', Qt::CaseInsensitive)) band.chop(1);
   const QString& spc = c.spc;
+  const QString call = oneLine(c.call), timeOn = oneLine(c.timeOn);
   const auto where = [&] {
-    return QStringLiteral(" with ") + c.call + QStringLiteral(" at ") + colonTime(c.timeOn) +
+    return QStringLiteral(" with ") + call + QStringLiteral(" at ") + colonTime(timeOn) +
            QStringLiteral(" on ") + band + QStringLiteral("M\n\n");
   };
 
   QString out;
   out.reserve(64 + ownCall_.size() + c.call.size() + spc.size() + c.zorva.size());
-  out += ownCall_;
+  out += oneLine(ownCall_);
   padTo(out, 13);
   out += band;
   padTo(out, 19);
-  out += leftChars(c.timeOn, 4);
+  out += leftChars(timeOn, 4);
   padTo(out, 25);
-  out += c.call;
+  out += call;
   padTo(out, 38);
-  out += spc;
+  out += oneLine(spc);
   padTo(out, 44);
   if (spc.isEmpty() || spc.compare(QLatin1String("UNK"), Qt::CaseInsensitive) == 0)
     errors_ += QStringLiteral(" * SPC is missing from QSO") + where();
-  out += c.zorva;
+  out += oneLine(c.zorva);
   padTo(out, 52);
   if (c.zorva.isEmpty()) errors_ += QStringLiteral(" * Member Number is missing from QSO") + where();
   bool seen = false;
@@ -273,11 +276,13 @@ QString csvLine(qint64 number, const CsvContact& c, QHash<QString, QString>* sho
                             c.qslSent,
                             c.grid,
                             c.comment};
+  // A line end inside quotes is valid CSV, yet every line of the file holds one contact, also
+  // for readers that take the file line by line: each line end character is written as a blank.
   QString out;
   out.reserve(256);
   for (const QString& v : values) {
     if (!out.isEmpty()) out += u',';
-    appendQuoted(out, v);
+    appendQuoted(out, oneLine(v));
   }
   return out;
 }

@@ -23,7 +23,8 @@ struct ScorePostContact {
 
 // Builds the score-submission lines of one run, in log order: eight fields padded with blanks
 // to their end columns 13, 19, 25, 38, 44, 52 and 62 and never cut (a field that reaches its
-// end column runs straight into the next). The SPC is the stored SPC, so that the file submits
+// end column runs straight into the next); a line end character in a value is written as a
+// blank (oneLine), in the line and in the error list. The SPC is the stored SPC, so that the file submits
 // the score shown; the seventh field numbers each SPC as the score counts it (letter case
 // ignored as Globals::SpcKey has it; the empty text, NULL and "UNK" each one) at its first
 // contact and is "-" after; the points are "2" for a numeric member number, else "1". SPCs that
@@ -84,7 +85,7 @@ struct CsvContact {
 // The quoted header line of the CSV file.
 QString csvHeaderLine();
 // The CSV line of contact number `number`: 21 fields, each in double quotes with any double
-// quote inside doubled. `shortDates`, when given, keeps the short dates already worked out.
+// quote inside doubled and any line end character as a blank (oneLine). `shortDates`, when given, keeps the short dates already worked out.
 QString csvLine(qint64 number, const CsvContact& c, QHash<QString, QString>* shortDates = nullptr);
 
 // "Export to Excel-Format CSV File": the header and one numbered line per contact, "File Export

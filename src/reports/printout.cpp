@@ -26,7 +26,7 @@ constexpr int kMinLinesPerPage = kHeaderLines + 1;
 
 // Appends a field cut to `cut` characters, blanks up to `padTo` characters and two blanks.
 void field(QString& line, const QString& text, int cut, int padTo) {
-  line += Reports::leftChars(text, cut);
+  line += Reports::leftChars(Reports::oneLine(text), cut);
   Reports::padTo(line, padTo);
   line += QLatin1String("  ");
 }
@@ -37,9 +37,9 @@ QString contactLine(const Contact& c) {
   QString line;
   line.reserve(100 + c.comment.size());
   // Date and time by position, never tested and never cut.
-  line += Reports::dashedDate(c.date);
+  line += Reports::dashedDate(Reports::oneLine(c.date));
   line += QLatin1String("  ");
-  line += Reports::colonTime(c.timeOn);
+  line += Reports::colonTime(Reports::oneLine(c.timeOn));
   line += QLatin1String("Z  ");
   field(line, c.call, 10, 33);
   field(line, c.zorva, 6, 41);
@@ -48,7 +48,7 @@ QString contactLine(const Contact& c) {
   field(line, c.freq, 9, 76);
   field(line, c.band, 4, 82);
   field(line, c.rstSent + u'/' + c.rstRcvd, 7, 91);
-  line += c.comment;
+  line += Reports::oneLine(c.comment);
   return line;
 }
 

@@ -23,6 +23,7 @@ struct Contact {
 // The contact's line: date and time by position, call, member number, name, state, frequency,
 // band and "sent/received" cut to 10, 6, 12, 8, 9, 4 and 7 characters and padded (lines of 33,
 // 41, 55, 65, 76, 82, 91 characters) with two blanks after each field, then the whole comment.
+// A line end character in a value is a blank (Reports::oneLine): one contact, one printed line.
 QString contactLine(const Contact& c);
 
 // Header line 1: "Log File: <name>  Printed on: YYYY-MM-DD  Page: n of m".

@@ -149,6 +149,14 @@ qsizetype charCount(const QString& text) {
   return n;
 }
 
+QString oneLine(const QString& value) {
+  if (!value.contains(u'\n') && !value.contains(u'\r')) return value;
+  QString out = value;
+  for (QChar& c : out)
+    if (c == u'\n' || c == u'\r') c = u' ';
+  return out;
+}
+
 void padTo(QString& line, qsizetype length) {
   const qsizetype have = charCount(line);
   if (have < length) line.resize(line.size() + (length - have), u' ');

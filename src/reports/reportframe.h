@@ -89,6 +89,11 @@ class ReportFile {
   bool open_ = false;
 };
 
+// A stored value as one line of a text report or export: every line end character (CR, LF) a
+// blank, one for one, so that a line holds one contact whatever its values (and its columns stay
+// where they are). Any other character stays as stored.
+QString oneLine(const QString& value);
+
 // A text padded with blanks until it holds `length` characters; never cut.
 void padTo(QString& line, qsizetype length);
 // The number of characters of a text (a pair of UTF-16 surrogates is one character).

@@ -29,10 +29,13 @@ void readStationInfo(const QString& text, StationInfo& info) {
 }
 
 QByteArray stationInfoText(const StationInfo& info) {
+  // One line a key, whatever the values hold.
+  using Reports::oneLine;
   const QString text = QStringLiteral("ZORVA Anniversary Event Information\n\nQZ Call: ") +
-                       info.QZ_Call + QStringLiteral("\nOp Call: ") + info.Op_Call +
-                       QStringLiteral("\nOp Name: ") + info.Op_Name +
-                       QStringLiteral("\nStation Location: ") + info.Sta_Loc + u'\n';
+                       oneLine(info.QZ_Call) + QStringLiteral("\nOp Call: ") +
+                       oneLine(info.Op_Call) + QStringLiteral("\nOp Name: ") +
+                       oneLine(info.Op_Name) + QStringLiteral("\nStation Location: ") +
+                       oneLine(info.Sta_Loc) + u'\n';
   return text.toUtf8();
 }
 
@@ -46,10 +49,11 @@ QString eventFileName(const QString& qzCall, const QString& opCall, const QStrin
 namespace {
 
 QStringList stationLines(const StationInfo& info) {
-  return {QStringLiteral("SPECIAL EVENT CALL: ") + info.QZ_Call,
-          QStringLiteral("OPERATOR CALL: ") + info.Op_Call,
-          QStringLiteral("OPERATOR NAME: ") + info.Op_Name,
-          QStringLiteral("LOCATION: ") + info.Sta_Loc};
+  using Reports::oneLine;
+  return {QStringLiteral("SPECIAL EVENT CALL: ") + oneLine(info.QZ_Call),
+          QStringLiteral("OPERATOR CALL: ") + oneLine(info.Op_Call),
+          QStringLiteral("OPERATOR NAME: ") + oneLine(info.Op_Name),
+          QStringLiteral("LOCATION: ") + oneLine(info.Sta_Loc)};
 }
 
 }  // namespace
@@ -65,39 +69,52 @@ QStringList eventLogHeader(const QString& version, const StationInfo& info) {
 }
 
 QString eventLogLine(const LogContact& c) {
-  QString line = c.call;
+  using Reports::oneLine;
+  QString line = oneLine(c.call);
   Reports::padTo(line, 10);
-  line += Reports::dashedDate(c.date);
+  line += Reports::dashedDate(oneLine(c.date));
   Reports::padTo(line, 25);
-  line += (c.timeOn.left(2) + u':' + c.timeOn.mid(2, 2)).left(5);
+  const QString timeOn = oneLine(c.timeOn);
+  line += (timeOn.left(2) + u':' + timeOn.mid(2, 2)).left(5);
   Reports::padTo(line, 35);
-  line += c.band;
+  line += oneLine(c.band);
   Reports::padTo(line, 45);
-  line += c.rstSent;
+  line += oneLine(c.rstSent);
   return line;
 }
 
 // ---- Summary report -----------------------------------------------------------------------------
 
-void SummaryTally::add(const QString& band, const QString& state, const QString& country) {
+void SummaryTally::add(const QString& band, const QString& state, const QString& country,
+                       const QString& spc) {
+  using Reports::oneLine;
   // "40m" from another logger's file is the band 40M: one line per band, not per spelling.
-  ++bands_[band.isNull() ? QStringLiteral("") : Globals::CountedBandName(band)];
-  // Every contact counts once: as a state or province of the United States or Canada, else as
-  // its country, whatever state the country's own divisions give it ("NSW", "BY").
-  const QString s = state.trimmed().toUpper();
-  QString c = country.trimmed();
+  ++bands_[band.isNull() ? QStringLiteral("") : Globals::CountedBandName(oneLine(band))];
+  // A contact counts as a state or province of the United States or Canada, whatever name
+  // its country goes by there ("USA", "UNITED STATES OF AMERICA"); any other as its country,
+  // whatever state the country's own divisions give it ("NSW", "BY").
+  QString s = oneLine(state).trimmed().toUpper();
+  QString c = oneLine(country).trimmed();
   // A contact without a country is placed by its state code, as the entry window fills it.
   if (c.isEmpty()) c = FieldRules::countryOfState(s);
-  const bool us = c.compare(QLatin1String("United States"), Qt::CaseInsensitive) == 0;
-  const bool canada = c.compare(QLatin1String("Canada"), Qt::CaseInsensitive) == 0;
-  if (us && !s.isEmpty()) {
-    us_.insert(s, s);
-  } else if (canada && !s.isEmpty()) {
-    canada_.insert(s, s);
-  } else if (!c.isEmpty()) {
+  const QString home = FieldRules::usOrCanada(c);
+  if (home.isEmpty()) {
+    if (c.isEmpty()) return;
     const QString key = c.toCaseFolded();
     if (!dx_.contains(key)) dx_.insert(key, c);
+    return;
   }
+  // The United States and Canada are never DX. One of their contacts without a state is
+  // counted under the state or province its SPC names, as the score counts it; else under none.
+  if (s.isEmpty()) {
+    const QString code = FieldRules::trimmedUpper(oneLine(spc));
+    if (FieldRules::countryOfState(code) == home) s = code;
+  }
+  if (s.isEmpty()) return;
+  if (home == QLatin1String("Canada"))
+    canada_.insert(s, s);
+  else
+    us_.insert(s, s);
 }
 
 QList<QPair<QString, qint64>> SummaryTally::bandCounts() const {
@@ -140,7 +157,7 @@ QStringList summaryLines(const StationInfo& info, const SummaryTally& tally) {
   const auto list = [](const QStringList& values) {
     if (values.isEmpty()) return QStringLiteral("NONE");
     QString out;
-    for (const QString& v : values) out += v + u' ';
+    for (const QString& v : values) out += Reports::oneLine(v) + u' ';
     return out;
   };
   lines << QStringLiteral("5. US States worked: ") + list(us) << QString()

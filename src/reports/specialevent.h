@@ -26,7 +26,8 @@ QString stationInfoFileName();
 // occur leaves its property as it was.
 void readStationInfo(const QString& text, StationInfo& info);
 
-// The file's six lines: a heading, an empty line and the four keyed values exactly as given.
+// The file's six lines: a heading, an empty line and the four keyed values as given, but for a
+// line end character in one, written as a blank (Reports::oneLine).
 QByteArray stationInfoText(const StationInfo& info);
 
 // The suggested name of an event file: the event call with its first "/" as "-", "_", the
@@ -44,7 +45,8 @@ struct LogContact {
 // column heading and the rule of "=".
 QStringList eventLogHeader(const QString& version, const StationInfo& info);
 // A contact's line: call, date "YYYY-MM-DD" and time "HH:MM" by position, band, sent report;
-// padded to 10, 25, 35 and 45 characters and never cut.
+// padded to 10, 25, 35 and 45 characters and never cut; a line end character in a value is a
+// blank (Reports::oneLine). The station lines above likewise.
 QString eventLogLine(const LogContact& c);
 
 // ---- Summary report -----------------------------------------------------------------------------
@@ -52,20 +54,22 @@ QString eventLogLine(const LogContact& c);
 // The summary's counts over the whole log, fed one contact at a time.
 class SummaryTally {
  public:
-  void add(const QString& band, const QString& state, const QString& country);
+  // `spc` is the contact's stored SPC, the one the score counts.
+  void add(const QString& band, const QString& state, const QString& country,
+           const QString& spc = QString());
 
   // Band lines, each band counted under Globals::CountedBandName (letter case ignored): the bands
   // of the band plan in its order, then any other band texts, upper-cased and sorted; NULL and
   // empty bands together as one line with an empty name.
   QList<QPair<QString, qint64>> bandCounts() const;
-  // Every contact counts once, in one of the three. Each state (trimmed, upper-cased) once, NULL
-  // and empty never, for contacts whose country is "United States" / "Canada" (letter case
-  // ignored; a contact without a country takes the country of its state code); sorted.
+  // Each state (trimmed, upper-cased) once for contacts whose country is the United States /
+  // Canada, under any name FieldRules::usOrCanada knows (a contact without a country takes the
+  // country of its state code); sorted. A contact of theirs without a state counts under the
+  // state or province its SPC names (trimmed, upper-cased), else in none of the lists.
   QStringList usStates() const;
   QStringList canadianProvinces() const;
   // The countries (trimmed) of every other contact, whatever its state: each once ignoring case
-  // (first spelling met), never empty; "United States" and "Canada" for their contacts without a
-  // state; sorted ignoring case.
+  // (first spelling met), never empty, never the United States or Canada; sorted ignoring case.
   QStringList dxCountries() const;
 
  private:
@@ -74,7 +78,8 @@ class SummaryTally {
   QMap<QString, QString> dx_;          // case-folded country -> first spelling
 };
 
-// The summary's lines: the four station lines, an empty line and the nine sections.
+// The summary's lines: the four station lines, an empty line and the nine sections. A line end
+// in a value is written as a blank (Reports::oneLine), so that no line is broken.
 QStringList summaryLines(const StationInfo& info, const SummaryTally& tally);
 
 }  // namespace SpecialEvent

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
 #include "platform/textforms.h"
 #include "rules/rules.h"
 #include "settings/globals.h"
@@ -16,6 +18,17 @@ QString trimmed(const QString& text) {
 }
 
 QString trimmedUpper(const QString& text) { return trimmed(text).toUpper(); }
+
+bool isMarkupOrLineEnd(QChar c) { return c == u'<' || c == u'\r' || c == u'\n'; }
+
+QString withoutMarkupOrLineEnds(const QString& text) {
+  if (std::none_of(text.cbegin(), text.cend(), isMarkupOrLineEnd)) return text;
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text)
+    if (!isMarkupOrLineEnd(c)) out += c;
+  return out;
+}
 
 QString nowShortDate() { return TextForms::formatShortDate(Globals::Now().date()); }
 
@@ -76,6 +89,18 @@ QString countryOfState(const QString& state) {
   // Every code in the lists is followed by a blank, so a two-character hit is a whole code.
   if (Globals::G_US_SPC_Str.contains(state)) return QStringLiteral("United States");
   if (Globals::G_Can_SPC_Str.contains(state)) return QStringLiteral("Canada");
+  return QStringLiteral("");
+}
+
+QString usOrCanada(const QString& country) {
+  QString name;
+  name.reserve(country.size());
+  for (const QChar c : country)
+    if (!c.isSpace() && c != u'.') name += c.toCaseFolded();
+  if (name == QLatin1String("unitedstates") || name == QLatin1String("usa") ||
+      name == QLatin1String("us") || name == QLatin1String("unitedstatesofamerica"))
+    return QStringLiteral("United States");
+  if (name == QLatin1String("canada")) return QStringLiteral("Canada");
   return QStringLiteral("");
 }
 

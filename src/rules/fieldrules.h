@@ -15,6 +15,15 @@ QString trimmed(const QString& text);
 // Trimmed and in upper case: calls, member numbers, states, signal reports.
 QString trimmedUpper(const QString& text);
 
+// ---- Values without markup ---------------------------------------------------------------------
+
+// The fields that cannot hold "<" or a line end (a call, a date, a time, a number, a band, a
+// mode), as the log file's reader reads them, get neither from the windows: typed, pasted or
+// dropped, every "<", CR and LF is left out (a call pasted from two lines, "W1" and "AW", is
+// "W1AW"), and every other character stays where it was.
+bool isMarkupOrLineEnd(QChar c);
+QString withoutMarkupOrLineEnds(const QString& text);
+
 // ---- Date and time -----------------------------------------------------------------------------
 
 // The current date in the short-date form and the current time as "HH:MM:SSZ".
@@ -87,6 +96,11 @@ GridEntry leaveGrid(const QString& text);
 // Canadian codes, else the empty text. Only a trimmed, upper-case text of exactly two characters
 // is a code.
 QString countryOfState(const QString& state);
+
+// "United States" or "Canada" for a country name that other loggers and services commonly use
+// for one of them, letter case, blanks and dots ignored ("USA", "U.S.A.", "US", "United States
+// of America", "CANADA"); else the empty text.
+QString usOrCanada(const QString& country);
 
 // Where a member's stored SPC code goes in a form: a US state or Canadian province code (trimmed,
 // upper case) gives State and its Country; any other code is a country and gives Country alone,

@@ -86,6 +86,26 @@ TEST_F(ShownContactTest, SaveBuildsTheWholeRowFromTheFields) {
          s.qslRcvd = true;
        },
        {{Col::QSL_SENT, "Y"}, {Col::QSL_RCVD, "Y"}}},
+      {"QSL sent only", [](ShownContact& s) { s.qslSent = true; },
+       {{Col::QSL_SENT, "Y"}, {Col::QSL_RCVD, "N"}}},
+      {"QSL received only", [](ShownContact& s) { s.qslRcvd = true; },
+       {{Col::QSL_SENT, "N"}, {Col::QSL_RCVD, "Y"}}},
+      {"calls, numbers and the band are stored without markup or line ends",
+       [](ShownContact& s) {
+         s[Field::Call] = "W1\n<AW";
+         s[Field::Station_Call] = "K0<OP\r\n";
+         s[Field::Operator_Call] = "K0OP\n";
+         s[Field::ZORVA] = "12<34";
+         s[Field::Band] = "20\rM";
+         s[Field::Freq] = "14.025000\n";
+         s[Field::Time_Off] = "12:4\n0:00Z";
+         s[Field::Name] = "Ann\n<b>";
+         s[Field::Comment] = "a <b>\r\nc";
+       },
+       {{Col::CALL, "W1AW"}, {Col::STATION_CALLSIGN, "K0OP"}, {Col::OPERATOR, "K0OP"},
+        {Col::ZORVA, "1234"}, {Col::Mbr_QSO, "YES"}, {Col::BAND, "20M"},
+        {Col::FREQ, "14.025000"}, {Col::TIME_OFF, "124000"}, {Col::NAME, "Ann\n<b>"},
+        {Col::COMMENT, "a <b>\r\nc"}}},
       {"texts are stored as they stand",
        [](ShownContact& s) {
          s[Field::Name] = " Ann ";

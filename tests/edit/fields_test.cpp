@@ -1,6 +1,8 @@
 // What leaving each field of the edit window does, driven by keys and clicks on the real window.
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include "edit_fixture.h"
 #include "support/window_helpers.h"
@@ -527,4 +529,67 @@ TEST_F(EditTest, TextTypedIntoTheFrequencyOrGridSquareReachedByKeyboardReplacesT
     EXPECT_EQ(rows[0][Col::BAND], c.column == Col::FREQ ? "40M" : "20M");
     EXPECT_EQ(rows[0][Col::GRIDSQUARE], c.column == Col::GRIDSQUARE ? "EM10" : "FN42");
   }
+}
+
+// A call, a date, a time, a number or a band never takes "<" or a line end from the window,
+// typed or pasted (a call copied from two lines, markup pasted with a call); the saved contact
+// holds what the fields show. Fields that may hold them (a comment) keep them.
+TEST_F(EditTest, FieldsThatCannotHoldMarkupOrLineEndsTakeNoneTypedOrPasted) {
+  LogEdit* e = openByDoubleClick(0);
+  ASSERT_TRUE(e);
+  const auto paste = [](QLineEdit* field, const QString& text) {
+    focusByClick(field);
+    QGuiApplication::clipboard()->setText(text);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  };
+  struct Case {
+    QLineEdit* field;
+    QString pasted, shown;
+  };
+  const Case cases[] = {
+      {e->LogEdit_TextField_Date, "2/4/2024\r\n", "2/4/2024"},
+      {e->LogEdit_TextField_Time, "12:<34:5\n6Z", "12:34:56Z"},
+      {e->LogEdit_TextField_Freq, "14.0\n25<", "14.025"},
+      {e->LogEdit_TextField_Call, "K1A<EOR>", "K1AEOR>"},
+      {e->LogEdit_TextField_Call, "W1\nAW", "W1AW"},
+      {e->LogEdit_TextField_ZORVA, "12\r\n34", "1234"},
+      {e->LogEdit_TextField_Time_Off, "\n12:40:00Z", "12:40:00Z"},
+      {e->LogEdit_TextField_Station_Call, "K0<OP", "K0OP"},
+      {e->LogEdit_TextField_Operator_Call, "K0OP\n", "K0OP"},
+      {e->LogEdit_TextField_Comment, "one <two>", "one <two>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field->objectName().toStdString() + " " + c.pasted.toStdString());
+    paste(c.field, c.pasted);
+    EXPECT_EQ(c.field->text(), c.shown);
+  }
+  // Typed: "<" is not taken, whatever comes after it.
+  focusByClick(e->LogEdit_TextField_Call);
+  e->LogEdit_TextField_Call->selectAll();
+  QTest::keyClicks(e->LogEdit_TextField_Call, "W1<A");
+  EXPECT_EQ(e->LogEdit_TextField_Call->text(), "W1A");
+  QTest::keyClick(e->LogEdit_TextField_Call, Qt::Key_Less, Qt::ShiftModifier);
+  QTest::keyClicks(e->LogEdit_TextField_Call, "W");
+  EXPECT_EQ(e->LogEdit_TextField_Call->text(), "W1AW");
+  QTest::keyClick(e->LogEdit_TextField_Call, Qt::Key_Return);
+  settle();
+
+  ASSERT_TRUE(e->LogEdit_PushButton_Save_Changes->isEnabled());
+  QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+  settle();
+  ASSERT_FALSE(LogEdit::instance()) << Testing::desktop().messages().join('\n').toStdString();
+  const QList<LogDbGateway::Contact> rows = EditTesting::stored(8);
+  ASSERT_EQ(rows.size(), 1);
+  const LogDbGateway::Contact& c = rows.first();
+  EXPECT_EQ(c[LogDbGateway::Col::CALL], "W1AW");
+  EXPECT_EQ(c[LogDbGateway::Col::QSO_DATE], "20240204");
+  EXPECT_EQ(c[LogDbGateway::Col::TIME_ON], "123456");
+  EXPECT_EQ(c[LogDbGateway::Col::TIME_OFF], "124000");
+  EXPECT_EQ(c[LogDbGateway::Col::FREQ], "14.025000");
+  EXPECT_EQ(c[LogDbGateway::Col::BAND], "20M");
+  EXPECT_EQ(c[LogDbGateway::Col::ZORVA], "1234");
+  EXPECT_EQ(c[LogDbGateway::Col::STATION_CALLSIGN], "K0OP");
+  EXPECT_EQ(c[LogDbGateway::Col::OPERATOR], "K0OP");
+  EXPECT_EQ(c[LogDbGateway::Col::COMMENT], "one <two>");
 }

@@ -212,3 +212,38 @@ TEST_F(EditTest, AContactDeletedFromTheMainWindowIsNotBroughtBackByASave) {
     ASSERT_FALSE(LogEdit::instance());
   }
 }
+
+// The two QSL boxes are stored each in its own column: a contact whose flags differ keeps them
+// as they are after another field is changed, and keeps each one changed alone.
+TEST_F(EditTest, SavingKeepsEachQslFlagInItsOwnColumn) {
+  struct Case {
+    const char* what;
+    bool clickSent, clickRcvd;
+    const char *sent, *rcvd;
+  };
+  // K1ABC is stored with QSL Sent "y" and QSL Rcvd "N"; the second case edits the first's save.
+  const Case cases[] = {
+      {"only the name changed", false, false, "Y", "N"},
+      {"both boxes turned over", true, true, "N", "Y"},
+  };
+  qint64 key = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogEdit* e = openByDoubleClick(key);
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(e->LogEdit_CheckBox_QSL_Sent->isChecked());
+    EXPECT_FALSE(e->LogEdit_CheckBox_QSL_Rcvd->isChecked());
+    typeAndReturn(e->LogEdit_TextField_Name, "Annie");
+    if (c.clickSent) QTest::mouseClick(e->LogEdit_CheckBox_QSL_Sent, Qt::LeftButton);
+    if (c.clickRcvd) QTest::mouseClick(e->LogEdit_CheckBox_QSL_Rcvd, Qt::LeftButton);
+    QTest::mouseClick(e->LogEdit_PushButton_Save_Changes, Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(LogEdit::instance());
+    key = G_Edit_Row_DB_Key;
+    const QList<LogDbGateway::Contact> rows = stored(key);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][Col::NAME], "Annie");
+    EXPECT_EQ(rows[0][Col::QSL_SENT], c.sent);
+    EXPECT_EQ(rows[0][Col::QSL_RCVD], c.rcvd);
+  }
+}

@@ -1,7 +1,9 @@
 // The two special-event windows, opened from the Tools menu and typed into as the user does:
 // their form, the station information file, the contact log and the summary report.
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,14 +230,22 @@ TEST_F(AnniversaryTest, SummaryCoversTheWholeLogWhateverIsSelected) {
   EXPECT_FALSE(AnniversarySummaryReport::ifOpen());
 }
 
-// Every contact counts once in the summary: a DX contact that carries a state of its own
-// country, and one whose country is written another way, count as DX.
-TEST_F(AnniversaryTest, SummaryCountsDxContactsThatCarryAState) {
+// In the summary a DX contact that carries a state of its own country counts as DX; the United
+// States and Canada count as themselves under the names other loggers give them ("USA", LoTW's
+// "UNITED STATES OF AMERICA"), and a contact of theirs without a state under the state its SPC
+// names, as the score counts it: they are never DX.
+TEST_F(AnniversaryTest, SummaryCountsTheUnitedStatesByAnyCommonNameAndNeverAsDx) {
   QSqlQuery q(Globals::G_Log_DB.db());
   ASSERT_TRUE(q.exec("UPDATE Log_DB SET Log_STATE = 'NSW', Log_COUNTRY = 'Australia' "
                      "WHERE Log_CALL = 'K9ZZ'"));
   ASSERT_TRUE(q.exec("UPDATE Log_DB SET Log_STATE = 'TX', Log_COUNTRY = 'USA' "
                      "WHERE Log_CALL = 'N2CC'"));
+  ASSERT_TRUE(q.exec("UPDATE Log_DB SET Log_STATE = 'NJ', Log_COUNTRY = 'UNITED STATES OF "
+                     "AMERICA' WHERE Log_CALL = 'K2BB'"));
+  ASSERT_TRUE(q.exec("UPDATE Log_DB SET Log_STATE = NULL, Log_COUNTRY = 'U.S.A.', "
+                     "Log_SPC = 'ME' WHERE Log_CALL = 'W1AW'"));
+  ASSERT_TRUE(q.exec("UPDATE Log_DB SET Log_STATE = '', Log_COUNTRY = 'CANADA' "
+                     "WHERE Log_CALL = 'VE3XY'"));
   AnniversarySummaryReport* win = openSummaryWindow();
   ASSERT_TRUE(win);
   fillIn(win, "Q1Z/3", "K0OP", "Pat Smith", "Springfield, IL");
@@ -244,15 +254,55 @@ TEST_F(AnniversaryTest, SummaryCountsDxContactsThatCarryAState) {
   QTest::mouseClick(win->PB_Create_Report(), Qt::LeftButton);
 
   const QStringList lines = QString::fromUtf8(readFile(target)).split('\n');
-  const qsizetype first = lines.indexOf("2. Total number of US States worked = 2");
+  const qsizetype first = lines.indexOf("2. Total number of US States worked = 3");
   ASSERT_GE(first, 0) << readFile(target).toStdString();
   EXPECT_EQ(lines.mid(first, 12),
-            QStringList({"2. Total number of US States worked = 2", "",
+            QStringList({"2. Total number of US States worked = 3", "",
                          "3. Total number of VE Provinces worked = 1", "",
-                         "4. Total number of DX worked = 3", "",
-                         "5. US States worked: CT NY ", "",
+                         "4. Total number of DX worked = 2", "",
+                         "5. US States worked: ME NJ TX ", "",
                          "6. Canadian Provinces worked: ON ", "",
-                         "7. DX Countries worked: Australia Germany USA ", ""}));
+                         "7. DX Countries worked: Australia Germany ", ""}));
+}
+
+// Values pasted with a line end into the station fields, and a stored call holding one, leave
+// the station information file, the contact log and the summary with one line per fact and
+// per contact.
+TEST_F(AnniversaryTest, PastedOrStoredLineEndsBreakNoLineOfTheEventFiles) {
+  QSqlQuery q(Globals::G_Log_DB.db());
+  ASSERT_TRUE(q.exec("UPDATE Log_DB SET Log_CALL = 'W1' || char(10) || 'AW', "
+                     "Log_COUNTRY = 'Ger' || char(13) || 'many' WHERE Log_CALL = 'W1AW'"));
+  for (const Kind& k : kinds()) {
+    SCOPED_TRACE(k.name);
+    Testing::desktop().clear();
+    AnniversaryWindow* win = k.open();
+    ASSERT_TRUE(win);
+    fillIn(win, "Q1Z/3", "K0OP", "Pat", "");
+    for (auto [field, text] : {std::pair{win->TF_Op_Name(), QString("Pat\nSmith")},
+                               {win->TF_Sta_Loc(), QString("Springfield,\r\nIL")}}) {
+      QGuiApplication::clipboard()->setText(text);
+      field->selectAll();
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    w->setLogListRowSelected(0, true);  // W1AW
+    const QString target = out + "/" + k.name + ".txt";
+    Testing::desktop().answerSaveFile(target);
+    QTest::mouseClick(k.button(win), Qt::LeftButton);
+    flushDeletes();
+
+    const QString text = QString::fromUtf8(readFile(target));
+    EXPECT_FALSE(text.contains('\r'));
+    EXPECT_TRUE(text.contains("\nOPERATOR NAME: Pat Smith\nLOCATION: Springfield,  IL\n"))
+        << text.toStdString();
+    if (QString(k.name) == "log")
+      EXPECT_TRUE(text.endsWith("\nW1 AW     2026-12-14     01:00     40M       599\n"))
+          << text.toStdString();
+    else
+      EXPECT_TRUE(text.contains("\n7. DX Countries worked: Ger many Germany \n")) << text.toStdString();
+    EXPECT_EQ(readFile(infoFile()),
+              "ZORVA Anniversary Event Information\n\nQZ Call: Q1Z/3\nOp Call: K0OP\n"
+              "Op Name: Pat Smith\nStation Location: Springfield,  IL\n");
+  }
 }
 
 TEST_F(AnniversaryTest, InformationFilePrefillsEitherWindow) {

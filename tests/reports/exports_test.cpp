@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "reports/exports.h"
+#include "reports/printout.h"
 #include "reports/reportframe.h"
 #include "reports_fixture.h"
 #include "support/disk_full.h"
@@ -381,6 +382,53 @@ TEST_F(ReportsTest, PipeFileKeepsTwentyOneValuesAndOneLineAContactWhateverTheVal
   QList<QByteArray> expected = golden("reports-pipe.txt").split('\n');
   expected[6] = lines[6];
   EXPECT_EQ(lines, expected);
+}
+
+// A stored value may hold a line end (an older log, another logger's file): the ScorePost file,
+// its error list, the CSV file and the printed lines still give each contact one line, the line
+// end written as a blank, one for one, so every column stays where it was.
+TEST_F(ReportsTest, EveryReportAndExportLineHoldsOneContactWhateverItsValuesHold) {
+  QSqlQuery q(Globals::G_Log_DB.db());
+  ASSERT_TRUE(q.prepare("UPDATE Log_DB SET Log_CALL = ?, Log_SPC = ?, Log_NAME = ?, Log_QTH = ?, "
+                        "Log_COMMENT = ? WHERE Log_CALL = 'K9ZZ'"));
+  for (const char* v : {"K9\nZZ", "O\r\nH", "Zed\nZ", "Lake\rPlacid", "one\r\ntwo"})
+    q.addBindValue(QString::fromLatin1(v));
+  ASSERT_TRUE(q.exec());
+  Globals::G_My_Callsign = "Q0AA";
+
+  // ScorePost: K9ZZ (the last contact) now has an SPC, and lacks only its member number.
+  Testing::desktop().answerSaveFile(out + "/s.txt");
+  choose(w->FileCreateScorePostReport());
+  QList<QByteArray> expected = golden("reports-scorepost.txt").split('\n');
+  expected[5].replace("K9ZZ         UNK   ", "K9 ZZ        O  H  ");
+  EXPECT_EQ(readFile(out + "/s.txt").split('\n'), expected);
+  QString message = QString::fromUtf8(golden("reports-scorepost-message.txt"));
+  message.remove(" * SPC is missing from QSO with K9ZZ at 13:00:00 on 40M\n\n");
+  message.replace("K9ZZ", "K9 ZZ");
+  EXPECT_EQ(Testing::desktop().messages(), QStringList({message}));
+
+  // CSV: quoted values with line ends would be valid CSV, but not one line a contact.
+  Testing::desktop().clear();
+  Testing::desktop().answerSaveFile(out + "/c.csv");
+  choose(w->FileExportLogToCSV());
+  const QList<QByteArray> csv = readFile(out + "/c.csv").split('\n');
+  ASSERT_EQ(csv.size(), 8);  // the header, six contacts and the empty text after the last "\n"
+  EXPECT_FALSE(csv[6].contains('\r'));
+  EXPECT_TRUE(csv[6].startsWith("\"6\","));
+  EXPECT_TRUE(csv[6].endsWith(",\"K9 ZZ\",\"\",\"Zed Z\",\"\",\"7.040000\",\"40M\",\"599\","
+                              "\"599\",\"Lake Placid\",\"\",\"CW\",\"\",\"\",\"\",\"\",\"\","
+                              "\"one  two\"")) << csv[6].toStdString();
+
+  // The printout's lines: one a contact, the comment last.
+  QStringList lines;
+  QString error;
+  ASSERT_TRUE(LogPrintout::readContactLines(lines, error)) << error.toStdString();
+  ASSERT_EQ(lines.size(), 6);
+  for (const QString& line : lines)
+    EXPECT_FALSE(line.contains('\n') || line.contains('\r')) << line.toStdString();
+  EXPECT_EQ(lines[5].mid(23, 12), "K9 ZZ       ");
+  EXPECT_EQ(lines[5].mid(43, 14), "Zed Z         ");
+  EXPECT_TRUE(lines[5].endsWith("  one  two")) << lines[5].toStdString();
 }
 
 TEST_F(ReportsTest, EmptyLogGivesHeaderOnlyFilesAndAnEmptyScorePost) {

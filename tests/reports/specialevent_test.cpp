@@ -51,6 +51,22 @@ TEST(StationInfoFile, WritesSixLinesAndReadsBackTrimmed) {
   EXPECT_EQ(asList(read), QStringList({"Q1Z/KP4", "K0OP", "Pat Smith", "Here: there"}));
 }
 
+// The station facts are one line each, in the information file, the contact log and the summary,
+// whatever was pasted into their fields.
+TEST(StationInfoFile, ALineEndInAValueIsWrittenAsABlank) {
+  const StationInfo info{"Q1Z/3", "K0OP\n", "Pat\nSmith", "Springfield,\r\nIL"};
+  const QString text = QString::fromUtf8(SpecialEvent::stationInfoText(info));
+  EXPECT_EQ(text.count('\n'), 6);
+  EXPECT_FALSE(text.contains('\r'));
+  StationInfo back;
+  SpecialEvent::readStationInfo(text, back);
+  EXPECT_EQ(asList(back), QStringList({"Q1Z/3", "K0OP", "Pat Smith", "Springfield,  IL"}));
+  const QStringList stationLines = {"SPECIAL EVENT CALL: Q1Z/3", "OPERATOR CALL: K0OP ",
+                                    "OPERATOR NAME: Pat Smith", "LOCATION: Springfield,  IL"};
+  EXPECT_EQ(SpecialEvent::eventLogHeader("v9", info).mid(1, 4), stationLines);
+  EXPECT_EQ(SpecialEvent::summaryLines(info, {}).mid(0, 4), stationLines);
+}
+
 TEST(EventFileName, EventCallSlashAndOnlySafeCharactersOfTheOperatorCall) {
   struct Case {
     QString qz, op, ending, expected;
@@ -85,6 +101,9 @@ TEST(EventLogLine, ColumnsLineUpAndNothingIsCut) {
        "Q1Z/KP4/W1AW2026-12-14   01:30     40M       599"},
       {{"K1A", "", "", "", ""}, "K1A" + QString(7, ' ') + "--" + QString(13, ' ') + ":" + QString(19, ' ')},
       {{"K1A", "20261214", "0130", "1.25M", "55"}, "K1A       2026-12-14     01:30     1.25M     55"},
+      // A line end in a value is a blank: the contact stays on its line, by the same positions.
+      {{"W1\nAW", "2026\n1214", "01\r\n30", "40M", "599"},
+       "W1 AW     2026- 1-14     01:       40M       599"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SpecialEvent::eventLogLine(c.c), c.line);
@@ -100,38 +119,44 @@ TEST(SummaryTally, CountsStatesProvincesDxAndBands) {
   Globals::LoadGlobals();  // the code lists, as at start-up
   SpecialEvent::SummaryTally t;
   struct Row {
-    QString band, state, country;
+    QString band, state, country, spc;
   };
-  // Every contact counts once: as a US state, a Canadian province or its DX country.
+  // A contact counts as a US state, a Canadian province or its DX country; the United States
+  // and Canada, under any of their common names, are never DX.
   const QList<Row> rows = {
       {"40M", "NY", "United States"},
       {"40M", " ny ", "united states"},  // the same state; countries ignore case
       {"20M", "OH", "United States"},
-      {"20M", QString(), "United States"},  // no state: its country, as DX
+      {"20M", QString(), "United States"},  // no state and no SPC: counted in no list
       {"20M", "", "UNITED STATES"},
+      {"20M", QString(), "U.S.A.", "ks"},  // no state: the state its SPC names
+      {"20M", "", "United States of America", "UNK"},  // an SPC that is no US code: none
+      {"20M", QString(), "USA", "ON"},     // a Canadian code is no US state
       {"70CM", "ON", "Canada"},
       {"70CM", "on", "CANADA"},
       {"2M", "QC", "Canada"},
+      {"2M", QString(), "canada", " bc "},
       {"6M", QString(), "Germany"},
       {"6M", "", "germany"},  // the same country
       {"6M", "  ", "Japan"},  // blanks are no state
       {"6M", QString(), QString()},  // neither country nor state: nowhere
       {QString(), "BY", "Austria"},  // a state of another country: that country, as DX
-      {"", "NY", "USA"},             // neither US nor Canada as written: DX as written
+      {"", "NY", "USA"},             // the United States as other loggers write it
       {"11M", "", "Bahamas"},
       {"40m", QString(), "Aland"},  // one band with 40M, whatever its letter case
-      {"70cm", "NY", "USA"},
-      {"11m", "NY", "USA"},         // not in the band plan: upper-cased, one line with 11M
+      {"70cm", "IL", "usa"},
+      {"11m", "NY", "UNITED STATES OF AMERICA"},  // not in the band plan: one line with 11M
       {"40M", "NSW", " Australia "},
       {"40M", "tx", ""},            // no country: the country of its state code
       {"40M", "XX", QString()},     // no country and no code: nowhere
+      {"40M", "", "New\nZealand"},  // a line end in a value is a blank
   };
-  for (const Row& r : rows) t.add(r.band, r.state, r.country);
-  EXPECT_EQ(t.usStates(), QStringList({"NY", "OH", "TX"}));
-  EXPECT_EQ(t.canadianProvinces(), QStringList({"ON", "QC"}));
+  for (const Row& r : rows) t.add(r.band, r.state, r.country, r.spc);
+  EXPECT_EQ(t.usStates(), QStringList({"IL", "KS", "NY", "OH", "TX"}));
+  EXPECT_EQ(t.canadianProvinces(), QStringList({"BC", "ON", "QC"}));
   EXPECT_EQ(t.dxCountries(), QStringList({"Aland", "Australia", "Austria", "Bahamas", "Germany",
-                                          "Japan", "United States", "USA"}));
-  const QList<QPair<QString, qint64>> bands = {{"40M", 6}, {"20M", 3}, {"6M", 4}, {"2M", 1},
+                                          "Japan", "New Zealand"}));
+  const QList<QPair<QString, qint64>> bands = {{"40M", 7}, {"20M", 6}, {"6M", 4}, {"2M", 2},
                                                {"70CM", 3}, {"", 2}, {"11M", 2}};
   EXPECT_EQ(t.bandCounts(), bands);
 }

@@ -192,3 +192,32 @@ TEST(FieldRules, LeavingAFieldAppliesItsRuleAndKeysOnlyTrim) {
     EXPECT_EQ(keyText(c.rule, c.typed), QString(c.keyed));
   }
 }
+
+// The reports take a country under the names other loggers and services give the United States
+// and Canada as that country; any other name is no alias.
+TEST(FieldRules, CommonNamesOfTheUnitedStatesAndCanada) {
+  struct Case { const char* country; const char* is; };
+  const Case cases[] = {
+      {"United States", "United States"}, {"united states", "United States"},
+      {"USA", "United States"},            {"usa", "United States"},
+      {"U.S.A.", "United States"},         {"U. S. A.", "United States"},
+      {"US", "United States"},             {"U.S.", "United States"},
+      {"UNITED STATES OF AMERICA", "United States"},
+      {" United  States of America ", "United States"},
+      {"Canada", "Canada"},                {"CANADA", "Canada"},
+      {" canada ", "Canada"},
+      {"", ""},  {"USSR", ""},  {"United Kingdom", ""},  {"America", ""},
+      {"Canada Dry", ""},  {"Mexico", ""},  {"United States Minor Outlying Islands", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(usOrCanada(c.country), QString(c.is)) << c.country;
+}
+
+TEST(FieldRules, ValuesWithoutMarkupLoseEveryLessThanAndLineEnd) {
+  struct Case { QString text, kept; };
+  const Case cases[] = {
+      {"K1A<EOR>", "K1AEOR>"}, {"W1<QTH:2>XY", "W1QTH:2>XY"}, {"W1\nAW", "W1AW"},
+      {"W1AW\r\n", "W1AW"},    {"\r<\n", ""},                 {"W1AW", "W1AW"},
+      {"12:34:56Z", "12:34:56Z"}, {"A>B & \"c\"", "A>B & \"c\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(withoutMarkupOrLineEnds(c.text), c.kept) << c.text.toStdString();
+}

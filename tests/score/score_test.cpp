@@ -124,6 +124,18 @@ TEST_F(Score, CountingRulesOfTheSprint) {
        {{"20M", "\u00c4B/ABCDE", "NO", "NY"}, {"20M", "abcde", "NO", "NY"},
         {"20M", "\u00e4bcdef", "NO", "NY"}, {"20M", "\u00c4BCDEF/P", "NO", "NY"}},
        {"2", "", "2", "1", "2", "2"}},
+      // The longest "/"-piece is the base call, the first of equally long pieces: "ABC/DEF" is
+      // ABC, the same station as "ABC" and another than "DEF", for plain calls as for others.
+      {"a non-member's longest piece is the station, the first of equally long ones",
+       {{"20M", "ABC", "NO", "NY"}, {"20M", "ABC/DEF", "NO", "NY"}},
+       {"1", "", "1", "1", "1", "1"}},
+      {"the second of equally long pieces is another station",
+       {{"20M", "DEF", "NO", "NY"}, {"20M", "ABC/DEF", "NO", "NY"}},
+       {"2", "", "2", "1", "2", "2"}},
+      {"the first of equally long pieces outside ASCII too",
+       {{"20M", "\u00c4BC", "NO", "NY"}, {"20M", "\u00c4BC/DEF", "NO", "NY"},
+        {"20M", "DEF", "NO", "NY"}, {"20M", "\u00e4bc/D\u00c9F", "NO", "NY"}},
+       {"2", "", "2", "1", "2", "2"}},
       {"a non-member without a call and one with an empty call are one station",
        {{"20M", "", "NO", "NY"}, {"20M", Null, "NO", "NY"}},
        {"1", "", "1", "1", "1", "1"}},
