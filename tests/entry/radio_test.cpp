@@ -1460,8 +1460,9 @@ TEST_F(EntryRadio, AByteDoubledInAFixedLengthAnswerIsNeitherShownNorStoredAndThe
       const int asked = rig.asked();
       doubleNext = true;
       tick();
-      ASSERT_TRUE(Testing::WaitUntil([&] { return rig.asked() == asked + 2 && lineDone(); }, 5000));
+      EXPECT_TRUE(Testing::WaitUntil([&] { return rig.asked() == asked + 2 && lineDone(); }, 5000));
       EXPECT_EQ(read, QList<qint64>{14045670});
+      ASSERT_TRUE(Testing::WaitUntil(lineDone, 5000));
 
       // Log It: the first answer after it is no answer.
       doubleNext = true;
