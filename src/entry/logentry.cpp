@@ -241,8 +241,10 @@ void LogEntry::Event_Open() {
 bool LogEntry::Event_CancelClose() {
   // The message of a refused store is up: the window stays until it is answered.
   if (storing_) return true;
-  // No answer reaches a window that goes: a contact waiting for the radio is stored first, and
-  // the contacts the log refused are tried again.
+  // No answer reaches a window that goes: a contact waiting for the radio takes the radio's
+  // answer within its bound and is stored first, and the contacts the log refused are tried
+  // again.
+  awaitRadioAnswers();
   storeInOrder(true, true);
   // A notes window open from anywhere keeps this window open.
   if (!G_Notes_Window_Open.isEmpty()) {
@@ -330,11 +332,14 @@ bool LogEntry::owns(const QWidget* widget) const {
 }
 
 bool LogEntry::beforeInput(QWidget* target, QEvent* event) {
-  // Nothing reads or writes the log without a contact that waits for the radio: it is stored
-  // before input to another window of the program acts, and before "Save Log" writes the log.
+  // Nothing reads or writes the log without a contact that waits for the radio: it takes the
+  // radio's answer and is stored before input to another window of the program acts, and before
+  // "Save Log" writes the log.
   const bool ours = owns(target);
-  if (logWaitsForRadio() && (!ours || target == LogEntry_PushButton_SaveLog))
+  if (logWaitsForRadio() && (!ours || target == LogEntry_PushButton_SaveLog)) {
+    awaitRadioAnswers();
     storeWaitingContacts();
+  }
   if (!ours || event->type() != QEvent::MouseButtonPress ||
       static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
     return false;

@@ -28,6 +28,7 @@
 
 class ClickableLabel;
 class QCheckBox;
+class QEventLoop;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -328,6 +329,12 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   // whose wait has run out. Held contacts are not tried again here: while there are some, these
   // are held behind them.
   void storeWaitingContacts(bool onlyDone = false);
+  // Lets the waiting contacts take the radio's answer before input to another window, "Save
+  // Log" or a close acts, as they would have had it already with no wait: the program waits
+  // until each is answered or its bound has passed, and the input that comes meanwhile waits
+  // behind the input being handled, in the order it came. Nothing when no contact waits, or from
+  // inside the message of a refused store.
+  void awaitRadioAnswers();
   // Gives the focus back to LastFocus, when it holds a control.
   void focusBack();
   // Return or Enter in a contact field: "Log It" when the form passes and Auto Log is on,
@@ -361,6 +368,9 @@ class LogEntry : public AppShell::ClosingWindow<QMainWindow>,
   };
   std::deque<WaitingContact> waiting_;
   QTimer* radioAnswerBound_ = nullptr;
+  // The loops of awaitRadioAnswers running now (one inside another when a close comes during a
+  // wait): each ends once no contact waits.
+  std::vector<QEventLoop*> radioAnswerLoops_;
   // Contacts taken from the form that the log refused, and those due after them, oldest first:
   // none of them is stored until the held ones are tried again.
   std::deque<ContactForm::ShownContact> held_;

@@ -2,6 +2,7 @@
 // Clear All and the Run / S&P roles.
 
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "logstore/sqlite_util.h"
 #include "platform/desktop.h"
 #include "platform/inputaside.h"
+#include "platform/modal.h"
 #include "platform/textforms.h"
 #include "contactdata/showncontact.h"
 #include "radio/radiocontroller.h"
@@ -105,6 +107,27 @@ void LogEntry::answerWaitingContacts(double mhz, quint64 request) {
 
 void LogEntry::storeWaitingContacts(bool onlyDone) { storeInOrder(false, !onlyDone); }
 
+void LogEntry::awaitRadioAnswers() {
+  if (waiting_.empty() || storing_) return;
+  // The last bound to pass, and a little more: the bound's own timer stores every contact by
+  // then, and nothing that goes wrong keeps the program here longer.
+  qint64 longest = 0;
+  for (const WaitingContact& w : waiting_) longest = std::max(longest, w.due.remainingTime());
+  QEventLoop loop;
+  QTimer guard;
+  guard.setSingleShot(true);
+  connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+  guard.start(int(longest) + 1000);
+  radioAnswerLoops_.push_back(&loop);
+  {
+    // Answers, timers and the port's news go on; keys and presses wait, in order, for the input
+    // being handled to act first. No window goes meanwhile.
+    const Platform::DeletionHold hold;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  std::erase(radioAnswerLoops_, &loop);
+}
+
 bool LogEntry::storeInOrder(bool retryHeld, bool allWaiting,
                             const ContactForm::ShownContact* fromForm) {
   // The message of a refusal runs an event loop of its own (the radio's answers, the bound's
@@ -146,6 +169,9 @@ bool LogEntry::storeInOrder(bool retryHeld, bool allWaiting,
     // What came due while the message was up waits behind the refusal.
     holdDue();
   }
+  // Whoever waits for the answers goes on once no contact waits.
+  if (waiting_.empty())
+    for (QEventLoop* loop : radioAnswerLoops_) loop->quit();
   // The next contact's wait runs on to its own end.
   if (radioAnswerBound_ && !waiting_.empty())
     radioAnswerBound_->start(int(std::max<qint64>(0, waiting_.front().due.remainingTime())));
@@ -174,8 +200,7 @@ void LogEntry::sayRefused(const LogDbGateway::WriteResult& refusal,
   switch (LogStoreSql::refusalOf(refusal.error)) {
     case LogStoreSql::Refusal::Busy:
       text += QStringLiteral(
-          "\n\nThe log was busy: another program, or this program's own backup copy, was "
-          "reading it. Nothing is lost: Log It logs ") +
+          "\n\nThe log was busy. Nothing is lost: Log It logs ") +
           (calls.size() > 1 ? QStringLiteral("them") : QStringLiteral("it")) +
           QStringLiteral(" once the log is free.");
       break;

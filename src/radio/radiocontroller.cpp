@@ -135,6 +135,17 @@ RadioController::RadioController() {
   waitTimer_.setSingleShot(true);
   waitTimer_.setTimerType(Qt::PreciseTimer);
   connect(&waitTimer_, &QTimer::timeout, this, &RadioController::sendWaiting);
+  quietTimer_.setSingleShot(true);
+  quietTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&quietTimer_, &QTimer::timeout, this, [this] {
+    // Bytes may have come since the timer was set; the pause is counted from the last of them.
+    if (lastArrival_.isValid() && lastArrival_.elapsed() < replyGapMs()) {
+      quietTimer_.start(int(replyGapMs() - lastArrival_.elapsed()));
+      return;
+    }
+    settleLine();
+    if (!waiting_.empty()) sendWaiting();
+  });
 }
 
 int RadioController::replyGapMs() { return replyGapSet > 0 ? replyGapSet : kReplyGapMs; }
@@ -154,6 +165,7 @@ bool RadioController::open(const Globals::RadioConfig& s) {
   if (port_.isOpen()) closePort();
   // Nothing gathered from an earlier port is read as an answer on this one.
   ForgetReplies(buffer_, exchange_);
+  quietTimer_.stop();
   commandSent_ = false;
   discarding_ = false;
   endedClean_ = false;
@@ -245,6 +257,7 @@ void RadioController::writeModelCommand(bool opening) {
 
 quint64 RadioController::requestFrequency() {
   followProtocol();
+  settleLine();
   if (!mustWait()) return sendNow({.asks = true}) ? requests_ : 0;
   if (ReadCommand(currentProtocol(), currentCiv()).isEmpty()) return 0;
   enqueue({.asks = true});
@@ -264,6 +277,7 @@ void RadioController::sendFrequency(qint64 hertz) {
     return;
   }
   followProtocol();
+  settleLine();
   if (!mustWait()) {
     sendNow({.asks = false, .hertz = hertz});
     return;
@@ -305,6 +319,8 @@ void RadioController::enqueue(const Waiting& command) {
 
 void RadioController::sendWaiting() {
   waitTimer_.stop();
+  // A reply the pause has made whole is taken before a command goes out on the quiet line.
+  settleLine();
   while (!waiting_.empty()) {
     if (!port_.isOpen() || dropping_) {
       waiting_.clear();
@@ -353,14 +369,18 @@ int RadioController::longestReplyMs() const {
   // A reply that may run on is read only while it fits the buffer.
   const qsizetype bytes = RepliesMayRunOn(currentProtocol()) ? kBufferCap
                                                               : ReadExchangeBytes(currentProtocol());
-  return replyGapMs() + 2 * int(std::ceil(double(bytes) * byteTimeMs()));
+  // A reply that does not mark its end ends with the pause after it.
+  const int pause = RepliesMarkTheirEnds(currentProtocol()) ? 0 : replyGapMs();
+  return replyGapMs() + pause + 2 * int(std::ceil(double(bytes) * byteTimeMs()));
 }
 
 int RadioController::answerLineTimeMs(quint64 request) const {
-  const int reply = replyLineTimeMs();
+  // A reply that does not mark its end is taken at the pause after it.
+  const int reply =
+      replyLineTimeMs() + (RepliesMarkTheirEnds(currentProtocol()) ? 0 : replyGapMs());
   if (request <= requests_) return reply;
-  // The reply ahead, and the pause that tells a reply that may run on has ended.
-  return 2 * reply + (RepliesMayRunOn(currentProtocol()) ? replyGapMs() : 0);
+  // The reply ahead, then this one.
+  return 2 * reply;
 }
 
 bool RadioController::readInFlight() const {
@@ -379,12 +399,43 @@ void RadioController::followProtocol() {
   if (protocol == bufferProtocol_) return;
   bufferProtocol_ = protocol;
   ForgetReplies(buffer_, exchange_);
+  quietTimer_.stop();
   commandSent_ = false;
+}
+
+void RadioController::settleLine() {
+  if (RepliesMarkTheirEnds(currentProtocol()) || !lastArrival_.isValid() ||
+      lastArrival_.elapsed() < replyGapMs())
+    return;
+  quietTimer_.stop();
+  deliver(LineFellQuiet(currentProtocol(), buffer_, exchange_));
+  if (!exchange_.rejected) return;
+  exchange_.rejected = false;
+  // The request that reply answered is asked again, once: a read already waiting to go out
+  // asks for it, and a request asked again that gets no answer either is left to its asker.
+  if (!port_.isOpen() || !commandSent_ || askedAgain_ == requests_) return;
+  for (const Waiting& w : waiting_)
+    if (w.asks) return;
+  askedAgain_ = requestFrequency();
+}
+
+void RadioController::deliver(const ReplyScan& scan) {
+  // Each whole reply answers the oldest request not yet answered; one more than were asked for
+  // answers the latest.
+  const quint64 before = answered_;
+  answered_ = std::min(answered_ + quint64(scan.replies), requests_);
+  // A reply whole with nothing after it, that cannot run on: the radio has done sending.
+  if (scan.replies > 0 && buffer_.isEmpty() && !RepliesMayRunOn(currentProtocol()))
+    endedClean_ = true;
+  if (scan.found)
+    emit frequencyRead(scan.hertz, std::min(before + quint64(scan.foundAt), requests_));
 }
 
 bool RadioController::answerMayCome() const {
   if (!commandSent_) return false;
   if (readInFlight()) return true;
+  // A reply without a mark of its end is not in until the pause after it.
+  if (quietTimer_.isActive()) return true;
   // Bytes that ended no reply (the run-on of a reply, the rest of one given up): the radio is
   // still sending until it pauses.
   return !endedClean_ && lastArrival_.isValid() && lastArrival_.elapsed() < replyGapMs();
@@ -498,6 +549,7 @@ void RadioController::closePort() {
   // Nothing asked for on this port goes out on another.
   waiting_.clear();
   waitTimer_.stop();
+  quietTimer_.stop();
   unwatchLine();
   port_.close();
 }
@@ -522,15 +574,10 @@ void RadioController::handleIncoming(const QByteArray& bytes) {
   const ReplyScan scan =
       ScanReply(currentProtocol(), currentCiv(), buffer_, exchange_, rawDataListened());
   for (const QString& row : scan.rawRows) emit rawDataRow(row);
-  // Each whole reply answers the oldest request not yet answered; one more than were asked for
-  // answers the latest.
-  const quint64 before = answered_;
-  answered_ = std::min(answered_ + quint64(scan.replies), requests_);
-  // A reply whole with nothing after it, that cannot run on: the radio has done sending.
-  if (scan.replies > 0 && buffer_.isEmpty() && !RepliesMayRunOn(currentProtocol()))
-    endedClean_ = true;
-  if (scan.found)
-    emit frequencyRead(scan.hertz, std::min(before + quint64(scan.foundAt), requests_));
+  deliver(scan);
+  // A reply without a mark of its end is taken at the pause after the last byte.
+  if (!bytes.isEmpty() && !RepliesMarkTheirEnds(currentProtocol()))
+    quietTimer_.start(replyGapMs());
   // The line may be quiet now: what waits for it goes out.
   if (!waiting_.empty()) sendWaiting();
 }

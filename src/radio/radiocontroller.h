@@ -18,6 +18,12 @@
 // misses nothing, and a request that goes out on a quiet line gives up the earlier requests still
 // unanswered: the next answer is its own.
 //
+// A reply that carries no mark of its end (the fixed-length replies) is taken only once the line
+// has fallen quiet after it, with nothing more: a reply that gained a byte (as RF on the cable
+// makes one while the radio transmits) would otherwise be read before the byte came. A reply
+// longer than its length, or whose digits are no digits, is no answer: nothing is announced
+// from it, and the request it answers is asked again, once.
+//
 // The controller knows no window. It announces what happens as signals: each frequency read from
 // the radio, each change of the port's state and each row of raw traffic. The entry window, the
 // radio setup window and the main window's radio label connect to them while they are open and
@@ -83,7 +89,8 @@ class RadioController : public QObject {
   int answerLineTimeMs(quint64 request) const;
 
   // One run of the data handler on bytes just read from the port: the buffer, the raw rows,
-  // the reply rule of the current protocol and the delivery of a frequency found.
+  // the reply rule of the current protocol and the delivery of a frequency found. Fixed-length
+  // replies are delivered once the line has been quiet for replyGapMs() after them.
   void handleIncoming(const QByteArray& bytes);
 
   // Whether anything listens to rawDataRow; the rows of a run are made only then, so a radio
@@ -97,8 +104,12 @@ class RadioController : public QObject {
   // Commands waiting for the line to be quiet.
   int commandsWaiting() const { return int(waiting_.size()); }
   bool awaitingReply() const { return exchange_.awaitingReply; }
+  // Bytes came that the pause after them decides on: a fixed-length reply is taken, or found to
+  // be no answer, once the line has been quiet for replyGapMs().
+  bool lineSettling() const { return quietTimer_.isActive(); }
   // A reply to an earlier command may still be arriving or about to begin: a read request is
-  // unanswered within its time, or bytes came within kReplyGapMs that ended no reply.
+  // unanswered within its time, bytes came within kReplyGapMs that ended no reply, or a reply
+  // without a mark of its end waits for the pause after it (lineSettling).
   bool answerMayCome() const;
 
  signals:
@@ -130,6 +141,11 @@ class RadioController : public QObject {
   void closePort();
   // The buffer and what the decoder keeps start afresh for the protocol now current.
   void followProtocol();
+  // Once the line has been quiet for replyGapMs(): the fixed-length replies that came are taken
+  // (or found to be no answer, and their request asked again). Nothing before that.
+  void settleLine();
+  // The frequency and the count of answers of what a look at the buffer found.
+  void deliver(const ReplyScan& scan);
   // The buffer made ready for a new exchange (a reply still arriving kept), the command written
   // (and flushed after a read), then its marker row: a command that could not be built or
   // written is not listed. `asks`: a read request, counted when it goes out. Whether the command
@@ -177,6 +193,8 @@ class RadioController : public QObject {
   std::deque<Waiting> waiting_;
   QElapsedTimer waitingSince_;  // since the oldest waiting command was asked for
   QTimer waitTimer_;            // looks at the line again while commands wait
+  QTimer quietTimer_;           // the pause after the last byte that ends a fixed-length reply
+  quint64 askedAgain_ = 0;      // the read request last sent again for a reply that was no answer
   std::unique_ptr<QSocketNotifier> lineWatch_;
   int lineWatchDescriptor_ = -1;
   bool discarding_ = false;  // the buffer overflowed: input is dropped until the next command

@@ -358,46 +358,70 @@ void lose(QByteArray& buffer, ReplyState& state) {
 }
 
 // Exact-length replies, counted from the start of the exchange: each whole one is taken off the
-// front as it completes; they are read once the bytes are exactly the replies expected, so a
-// reply broken off is never made whole with the start of the next.
-void scanExact(const ReplyRule& r, QByteArray& buffer, ReplyState& state, ReplyScan& scan) {
+// front as it completes; they are whole once the bytes are exactly the replies expected, so a
+// reply broken off is never made whole with the start of the next. They are read only at the
+// pause that follows (takeExact).
+void scanExact(const ReplyRule& r, QByteArray& buffer, ReplyState& state) {
   while (state.taken < state.expected && buffer.size() >= r.length) {
     const QByteArray reply = buffer.left(r.length);
     buffer.remove(0, r.length);
     ++state.taken;
-    if (const auto hertz = readFrequency(r, reply, int(reply.size()))) {
+    const auto hertz = readFrequency(r, reply, int(reply.size()));
+    if (hertz) {
       state.pendingFound = true;
       state.pendingHertz = *hertz;
       state.pendingAt = state.taken;
     }
   }
   if (state.taken < state.expected) return;
-  // More bytes than the replies asked for: none of them can be told apart from the rest.
-  if (!buffer.isEmpty()) return lose(buffer, state);
-  if (state.expected == 0) return;
+  if (buffer.isEmpty()) {
+    state.whole = state.expected > 0;
+    return;
+  }
+  // More bytes than the replies asked for: none of them can be told apart from the rest, and a
+  // reply that seemed whole was longer than its length.
+  const bool answered = state.taken > 0;
+  lose(buffer, state);
+  state.rejected = answered;
+}
+
+ReplyScan takeExact(QByteArray& buffer, ReplyState& state) {
+  ReplyScan scan;
+  if (state.lost || !state.whole) return scan;
   scan.replies = state.taken;
   scan.found = state.pendingFound;
   scan.hertz = state.pendingHertz;
   scan.foundAt = state.pendingAt;
+  // The latest reply held no number: it is no answer, and its request is asked again.
+  const bool rejected = state.pendingAt != state.taken;
   // All have come: whatever comes next was not asked for.
   ForgetReplies(buffer, state);
   state.expected = 0;
+  state.rejected = rejected;
+  return scan;
 }
 
-// An at-least reply at the front of the buffer, read on every run while it stays there.
-void scanAtLeast(const Protocol& p, QByteArray& buffer, ReplyState& state, ReplyScan& scan) {
+// At-least replies at the pause: whole replies of the rule's length, one after the other; the
+// one at the front is read.
+ReplyScan takeAtLeast(const Protocol& p, QByteArray& buffer, ReplyState& state) {
+  ReplyScan scan;
   const ReplyRule& r = p.reply;
-  if (buffer.size() < r.length || (p.awaitsReply && !state.awaitingReply)) return;
-  if (p.awaitsReply) state.awaitingReply = false;
-  const auto hertz = readFrequency(r, buffer, int(buffer.size()));
-  if (!state.counted) {
-    state.counted = true;
-    return count(scan, hertz);
+  if (state.lost || buffer.size() < r.length) return scan;
+  if (p.awaitsReply && !state.awaitingReply) {
+    lose(buffer, state);
+    return scan;
   }
-  // Read again: the reply was counted when it first came.
-  if (!hertz) return;
-  scan.found = true;
-  scan.hertz = *hertz;
+  bool rejected = true;
+  if (buffer.size() % r.length == 0) {
+    if (p.awaitsReply) state.awaitingReply = false;
+    const auto hertz = readFrequency(r, buffer, int(buffer.size()));
+    count(scan, hertz);
+    rejected = !hertz;
+  }
+  // Whatever comes until the next command was not asked for.
+  lose(buffer, state);
+  state.rejected = rejected;
+  return scan;
 }
 
 }  // namespace
@@ -476,6 +500,20 @@ void StartExchange(qint64 protocol, QByteArray& buffer, ReplyState& state, bool 
   if (p->reply.framing == Framing::AtLeast) return lose(buffer, state);
   if (state.expected == 0) state.expected = 1;  // every reply asked for is in: the next is first
   else if (asks) ++state.expected;
+  // A reply is still to come after those that are whole.
+  if (state.taken < state.expected) state.whole = false;
+}
+
+ReplyScan LineFellQuiet(qint64 protocol, QByteArray& buffer, ReplyState& state) {
+  const Protocol* p = protocolRow(protocol);
+  if (!p) return {};
+  switch (p->reply.framing) {
+    case Framing::Exactly: return takeExact(buffer, state);
+    case Framing::AtLeast: return takeAtLeast(*p, buffer, state);
+    case Framing::Terminated:
+    case Framing::CivFrames: break;
+  }
+  return {};
 }
 
 ReplyScan ScanReply(qint64 protocol, const QString& civ, QByteArray& buffer, ReplyState& state,
@@ -494,8 +532,7 @@ ReplyScan ScanReply(qint64 protocol, const QString& civ, QByteArray& buffer, Rep
     case Framing::AtLeast:
       if (withRows) scan.rawRows << hexRow(buffer);
       if (state.lost) buffer.clear();
-      else if (r.framing == Framing::Exactly) scanExact(r, buffer, state, scan);
-      else scanAtLeast(*p, buffer, state, scan);
+      else if (r.framing == Framing::Exactly) scanExact(r, buffer, state);
       break;
   }
   return scan;

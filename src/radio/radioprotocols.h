@@ -68,8 +68,7 @@ struct ReplyScan {
   int replies = 0;
   bool found = false;
   qint64 hertz = 0;  // the last frequency found, in whole hertz
-  // Which of this run's replies (from 1) `hertz` is from; 0 for a reply counted in an earlier
-  // run and read again (the at-least rule reads the reply at the front on every run).
+  // Which of this run's replies (from 1) `hertz` is from.
   int foundAt = 0;
 };
 
@@ -87,11 +86,15 @@ struct ReplyState {
   bool pendingFound = false;
   qint64 pendingHertz = 0;
   int pendingAt = 0;
-  // The at-least reply at the front of the buffer has been counted.
-  bool counted = false;
   // The bytes cannot be placed against the replies asked for (a reply broken off, one that may
   // run on, bytes nobody asked for): nothing is read until an exchange starts on a quiet line.
   bool lost = false;
+  // The exact-length replies expected are all whole with nothing after them: they are taken
+  // once the line falls quiet, unless more bytes come first.
+  bool whole = false;
+  // A reply came that is no answer (longer than its length, or its digits no digits): the
+  // request it answers is to be asked again once the line is quiet. Cleared by whoever asks.
+  bool rejected = false;
 };
 
 // Empties the buffer and forgets what the decoder kept about it, the awaiting flag excepted.
@@ -111,6 +114,18 @@ void ForgetReplies(QByteArray& buffer, ReplyState& state);
 void StartExchange(qint64 protocol, QByteArray& buffer, ReplyState& state, bool answerMayCome,
                    bool asks);
 
+// The line has fallen quiet (no byte for a while): the fixed-length replies of `protocol` are
+// taken now, and only now, so that a reply that gained a byte is never read before the byte has
+// come. An exact-length exchange whose replies were all whole with nothing after them yields
+// them (as ScanReply yields replies); an at-least reply is taken when the bytes that came hold
+// whole replies of its length, one after the other (the first is read), and the FT-1000's only
+// while `state.awaitingReply` is set, which it clears. Bytes that are more than a reply's length
+// but no whole number of replies, or a reply whose field holds no number, are no answer:
+// `state.rejected` is set. Whatever was taken or rejected leaves the buffer; until the next
+// command nothing more is read. A reply still short (broken off) stays, for the next command to
+// drop. Nothing for the replies that mark their ends, and for a protocol outside 1 to 16.
+ReplyScan LineFellQuiet(qint64 protocol, QByteArray& buffer, ReplyState& state);
+
 // Looks at `buffer` by the reply rule of `protocol`. Only a whole, well-formed reply counts.
 // - Text replies (1, 3, 11, 16) end with ";" or, for 11, a carriage return: every complete reply
 //   is taken off the front of the buffer, and a run of bytes up to an end holds a reply when its
@@ -118,11 +133,11 @@ void StartExchange(qint64 protocol, QByteArray& buffer, ReplyState& state, bool 
 // - CI-V frames (2, 13) end with FD: every complete frame is taken off the front, and a frame
 //   begins at its last FE FE. A reply is FE FE E0, the radio's address `civ`, 03, exactly the
 //   protocol's data bytes and FD.
-// - Fixed-length replies (the others) are counted from the start of the exchange. An
-//   exact-length rule takes its replies once the bytes since then are exactly the replies
-//   expected, each that many bytes: fewer wait, more are lost. An at-least rule takes the reply
-//   at the front while the buffer holds that many bytes or more, on every run until the next
-//   command; the FT-1000's rule takes it only while `state.awaitingReply` is set and clears it.
+// - Fixed-length replies (the others) are counted from the start of the exchange and taken only
+//   once the line falls quiet (LineFellQuiet): here they are gathered. An exact-length rule
+//   marks its replies whole once the bytes since then are exactly the replies expected, each
+//   that many bytes: fewer wait, more are lost, and when a reply was whole (or more bytes came
+//   at once) it is rejected. An at-least rule gathers the bytes for the pause.
 // A reply whose frequency field holds anything but digits (or a BCD half above 9) yields no
 // frequency; its row is still made. A protocol outside 1 to 16 yields nothing at all. The raw
 // rows are made only `withRows` (while a window shows them): a radio that talks unasked costs no

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QWheelEvent>
 
+#include <atomic>
+
 #include "formwidgets/previousqsosmodel.h"
 #include "program/registration.h"
 #include "entry_fixture.h"
@@ -225,8 +227,9 @@ class EntryRadio : public EntryTest {
     return Testing::WaitUntil([&] { return stored().size() == count; }, timeoutMs);
   }
 
-  // The entry window has closed while `rig` held its answers back: once the window is gone, the
-  // answers are let go and read, and the log still holds `count` contacts.
+  // The entry window has closed: once it is gone, the answers `rig` may still hold back are let
+  // go, the radio is asked once more, its answers are read, and the log still holds `count`
+  // contacts.
   void expectNothingLeftToStore(const QPointer<LogEntry>& window, LateRadio& rig, qsizetype count,
                                 int line = __builtin_LINE()) {
     SCOPED_TRACE(line);
@@ -239,6 +242,7 @@ class EntryRadio : public EntryTest {
     QObject::connect(&Radio::Controller(), &Radio::RadioController::frequencyRead, &context,
                      [&] { ++read; });
     rig.release();
+    Globals::GetRadioFreq();
     ASSERT_TRUE(Testing::WaitUntil(
         [&] { return read > 0 && rig.answered == rig.asked && !Radio::Controller().answerMayCome(); },
         5000));
@@ -1192,14 +1196,17 @@ TEST_F(EntryRadio, AWindowClosedFromOutsideWhileALogWaitsStoresTheContactAndClos
   rig.holdAnswers();
   logWithReturn("w1aw");
   const QPointer<LogEntry> window = e;
-  // The window manager's close: the waiting contact is stored first, so no contact is left
-  // half typed and the window closes without asking.
+  // The window manager's close: the waiting contact takes the radio's answer, which comes while
+  // the close waits for it, and is stored first, so no contact is left half typed and the window
+  // closes without asking.
   ASSERT_TRUE(e->windowHandle());
+  QTimer::singleShot(100, &rig, [&] { rig.release(); });
   e->windowHandle()->close();
   settle();
   ASSERT_EQ(stored().size(), 3);
   EXPECT_EQ(lastStored()[Col::CALL], "W1AW");
-  EXPECT_EQ(lastStored()[Col::FREQ], "7.030000");
+  EXPECT_EQ(lastStored()[Col::FREQ], "14.060000");
+  EXPECT_EQ(lastStored()[Col::BAND], "20M");
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
   EXPECT_FALSE(LogEntry::instance());
   e = nullptr;
@@ -1269,8 +1276,9 @@ TEST_F(EntryRadio, WhatTheOperatorDoesDuringTheWaitEndsAsItDoesWithoutAWait) {
 }
 
 TEST_F(EntryRadio, ACloseDuringTheWaitStoresEveryWaitingContactAndStartsNoOther) {
-  // Both contacts are still waiting when the window closes; nothing stores them again, also once
-  // the radio answers.
+  // Both contacts are still waiting when the window closes: the close waits for the radio's
+  // answers, which come meanwhile, and stores both with them; nothing stores them again, also
+  // once the radio answers again.
   LogEntry::SetRadioAnswerBoundForTesting(kLongBoundMs);
   struct Case {
     const char* what;
@@ -1288,6 +1296,7 @@ TEST_F(EntryRadio, ACloseDuringTheWaitStoresEveryWaitingContactAndStartsNoOther)
     LateRadio rig(radio);
     if (!e->LogEntry_CheckBox_FreqAuto->isChecked()) followLateRadio(rig);
     else tickAnswered(rig, "7.030000");
+    rig.hertz = 14060000;
     rig.holdAnswers();
     logWithReturn("w1aw");
     // The next contact, logged while the first still waits: after an instant log it would be
@@ -1298,6 +1307,7 @@ TEST_F(EntryRadio, ACloseDuringTheWaitStoresEveryWaitingContactAndStartsNoOther)
     ASSERT_EQ(stored().size(), count);
     ASSERT_TRUE(e->logWaitsForRadio());
     const QPointer<LogEntry> window = e;
+    QTimer::singleShot(100, &rig, [&] { rig.release(); });
     if (c.byCloseButton) click(e->LogEntry_PushButton_Close);
     else Testing::closeFromWindowManager(e);
     settle();
@@ -1306,11 +1316,176 @@ TEST_F(EntryRadio, ACloseDuringTheWaitStoresEveryWaitingContactAndStartsNoOther)
     ASSERT_EQ(stored().size(), count + 2);
     EXPECT_EQ(stored()[count][Col::CALL], "W1AW");
     EXPECT_EQ(stored()[count + 1][Col::CALL], "K2BB");
+    for (const qsizetype at : {count, count + 1}) {
+      EXPECT_EQ(stored()[at][Col::FREQ], "14.060000");
+      EXPECT_EQ(stored()[at][Col::BAND], "20M");
+    }
     count += 2;
     // Nothing was left half typed to ask about.
     EXPECT_TRUE(Testing::desktop().shown().isEmpty());
     expectNothingLeftToStore(window, rig, count);
   }
+}
+
+TEST_F(EntryRadio, AClickInAnotherWindowOrACloseDuringTheWaitStillTakesTheRadiosAnswer) {
+  // An FT-747GX at 4800 baud with 2 stop bits, polled every second, answering byte by byte at
+  // that pace (its 345-byte answer takes most of a second). The operator turns it from 14.045 to
+  // 21.045 and logs with Return, then at once clicks the main window (not the active one),
+  // presses "Save Log", or closes the entry window by its close box or its "Close" button: the
+  // contact takes the radio's answer within its bound, as it does when nothing else is done.
+  Globals::G_Read_Radio_Freq_Period = 1;
+  Globals::CloseRadioPort();
+  Globals::RadioConfig ft747 = *Globals::RadioConfigAt(1);
+  ft747.Model_Name = "Yaesu FT-747GX";
+  ft747.BaudRate = "4800";
+  ft747.Stop_Bits = "2.0";
+  ASSERT_TRUE(Globals::OpenRadioPort(ft747));
+  const qint64 p = Globals::RadioConfigAt(1)->Protocol;
+  ASSERT_EQ(p, 14);
+  Testing::AnsweringRadio rig(radio, Radio::ReadCommand(p, "N/A"),
+                              [p](qint64 hertz) { return Testing::replyFor(p, hertz); });
+  rig.setLine(4800, 2);
+  enum class Then { Nothing, ClickMainWindow, SaveLog, CloseBox, CloseButton };
+  struct Case {
+    const char* what;
+    Then then;
+  };
+  const Case cases[] = {{"nothing else", Then::Nothing},
+                        {"a click on the main window", Then::ClickMainWindow},
+                        {"Save Log", Then::SaveLog},
+                        {"the close box", Then::CloseBox},
+                        {"the Close button", Then::CloseButton}};
+  qsizetype count = stored().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!e) e = openEntry();
+    ASSERT_TRUE(e);
+    rig.hertz = 14045000;
+    if (!e->LogEntry_CheckBox_FreqAuto->isChecked()) click(e->LogEntry_CheckBox_FreqAuto);
+    ASSERT_TRUE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+    ASSERT_TRUE(freqBecomes("14.045000", 5000));
+    ASSERT_EQ(e->LogEntry_TextField_Band->text(), "20M");
+    ASSERT_TRUE(e->isActiveWindow());
+    ASSERT_FALSE(w->isActiveWindow());
+
+    rig.hertz = 21045000;
+    logWithReturn("w1aw");
+    const QPointer<LogEntry> window = e;
+    switch (c.then) {
+      case Then::Nothing: break;
+      case Then::ClickMainWindow:
+        QTest::mouseClick(w->Main_ListBox_LogBook->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        break;
+      case Then::SaveLog: click(e->LogEntry_PushButton_SaveLog); break;
+      case Then::CloseBox: Testing::closeFromWindowManager(e); break;
+      case Then::CloseButton: click(e->LogEntry_PushButton_Close); break;
+    }
+    ASSERT_TRUE(storedBecomes(count + 1, 5000));
+    ++count;
+    EXPECT_EQ(lastStored()[Col::CALL], "W1AW");
+    EXPECT_EQ(lastStored()[Col::FREQ], "21.045000");
+    EXPECT_EQ(lastStored()[Col::BAND], "15M");
+    if (c.then == Then::CloseBox || c.then == Then::CloseButton) {
+      EXPECT_FALSE(LogEntry::instance());
+      EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+      e = nullptr;
+      ASSERT_TRUE(Testing::WaitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+      }));
+    } else {
+      EXPECT_FALSE(e->logWaitsForRadio());
+      ASSERT_TRUE(freqBecomes("21.045000", 5000));
+      e->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    }
+  }
+  // Stored once each, also once the radio has answered every request.
+  ASSERT_TRUE(Testing::WaitUntil([&] { return rig.answered() == rig.asked(); }, 5000));
+  settle();
+  EXPECT_EQ(stored().size(), count);
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
+TEST_F(EntryRadio, AByteDoubledInAFixedLengthAnswerIsNeitherShownNorStoredAndTheRadioIsFollowedOn) {
+  // Each radio whose answer carries no mark of its end, steady on 14.045670 MHz and answering
+  // byte by byte, gets the first byte of its frequency doubled (as RF on the cable makes a byte
+  // while the radio transmits): first in the answer to a tick of the poll, then in the first
+  // answer after Log It. Freq and Band never show anything but where the radio is, the contact
+  // is stored on 14.045670 / 20M, and the radio, turned to 21.045, is followed there.
+  struct Case {
+    const char* model;
+    int doubled;  // the byte doubled, from 0
+  };
+  const Case cases[] = {{"Yaesu FT-857D", 0},      {"Yaesu FT-1000MP", 1}, {"Ten-Tec Argonaut V", 1},
+                        {"Yaesu FT-840", 2},       {"Yaesu FT-990", 1},    {"Ten-Tec Omni VII", 1},
+                        {"Yaesu FT-920", 1},       {"Yaesu FT-1000", 1},   {"Yaesu FT-747GX", 1},
+                        {"Yaesu FT-757GXII", 5}};
+  qsizetype count = stored().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    Globals::CloseRadioPort();
+    Globals::RadioConfig config = *Globals::RadioConfigAt(1);
+    config.Model_Name = c.model;
+    ASSERT_TRUE(Globals::OpenRadioPort(config));
+    const qint64 p = Globals::RadioConfigAt(1)->Protocol;
+    ASSERT_FALSE(Radio::RepliesMarkTheirEnds(p));
+    std::atomic<bool> doubleNext{false};
+    const int at = c.doubled;
+    Testing::AnsweringRadio rig(radio, Radio::ReadCommand(p, "N/A"), [&doubleNext, p, at](qint64 hz) {
+      QByteArray reply = Testing::replyFor(p, hz);
+      if (doubleNext.exchange(false)) reply.insert(at, reply[at]);
+      return reply;
+    });
+    rig.hertz = 14045670;
+    click(e->LogEntry_CheckBox_FreqAuto);
+    ASSERT_TRUE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+    ASSERT_TRUE(freqBecomes("14.045670", 5000));
+    const auto lineDone = [&] {
+      return rig.answered() == rig.asked() && !Radio::Controller().answerMayCome() &&
+             !Radio::Controller().lineSettling();
+    };
+    ASSERT_TRUE(Testing::WaitUntil(lineDone, 5000));
+
+    QStringList shown;
+    QList<qint64> read;
+    {
+      QObject watch;
+      for (QLineEdit* f : {e->LogEntry_TextField_Freq, e->LogEntry_TextField_Band})
+        QObject::connect(f, &QLineEdit::textChanged, &watch, [&](const QString& t) { shown << t; });
+      QObject::connect(&Radio::Controller(), &Radio::RadioController::frequencyRead, &watch,
+                       [&](qint64 hz) { read << hz; });
+
+      // A tick of the poll: its answer is no answer, and the request is asked again.
+      const int asked = rig.asked();
+      doubleNext = true;
+      tick();
+      EXPECT_TRUE(Testing::WaitUntil([&] { return rig.asked() == asked + 2 && lineDone(); }, 5000));
+      EXPECT_EQ(read, QList<qint64>{14045670});
+      ASSERT_TRUE(Testing::WaitUntil(lineDone, 5000));
+
+      // Log It: the first answer after it is no answer.
+      doubleNext = true;
+      logWithReturn("w1aw");
+      ASSERT_TRUE(storedBecomes(count + 1, 5000));
+      ++count;
+      EXPECT_EQ(lastStored()[Col::CALL], "W1AW");
+      EXPECT_EQ(lastStored()[Col::FREQ], "14.045670");
+      EXPECT_EQ(lastStored()[Col::BAND], "20M");
+      ASSERT_TRUE(Testing::WaitUntil(lineDone, 5000));
+    }
+    for (const QString& t : shown) EXPECT_TRUE(t == "14.045670" || t == "20M") << t.toStdString();
+    for (const qint64 hz : read) EXPECT_EQ(hz, 14045670);
+
+    // Followed on.
+    rig.hertz = 21045000;
+    tick();
+    ASSERT_TRUE(freqBecomes("21.045000", 5000));
+    EXPECT_EQ(e->LogEntry_TextField_Band->text(), "15M");
+    EXPECT_FALSE(LogEntry::radio_read_failed);
+    ASSERT_TRUE(Testing::WaitUntil(lineDone, 5000));
+  }
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
 TEST_F(EntryRadio, AnAnswerInNoBandLeavesTheWaitingContactAsTheWindowShowedIt) {
@@ -1350,8 +1525,8 @@ TEST_F(EntryRadio, AWaitingContactIsInTheLogBeforeAnythingReadsIt) {
   EXPECT_EQ(e->previousQsos()->index(1, 1).data().toString(), "DUPE");
   press(Qt::Key_Escape);
 
-  // A press on another window of the program, or on "Save Log", finds the contact stored at
-  // once, as the window showed it.
+  // A press on another window of the program, or on "Save Log", finds the contact stored before
+  // it acts: the radio keeps silent, so once its bound has passed, as the window showed it.
   for (QWidget* pressed : {static_cast<QWidget*>(w->Main_ListBox_LogBook->viewport()),
                            static_cast<QWidget*>(e->LogEntry_PushButton_SaveLog)}) {
     SCOPED_TRACE(pressed->objectName().toStdString());

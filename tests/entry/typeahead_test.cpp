@@ -20,9 +20,8 @@ using Col = LogDbGateway::Col;
 
 const QString kCommitError =
     QStringLiteral("LogEntry.LogEntry_PushButton_Log_It.Action: Log DB Commit Error: ");
-const QString kBusy = QStringLiteral(
-    "\n\nThe log was busy: another program, or this program's own backup copy, was reading "
-    "it. Nothing is lost: Log It logs ");
+const QString kBusy =
+    QStringLiteral("\n\nThe log was busy. Nothing is lost: Log It logs ");
 
 // The entry window with a typed frequency and no roster fill; each store waits a short busy time
 // before the log refuses it.
@@ -112,22 +111,43 @@ TEST_F(TypedAhead, KeysTypedWhileTheLogKeepsLogItWaitingLandInTheNextFormAndLogB
 }
 
 TEST_F(TypedAhead, WithNothingTypedMeanwhileTheRefusedContactStaysInTheFormAndTheBoxSaysWhy) {
-  Testing::ReaderHolding reader(Globals::G_Log_DB_File);
-  ASSERT_TRUE(reader.holding);
-  click(e->LogEntry_TextField_Call);
-  type("k1key");
-  press(Qt::Key_Tab);
-  type("11");
-  press(Qt::Key_Return);
-  ASSERT_EQ(Testing::desktop().messages().size(), 1);
-  EXPECT_EQ(Testing::desktop().lastMessage(),
-            kCommitError + "database is locked\n\nNot in the log: K1KEY" + kBusy +
-                "it once the log is free.");
-  EXPECT_EQ(e->LogEntry_TextField_Call->text(), "K1KEY");
-  EXPECT_EQ(e->LogEntry_TextField_ZORVA->text(), "11");
+  // Another connection reads the log, or writes it: the box says the log was busy, and does not
+  // guess which.
+  struct Case {
+    const char* holder;
+    const char* step;  // the step of the store that the log refused
+  };
+  const Case cases[] = {{"a reader", "Commit"}, {"a writer", "Insert"}};
+  QStringList calls = storedCalls();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holder);
+    Testing::desktop().clear();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Globals::G_Log_DB_File.toUtf8().constData(), &other,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    const auto closeOther = qScopeGuard([&] { sqlite3_close(other); });
+    const char* hold = QLatin1String(c.holder) == "a reader"
+                           ? "BEGIN; SELECT COUNT(*) FROM Log_DB;"
+                           : "BEGIN IMMEDIATE;";
+    ASSERT_EQ(sqlite3_exec(other, hold, nullptr, nullptr, nullptr), SQLITE_OK);
+    click(e->LogEntry_TextField_Call);
+    type("k1key");
+    press(Qt::Key_Tab);
+    type("11");
+    press(Qt::Key_Return);
+    ASSERT_EQ(Testing::desktop().messages().size(), 1);
+    EXPECT_EQ(Testing::desktop().lastMessage(),
+              QStringLiteral("LogEntry.LogEntry_PushButton_Log_It.Action: Log DB ") + c.step +
+                  " Error: database is locked\n\nNot in the log: K1KEY" + kBusy +
+                  "it once the log is free.");
+    EXPECT_EQ(e->LogEntry_TextField_Call->text(), "K1KEY");
+    EXPECT_EQ(e->LogEntry_TextField_ZORVA->text(), "11");
 
-  reader.release();
-  press(Qt::Key_Return);
-  EXPECT_EQ(storedCalls(), QStringList({"K2BB", "W1AW", "K1KEY"}));
-  EXPECT_EQ(e->LogEntry_TextField_Call->text(), "");
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    press(Qt::Key_Return);
+    calls << "K1KEY";
+    EXPECT_EQ(storedCalls(), calls);
+    EXPECT_EQ(e->LogEntry_TextField_Call->text(), "");
+  }
 }

@@ -6,7 +6,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
+#include <atomic>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -350,13 +352,13 @@ TEST_F(RadioPortTest, ARequestAskedWhileAnAnswerComesInWaitsForItAndIsAnsweredBy
 
 TEST_F(RadioPortTest, AnAnswerThatRunsOnHoldsTheNextRequestUntilTheRadioPauses) {
   // An FT-990 at 4800 baud with 2 stop bits whose answer runs on beyond the 16 bytes its rule
-  // reads, and which hears nothing while it sends: a request sent once those 16 bytes are in
-  // would be lost in the rest.
+  // reads (a second record of 16), and which hears nothing while it sends: a request sent once
+  // those 16 bytes are in would be lost in the rest.
   Globals::RadioConfig ft990 = settings("Yaesu FT-990", "ttyRADIO", "4800", "None", "2.0");
   ASSERT_TRUE(Globals::OpenRadioPort(ft990));
   ASSERT_EQ(config().Protocol, 8);
   Testing::AnsweringRadio rig(radio, Radio::ReadCommand(8, "N/A"),
-                              [](qint64 hertz) { return replyFor(8, hertz) + Testing::filler(60); });
+                              [](qint64 hertz) { return replyFor(8, hertz) + Testing::filler(16); });
   rig.setLine(4800, 2);
   rig.ignoresWhileSending = true;
   rig.hertz = 14060000;
@@ -365,7 +367,6 @@ TEST_F(RadioPortTest, AnAnswerThatRunsOnHoldsTheNextRequestUntilTheRadioPauses) 
   ASSERT_TRUE(Testing::WaitUntil([&] { return !answers.heard.empty(); }, 5000));
   rig.hertz = 7030000;
   Globals::GetRadioFreq();
-  // (Such an answer is read again at every byte that comes after it.)
   ASSERT_TRUE(Testing::WaitUntil(
       [&] { return answers.heard.back().hertz == 7030000 && rig.answered() == 2; }, 5000));
   EXPECT_EQ(answers.heard.front().hertz, 14060000);
@@ -419,6 +420,85 @@ TEST_F(RadioPortTest, AFixedLengthAnswerThatBreaksOffIsLeftBehindAndTheNextIsRea
         [&] { return rig->answered() == 2 && !heard.hertz.isEmpty(); }, 5000));
     EXPECT_EQ(heard.hertz.first(), 7030000);
     EXPECT_EQ(heard.hertz.count(7030000), heard.hertz.size());
+  }
+}
+
+TEST_F(RadioPortTest, ARadioThatKeepsSendingWithNoPauseStillGetsAWaitingSetOrReadOutWithinItsBound) {
+  // The radio talks without a pause after the first request (a stuck key, a dump it sends by
+  // itself): the commands asked for meanwhile wait for a pause that never comes, and go out
+  // once they have waited as long as a reply can keep the line busy (its pause and twice its
+  // bytes' time on the line), one after the other.
+  struct Case {
+    const char* model;
+    QByteArray set;  // the set command for 14.060000 MHz
+  };
+  const Case cases[] = {{"Kenwood TS-590S", "FA00014060000;"},
+                        {"Yaesu FT-857D", QByteArray::fromHex("0140600001")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    ASSERT_TRUE(Globals::OpenRadioPort(settings(c.model, "ttyRADIO", "9600")));
+    const qint64 p = config().Protocol;
+    const QByteArray ask = Radio::ReadCommand(p, "N/A");
+    Globals::GetRadioFreq();
+    ASSERT_EQ(radio.received(int(ask.size())), ask);
+    QTimer chatter;
+    int sent = 0;
+    QObject::connect(&chatter, &QTimer::timeout, [&] {
+      radio.send(QByteArray(2, '\x7F'));
+      ++sent;
+    });
+    chatter.start(5);
+    ASSERT_TRUE(Testing::WaitUntil([&] { return sent >= 10; }));
+    ASSERT_TRUE(Radio::Controller().answerMayCome());
+    QElapsedTimer waited;
+    waited.start();
+    Globals::SetRadioFreq(14060000);
+    Globals::GetRadioFreq();
+    EXPECT_EQ(Radio::Controller().commandsWaiting(), 2);
+    const QByteArray both = radio.received(int(c.set.size() + ask.size()), 5000);
+    const qint64 took = waited.elapsed();
+    EXPECT_EQ(both, c.set + ask);
+    // Each within the bound: a pause (and, for a reply that does not mark its end, the pause
+    // after it) and twice the reply's bytes at 9600 baud; the second waits its own bound after
+    // the first. A generous margin for a busy machine.
+    const int bound = 2 * Radio::RadioController::kReplyGapMs + 100;
+    EXPECT_LT(took, 2 * bound + 1000);
+    EXPECT_EQ(Radio::Controller().commandsWaiting(), 0);
+    chatter.stop();
+    Globals::CloseRadioPort();
+  }
+}
+
+TEST_F(RadioPortTest, AFixedLengthReplyThatGainedAByteIsNoAnswerAndTheRequestIsAskedAgain) {
+  // Each fixed-length radio answers one request with the first byte of the frequency doubled (as
+  // RF on the cable makes a byte while the radio transmits): nothing is announced from it, and
+  // the request is asked again, once, and answered. A radio that doubles a byte of every answer
+  // gets its request asked twice, no more.
+  ASSERT_TRUE(Globals::OpenRadioPort(settings("Kenwood TS-590S", "ttyRADIO", "9600")));
+  for (qint64 p = 1; p <= 16; ++p) {
+    if (marksItsEnds(p)) continue;
+    for (const bool always : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "protocol " << p << (always ? ", every answer" : ""));
+      useProtocol(p, "N/A");
+      std::atomic<int> made{0};
+      const int at = p == 4 ? 0 : p == 7 ? 2 : p == 15 ? 5 : 1;
+      Testing::AnsweringRadio rig(radio, Radio::ReadCommand(p, "N/A"), [&, p](qint64 hertz) {
+        QByteArray reply = replyFor(p, hertz);
+        if (always || made++ == 0) reply.insert(at, reply[at]);
+        return reply;
+      });
+      rig.hertz = 14045670;
+      AnswerListener answers;
+      Globals::GetRadioFreq();
+      ASSERT_TRUE(Testing::WaitUntil(
+          [&] { return rig.answered() == 2 && lineQuiet() && !Radio::Controller().lineSettling(); },
+          5000));
+      EXPECT_EQ(rig.asked(), 2);
+      EXPECT_EQ(answers.hertz(),
+                always ? std::vector<qint64>{} : std::vector<qint64>{14045670});
+      // Nothing more is asked.
+      EXPECT_FALSE(Testing::WaitUntil([&] { return rig.asked() > 2; }, 300));
+    }
   }
 }
 

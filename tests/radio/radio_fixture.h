@@ -15,6 +15,7 @@
 #include "settings/radioinfo.h"
 #include "settings/globals.h"
 #include "support/fake_desktop.h"
+#include "support/pseudo_terminal.h"
 #include "support/radio_replies.h"
 
 namespace Testing {
@@ -79,6 +80,11 @@ class RadioTest : public ::testing::Test {
   void listenToRawData() { heard.listenToRawData(); }
   // One run of the data handler, as when the port reports these bytes.
   static void arrive(const QByteArray& bytes) { Radio::Controller().handleIncoming(bytes); }
+  // The line falls quiet after what arrived, and the controller takes the fixed-length replies
+  // then (a test that calls this sets a short pause first: SetReplyGapForTesting).
+  static void pause() {
+    ASSERT_TRUE(Testing::WaitUntil([] { return !Radio::Controller().lineSettling(); }));
+  }
   static const QByteArray& buffer() { return Radio::Controller().receiveBuffer(); }
 
   Testing::RadioListener heard;

@@ -15,6 +15,10 @@ namespace {
 std::vector<qint64> asVector(const QList<qint64>& hertz) { return {hertz.begin(), hertz.end()}; }
 
 QByteArray fromHex(const char* hex) { return QByteArray::fromHex(hex); }
+
+// The pause after which the controller takes a fixed-length reply, in the tests that deliver
+// bytes themselves: nothing else happens on the line meanwhile.
+constexpr int kShortPauseMs = 5;
 using Testing::filler;
 using Testing::isAtLeast;
 using Testing::marksItsEnds;
@@ -67,6 +71,7 @@ int fieldStart(qint64 p) {
 }  // namespace
 
 TEST_F(RadioTest, EveryProtocolsReplyIsAnnouncedInWholeHertzWholeOrInPieces) {
+  Radio::RadioController::SetReplyGapForTesting(kShortPauseMs);
   for (qint64 p = 1; p <= 16; ++p) {
     SCOPED_TRACE(p);
     useProtocol(p, addressOf14060(p));
@@ -79,6 +84,7 @@ TEST_F(RadioTest, EveryProtocolsReplyIsAnnouncedInWholeHertzWholeOrInPieces) {
         ASSERT_TRUE(heard.hertz.isEmpty()) << "taken after " << cut << " bytes";
       }
       arrive(reply.mid(cut));
+      pause();
       ASSERT_EQ(heard.hertz, QList<qint64>{14060000}) << "cut at " << cut;
     }
   }
@@ -107,11 +113,16 @@ TEST_F(RadioTest, AReplyWithAByteTooFewOrTooManyOrABadDigitIsNotTaken) {
       cases.append({p, "an extra byte before FD", QByteArray(reply).insert(reply.size() - 1, '\x00'), false});
       cases.append({p, "from another radio", QByteArray(reply).replace(3, 1, "\x5C"), false});
     } else {
-      cases.append({p, "a byte too many", reply + filler(1), isAtLeast(p)});
+      // A byte more than the reply's length, at its end or doubled in its field, is no answer,
+      // whether or not the rule may take several replies of its length; two whole replies are.
+      cases.append({p, "a byte too many", reply + filler(1), false});
+      cases.append({p, "a byte doubled", QByteArray(reply).insert(f, reply[f]), false});
+      if (isAtLeast(p)) cases.append({p, "a second reply", reply + reply, true});
     }
     if (isBcd(p)) cases.append({p, "a BCD half above 9", QByteArray(reply).replace(f + 1, 1, "\x1A"), false});
   }
   listenToRawData();
+  Radio::RadioController::SetReplyGapForTesting(kShortPauseMs);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "protocol " << c.protocol << ": " << c.what);
     useProtocol(c.protocol, addressOf14060(c.protocol));
@@ -119,6 +130,7 @@ TEST_F(RadioTest, AReplyWithAByteTooFewOrTooManyOrABadDigitIsNotTaken) {
     heard.rows.clear();
     Globals::GetRadioFreq();
     arrive(c.bytes);
+    pause();
     EXPECT_EQ(asVector(heard.hertz),
               c.delivered ? std::vector<qint64>{14060000} : std::vector<qint64>{});
     // The row shows whether or not the reply was taken (with no port, no command is listed).
@@ -246,9 +258,11 @@ TEST_F(RadioTest, RawRowsShowTheWholeBufferAsTextOrHexAndAreMadeOnlyWhileHeard) 
   arrive("FA0140");
   arrive("60000;");
   useProtocol(4);
+  Radio::RadioController::SetReplyGapForTesting(kShortPauseMs);
   Globals::GetRadioFreq();
   arrive(fromHex("0070"));
   arrive(fromHex("3000ab"));
+  pause();
   // No port is open: the commands went nowhere and are not listed.
   EXPECT_EQ(heard.rows, (QStringList{"FA0140", "FA014060000;", "0070", "00703000AB"}));
   // Protocol 4 counts tens of hertz.
@@ -271,20 +285,19 @@ TEST_F(RadioTest, AReplyWithoutANumberIsNoFrequencyButZeroHertzIsOne) {
 
 TEST_F(RadioTest, TheBufferHoldsFiveHundredBytesAndAfterAnOverflowWaitsForTheNextCommand) {
   listenToRawData();
+  Radio::RadioController::SetReplyGapForTesting(kShortPauseMs);
   for (qint64 p : {8, 2}) {
     SCOPED_TRACE(p);
     useProtocol(p, "5E");
     heard.rows.clear();
     heard.hertz.clear();
-    // Protocol 8 takes its reply from the front of a full buffer; the frames wait for an FD.
+    // Protocol 8 waits for the pause after its replies; the frames wait for an FD.
     const QByteArray full = p == 8 ? replyFor14060(8) + filler(484) : filler(500);
     Globals::GetRadioFreq();
     arrive(full.left(300));
     arrive(full.mid(300));
     EXPECT_EQ(buffer().size(), 500);
-    // Protocol 8's at-least rule takes the reply again on every run until the next command.
-    EXPECT_EQ(asVector(heard.hertz),
-              (p == 8 ? std::vector<qint64>{14060000, 14060000} : std::vector<qint64>{}));
+    EXPECT_TRUE(heard.hertz.isEmpty());
     const qsizetype rows = heard.rows.size();
 
     heard.hertz.clear();
@@ -294,33 +307,42 @@ TEST_F(RadioTest, TheBufferHoldsFiveHundredBytesAndAfterAnOverflowWaitsForTheNex
     EXPECT_TRUE(heard.hertz.isEmpty());
     // The rest of a long dump is never decoded, however reply-like it looks.
     arrive(replyFor14060(p));
+    pause();
     EXPECT_TRUE(buffer().isEmpty());
     EXPECT_TRUE(heard.hertz.isEmpty());
     EXPECT_EQ(heard.rows.size(), rows);
 
     Globals::GetRadioFreq();
     arrive(replyFor14060(p));
+    pause();
     EXPECT_EQ(heard.hertz, QList<qint64>{14060000});
   }
 }
 
 TEST_F(RadioTest, TheFT1000TakesOneReplyPerCommand) {
   useProtocol(12);
+  Radio::RadioController::SetReplyGapForTesting(kShortPauseMs);
   const QByteArray reply = replyFor14060(12);
   arrive(reply);  // no command sent: not awaited
+  pause();
   EXPECT_TRUE(heard.hertz.isEmpty());
 
   Globals::GetRadioFreq();
   arrive(reply.left(8));
   EXPECT_TRUE(Radio::Controller().awaitingReply());
   arrive(reply.mid(8));
+  pause();
   EXPECT_EQ(heard.hertz.size(), 1);
   EXPECT_FALSE(Radio::Controller().awaitingReply());
   arrive(filler(4));
+  pause();
+  arrive(reply);
+  pause();
   EXPECT_EQ(heard.hertz.size(), 1);
 
   Globals::SetRadioFreq(14060000);
   arrive(reply);
+  pause();
   EXPECT_EQ(heard.hertz.size(), 2);
 }
 
