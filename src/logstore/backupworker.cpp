@@ -44,6 +44,8 @@ struct CopyState {
   Phase phase = Phase::Snapshot;  // under `lock`
   // Set by the GUI thread when it gives the copy up: the worker stops at its next step.
   std::atomic<bool> givenUp{false};
+  // Set by the worker when its snapshot waited past its time for a commit that did not end.
+  std::atomic<bool> snapshotLate{false};
   const Clock::time_point started = Clock::now();
   // How long the snapshot may wait for the working database while the GUI thread holds it.
   std::chrono::milliseconds snapshotWait{0};
@@ -128,8 +130,10 @@ void beforeLookUp(const QString& path) {
 struct CopyWatch {
   std::function<void()> sourceLetGo;  // called once the working database is no longer read
   const std::atomic<bool>* stop = nullptr;  // when set, the copy stops at its next step
-  // The moment past which the snapshot waits no longer for a working database held by a commit.
+  // The moment past which the snapshot waits no longer for a working database held by a commit,
+  // and where to say that it did not.
   Clock::time_point snapshotDeadline = Clock::time_point::max();
+  std::atomic<bool>* snapshotLate = nullptr;
 };
 
 bool copyDatabase(const QString& source, const QString& target, const CopyWatch& watch,
@@ -147,7 +151,7 @@ void runJob(const BackupJob& job, CopyState& state) {
   // A copy that cannot be made leaves no message; the trimming runs all the same.
   copyDatabase(job.sourceFile, target,
                {[&state] { state.enter(Phase::Store); }, &state.givenUp,
-                state.started + state.snapshotWait},
+                state.started + state.snapshotWait, &state.snapshotLate},
                nullptr);
   if (!state.givenUp.load()) Backup::TrimFolder(job.backupDir, Backup::kMaxItems);
 }
@@ -194,6 +198,14 @@ QString sqliteError(sqlite3* db, const char* what) {
   return text;
 }
 
+// Says, once, that the copy `copy` gave up its snapshot for a working database held past its time.
+void sayIfSnapshotLate(const std::shared_ptr<CopyState>& copy) {
+  if (!copy || copy->said || !copy->snapshotLate.load()) return;
+  copy->said = true;
+  Platform::message(Backup::SnapshotGivenUpText(copy->snapshotWait), Platform::Icon::Warning,
+                    Backup::NotTakenTitle());
+}
+
 }  // namespace
 
 void RequestBackupCopy() {
@@ -225,6 +237,7 @@ void RequestBackupCopy() {
     sayIfOverdue();
     return;
   }
+  sayIfSnapshotLate(worker().copy);
   BackupJob job;
   job.sourceFile = G_Log_DB_File;
   job.backupDir = G_Backup_Dir;
@@ -270,8 +283,11 @@ void giveUp(Worker& w, const std::shared_ptr<CopyState>& copy, const QString& te
 void WaitForBackupSnapshot() {
   Worker& w = worker();
   const std::shared_ptr<CopyState> copy = w.copy;
-  if (!copy || copy->givenUp.load() || copy->waitPast(Phase::Snapshot, limits.snapshotWait))
+  if (!copy || copy->givenUp.load()) return;
+  if (copy->waitPast(Phase::Snapshot, limits.snapshotWait)) {
+    sayIfSnapshotLate(copy);
     return;
+  }
   // A copy that has not taken its snapshot by now may be reading the working database for a
   // while yet; it reads it through a connection that cannot write, so a new working database in
   // its place is safe from it, and it keeps nothing of what it reads.
@@ -284,6 +300,7 @@ void FinishBackupsAtExit() {
   if (!copy) return;
   if (copy->waitDone(limits.exitWait)) {
     if (w.thread.joinable()) w.thread.join();
+    sayIfSnapshotLate(copy);
     return;
   }
   giveUp(w, copy, Backup::GivenUpText(copy->backupDir, limits.exitWait));
@@ -355,10 +372,14 @@ bool takeSnapshot(const QString& source, sqlite3** memory, const CopyWatch& watc
       } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) &&
                busyWait(&wait, 0) != 0);
       sqlite3_backup_finish(backup);
-      if (rc == SQLITE_DONE)
+      if (rc == SQLITE_DONE) {
         ok = true;
-      else
+      } else {
         *why = sqliteError(*memory, "snapshot failed");
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && watch.snapshotLate &&
+            !(watch.stop && watch.stop->load()))
+          watch.snapshotLate->store(true);
+      }
     }
   }
   sqlite3_close(src);
