@@ -91,16 +91,18 @@ constexpr const char* kPendingTable =
     "Create Temp Table If Not Exists Log_Source_Pending ( Pending_File VarChar )";
 constexpr const char* kPendingTriggers[] = {"Insert", "Update", "Delete"};
 
+// (Inside a trigger a table written is named without its database: Log_Source is the database's
+// own, Log_Source_Pending the connection's.)
 QByteArray pendingTrigger(const char* event) {
   return QByteArray("Create Temp Trigger If Not Exists Log_Source_Pending_") + event +
          " After " + event +
          " On main.Log_DB When Exists ( Select 1 From temp.Log_Source_Pending ) Begin "
-         "Delete From main.Log_Source Where Source_File In ( Select Pending_File From "
+         "Delete From Log_Source Where Source_File In ( Select Pending_File From "
          "temp.Log_Source_Pending ); "
-         "Insert Into main.Log_Source ( Source_Order, Source_File, Source_Changed ) Select ( "
+         "Insert Into Log_Source ( Source_Order, Source_File, Source_Changed ) Select ( "
          "Select IfNull(Max(Source_Order), 0) + 1 From main.Log_Source ), Pending_File, 1 From "
          "temp.Log_Source_Pending; "
-         "Delete From temp.Log_Source_Pending; End";
+         "Delete From Log_Source_Pending; End";
 }
 
 // Leaves `file` to be recorded with the next change of the log. False when even that failed, or
