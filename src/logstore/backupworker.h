@@ -14,8 +14,10 @@
 // takes: it first takes a snapshot of the log in memory, in one step under one read lock, and
 // only then writes that snapshot into the backup folder, with the working database free again.
 // Nothing waits on the backup folder without a bound: whoever replaces the working database waits
-// for the snapshot alone, and the program's end waits a few seconds at most. A copy that the
-// folder does not take is said once.
+// for the snapshot alone, and that for a bounded time; the program's end waits a few seconds at
+// most; the GUI thread looks at the folder itself only off its own thread, for a bounded time
+// (LookUpFolder). A copy that the folder does not take, a copy given up, and a folder that does
+// not answer are each said once.
 //
 // The worker never reads program state: everything it needs (the working database file, the
 // backup folder, the log file's name and the moment of the request, clock correction applied) is
