@@ -109,9 +109,15 @@ bool backupFolderPrepared = false;
 QString backupFolderPreparedFor;
 // Whether a request has said, in this run, that the backup folder does not take a copy.
 bool overdueSaid = false;
-// The backup folder that did not answer a look-up in this run: it is not looked at again from the
-// GUI thread, and that it does not answer has been said.
+// The backup folder that did not answer a look-up, and that look-up: the folder is not looked at
+// again from the GUI thread until that look-up has its answer. Whether that it does not answer
+// has been said, once in a run.
 QString folderAway;
+std::shared_ptr<std::atomic<Backup::Found>> awayLookUp;
+QString awaySaid;
+// Whether the backup folder of this run did not answer its first look-up: it is looked at again
+// with later requests, and used once it answers.
+bool backupFolderAway = false;
 
 std::mutex lookUpHookMutex;
 std::function<void(const QString&)> lookUpHook;
@@ -209,12 +215,13 @@ void sayIfSnapshotLate(const std::shared_ptr<CopyState>& copy) {
 }  // namespace
 
 void RequestBackupCopy() {
-  if (!backupFolderPrepared || backupFolderPreparedFor != G_App_Parent) {
+  if (!backupFolderPrepared || backupFolderPreparedFor != G_App_Parent || backupFolderAway) {
     // Without a data folder there is nowhere to put the copies yet; set up on a later request.
     if (G_App_Parent.isEmpty()) return;
+    if (!backupFolderAway || backupFolderPreparedFor != G_App_Parent) overdueSaid = false;
     backupFolderPrepared = true;
     backupFolderPreparedFor = G_App_Parent;
-    overdueSaid = false;
+    backupFolderAway = false;
     G_Backup_Dir = DataFilePath(QString::fromLatin1(Backup::kFolderName));
     switch (Backup::LookUpFolder(G_Backup_Dir, true)) {
       case Backup::Found::Folder:
@@ -227,8 +234,9 @@ void RequestBackupCopy() {
                                          "deleted"));
         G_Backup_Dir.clear();
         break;
-      case Backup::Found::NoAnswer:  // said by the look-up
+      case Backup::Found::NoAnswer:  // said by the look-up; looked at again with the next request
         G_Backup_Dir.clear();
+        backupFolderAway = true;
         break;
     }
   }
@@ -541,27 +549,36 @@ bool RunWithin(std::function<void()> work, std::chrono::milliseconds bound) {
 }
 
 Found LookUpFolder(const QString& dir, bool make) {
-  if (!folderAway.isEmpty() && folderAway == dir) return Found::NoAnswer;
-  // What the look-up found, kept beyond this call for a look-up that answers too late.
+  if (!folderAway.isEmpty() && folderAway == dir) {
+    // Not looked at again while the look-up that found no answer has none; once it has one (a
+    // share back, or a look-up merely slow), the folder is looked at afresh.
+    if (!awayLookUp || awayLookUp->load() == Found::NoAnswer) return Found::NoAnswer;
+    folderAway.clear();
+    awayLookUp.reset();
+  }
+  // What the look-up found, kept beyond this call for a look-up that answers too late. It only
+  // looks: a folder is made here, once the data folder has answered that nothing is there.
   auto found = std::make_shared<std::atomic<Found>>(Found::NoAnswer);
   const bool answered = RunWithin(
-      [dir, make, found] {
+      [dir, found] {
         beforeLookUp(dir);
         const QFileInfo info(dir);
-        if (info.exists() && info.isDir())
-          found->store(Found::Folder);
-        else if (info.exists())
-          found->store(Found::Other);
-        else if (make && QDir().mkdir(dir))
-          found->store(Found::Folder);
-        else
-          found->store(Found::Nothing);
+        found->store(info.exists() ? (info.isDir() ? Found::Folder : Found::Other)
+                                   : Found::Nothing);
       },
       limits.lookUp);
-  if (answered) return found->load();
+  if (answered) {
+    const Found f = found->load();
+    if (f == Found::Nothing && make) return QDir().mkdir(dir) ? Found::Folder : Found::Nothing;
+    return f;
+  }
   folderAway = dir;
-  Platform::message(NoAnswerText(dir, limits.lookUp), Platform::Icon::Warning,
-                    QStringLiteral("Backups Folder Not Answering"));
+  awayLookUp = found;
+  if (awaySaid != dir) {
+    awaySaid = dir;
+    Platform::message(NoAnswerText(dir, limits.lookUp), Platform::Icon::Warning,
+                      QStringLiteral("Backups Folder Not Answering"));
+  }
   return Found::NoAnswer;
 }
 
@@ -594,8 +611,8 @@ QString SnapshotGivenUpText(std::chrono::milliseconds waited) {
 
 QString NoAnswerText(const QString& dir, std::chrono::milliseconds waited) {
   return QStringLiteral("The Backups folder\n%2\ndid not answer within %1 seconds. No backup "
-                        "copies of the log are made until ZORVA Tallyrun is started again with "
-                        "the folder answering; logging goes on as before.")
+                        "copies of the log are made while it does not answer; logging goes on as "
+                        "before.")
       .arg(seconds(waited), QDir::toNativeSeparators(dir));
 }
 

@@ -47,8 +47,8 @@ struct BackupJob {
 // - on the first request for the data folder G_App_Parent, sets G_Backup_Dir to its "Backups"
 //   child and makes the folder when it is missing (Backup::LookUpFolder, bounded); when something
 //   that is not a folder has that name, shows the folder message once and leaves G_Backup_Dir
-//   empty, so that no copy is made for the rest of the run; so too when the folder does not
-//   answer (said by the look-up);
+//   empty, so that no copy is made for the rest of the run; when the folder does not answer
+//   (said by the look-up), leaves G_Backup_Dir empty and looks again with later requests;
 // - then, when a backup folder, a log file and a working database are named and no copy is
 //   running, starts a copy on the worker thread. Returns at once.
 void RequestBackupCopy();
@@ -148,9 +148,10 @@ bool RunWithin(std::function<void()> work, std::chrono::milliseconds bound);
 // What a look-up of the backup folder found: a folder (made, when asked to, where nothing was),
 // something else of that name, nothing, or no answer within Limits::lookUp.
 enum class Found { Folder, Other, Nothing, NoAnswer };
-// Looks at the backup folder `dir` (and makes it when `make` and nothing is there) off the GUI
-// thread, waiting Limits::lookUp at most. A folder that does not answer is said, once in a run,
-// and not looked at again in the run: every later look-up finds no answer at once.
+// Looks at the backup folder `dir` off the GUI thread, waiting Limits::lookUp at most, and makes
+// it when `make` and the look-up found nothing there. A folder that does not answer is said, once
+// in a run, and not looked at again until that look-up has its answer: every look-up meanwhile
+// finds no answer at once.
 Found LookUpFolder(const QString& dir, bool make);
 
 // For tests: a routine that every look-up of the backup folder from the GUI thread calls first,

@@ -170,19 +170,16 @@ bool RecordLogFileWritten(const QString& file, qint64 changesBefore) {
     if (LogStoreSql::refusalOf(error) != LogStoreSql::Refusal::Busy) break;
     sqlite3_sleep(100);
   }
+  // Carried by the next change, which is the first moment it can matter; said only when even
+  // that cannot be arranged.
   QString pendingError;
-  const bool pending = leaveForTheNextChange(db, storedName(file), &pendingError);
+  if (leaveForTheNextChange(db, storedName(file), &pendingError)) return false;
   Platform::message(
       QStringLiteral("Globals.SaveLogFile: The log has been saved to ") +
           QDir::toNativeSeparators(file) +
           QStringLiteral(", but the working database could not record it: ") + error +
-          (pending ? QStringLiteral("\n\nThe record is written with the next contact logged, "
-                                    "changed or deleted. Should ZORVA Tallyrun end abnormally "
-                                    "before then, the recovery names the log file as it did "
-                                    "before this save.")
-                   : QStringLiteral("\n\nShould ZORVA Tallyrun end abnormally, the recovery may "
-                                    "not name this file: check the recovered log before you save "
-                                    "it over a log file.")),
+          QStringLiteral("\n\nShould ZORVA Tallyrun end abnormally, the recovery may not name "
+                         "this file: check the recovered log before you save it over a log file."),
       Platform::Icon::Warning);
   return false;
 }

@@ -400,7 +400,7 @@ TEST_F(AppTest, StartUpRemovesWhatKilledBackupCopiesLeftAndNothingElse) {
 
 // A Backups folder linked to a share that has gone away answers no look-up at all: the start
 // waits for it a few moments at most, says so once, and opens the last log without it; the
-// file a killed copy left there is left for a later start.
+// file a killed copy left there is left for a later start. Copies resume once it answers.
 TEST_F(AppTest, AStartWithABackupsFolderThatDoesNotAnswerSaysSoOnceAndOpensTheLog) {
   using namespace std::chrono_literals;
   const QString folder = Testing::makeDataFolder();
@@ -432,9 +432,17 @@ TEST_F(AppTest, AStartWithABackupsFolderThatDoesNotAnswerSaysSoOnceAndOpensTheLo
   ASSERT_TRUE(Globals::G_Log_DB.isSet());
   EXPECT_EQ(w->logModel->rowCount(), 1);
   EXPECT_TRUE(w->Main_PushButton_Start_Logging->isEnabled());
-  endRun();
-  EXPECT_TRUE(held.holding()) << "the end waited for the Backups folder";
+  // Once the folder answers again, the next request makes its copy there, and nothing more is
+  // said.
   held.release();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        Globals::RequestBackupCopy();
+        Globals::WaitForBackup();
+        return !QDir(backups).entryList({"sprint.adi on *Z.rsd"}, QDir::Files).isEmpty();
+      },
+      10000));
+  EXPECT_EQ(Testing::desktop().messages(), messages);
 }
 
 // The backup copy killed by the test above, in its own process; skipped in an ordinary run.

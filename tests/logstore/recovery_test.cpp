@@ -587,10 +587,10 @@ TEST_F(Recovery, TheWorkingLogSaysWhichFileItHoldsAndWhetherItChangedSince) {
 }
 
 // After File > New the working log records nothing yet; when the record of the file then written
-// cannot be written (the data folder's disk full), that is said, and the record rides along with
-// the next change of the log, in its transaction: a recovery never reads the log as one whose
-// filling did not finish while it holds contacts logged after the save.
-TEST_F(Recovery, ARecordOfAFileWrittenThatCannotBeWrittenIsSaidAndComesWithTheNextChange) {
+// cannot be written (the data folder's disk full), the record rides along with the next change of
+// the log, in its transaction: a recovery never reads the log as one whose filling did not
+// finish while it holds contacts logged after the save.
+TEST_F(Recovery, ARecordOfAFileWrittenThatCannotBeWrittenComesWithTheNextChange) {
   using namespace std::chrono_literals;
   {
     // The working database is opened through the layer that lets a test fill the disk.
@@ -606,12 +606,8 @@ TEST_F(Recovery, ARecordOfAFileWrittenThatCannotBeWrittenIsSaidAndComesWithTheNe
     ASSERT_TRUE(SaveLogFile());
     EXPECT_TRUE(QFileInfo(G_Log_File).isFile());
   }
-  const QStringList said = Testing::desktop().messages();
-  ASSERT_EQ(said.size(), 1);
-  EXPECT_TRUE(said[0].startsWith("Globals.SaveLogFile: The log has been saved to " +
-                                 QDir::toNativeSeparators(G_Log_File) +
-                                 ", but the working database could not record it: "))
-      << said[0].toStdString();
+  // Nothing is said: the record comes with the next change, the first moment it can matter.
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
   // Nothing was logged since: what the log says holds as it did before the save.
   EXPECT_EQ(source().state, LogSource::State::Unfinished);
 
@@ -631,7 +627,7 @@ TEST_F(Recovery, ARecordOfAFileWrittenThatCannotBeWrittenIsSaidAndComesWithTheNe
   ASSERT_TRUE(q.exec("DELETE FROM Log_Source"));
   ASSERT_TRUE(q.exec("INSERT INTO Log_DB ( Log_DB_Key, Log_CALL ) VALUES ( 1, 'N0AX' )"));
   EXPECT_EQ(source().state, LogSource::State::Unfinished);
-  EXPECT_EQ(Testing::desktop().messages().size(), 1);
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
 TEST(RecoveryColumns, ALogNeedsTheColumnsTheWriterReads) {
