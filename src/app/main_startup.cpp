@@ -13,6 +13,7 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -309,8 +310,19 @@ void Main::Event_Open() {
   // here: they go now, and this run's own saves are recorded from now on. Only a real folder of
   // the program's own serves: a link there (to a folder of the user's) or anything else is left
   // as it is, and said now, once (unless the data folder cannot be written, said above).
+  // A file left in a folder that does not answer (a share gone, such as a Backups folder linked
+  // there) keeps the removal waiting: the start waits for it a few seconds at most, says so once
+  // and goes on; what is not removed now is left for a later start.
   const QString saveRecords = DataFilePath(QStringLiteral(".unfinished-saves"));
-  SafeSave::RemoveKilledSaves(saveRecords);
+  const std::chrono::milliseconds lookUp = Globals::Backup::CurrentLimits().lookUp;
+  if (!Globals::Backup::RunWithin([saveRecords] { SafeSave::RemoveKilledSaves(saveRecords); },
+                                  lookUp))
+    Platform::message(
+        QStringLiteral("Main.Open: The files that saves cut short left behind could not all be "
+                       "looked at within %1 seconds: a folder they were written in does not "
+                       "answer. They are left for a later start.")
+            .arg(double(lookUp.count()) / 1000.0),
+        Platform::Icon::Warning);
   QString recordsRefused;
   if (!SafeSave::recordSavesIn(saveRecords, &recordsRefused) && dataFolderLock_)
     Platform::message(

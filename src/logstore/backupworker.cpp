@@ -44,7 +44,11 @@ struct CopyState {
   Phase phase = Phase::Snapshot;  // under `lock`
   // Set by the GUI thread when it gives the copy up: the worker stops at its next step.
   std::atomic<bool> givenUp{false};
+  // Set by the worker when its snapshot waited past its time for a commit that did not end.
+  std::atomic<bool> snapshotLate{false};
   const Clock::time_point started = Clock::now();
+  // How long the snapshot may wait for the working database while the GUI thread holds it.
+  std::chrono::milliseconds snapshotWait{0};
   QString backupDir;
   bool said = false;  // GUI thread only: that it does not finish has been said
 
@@ -62,6 +66,11 @@ struct CopyState {
   void waitPast(Phase p) {
     std::unique_lock<std::mutex> hold(lock);
     moved.wait(hold, [&] { return phase > p; });
+  }
+  // True when the copy got past `p` within `bound`.
+  bool waitPast(Phase p, std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> hold(lock);
+    return moved.wait_for(hold, bound, [&] { return phase > p; });
   }
   // True when the copy finished within `bound`.
   bool waitDone(std::chrono::milliseconds bound) {
@@ -100,11 +109,37 @@ bool backupFolderPrepared = false;
 QString backupFolderPreparedFor;
 // Whether a request has said, in this run, that the backup folder does not take a copy.
 bool overdueSaid = false;
+// The backup folder that did not answer a look-up, and that look-up: the folder is not looked at
+// again from the GUI thread until that look-up has its answer. Whether that it does not answer
+// has been said, once in a run.
+QString folderAway;
+std::shared_ptr<std::atomic<Backup::Found>> awayLookUp;
+QString awaySaid;
+// Whether the backup folder of this run did not answer its first look-up: it is looked at again
+// with later requests, and used once it answers.
+bool backupFolderAway = false;
+
+std::mutex lookUpHookMutex;
+std::function<void(const QString&)> lookUpHook;
+
+// Every look-up of the backup folder from the GUI thread passes here, on the thread that makes it.
+void beforeLookUp(const QString& path) {
+  std::function<void(const QString&)> hook;
+  {
+    std::lock_guard<std::mutex> hold(lookUpHookMutex);
+    hook = lookUpHook;
+  }
+  if (hook) hook(path);
+}
 
 // What a copy tells whoever waits for it, and asks of it.
 struct CopyWatch {
   std::function<void()> sourceLetGo;  // called once the working database is no longer read
   const std::atomic<bool>* stop = nullptr;  // when set, the copy stops at its next step
+  // The moment past which the snapshot waits no longer for a working database held by a commit,
+  // and where to say that it did not.
+  Clock::time_point snapshotDeadline = Clock::time_point::max();
+  std::atomic<bool>* snapshotLate = nullptr;
 };
 
 bool copyDatabase(const QString& source, const QString& target, const CopyWatch& watch,
@@ -117,9 +152,12 @@ void runJob(const BackupJob& job, CopyState& state) {
     hook = worker().startHook;
   }
   if (hook) hook();
+  if (state.givenUp.load()) return;  // given up before it began
   const QString target = QDir(job.backupDir).filePath(Backup::CopyName(job.logFileName, job.stamp));
   // A copy that cannot be made leaves no message; the trimming runs all the same.
-  copyDatabase(job.sourceFile, target, {[&state] { state.enter(Phase::Store); }, &state.givenUp},
+  copyDatabase(job.sourceFile, target,
+               {[&state] { state.enter(Phase::Store); }, &state.givenUp,
+                state.started + state.snapshotWait, &state.snapshotLate},
                nullptr);
   if (!state.givenUp.load()) Backup::TrimFolder(job.backupDir, Backup::kMaxItems);
 }
@@ -166,27 +204,40 @@ QString sqliteError(sqlite3* db, const char* what) {
   return text;
 }
 
+// Says, once, that the copy `copy` gave up its snapshot for a working database held past its time.
+void sayIfSnapshotLate(const std::shared_ptr<CopyState>& copy) {
+  if (!copy || copy->said || !copy->snapshotLate.load()) return;
+  copy->said = true;
+  Platform::message(Backup::SnapshotGivenUpText(copy->snapshotWait), Platform::Icon::Warning,
+                    Backup::NotTakenTitle());
+}
+
 }  // namespace
 
 void RequestBackupCopy() {
-  if (!backupFolderPrepared || backupFolderPreparedFor != G_App_Parent) {
+  if (!backupFolderPrepared || backupFolderPreparedFor != G_App_Parent || backupFolderAway) {
     // Without a data folder there is nowhere to put the copies yet; set up on a later request.
     if (G_App_Parent.isEmpty()) return;
+    if (!backupFolderAway || backupFolderPreparedFor != G_App_Parent) overdueSaid = false;
     backupFolderPrepared = true;
     backupFolderPreparedFor = G_App_Parent;
-    overdueSaid = false;
+    backupFolderAway = false;
     G_Backup_Dir = DataFilePath(QString::fromLatin1(Backup::kFolderName));
-    const QFileInfo info(G_Backup_Dir);
-    if (info.exists() && info.isDir()) {
-      // used as it is
-    } else if (info.exists()) {
-      Platform::message(QStringLiteral("Critcal Error: Unable to create Log Backup Folder") +
-                        u'\n' + QDir::toNativeSeparators(G_Backup_Dir) + u'\n' +
-                        QStringLiteral("You may already have a file by that name that shouod be "
-                                       "deleted"));
-      G_Backup_Dir.clear();
-    } else {
-      QDir().mkdir(G_Backup_Dir);  // a failure shows later as copies that are not there
+    switch (Backup::LookUpFolder(G_Backup_Dir, true)) {
+      case Backup::Found::Folder:
+      case Backup::Found::Nothing:  // a folder that could not be made shows as copies not there
+        break;
+      case Backup::Found::Other:
+        Platform::message(QStringLiteral("Critcal Error: Unable to create Log Backup Folder") +
+                          u'\n' + QDir::toNativeSeparators(G_Backup_Dir) + u'\n' +
+                          QStringLiteral("You may already have a file by that name that shouod be "
+                                         "deleted"));
+        G_Backup_Dir.clear();
+        break;
+      case Backup::Found::NoAnswer:  // said by the look-up; looked at again with the next request
+        G_Backup_Dir.clear();
+        backupFolderAway = true;
+        break;
     }
   }
   if (G_Backup_Dir.isEmpty() || G_Log_File.isEmpty() || G_Log_DB_File.isEmpty()) return;
@@ -194,6 +245,7 @@ void RequestBackupCopy() {
     sayIfOverdue();
     return;
   }
+  sayIfSnapshotLate(worker().copy);
   BackupJob job;
   job.sourceFile = G_Log_DB_File;
   job.backupDir = G_Backup_Dir;
@@ -208,6 +260,7 @@ bool StartBackupJob(const BackupJob& job) {
   if (w.thread.joinable()) w.thread.join();  // the previous copy has finished
   auto state = std::make_shared<CopyState>();
   state->backupDir = job.backupDir;
+  state->snapshotWait = limits.snapshotWait;
   w.copy = state;
   w.thread = std::thread([job, state]() {
     runJob(job, *state);
@@ -221,26 +274,44 @@ bool BackupRunning() {
   return copy && !copy->done();
 }
 
+namespace {
+
+// Gives up the running copy `copy` that was waited for `waited` in vain: it stops at its next step
+// and removes its unfinished file. Said once.
+void giveUp(Worker& w, const std::shared_ptr<CopyState>& copy, const QString& text) {
+  copy->givenUp.store(true);
+  if (w.thread.joinable()) w.thread.detach();
+  if (copy->said) return;
+  copy->said = true;
+  Platform::message(text, Platform::Icon::Warning, Backup::NotTakenTitle());
+}
+
+}  // namespace
+
 void WaitForBackupSnapshot() {
-  if (const std::shared_ptr<CopyState> copy = worker().copy) copy->waitPast(Phase::Snapshot);
+  Worker& w = worker();
+  const std::shared_ptr<CopyState> copy = w.copy;
+  if (!copy || copy->givenUp.load()) return;
+  if (copy->waitPast(Phase::Snapshot, limits.snapshotWait)) {
+    sayIfSnapshotLate(copy);
+    return;
+  }
+  // A copy that has not taken its snapshot by now may be reading the working database for a
+  // while yet; it reads it through a connection that cannot write, so a new working database in
+  // its place is safe from it, and it keeps nothing of what it reads.
+  giveUp(w, copy, Backup::SnapshotGivenUpText(limits.snapshotWait));
 }
 
 void FinishBackupsAtExit() {
   Worker& w = worker();
   const std::shared_ptr<CopyState> copy = w.copy;
   if (!copy) return;
-  copy->waitPast(Phase::Snapshot);
   if (copy->waitDone(limits.exitWait)) {
     if (w.thread.joinable()) w.thread.join();
+    sayIfSnapshotLate(copy);
     return;
   }
-  copy->givenUp.store(true);
-  if (w.thread.joinable()) w.thread.detach();
-  if (!copy->said) {
-    copy->said = true;
-    Platform::message(Backup::GivenUpText(copy->backupDir, limits.exitWait),
-                      Platform::Icon::Warning, Backup::NotTakenTitle());
-  }
+  giveUp(w, copy, Backup::GivenUpText(copy->backupDir, limits.exitWait));
 }
 
 void WaitForBackup() {
@@ -257,7 +328,20 @@ constexpr int kPagesPerStep = 256;
 
 // Takes the whole database `source` into the new in-memory database *memory, in one step under
 // one read lock, so that the snapshot is one committed state.
-bool takeSnapshot(const QString& source, sqlite3** memory, QString* why) {
+// The busy handler of the snapshot's connection to the working database: waits while a commit
+// holds the database, until the copy is given up or its deadline has passed.
+struct BusyWait {
+  const std::atomic<bool>* stop;
+  Clock::time_point deadline;
+};
+int busyWait(void* arg, int) {
+  const auto* wait = static_cast<const BusyWait*>(arg);
+  if ((wait->stop && wait->stop->load()) || Clock::now() >= wait->deadline) return 0;
+  sqlite3_sleep(5);
+  return 1;
+}
+
+bool takeSnapshot(const QString& source, sqlite3** memory, const CopyWatch& watch, QString* why) {
   if (!QFileInfo(source).isFile()) {
     *why = QStringLiteral("no database file ") + source;
     return false;
@@ -270,8 +354,10 @@ bool takeSnapshot(const QString& source, sqlite3** memory, QString* why) {
   } else if (sqlite3_open_v2(":memory:", memory, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     *why = sqliteError(*memory, "cannot make the snapshot");
   } else {
-    // The GUI thread may hold the database for a moment while it commits.
-    sqlite3_busy_timeout(src, 5000);
+    // The GUI thread may hold the database for a moment while it commits: waited for until the
+    // copy is given up or its time is over.
+    BusyWait wait{watch.stop, watch.snapshotDeadline};
+    sqlite3_busy_handler(src, busyWait, &wait);
     // A database in memory takes no other page size once it holds pages: it gets the source's.
     int pageSize = 0;
     sqlite3_stmt* q = nullptr;
@@ -286,17 +372,22 @@ bool takeSnapshot(const QString& source, sqlite3** memory, QString* why) {
     if (!backup) {
       *why = sqliteError(*memory, "snapshot not started");
     } else {
+      // Busy while a commit holds the database: tried again within the same bound.
       int rc = SQLITE_OK;
-      int attempts = 0;
       do {
         rc = sqlite3_backup_step(backup, -1);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
-      } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++attempts < 50);
+      } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) &&
+               busyWait(&wait, 0) != 0);
       sqlite3_backup_finish(backup);
-      if (rc == SQLITE_DONE)
+      if (rc == SQLITE_DONE) {
         ok = true;
-      else
+      } else {
         *why = sqliteError(*memory, "snapshot failed");
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && watch.snapshotLate &&
+            !(watch.stop && watch.stop->load()))
+          watch.snapshotLate->store(true);
+      }
     }
   }
   sqlite3_close(src);
@@ -358,7 +449,7 @@ bool copyDatabase(const QString& source, const QString& target, const CopyWatch&
                   QString* error) {
   QString why;
   sqlite3* memory = nullptr;
-  const bool taken = takeSnapshot(source, &memory, &why);
+  const bool taken = takeSnapshot(source, &memory, watch, &why);
   if (watch.sourceLetGo) watch.sourceLetGo();
   const bool stored = taken && storeSnapshot(memory, target, watch.stop, &why);
   sqlite3_close(memory);
@@ -436,6 +527,65 @@ int TrimFolder(const QString& dir, int limit) {
 }
 
 void SetLimits(const Limits& newLimits) { limits = newLimits; }
+const Limits& CurrentLimits() { return limits; }
+
+bool RunWithin(std::function<void()> work, std::chrono::milliseconds bound) {
+  struct Done {
+    std::mutex lock;
+    std::condition_variable moved;
+    bool done = false;
+  };
+  auto done = std::make_shared<Done>();
+  std::thread([work = std::move(work), done] {
+    work();
+    {
+      std::lock_guard<std::mutex> hold(done->lock);
+      done->done = true;
+    }
+    done->moved.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> hold(done->lock);
+  return done->moved.wait_for(hold, bound, [&done] { return done->done; });
+}
+
+Found LookUpFolder(const QString& dir, bool make) {
+  if (!folderAway.isEmpty() && folderAway == dir) {
+    // Not looked at again while the look-up that found no answer has none; once it has one (a
+    // share back, or a look-up merely slow), the folder is looked at afresh.
+    if (!awayLookUp || awayLookUp->load() == Found::NoAnswer) return Found::NoAnswer;
+    folderAway.clear();
+    awayLookUp.reset();
+  }
+  // What the look-up found, kept beyond this call for a look-up that answers too late. It only
+  // looks: a folder is made here, once the data folder has answered that nothing is there.
+  auto found = std::make_shared<std::atomic<Found>>(Found::NoAnswer);
+  const bool answered = RunWithin(
+      [dir, found] {
+        beforeLookUp(dir);
+        const QFileInfo info(dir);
+        found->store(info.exists() ? (info.isDir() ? Found::Folder : Found::Other)
+                                   : Found::Nothing);
+      },
+      limits.lookUp);
+  if (answered) {
+    const Found f = found->load();
+    if (f == Found::Nothing && make) return QDir().mkdir(dir) ? Found::Folder : Found::Nothing;
+    return f;
+  }
+  folderAway = dir;
+  awayLookUp = found;
+  if (awaySaid != dir) {
+    awaySaid = dir;
+    Platform::message(NoAnswerText(dir, limits.lookUp), Platform::Icon::Warning,
+                      QStringLiteral("Backups Folder Not Answering"));
+  }
+  return Found::NoAnswer;
+}
+
+void SetLookUpHook(std::function<void(const QString& path)> hook) {
+  std::lock_guard<std::mutex> hold(lookUpHookMutex);
+  lookUpHook = std::move(hook);
+}
 
 QString NotTakenTitle() { return QStringLiteral("Backup Copy Not Finished"); }
 
@@ -450,6 +600,20 @@ QString OverdueText(const QString& dir, std::chrono::milliseconds overdue) {
                         "Backups folder\n%2\ndoes not take it. No further backup copies are made "
                         "until it does; logging goes on as before.")
       .arg(seconds(overdue), QDir::toNativeSeparators(dir));
+}
+
+QString SnapshotGivenUpText(std::chrono::milliseconds waited) {
+  return QStringLiteral("A backup copy of the log could not read the working log within %1 "
+                        "seconds, so it was given up. The copies made before it are kept; the "
+                        "next change of the log makes a new one.")
+      .arg(seconds(waited));
+}
+
+QString NoAnswerText(const QString& dir, std::chrono::milliseconds waited) {
+  return QStringLiteral("The Backups folder\n%2\ndid not answer within %1 seconds. No backup "
+                        "copies of the log are made while it does not answer; logging goes on as "
+                        "before.")
+      .arg(seconds(waited), QDir::toNativeSeparators(dir));
 }
 
 QString GivenUpText(const QString& dir, std::chrono::milliseconds waited) {

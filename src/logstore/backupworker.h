@@ -14,8 +14,10 @@
 // takes: it first takes a snapshot of the log in memory, in one step under one read lock, and
 // only then writes that snapshot into the backup folder, with the working database free again.
 // Nothing waits on the backup folder without a bound: whoever replaces the working database waits
-// for the snapshot alone, and the program's end waits a few seconds at most. A copy that the
-// folder does not take is said once.
+// for the snapshot alone, and that for a bounded time; the program's end waits a few seconds at
+// most; the GUI thread looks at the folder itself only off its own thread, for a bounded time
+// (LookUpFolder). A copy that the folder does not take, a copy given up, and a folder that does
+// not answer are each said once.
 //
 // The worker never reads program state: everything it needs (the working database file, the
 // backup folder, the log file's name and the moment of the request, clock correction applied) is
@@ -43,9 +45,10 @@ struct BackupJob {
 
 // A request for a backup copy (the work of Globals::BackupLogDB), on the GUI thread:
 // - on the first request for the data folder G_App_Parent, sets G_Backup_Dir to its "Backups"
-//   child and makes the folder when it is missing; when something that is not a folder has that
-//   name, shows the folder message once and leaves G_Backup_Dir empty, so that no copy is made
-//   for the rest of the run;
+//   child and makes the folder when it is missing (Backup::LookUpFolder, bounded); when something
+//   that is not a folder has that name, shows the folder message once and leaves G_Backup_Dir
+//   empty, so that no copy is made for the rest of the run; when the folder does not answer
+//   (said by the look-up), leaves G_Backup_Dir empty and looks again with later requests;
 // - then, when a backup folder, a log file and a working database are named and no copy is
 //   running, starts a copy on the worker thread. Returns at once.
 void RequestBackupCopy();
@@ -56,10 +59,13 @@ bool StartBackupJob(const BackupJob& job);
 bool BackupRunning();
 // Waits until a running copy no longer reads the working database, which it does only while it
 // takes its snapshot (as long as a copy into memory takes); the rest of the copy, however slow
-// the backup folder, goes on. Returns at once when no copy runs. GUI thread only.
+// the backup folder, goes on. Returns at once when no copy runs. A copy that has not taken its
+// snapshot within Backup::Limits::snapshotWait is given up and said (once); it reads the working
+// database only through a connection that cannot write, so a new working database in its place
+// is safe from it. GUI thread only.
 void WaitForBackupSnapshot();
 // At the program's end, once nothing writes the log any more: waits for a running copy, for
-// Backup::Limits::exitWait at most once its snapshot is taken. A copy still unfinished then is
+// Backup::Limits::exitWait at most in all, its snapshot included. A copy still unfinished then is
 // given up (it stops at its next step and removes its unfinished file; a kill or a folder that
 // never answers leaves that file to the next start) and said, unless it was said already. GUI
 // thread only.
@@ -114,17 +120,44 @@ int TrimFolder(const QString& dir, int limit = kMaxItems);
 // How long a copy may take. A request that finds a copy running for longer than `overdue` says,
 // once in a run, that the backup folder does not take the copies; the program's end waits
 // `exitWait` at most for a copy into the backup folder (FinishBackupsAtExit).
+// A copy's snapshot of the working database may take `snapshotWait` (its waits for a commit of
+// the GUI thread included) before whoever waits for it gives it up; a look-up of the backup
+// folder from the GUI thread waits `lookUp` at most.
 struct Limits {
   std::chrono::milliseconds overdue{60000};
   std::chrono::milliseconds exitWait{5000};
+  std::chrono::milliseconds snapshotWait{10000};
+  std::chrono::milliseconds lookUp{3000};
 };
 // For tests: other limits; Limits{} restores the usual ones.
 void SetLimits(const Limits& limits);
+const Limits& CurrentLimits();
 
-// The titles and texts of what is said of a copy that the backup folder `dir` does not take.
+// The titles and texts of what is said of a copy that the backup folder `dir` does not take, of
+// a copy given up for a snapshot not taken in time, and of a backup folder that does not answer.
 QString NotTakenTitle();
 QString OverdueText(const QString& dir, std::chrono::milliseconds overdue);
 QString GivenUpText(const QString& dir, std::chrono::milliseconds waited);
+QString SnapshotGivenUpText(std::chrono::milliseconds waited);
+QString NoAnswerText(const QString& dir, std::chrono::milliseconds waited);
+
+// Runs `work` on a thread of its own and waits for it `bound` at most: true when it finished in
+// time. Work not finished then goes on by itself, and must hold what it uses.
+bool RunWithin(std::function<void()> work, std::chrono::milliseconds bound);
+
+// What a look-up of the backup folder found: a folder (made, when asked to, where nothing was),
+// something else of that name, nothing, or no answer within Limits::lookUp.
+enum class Found { Folder, Other, Nothing, NoAnswer };
+// Looks at the backup folder `dir` off the GUI thread, waiting Limits::lookUp at most, and makes
+// it when `make` and the look-up found nothing there. A folder that does not answer is said, once
+// in a run, and not looked at again until that look-up has its answer: every look-up meanwhile
+// finds no answer at once.
+Found LookUpFolder(const QString& dir, bool make);
+
+// For tests: a routine that every look-up of the backup folder from the GUI thread calls first,
+// on the thread that makes it, with the path looked at (empty for none). Lets a test make the
+// folder not answer.
+void SetLookUpHook(std::function<void(const QString& path)> hook);
 
 // For tests: a routine the worker thread runs before each copy (empty for none). Lets a test
 // hold a copy "running" while it makes further requests.

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "logstore/sqlite_util.h"
+#include "platform/desktop.h"
 #include "settings/globals.h"
 
 namespace Globals {
@@ -79,9 +80,74 @@ qint64 OpenLogChangeCount() {
   return db ? sqlite3_total_changes64(db) : -1;
 }
 
-void RecordLogFileWritten(const QString& file, qint64 changesBefore) {
+namespace {
+
+// A record of a file written that could not be written rides along with the next change of the
+// log: the file goes into a table of the connection's own (kept in memory, so that it can be made
+// when the database itself takes no write), and triggers of the connection's own record it,
+// marked as changed since, in the transaction of that change. Until then nothing changed after
+// the file was written, and what the database says of its files holds as it did before.
+constexpr const char* kPendingTable =
+    "Create Temp Table If Not Exists Log_Source_Pending ( Pending_File VarChar )";
+constexpr const char* kPendingTriggers[] = {"Insert", "Update", "Delete"};
+
+// (Inside a trigger a table written is named without its database: Log_Source is the database's
+// own, Log_Source_Pending the connection's.)
+QByteArray pendingTrigger(const char* event) {
+  return QByteArray("Create Temp Trigger If Not Exists Log_Source_Pending_") + event +
+         " After " + event +
+         " On main.Log_DB When Exists ( Select 1 From temp.Log_Source_Pending ) Begin "
+         "Delete From Log_Source Where Source_File In ( Select Pending_File From "
+         "temp.Log_Source_Pending ); "
+         "Insert Into Log_Source ( Source_Order, Source_File, Source_Changed ) Select ( "
+         "Select IfNull(Max(Source_Order), 0) + 1 From main.Log_Source ), Pending_File, 1 From "
+         "temp.Log_Source_Pending; "
+         "Delete From Log_Source_Pending; End";
+}
+
+// Leaves `file` to be recorded with the next change of the log. False when even that failed, or
+// when the database has no record to add it to (made by a program that kept none).
+bool leaveForTheNextChange(sqlite3* db, const QByteArray& file, QString* error) {
+  {
+    LogStoreSql::Statement table(
+        db, "Select Count(*) From main.sqlite_master Where type = 'table' And name = 'Log_Source'");
+    if (!table.isValid() || table.step() != SQLITE_ROW || table.columnInt(0) == 0) return false;
+  }
+  if (!run(db, kPendingTable, {}, error) || !run(db, "Delete From temp.Log_Source_Pending", {}, error) ||
+      !run(db, "Insert Into temp.Log_Source_Pending ( Pending_File ) Values ( ? )", file, error))
+    return false;
+  for (const char* event : kPendingTriggers)
+    if (!run(db, pendingTrigger(event), {}, error)) return false;
+  return true;
+}
+
+// Forgets a record left for the next change: a later record replaces it.
+void dropPending(sqlite3* db) {
+  LogStoreSql::Statement table(
+      db, "Select Count(*) From sqlite_temp_master Where type = 'table' And name = "
+          "'Log_Source_Pending'");
+  if (table.isValid() && table.step() == SQLITE_ROW && table.columnInt(0) > 0)
+    LogStoreSql::exec(db, "Delete From temp.Log_Source_Pending");
+}
+
+// Writes the record of `file`: false, with the database's message, when it could not be written.
+bool writeRecord(sqlite3* db, const QString& file, bool changedMeanwhile, QString* error) {
+  LogStoreSql::Transaction tx(db);
+  if (!tx.begin(error) || !RecordLogSource(db, file, error) ||
+      // A change made while the log was read out may be missing from the file.
+      (changedMeanwhile && !run(db, "Update Log_Source Set Source_Changed = 1", {}, error)) ||
+      !tx.commit(error)) {
+    tx.rollback();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RecordLogFileWritten(const QString& file, qint64 changesBefore) {
   sqlite3* db = LogStoreSql::handle(G_Log_DB.db());
-  if (!db || sqlite3_db_readonly(db, "main") != 0) return;
+  if (!db || sqlite3_db_readonly(db, "main") != 0) return true;
   const bool changedMeanwhile = changesBefore < 0 || sqlite3_total_changes64(db) != changesBefore;
   // A save of an unchanged log into the file it was last read from or written to changes nothing.
   if (!changedMeanwhile) {
@@ -89,21 +155,33 @@ void RecordLogFileWritten(const QString& file, qint64 changesBefore) {
                                   "Select Source_File, Source_Changed From Log_Source Order By "
                                   "Source_Order Desc Limit 1");
     if (latest.isValid() && latest.step() == SQLITE_ROW && latest.columnInt(1) == 0 &&
-        latest.columnUtf8(0) == storedName(file))
-      return;
+        latest.columnUtf8(0) == storedName(file)) {
+      dropPending(db);
+      return true;
+    }
   }
-  LogStoreSql::Transaction tx(db);
+  // A database held for a moment by another reader is tried again a few times.
   QString error;
-  if (!tx.begin(&error) || !RecordLogSource(db, file, &error)) {
-    tx.rollback();
-    return;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (writeRecord(db, file, changedMeanwhile, &error)) {
+      dropPending(db);
+      return true;
+    }
+    if (LogStoreSql::refusalOf(error) != LogStoreSql::Refusal::Busy) break;
+    sqlite3_sleep(100);
   }
-  // A change made while the log was read out may be missing from the file.
-  if (changedMeanwhile && !run(db, "Update Log_Source Set Source_Changed = 1", {}, &error)) {
-    tx.rollback();
-    return;
-  }
-  tx.commit(&error);
+  // Carried by the next change, which is the first moment it can matter; said only when even
+  // that cannot be arranged.
+  QString pendingError;
+  if (leaveForTheNextChange(db, storedName(file), &pendingError)) return false;
+  Platform::message(
+      QStringLiteral("Globals.SaveLogFile: The log has been saved to ") +
+          QDir::toNativeSeparators(file) +
+          QStringLiteral(", but the working database could not record it: ") + error +
+          QStringLiteral("\n\nShould ZORVA Tallyrun end abnormally, the recovery may not name "
+                         "this file: check the recovered log before you save it over a log file."),
+      Platform::Icon::Warning);
+  return false;
 }
 
 LogSource ReadLogSource(const QSqlDatabase& connection) {

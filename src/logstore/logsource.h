@@ -40,9 +40,13 @@ qint64 OpenLogChangeCount();
 // After the whole open log was written into `file`: records it in a transaction of its own
 // (marked as changed since when the log changed after `changesBefore`, see OpenLogChangeCount).
 // Nothing is recorded in a database opened read-only (a backup copy being recovered) or when no
-// log is open; a record that cannot be written leaves the file unrecorded, which costs no more
-// than a kept copy of it before the next write over it.
-void RecordLogFileWritten(const QString& file, qint64 changesBefore);
+// log is open. A database held by another reader is tried again a few times; a record that still
+// cannot be written rides along with the next change of the log, in that change's transaction
+// (marked as changed since), so that what the database says of its files never rests on a record
+// that was not written: until that change, nothing changed since the file was written, and what
+// the database said of its files before still holds. Where even that cannot be arranged, it is
+// said. False when the record was not written now.
+bool RecordLogFileWritten(const QString& file, qint64 changesBefore);
 
 // What a working database says of the files it holds.
 struct LogSource {

@@ -258,8 +258,14 @@ QString MoveAsideUnrecovered(const QString& file) {
   }
   const QString name = Backup::CopyName(QFileInfo(file).fileName() + QStringLiteral(" not recovered"),
                                         Now());
+  // The Backups folder is used only when it answers a look-up in time (it may be a link to a
+  // share that does not).
   const QString backups = DataFilePath(QString::fromLatin1(Backup::kFolderName));
-  for (const QString& folder : {backups + QStringLiteral("/Not Recovered"), G_App_Parent}) {
+  QStringList folders;
+  if (Backup::LookUpFolder(backups, false) != Backup::Found::NoAnswer)
+    folders << backups + QStringLiteral("/Not Recovered");
+  folders << G_App_Parent;
+  for (const QString& folder : folders) {
     if (!QDir().mkpath(folder)) continue;
     // Two in one second keep both: the later one gets a number.
     const QString target = firstFreePath(QDir(folder).filePath(name), [&](int n) {
@@ -282,9 +288,11 @@ bool RecoverFromBackup() {
   dialog.buttonCaption = QStringLiteral("Open");
   dialog.filter = QStringLiteral("RSD (*.rsd)");
   // Where the copies are, from the start of a run on: the "Backups" folder, which also holds
-  // the "Not Recovered" folder of a declined recovery. Without one, the data folder.
+  // the "Not Recovered" folder of a declined recovery. Without one, or when it does not answer
+  // in time, the data folder.
   const QString backups = DataFilePath(QString::fromLatin1(Backup::kFolderName));
-  dialog.folder = QFileInfo(backups).isDir() ? backups : G_App_Parent;
+  dialog.folder =
+      Backup::LookUpFolder(backups, false) == Backup::Found::Folder ? backups : G_App_Parent;
   const QString chosen = Platform::desktop().openFile(dialog);
   if (chosen.isEmpty()) return false;
 

@@ -1,5 +1,6 @@
 #include "safesave/killedsaves.h"
 
+#include <atomic>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -13,12 +14,15 @@ namespace SafeSave {
 
 namespace {
 
+std::atomic<LookAtHook> lookAtHook{nullptr};
+
 // Whether the temporary file of a record whose save did not end (the caller holds the record's
 // lock) has been judged: removed when it is the very regular file recorded; left alone when it is
 // anything else. False when the record must stay until a later start: the file, or its folder, is
 // not to be seen now (a drive not mounted, a network folder away).
 bool judgeRecordedFile(const RecordedSave& record, int* removed) {
   const char* path = record.path.constData();
+  if (const LookAtHook hook = lookAtHook.load()) hook(path);
   struct statx sx {};
   if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, kIdentityFields, &sx) != 0) {
     if (errno != ENOENT && errno != ENOTDIR) return false;
@@ -38,6 +42,8 @@ bool judgeRecordedFile(const RecordedSave& record, int* removed) {
 }
 
 }  // namespace
+
+void setLookAtForTesting(LookAtHook hook) { lookAtHook.store(hook); }
 
 int RemoveKilledSaves(const QString& folder) {
   int removed = 0;

@@ -13,4 +13,9 @@ namespace SafeSave {
 // is not a real folder of the user's is left untouched.
 int RemoveKilledSaves(const QString& folder);
 
+// For tests: a routine called with the path of each recorded file right before it is looked at,
+// on the thread that looks (nullptr for none). Lets a test make a folder not answer.
+using LookAtHook = void (*)(const char* path);
+void setLookAtForTesting(LookAtHook hook);
+
 }  // namespace SafeSave

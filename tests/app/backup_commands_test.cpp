@@ -88,3 +88,25 @@ TEST_F(HeldBackupFolder, QuitWaitsOnlyItsTimeAndSaysOnceThatTheCopyWasGivenUp) {
   EXPECT_EQ(backupEntries(), before);
   EXPECT_EQ(Testing::desktop().messages().size(), 1);
 }
+
+// A Backups folder that stops answering altogether (a share gone away): Recover From Backup looks
+// at it a few moments at most, says once that it does not answer, and opens its file dialog in
+// the data folder; the next time it does not wait on it again.
+TEST_F(HeldBackupFolder, RecoverFromBackupDoesNotWaitOnAFolderThatDoesNotAnswer) {
+  held.reset();
+  Globals::Backup::SetLimits({60s, 5s, 10s, 300ms});
+  held = std::make_unique<Testing::HeldFolder>(backups, 20s,
+                                               Testing::HeldFolder::Fault::NoAnswer);
+  for (int time = 0; time < 2; ++time) {
+    SCOPED_TRACE(time);
+    Testing::desktop().answerOpenFile({});  // Cancel
+    w->ToolsRecoverFromBackup_Action();
+    EXPECT_TRUE(held->holding()) << "Recover From Backup waited for the Backups folder";
+    const auto dialogs = Testing::desktop().ofKind(Testing::Shown::OpenFile);
+    ASSERT_EQ(dialogs.size(), time + 1);
+    EXPECT_EQ(dialogs.back().file.folder, folder);
+  }
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList{Globals::Backup::NoAnswerText(backups, 300ms)});
+  EXPECT_EQ(Globals::G_Log_File_Name, logFile);
+}

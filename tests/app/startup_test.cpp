@@ -398,6 +398,53 @@ TEST_F(AppTest, StartUpRemovesWhatKilledBackupCopiesLeftAndNothingElse) {
   EXPECT_EQ(readFile(backups + "/notes.part"), "mine");
 }
 
+// A Backups folder linked to a share that has gone away answers no look-up at all: the start
+// waits for it a few moments at most, says so once, and opens the last log without it; the
+// file a killed copy left there is left for a later start. Copies resume once it answers.
+TEST_F(AppTest, AStartWithABackupsFolderThatDoesNotAnswerSaysSoOnceAndOpensTheLog) {
+  using namespace std::chrono_literals;
+  const QString folder = Testing::makeDataFolder();
+  const QString backups = folder + "/Backups";
+  QDir().mkpath(backups);
+  const QString copy = "sprint.adi on 2026-12-15 at 10.00.00Z.rsd";
+  killACopyWhileItCopies(Testing::homeDir() + "/LogFileDB.rsd", backups + u'/' + copy,
+                         folder + "/.unfinished-saves");
+  const QStringList cut =
+      QDir(backups).entryList({copy + ".zorva-save-*"}, QDir::Files | QDir::Hidden);
+  ASSERT_EQ(cut.size(), 1);
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: " + folder + "/sprint.adi\n");
+  writeFile(folder + "/sprint.adi",
+            "<EOH>\n<CALL:4>W1AW<QSO_DATE:8>20261215<TIME_ON:6>120000<BAND:3>20M<EOR>\n");
+
+  Globals::Backup::SetLimits({60s, 5s, 10s, 300ms});
+  struct RestoreLimits {
+    ~RestoreLimits() { Globals::Backup::SetLimits({}); }
+  } restore;
+  Testing::HeldFolder held(backups, 20s, Testing::HeldFolder::Fault::NoAnswer);
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(held.holding()) << "the start waited for the Backups folder";
+  const QStringList messages = Testing::desktop().messages();
+  EXPECT_EQ(messages.filter("Backups folder").size(), 1) << messages.join("\n").toStdString();
+  EXPECT_TRUE(messages.contains(Globals::Backup::NoAnswerText(backups, 300ms)));
+  EXPECT_EQ(messages.filter("could not all be looked at").size(), 1);
+  // The log is open and takes contacts.
+  ASSERT_TRUE(Globals::G_Log_DB.isSet());
+  EXPECT_EQ(w->logModel->rowCount(), 1);
+  EXPECT_TRUE(w->Main_PushButton_Start_Logging->isEnabled());
+  // Once the folder answers again, the next request makes its copy there, and nothing more is
+  // said.
+  held.release();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        Globals::RequestBackupCopy();
+        Globals::WaitForBackup();
+        return !QDir(backups).entryList({"sprint.adi on *Z.rsd"}, QDir::Files).isEmpty();
+      },
+      10000));
+  EXPECT_EQ(Testing::desktop().messages(), messages);
+}
+
 // The backup copy killed by the test above, in its own process; skipped in an ordinary run.
 TEST_F(AppTest, RunsAsABackupCopyThatIsKilled) {
   const QString source = qEnvironmentVariable("ZORVA_KILLED_COPY_SOURCE");

@@ -649,3 +649,89 @@ TEST_F(BackupFolderHeld, ACopyTheFolderDoesNotTakeIsSaidOnce) {
   EXPECT_EQ(Testing::desktop().messages(), once);
   EXPECT_TRUE(theCopy().sound);
 }
+
+// Whoever replaces the working database waits for a copy's snapshot a bounded time, whatever
+// holds the copy up: the copy not yet begun, or the working database held by a commit that does
+// not end (here another connection's exclusive lock). Past the bound the copy is given up, said
+// once, and leaves nothing in the Backups folder; the copy's own waits for the database end by
+// themselves too.
+TEST_F(BackupCopies, TheWaitForASnapshotIsBoundedAndAGivenUpCopyIsSaidOnce) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* what;
+    bool holdTheStart;  // else the working database is held
+  };
+  const Case cases[] = {{"the copy not yet begun", true}, {"the working database held", false}};
+  makeDatabase(G_Log_DB_File, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Testing::desktop().clear();
+    Backup::SetLimits({60s, 5s, 300ms, 3s});
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> started;
+    if (c.holdTheStart)
+      Backup::SetWorkerStartHook([&started, released] {
+        started.set_value();
+        released.wait_for(20s);  // a program that waits without a bound fails, not hangs
+      });
+    QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "backup-test-holder");
+    holder.setDatabaseName(G_Log_DB_File);
+    ASSERT_TRUE(holder.open());
+    if (!c.holdTheStart) ASSERT_TRUE(QSqlQuery(holder).exec("BEGIN EXCLUSIVE"));
+
+    RequestBackupCopy();
+    if (c.holdTheStart) started.get_future().wait();
+    QElapsedTimer waited;
+    waited.start();
+    WaitForBackupSnapshot();
+    WaitForBackupSnapshot();  // given up already: neither waited for nor said again
+    EXPECT_LT(waited.elapsed(), 10000);
+    EXPECT_EQ(Testing::desktop().messages(),
+              QStringList{Backup::SnapshotGivenUpText(300ms)});
+    if (!c.holdTheStart) {
+      // The copy's own retries end too, with the database still held.
+      WaitForBackup();
+      EXPECT_LT(waited.elapsed(), 10000);
+      ASSERT_TRUE(QSqlQuery(holder).exec("COMMIT"));
+    }
+    release.set_value();
+    WaitForBackup();
+    EXPECT_TRUE(backupNames().isEmpty()) << backupNames().join(" | ").toStdString();
+    Backup::SetWorkerStartHook({});
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase("backup-test-holder");
+  }
+  Backup::SetLimits({});
+  // The next request makes its copy as ever.
+  backupNow();
+  EXPECT_EQ(backupNames().size(), 1);
+}
+
+// The program's end waits for a copy its own few seconds at most, counted from the start of the
+// wait, even for a copy that has not yet taken its snapshot.
+TEST_F(BackupCopies, TheEndWaitsItsBoundEvenForACopyNotYetBegun) {
+  using namespace std::chrono_literals;
+  makeDatabase(G_Log_DB_File, 3);
+  Backup::SetLimits({60s, 300ms, 10s, 3s});
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<void> started;
+  Backup::SetWorkerStartHook([&started, released] {
+    started.set_value();
+    released.wait_for(20s);
+  });
+  RequestBackupCopy();
+  started.get_future().wait();
+  QElapsedTimer waited;
+  waited.start();
+  FinishBackupsAtExit();
+  EXPECT_LT(waited.elapsed(), 5000);
+  EXPECT_EQ(Testing::desktop().messages(),
+            QStringList{Backup::GivenUpText(DataFilePath("Backups"), 300ms)});
+  release.set_value();
+  WaitForBackup();
+  EXPECT_TRUE(backupNames().isEmpty());
+  Backup::SetLimits({});
+}

@@ -23,6 +23,7 @@
 #include "settings/globals.h"
 #include "support/disk_full.h"
 #include "support/fake_desktop.h"
+#include "support/held_folder.h"
 
 using namespace Globals;
 
@@ -583,6 +584,50 @@ TEST_F(Recovery, TheWorkingLogSaysWhichFileItHoldsAndWhetherItChangedSince) {
     EXPECT_FALSE(source().changedSince);
     QFile::remove(G_Log_File);
   }
+}
+
+// After File > New the working log records nothing yet; when the record of the file then written
+// cannot be written (the data folder's disk full), the record rides along with the next change of
+// the log, in its transaction: a recovery never reads the log as one whose filling did not
+// finish while it holds contacts logged after the save.
+TEST_F(Recovery, ARecordOfAFileWrittenThatCannotBeWrittenComesWithTheNextChange) {
+  using namespace std::chrono_literals;
+  {
+    // The working database is opened through the layer that lets a test fill the disk.
+    Testing::HeldFolder layer(G_App_Parent, 20s, Testing::HeldFolder::Fault::Full);
+    layer.release();
+    ASSERT_TRUE(InitializeLogDatabase());
+  }
+  const auto source = [] { return ReadLogSource(G_Log_DB.db()); };
+  G_Log_File = Testing::homeDir() + "/new log.adi";
+  G_Log_File_Name = QDir::toNativeSeparators(G_Log_File);
+  {
+    Testing::HeldFolder full(G_App_Parent, 20s, Testing::HeldFolder::Fault::Full);
+    ASSERT_TRUE(SaveLogFile());
+    EXPECT_TRUE(QFileInfo(G_Log_File).isFile());
+  }
+  // Nothing is said: the record comes with the next change, the first moment it can matter.
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+  // Nothing was logged since: what the log says holds as it did before the save.
+  EXPECT_EQ(source().state, LogSource::State::Unfinished);
+
+  // A change that is rolled back takes the record back with it.
+  QSqlQuery q(G_Log_DB.db());
+  ASSERT_TRUE(G_Log_DB.db().transaction());
+  ASSERT_TRUE(q.exec("INSERT INTO Log_DB ( Log_DB_Key, Log_CALL ) VALUES ( 0, 'K3LR' )"));
+  ASSERT_TRUE(G_Log_DB.db().rollback());
+  EXPECT_EQ(source().state, LogSource::State::Unfinished);
+
+  ASSERT_TRUE(q.exec("INSERT INTO Log_DB ( Log_DB_Key, Log_CALL ) VALUES ( 0, 'W1AW' )"))
+      << q.lastError().text().toStdString();
+  EXPECT_EQ(source().state, LogSource::State::Filled);
+  EXPECT_EQ(source().file, G_Log_File);
+  EXPECT_TRUE(source().changedSince);
+  // Once written, the record is not written again by later changes.
+  ASSERT_TRUE(q.exec("DELETE FROM Log_Source"));
+  ASSERT_TRUE(q.exec("INSERT INTO Log_DB ( Log_DB_Key, Log_CALL ) VALUES ( 1, 'N0AX' )"));
+  EXPECT_EQ(source().state, LogSource::State::Unfinished);
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 }
 
 TEST(RecoveryColumns, ALogNeedsTheColumnsTheWriterReads) {

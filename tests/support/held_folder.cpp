@@ -11,6 +11,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "logstore/backupworker.h"
+#include "safesave/killedsaves.h"
+
 namespace Testing {
 
 namespace {
@@ -23,19 +26,30 @@ struct Gate {
   std::mutex lock;
   std::condition_variable moved;
   QByteArray prefix;  // the held folder, with a closing '/'; empty while nothing is held
+  QByteArray named;   // the held folder as it was named (a link, say), with a closing '/'
   bool released = true;
   bool releasedLate = false;  // released only after the safety time
   bool full = false;          // writes are refused rather than held
+  bool lookUps = false;       // look-ups are held as well as writes
   int refused = 0;
   Clock::time_point deadline;
   int waiting = 0;
 
   bool open() const { return released || Clock::now() >= deadline; }
 
+  // Whether `path` is the held folder or anything in it.
+  bool held(const char* path) const {
+    if (prefix.isEmpty() || !path) return false;
+    const QByteArray p(path);
+    for (const QByteArray& folder : {prefix, named})
+      if (!folder.isEmpty() && (p.startsWith(folder) || p == folder.chopped(1))) return true;
+    return false;
+  }
+
   // Called before every write to a held file; true when the write is to fail for want of room.
   bool pass(const char* path) {
     std::unique_lock<std::mutex> hold(lock);
-    if (prefix.isEmpty() || !QByteArray(path).startsWith(prefix) || open()) return false;
+    if (!held(path) || open()) return false;
     if (full) {
       ++refused;
       moved.notify_all();
@@ -52,6 +66,16 @@ struct Gate {
 Gate& gate() {
   static Gate g;
   return g;
+}
+
+// Called before every look-up of a file: held while the folder does not answer.
+void lookAt(const char* path) {
+  Gate& g = gate();
+  {
+    std::lock_guard<std::mutex> hold(g.lock);
+    if (!g.lookUps) return;
+  }
+  (void)g.pass(path);
 }
 
 sqlite3_vfs* base = nullptr;  // the system's own layer
@@ -75,6 +99,7 @@ int fileClose(sqlite3_file* f) {
   return rc;
 }
 int fileRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
+  lookAt(reinterpret_cast<LayerFile*>(f)->path->constData());
   return real(f)->pMethods->xRead(real(f), buf, amount, offset);
 }
 int fileWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
@@ -135,6 +160,7 @@ int layerOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* o
   auto* lf = reinterpret_cast<LayerFile*>(f);
   lf->header.pMethods = nullptr;
   lf->path = nullptr;
+  lookAt(name);
   const int rc = base->xOpen(base, name, lf->real(), flags, outFlags);
   if (!lf->real()->pMethods) return rc;
   lf->path = new QByteArray(name ? name : "");
@@ -145,6 +171,7 @@ int layerDelete(sqlite3_vfs*, const char* name, int syncDir) {
   return base->xDelete(base, name, syncDir);
 }
 int layerAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+  lookAt(name);
   return base->xAccess(base, name, flags, out);
 }
 int layerFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
@@ -201,9 +228,15 @@ HeldFolder::HeldFolder(const QString& folder, std::chrono::milliseconds safety, 
   std::lock_guard<std::mutex> hold(g.lock);
   const QString canonical = QFileInfo(folder).canonicalFilePath();
   g.prefix = QFile::encodeName(canonical.isEmpty() ? QDir::cleanPath(folder) : canonical) + '/';
+  g.named = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) + '/';
   g.released = false;
   g.releasedLate = false;
   g.full = fault == Fault::Full;
+  g.lookUps = fault == Fault::NoAnswer;
+  if (g.lookUps) {
+    Globals::Backup::SetLookUpHook([](const QString& path) { lookAt(QFile::encodeName(path).constData()); });
+    SafeSave::setLookAtForTesting(lookAt);
+  }
   g.refused = 0;
   g.deadline = Clock::now() + safety;
 }
@@ -214,7 +247,11 @@ HeldFolder::~HeldFolder() {
   {
     std::lock_guard<std::mutex> hold(g.lock);
     g.prefix.clear();
+    g.named.clear();
+    g.lookUps = false;
   }
+  Globals::Backup::SetLookUpHook({});
+  SafeSave::setLookAtForTesting(nullptr);
   // Files opened from now on go straight to the system's layer.
   sqlite3_vfs_register(base, 1);
 }

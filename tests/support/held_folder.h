@@ -10,6 +10,12 @@
 //
 // A full folder (Fault::Full) is the same gate, but a write that comes to it fails at once as on
 // a disk with no room left (SQLite's SQLITE_FULL) instead of waiting.
+//
+// A folder that does not answer at all (Fault::NoAnswer), as a network share that has gone away:
+// besides the writes, every look-up of the folder or of anything in it waits at the gate too:
+// SQLite's opens, reads and checks of its files there, and the program's own look-ups of such a
+// folder, which all pass through its seams for them (the backup folder's look-ups and the
+// start-up's look at files that killed saves left).
 
 #include <QString>
 
@@ -19,7 +25,7 @@ namespace Testing {
 
 class HeldFolder {
  public:
-  enum class Fault { Wait, Full };
+  enum class Fault { Wait, Full, NoAnswer };
   explicit HeldFolder(const QString& folder,
                       std::chrono::milliseconds safety = std::chrono::seconds(20),
                       Fault fault = Fault::Wait);
@@ -28,8 +34,8 @@ class HeldFolder {
   HeldFolder(const HeldFolder&) = delete;
   HeldFolder& operator=(const HeldFolder&) = delete;
 
-  // Waits until a write is held at the gate (or, for a full folder, refused); false when none
-  // came within `within`.
+  // Waits until a write (or, for a folder that does not answer, anything) is held at the gate
+  // (or, for a full folder, refused); false when none came within `within`.
   bool waitUntilHolding(std::chrono::milliseconds within = std::chrono::seconds(10));
   // Whether the gate is still closed (neither released nor opened by itself).
   bool holding() const;
