@@ -6,7 +6,6 @@
 // themselves in every other run.
 
 #include <QApplication>
-#include <QEvent>
 #include <QMargins>
 #include <QTest>
 #include <QWidget>
@@ -116,7 +115,9 @@ TEST(OnTheWindowManagerScreen, SavedPlacementJudgedWithTheFrameDrawn) {
 
 // The modal window stands over `owner`; the window manager minimises `owner` with it and leaves
 // `other` on the screen, which the modal window blocks too. It comes back at once, in front, and
-// the window manager brings `owner` back with it.
+// the window manager brings `owner` back with it. Judged as the user sees the windows: by the
+// window manager's own word on them (which Qt may hear of too late to ever see the modal window
+// minimised) and by the window the program takes input in.
 TEST(OnTheWindowManagerScreen, ModalWindowMinimisedWithTheWindowItStandsOver) {
   ONLY_ON_THE_SCREEN();
   QWidget owner, other;
@@ -130,27 +131,30 @@ TEST(OnTheWindowManagerScreen, ModalWindowMinimisedWithTheWindowItStandsOver) {
   modal.setWindowModality(Qt::ApplicationModal);
   Platform::standAsModalWindow(&modal, &owner);
   ASSERT_TRUE(showFramed(&modal));
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&modal, kBound));
+  Testing::WindowOnTheScreen modalOnScreen(&modal), ownerOnScreen(&owner);
+  // Active for the program and for the window manager before it is minimised. A window standing
+  // over the active window counts as active already for QWindow::isActive() (and so for
+  // QTest::qWaitForWindowActive), while the request to activate it that Qt sends as it shows a
+  // modal window may still be on its way to the window manager: coming in after the minimising,
+  // it would bring the window back before Qt had heard that it was minimised.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return QApplication::activeWindow() == &modal && modalOnScreen.active(); }, kBound));
 
-  struct Watch : QObject {
-    bool minimised = false;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-      if (event->type() == QEvent::WindowStateChange &&
-          static_cast<QWidget*>(watched)->isMinimized())
-        minimised = true;
-      return false;
-    }
-  } wm;
-  modal.installEventFilter(&wm);
   ASSERT_TRUE(Testing::minimiseByWindowManager(&modal));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return wm.minimised; }, kBound));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return modalOnScreen.wasTakenOff(); }, kBound))
+      << "the window manager did not minimise the modal window";
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
-        return !modal.isMinimized() && !owner.isMinimized() &&
-               QApplication::activeWindow() == &modal;
+        return modalOnScreen.onScreen() && modalOnScreen.active() &&
+               QApplication::activeWindow() == &modal && !modal.isMinimized() &&
+               ownerOnScreen.onScreen() && !owner.isMinimized();
       },
       kBound))
-      << "modal minimised: " << modal.isMinimized() << ", owner minimised: "
-      << owner.isMinimized();
+      << "modal on the screen: " << modalOnScreen.onScreen()
+      << ", active: " << modalOnScreen.active()
+      << ", the program's active window is the modal: " << (QApplication::activeWindow() == &modal)
+      << ", owner on the screen: " << ownerOnScreen.onScreen()
+      << ", modal minimised for Qt: " << modal.isMinimized()
+      << ", owner minimised for Qt: " << owner.isMinimized();
   EXPECT_TRUE(other.isVisible() && !other.isMinimized());
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -22,8 +23,9 @@ namespace {
 
 // Marks the runs a screen starts.
 constexpr char kOnScreen[] = "ZORVA_WINDOW_MANAGER_SCREEN";
-// How long the screen and its window manager may take to come up, and the cases to run.
-constexpr int kStartBound = 20000;
+// How long the screen and its window manager may take to come up, and the cases to run: bounds
+// against a hang only. On a busy machine starting the screen alone has taken 15 seconds.
+constexpr int kStartBound = 60000;
 constexpr int kCasesBound = 120000;
 
 }  // namespace
@@ -68,6 +70,7 @@ void WindowManagerScreen::start() {
     return;
   }
   display_ = QStringLiteral(":%1").arg(number);
+  const qint64 serverTook = kStartBound - deadline.remainingTime();
 
   // Openbox runs its start-up command once it manages the screen.
   const QString ready = QDir::temp().filePath(QStringLiteral("window-manager-ready"));
@@ -82,7 +85,12 @@ void WindowManagerScreen::start() {
   };
   if (!QTest::qWaitFor(ranOrEnded, int(std::max<qint64>(1, deadline.remainingTime()))) ||
       !QFileInfo::exists(ready)) {
-    failure_ = QStringLiteral("openbox did not start: ") +
+    failure_ = QStringLiteral("openbox did not start (Xvfb took %1 ms, openbox %2 ms%3): ")
+                   .arg(serverTook)
+                   .arg(kStartBound - serverTook - deadline.remainingTime())
+                   .arg(manager_.state() == QProcess::NotRunning
+                            ? QStringLiteral(", and ended")
+                            : QString()) +
                QString::fromLocal8Bit(manager_.readAllStandardError());
     return;
   }
@@ -137,6 +145,85 @@ bool minimiseByWindowManager(const QWidget* window) {
   XFlush(display);
   XCloseDisplay(display);
   return sent != 0;
+}
+
+namespace {
+
+// A window's WM_STATE as the window manager last set it (1 normal, 3 minimised, 0 withdrawn);
+// -1 when it has set none.
+long wmState(Display* display, Window window) {
+  const Atom wmStateAtom = XInternAtom(display, "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  long state = -1;
+  if (XGetWindowProperty(display, window, wmStateAtom, 0, 2, False, wmStateAtom, &type, &format,
+                         &items, &after, &data) == Success &&
+      type == wmStateAtom && format == 32 && items >= 1)
+    state = reinterpret_cast<long*>(data)[0];
+  if (data) XFree(data);
+  return state;
+}
+
+}  // namespace
+
+WindowOnTheScreen::WindowOnTheScreen(const QWidget* window) {
+  if (!onWindowManagerScreen() || !window || !window->windowHandle()) return;
+  display_ = XOpenDisplay(nullptr);
+  if (!display_) return;
+  window_ = Window(window->winId());
+  XSelectInput(display_, window_, StructureNotifyMask | PropertyChangeMask);
+  // From here on every unmapping and state change of the window is news on this connection.
+  XSync(display_, False);
+}
+
+WindowOnTheScreen::~WindowOnTheScreen() {
+  if (display_) XCloseDisplay(display_);
+}
+
+void WindowOnTheScreen::readNews() {
+  if (!display_) return;
+  const Atom wmStateAtom = XInternAtom(display_, "WM_STATE", False);
+  while (XPending(display_)) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.xany.window != window_) continue;
+    if (event.type == UnmapNotify) takenOff_ = true;
+    if (event.type == PropertyNotify && event.xproperty.atom == wmStateAtom &&
+        wmState(display_, window_) != NormalState)
+      takenOff_ = true;
+  }
+}
+
+bool WindowOnTheScreen::wasTakenOff() {
+  readNews();
+  return takenOff_;
+}
+
+bool WindowOnTheScreen::onScreen() {
+  readNews();
+  if (!display_) return false;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display_, window_, &attributes) &&
+         attributes.map_state == IsViewable && wmState(display_, window_) == NormalState;
+}
+
+bool WindowOnTheScreen::active() {
+  readNews();
+  if (!display_) return false;
+  const Atom activeAtom = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool named = false;
+  if (XGetWindowProperty(display_, DefaultRootWindow(display_), activeAtom, 0, 1, False,
+                         XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+      type == XA_WINDOW && format == 32 && items == 1)
+    named = reinterpret_cast<Window*>(data)[0] == window_;
+  if (data) XFree(data);
+  return named;
 }
 
 bool onWindowManagerScreen() {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+struct _XDisplay;  // Xlib's connection to the screen
+
 namespace Testing {
 
 class WindowManagerScreen {
@@ -39,6 +41,36 @@ class WindowManagerScreen {
   QProcess manager_;
   QString display_;
   QString failure_;
+};
+
+// A window as the window manager shows it to the user, read from a connection of its own to the
+// screen, as another program would read it. Qt hears of the window manager's doings late and reads
+// a window's state only when it gets to the news: a window minimised and brought back meanwhile
+// (by the window manager acting on a request Qt sent before) is never minimised for Qt. Made
+// before the window manager is asked anything, this one misses nothing the window manager did.
+// Only on the screen of a WindowManagerScreen; the window must be shown.
+class WindowOnTheScreen {
+ public:
+  explicit WindowOnTheScreen(const QWidget* window);
+  ~WindowOnTheScreen();
+  WindowOnTheScreen(const WindowOnTheScreen&) = delete;
+  WindowOnTheScreen& operator=(const WindowOnTheScreen&) = delete;
+
+  // Whether the window manager has taken the window off the screen (minimised or hidden it) at
+  // any moment since this was made.
+  bool wasTakenOff();
+  // Whether the window stands on the screen now: mapped, and in the normal state for the window
+  // manager (neither minimised nor withdrawn).
+  bool onScreen();
+  // Whether the window manager names the window as the active one.
+  bool active();
+
+ private:
+  void readNews();
+
+  _XDisplay* display_ = nullptr;
+  unsigned long window_ = 0;
+  bool takenOff_ = false;
 };
 
 // Whether this run is one that a WindowManagerScreen started on its screen.
