@@ -103,6 +103,7 @@ struct Model {
   // typed, and where the program was last seen keeping each ("form", "held", "waiting", "said").
   QMap<QString, QString> pending;
   QMap<QString, QString> pendingWhere;
+  QSet<QString> repeats;  // the keys of stations worked again on another band ("K1ABC@20M")
   QMap<QString, QSet<QString>> files;  // what each of the user's files is known to hold
   QString editCall, editName;          // the contact in the edit window and the name typed there
   bool editDirty = false;
@@ -122,6 +123,7 @@ struct Model {
     for (auto it = pendingWhere.begin(); it != pendingWhere.end(); ++it) pw[it.key()] = it.value();
     o["pending"] = p;
     o["pendingWhere"] = pw;
+    o["repeats"] = QJsonArray::fromStringList(QStringList(repeats.begin(), repeats.end()));
     QJsonObject f;
     for (auto it = files.begin(); it != files.end(); ++it)
       f[it.key()] = QJsonArray::fromStringList(QStringList(it.value().begin(), it.value().end()));
@@ -142,6 +144,7 @@ struct Model {
     const QJsonObject l = o["log"].toObject();
     for (auto it = l.begin(); it != l.end(); ++it) log.insert(it.key(), it.value().toString());
     gone = setOf(o["gone"]);
+    repeats = setOf(o["repeats"]);
     pending.clear();
     pendingWhere.clear();
     const QJsonObject p = o["pending"].toObject(), pw = o["pendingWhere"].toObject();
@@ -184,6 +187,11 @@ QString failure;  // the first broken check of the step
 
 void fail(const QString& check, const QString& what) {
   if (failure.isEmpty()) failure = check + ": " + what;
+}
+
+// A file's contacts, keyed as the model keys them.
+QMap<QString, QString> readLog(const QString& path, bool* ok = nullptr) {
+  return readCalls(path, ok, model.repeats);
 }
 
 QString iniFile() { return run.data + "/ZORVA Tallyrun.ini"; }
@@ -270,12 +278,12 @@ Stored storedLog() {
   QString error;
   s.ok = LogDbGateway::walkContacts(
       [&](const LogDbGateway::Contact& c) {
-        const QString call = c[Col::CALL].toUpper();
         Rec r;
         r.name = c[Col::NAME];
         r.band = c[Col::BAND].toUpper();
         r.spc = c[Col::SPC];
         r.member = c[Col::Mbr_QSO] == QLatin1String("YES");
+        const QString call = contactKey(c[Col::CALL], r.band, model.repeats);
         s.names.insert(call, encode(r));
         s.count[call] += 1;
         return true;
@@ -468,6 +476,7 @@ struct Expect {
   QString typedAhead;         // a call typed on after Log It of typedAheadAfter, keys queued
   QString typedAheadAfter;
   bool cancelled = false;     // the operator cancelled the edit window's changes
+  bool fromBackup = false;    // the log may be recovered from a backup copy into a file
 };
 
 // Clicks into `field`, replaces its text by typing and, with `leave`, leaves it by Tab.
@@ -481,9 +490,9 @@ QSet<QString> typedOnly;
 // log again, portable (the same station on another band, or on the same band once more).
 QString callToType(Rng& rng) {
   const QString fresh = stepCall(QStringLiteral("KB5"));
-  if (model.log.isEmpty() || !rng.chance(250)) return fresh;
+  if (model.log.isEmpty() || !rng.chance(300)) return fresh;
   const QStringList calls = model.log.keys();
-  const QString base = calls[rng.below(int(calls.size()))].section(u'/', 0, 0);
+  const QString base = callOfKey(calls[rng.below(int(calls.size()))]).section(u'/', 0, 0);
   const QString call = base + u'/' + QString::number(stepNo % 10);
   if (model.log.contains(call) || model.gone.contains(call) || model.pending.contains(call) ||
       typedOnly.contains(call))
@@ -506,6 +515,22 @@ void typeContact(Rng& rng, Expect& ex, bool logIt) {
   typed.name = name;
   typed.spc = spcOf(state, QString());
   typed.band = QStringLiteral("?");  // the radio's, while the window follows it
+  // Now and then a station of the log again on another band: its frequency typed, the window
+  // not following the radio for it.
+  QString key = call;
+  if (logIt && !model.log.isEmpty() && rng.chance(250)) {
+    const QStringList keys = model.log.keys();
+    const QString again = keys[rng.below(int(keys.size()))];
+    const QString repeat = callOfKey(again) + u'@' + QString::fromLatin1(spot.second);
+    if (!again.contains(u'/') && decode(model.log.value(again)).band != QLatin1String(spot.second) &&
+        !model.log.contains(repeat) && !model.gone.contains(repeat) &&
+        !model.pending.contains(repeat) && !model.repeats.contains(repeat)) {
+      key = repeat;
+      model.repeats.insert(repeat);
+      if (e->LogEntry_CheckBox_FreqAuto->isChecked()) clickOn(e->LogEntry_CheckBox_FreqAuto);
+      if (!LogEntry::instance()) return;
+    }
+  }
   // A field left red (a grid square typed wrong keeps the focus) is emptied first, as an
   // operator does before going on.
   if (e->LogEntry_TextField_GridSquare && !e->LogEntry_TextField_GridSquare->text().isEmpty())
@@ -514,21 +539,25 @@ void typeContact(Rng& rng, Expect& ex, bool logIt) {
   if (e->LogEntry_TextField_Freq->isEnabled() && !e->LogEntry_TextField_Freq->isReadOnly()) {
     fillField(e->LogEntry_TextField_Freq, QString::fromLatin1(spot.first));
     typed.band = QString::fromLatin1(spot.second);
+  } else if (key != call) {
+    model.repeats.remove(key);
+    key = call;
   }
   if (!LogEntry::instance()) return;
+  const QString typedCall = callOfKey(key);
   clickOn(e->LogEntry_TextField_Call);
   if (!LogEntry::instance()) return;
   e->LogEntry_TextField_Call->selectAll();
   pressKey(Qt::Key_Backspace);
   if (rng.chance(150)) {
-    typeText(call + "Q");
+    typeText(typedCall + "Q");
     pressKey(Qt::Key_Backspace);
   } else {
-    typeText(call);
+    typeText(typedCall);
   }
-  ex.mayAppear.insert(call);
+  ex.mayAppear.insert(key);
   if (!logIt) {
-    typedOnly.insert(call);
+    typedOnly.insert(key);
     return;
   }
   // Tab from the call (the look-ups run as it is left), then each field clicked into and typed.
@@ -542,22 +571,22 @@ void typeContact(Rng& rng, Expect& ex, bool logIt) {
   for (const auto& [member, text] : fields) {
     LogEntry* now = LogEntry::instance();
     if (!now) {
-      typedOnly.insert(call);
+      typedOnly.insert(key);
       return;
     }
     fillField(now->*member, text, member != &LogEntry::LogEntry_TextField_Name);
   }
   LogEntry* now = LogEntry::instance();
   if (!now) {
-    typedOnly.insert(call);
+    typedOnly.insert(key);
     return;
   }
   // The member number the window shows (filled from the roster as the call was left) makes the
   // contact a member contact.
   typed.member = isMemberNumber(now->LogEntry_TextField_ZORVA->text());
-  model.pending.insert(call, encode(typed));
-  model.pendingWhere.insert(call, QStringLiteral("new"));
-  journal(QStringLiteral("typed %1 %2").arg(call, encode(typed).replace(u'\t', u'|')));
+  model.pending.insert(key, encode(typed));
+  model.pendingWhere.insert(key, QStringLiteral("new"));
+  journal(QStringLiteral("typed %1 %2").arg(key, encode(typed).replace(u'\t', u'|')));
   if (rng.chance(250)) {
     // Return and the next call typed on at once: the keys queue up while Log It waits (for a
     // busy log, the radio) and belong to the next contact.
@@ -565,8 +594,8 @@ void typeContact(Rng& rng, Expect& ex, bool logIt) {
     typedOnly.insert(ahead);
     ex.mayAppear.insert(ahead);
     ex.typedAhead = ahead;
-    ex.typedAheadAfter = call;
-    journal(QStringLiteral("note %1 typed ahead").arg(ahead));
+    ex.typedAheadAfter = key;
+    journal(QStringLiteral("may-appear %1").arg(ahead));
     Testing::queueKey(now, Qt::Key_Return);
     Testing::queueKeys(now, ahead);
     for (int i = 0; i < 3; ++i) {
@@ -580,7 +609,7 @@ void typeContact(Rng& rng, Expect& ex, bool logIt) {
   }
   if (LogEntry* after = LogEntry::instance())
     journal(QStringLiteral("form %1: call '%2', freq '%3', Log It %4")
-                .arg(call, after->LogEntry_TextField_Call->text(),
+                .arg(key, after->LogEntry_TextField_Call->text(),
                      after->LogEntry_TextField_Freq->text(),
                      after->LogEntry_PushButton_Log_It->isEnabled() ? "enabled" : "disabled"));
 }
@@ -595,8 +624,18 @@ void fillField(QLineEdit* field, const QString& text, bool leave) {
   pressKey(Qt::Key_Tab);
 }
 
+// The key of the contact on a row of the main list (its call, and its band for a station worked
+// again).
 QString callOfRow(qint64 row) {
-  return w ? w->logListCell(row, 5).trimmed().toUpper() : QString();
+  return w ? contactKey(w->logListCell(row, 5).trimmed(), w->logListCell(row, 8).trimmed(),
+                        model.repeats)
+           : QString();
+}
+
+// The key of the contact the edit window shows.
+QString editedKey(LogEdit* e) {
+  return contactKey(e->LogEdit_TextField_Call->text().trimmed(),
+                    e->LogEdit_TextField_Band->text().trimmed(), model.repeats);
 }
 
 qint64 rowOfCall(const QString& call) {
@@ -642,7 +681,14 @@ void deleteRows(Rng& rng, Expect& ex) {
   for (const auto& [text, answer] : answers) {
     const QRegularExpressionMatch m = with.match(text);
     if (!text.startsWith(QLatin1String("Delete: ")) || !m.hasMatch()) continue;
-    const QString call = m.captured(1).toUpper();
+    // The band of a stored frequency, as the soak's contacts have them.
+    const QString on = text.section(QStringLiteral(" on "), -1);
+    const QString band = on.startsWith(QLatin1String("14.")) ? QStringLiteral("20M")
+                         : on.startsWith(QLatin1String("21.")) ? QStringLiteral("15M")
+                         : on.startsWith(QLatin1String("3.")) ? QStringLiteral("80M")
+                         : on.startsWith(QLatin1String("7.")) ? QStringLiteral("40M")
+                                                                : on.section(u' ', 0, 0);
+    const QString call = contactKey(m.captured(1), band, model.repeats);
     journal(QStringLiteral("note %1 %2").arg(answer == 0 ? "deleted" : "kept", call));
     if (answer == 0) {
       ex.mayGo.insert(call);
@@ -662,7 +708,7 @@ void openEdit(Rng& rng) {
   if (LogEdit* e = LogEdit::instance()) {
     // The contact the window shows is the one the operator edits: a contact stored meanwhile (one
     // waiting for the radio) rebuilds the list under the selection.
-    model.editCall = e->LogEdit_TextField_Call->text().trimmed().toUpper();
+    model.editCall = editedKey(e);
     if (model.editCall != call)
       journal(QStringLiteral("note %1 selected, %2 shown in the edit window").arg(call, model.editCall));
     model.editName.clear();
@@ -739,7 +785,7 @@ void editWalk(Rng& rng, Expect& ex) {
     LogEdit* e = LogEdit::instance();
     if (!e || e == acted || !e->isVisible()) return;
     acted = e;
-    const QString call = e->LogEdit_TextField_Call->text().trimmed().toUpper();
+    const QString call = editedKey(e);
     const QString name = QStringLiteral("Wk") + callFor(QString(), rng.below(17576));
     e->LogEdit_TextField_Name->setFocus();
     e->LogEdit_TextField_Name->selectAll();
@@ -866,7 +912,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
     if (!other.isEmpty()) {
       ex.replaces = true;
       ex.openedPath = other;
-      ex.opened = readCalls(other);
+      ex.opened = readLog(other);
       desk.queueOpenFile(other);
       command(&Main::FileOpenLogFile);
       return;
@@ -948,7 +994,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
       if (w && !other.isEmpty()) {
         ex.replaces = true;
         ex.openedPath = other;
-        ex.opened = readCalls(other);
+        ex.opened = readLog(other);
         desk.queueOpenFile(other);
         command(&Main::FileOpenLogFile);
       }
@@ -967,6 +1013,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
       const QStringList backups = backupFiles();
       if (w && !backups.isEmpty()) {
         ex.replaces = true;
+        ex.fromBackup = true;
         desk.queueOpenFile(backups[rng.below(int(backups.size()))]);
         command(&Main::ToolsRecoverFromBackup);
       }
@@ -974,7 +1021,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
     }
     case Kind::MergeLog:
       if (w && model.logOpen) {
-        ex.merged = readCalls(run.logs + "/merge.adi");
+        ex.merged = readLog(run.logs + "/merge.adi");
         for (const QString& c : ex.merged.keys()) ex.mayAppear.insert(c);
         desk.queueOpenFile(run.logs + "/merge.adi");
         command(&Main::FileImportMergeIntoCurrentLog);
@@ -1093,7 +1140,7 @@ QSet<QString> keptInOriginals() {
   QDirIterator it(run.data, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString p = it.next();
-    if (p.contains("/Originals/")) kept.unite(keysOf(readCalls(p)));
+    if (p.contains("/Originals/")) kept.unite(keysOf(readLog(p)));
   }
   return kept;
 }
@@ -1102,10 +1149,10 @@ QSet<QString> keptInOriginals() {
 // ones were deleted by the user's confirmed choice.
 void checkFiles() {
   for (const QString& path : userFiles())
-    if (!model.files.contains(path)) model.files.insert(path, keysOf(readCalls(path)));
+    if (!model.files.contains(path)) model.files.insert(path, keysOf(readLog(path)));
   for (auto it = model.files.begin(); it != model.files.end(); ++it) {
     bool ok = false;
-    const QSet<QString> now = keysOf(readCalls(it.key(), &ok));
+    const QSet<QString> now = keysOf(readLog(it.key(), &ok));
     if (!ok) continue;
     QSet<QString> lost = it.value() - now - model.gone;
     if (!lost.isEmpty()) lost -= keptInOriginals();
@@ -1128,6 +1175,8 @@ struct Resume {
   QSet<QString> mayGo;              // contacts whose deletion the killed step may have made
   QSet<QString> mayRename;          // contacts whose changes the killed step may have saved
   QString mayBecome;                // the file a killed Save Log As may have made the log's
+  bool exitUnsaved = false;         // the quit could not save the log
+  QSet<QString> mayAppear;          // contacts the killed step logged
   QByteArray killedKind;            // what the killed step did
   bool restarted = false;           // the last step quit the program to start it again
 };
@@ -1155,9 +1204,9 @@ void checkScore() {
     spcs.insert(r.spc.toUpper());
     if (r.band.isEmpty()) continue;
     if (r.member)
-      members[r.band.toUpper()].insert(it.key());
+      members[r.band.toUpper()].insert(callOfKey(it.key()));
     else
-      others[r.band.toUpper()].insert(baseCall(it.key()).toUpper());
+      others[r.band.toUpper()].insert(baseCall(callOfKey(it.key())).toUpper());
   }
   qint64 n = 0, m = 0;
   for (const QSet<QString>& calls : others) n += calls.size();
@@ -1221,6 +1270,18 @@ void checkLog(const Expect& ex, const QString& pathBefore) {
                                         .arg(now.size())
                                         .arg(expected.size())
                                         .arg(diff));
+    }
+    // A log recovered from a backup copy is the Recovered Log File the program wrote and names.
+    if (isOpen && Globals::G_Log_File != pathBefore && ex.fromBackup) {
+      expected = readLog(Globals::G_Log_File);
+      const QString diff = differences(expected, s.names);
+      if (!diff.isEmpty())
+        fail(QStringLiteral("recovery"), QStringLiteral("%1 holds %2 contacts, the log recovered "
+                                                        "from it %3: %4")
+                                             .arg(Globals::G_Log_File)
+                                             .arg(expected.size())
+                                             .arg(now.size())
+                                             .arg(diff));
     }
     model.log = isOpen ? expected : QMap<QString, QString>();
     model.logOpen = isOpen;
@@ -1316,7 +1377,7 @@ bool anyShown(const QStringList& shown, const QString& text) {
 // Whether a box holding `text` names `call`.
 bool namedIn(const QStringList& shown, const QString& text, const QString& call) {
   for (const QString& box : shown)
-    if (box.contains(text) && box.contains(call, Qt::CaseInsensitive)) return true;
+    if (box.contains(text) && box.contains(callOfKey(call), Qt::CaseInsensitive)) return true;
   return false;
 }
 
@@ -1348,9 +1409,9 @@ void checkTyped(const QStringList& shown) {
     QString where;
     if (s.names.contains(c))
       where = QStringLiteral("log");
-    else if (form == c)
+    else if (form == callOfKey(c))
       where = QStringLiteral("form");
-    else if (held.contains(c))
+    else if (held.contains(callOfKey(c)))
       where = QStringLiteral("held");
     else if (before == QLatin1String("form"))
       where.clear();  // Log It left it in the form, and the operator went on to another contact
@@ -1358,7 +1419,7 @@ void checkTyped(const QStringList& shown) {
       where = QStringLiteral("waiting");
     else
       for (const QString& box : shown)
-        if (box.contains(c, Qt::CaseInsensitive)) where = QStringLiteral("said");
+        if (box.contains(callOfKey(c), Qt::CaseInsensitive)) where = QStringLiteral("said");
     if (!where.isEmpty() && where != QLatin1String("log")) {
       if (where != before)
         journal(QStringLiteral("note %1 %2 (form '%3')").arg(c, where, form));
@@ -1387,7 +1448,7 @@ void checkTyped(const QStringList& shown) {
 void checkWritten(const QString& check, const QString& path, const QMap<QString, QString>& log,
                   const QSet<QString>& cameDuring) {
   bool ok = false;
-  const QMap<QString, QString> inFile = readCalls(path, &ok);
+  const QMap<QString, QString> inFile = readLog(path, &ok);
   if (!ok) {
     fail(check, QStringLiteral("%1 cannot be read after the save").arg(path));
     return;
@@ -1412,7 +1473,7 @@ void checkStep(const Expect& ex, const QStringList& shown, const QString& pathBe
     const QString where = model.pendingWhere.value(ex.typedAheadAfter);
     const bool taken = model.log.contains(ex.typedAheadAfter) || where == QLatin1String("held") ||
                        where == QLatin1String("waiting");
-    if (e && taken && e->LogEntry_TextField_Call->text().trimmed().toUpper() != ex.typedAhead)
+    if (e && taken && e->LogEntry_TextField_Call->text().trimmed().toUpper() != callOfKey(ex.typedAhead))
       fail(QStringLiteral("typed-ahead"),
            QStringLiteral("%1 typed on after Log It of %2; the call field holds '%3'")
                .arg(ex.typedAhead, ex.typedAheadAfter, e->LogEntry_TextField_Call->text()));
@@ -1443,7 +1504,7 @@ void checkStep(const Expect& ex, const QStringList& shown, const QString& pathBe
   } else if (model.editCall.isEmpty()) {
     // A window the operator did not open by Edit Row (one the walk left open): its contact is
     // the one it shows.
-    model.editCall = LogEdit::instance()->LogEdit_TextField_Call->text().trimmed().toUpper();
+    model.editCall = editedKey(LogEdit::instance());
   }
 }
 
@@ -1472,8 +1533,8 @@ void checkStart(const Resume& r, const QStringList& shown) {
       // may have brought (the contacts logged, the merged file).
       QMap<QString, QString> expected = model.log;
       for (const QString& c : r.mayGo) expected.remove(c);
-      QSet<QString> mayHold = keysOf(model.pending) + typedOnly + r.mayGo;
-      if (r.killedKind == "MergeLog") mayHold += keysOf(readCalls(run.logs + "/merge.adi"));
+      QSet<QString> mayHold = keysOf(model.pending) + typedOnly + r.mayGo + r.mayAppear;
+      if (r.killedKind == "MergeLog") mayHold += keysOf(readLog(run.logs + "/merge.adi"));
       QMap<QString, QString> got = s.names;
       for (const QString& c : r.mayRename) {
         if (!got.contains(c) || !expected.contains(c)) continue;
@@ -1502,7 +1563,7 @@ void checkStart(const Resume& r, const QStringList& shown) {
     checkWritten(QStringLiteral("recovery"), file, s.names, {});
   // A clean exit reopens the log that was open, exactly, with the contacts the entry window
   // kept stored at the exit.
-  if (r.restarted && !r.afterKill && model.logOpen && failure.isEmpty()) {
+  if (r.restarted && !r.afterKill && !r.exitUnsaved && model.logOpen && failure.isEmpty()) {
     if (anyShown(shown, QStringLiteral("Recover Last Log|")))
       fail(QStringLiteral("restart"), QStringLiteral("the start after a clean exit offered a recovery"));
     else if (!Globals::G_Log_DB.isSet() || Globals::G_Log_File != model.logPath)
@@ -1510,24 +1571,12 @@ void checkStart(const Resume& r, const QStringList& shown) {
                                           .arg(Globals::G_Log_DB.isSet() ? Globals::G_Log_File
                                                                          : QStringLiteral("no log"),
                                                model.logPath));
-    else {
-      QMap<QString, QString> expected = model.log;
-      QSet<QString> mayLack;
-      for (auto it = model.pending.begin(); it != model.pending.end(); ++it) {
-        const QString where = model.pendingWhere.value(it.key());
-        if (where == QLatin1String("held") || where == QLatin1String("waiting"))
-          expected.insert(it.key(), it.value());
-        else if (where == QLatin1String("said"))
-          mayLack.insert(it.key());
-      }
-      const QString diff = differences(expected, s.names, {}, keysOf(model.pending));
-      if (!diff.isEmpty())
-        fail(QStringLiteral("restart"), QStringLiteral("the log reopened after a clean exit holds %1 "
-                                                       "contacts, %2 expected: %3")
-                                            .arg(now.size())
-                                            .arg(expected.size())
-                                            .arg(diff));
-    }
+    else if (const QString diff = differences(model.log, s.names); !diff.isEmpty())
+      fail(QStringLiteral("restart"), QStringLiteral("the log reopened after a clean exit holds %1 "
+                                                     "contacts, its file held %2 at the exit: %3")
+                                          .arg(now.size())
+                                          .arg(model.log.size())
+                                          .arg(diff));
   }
   model.log = s.names;
   model.logOpen = Globals::G_Log_DB.isSet();
@@ -1558,6 +1607,7 @@ void followAdvice(const QStringList& shown, Rng& rng) {
     desk.dropQueuedFiles();
     if (digestOf(m.captured(1)) != before)
       checkWritten(QStringLiteral("save"), m.captured(1), storedLog().names, {});
+    model.logPath = Globals::G_Log_File;
     return;
   }
 }
@@ -1579,10 +1629,16 @@ Resume readJournal() {
       r.mayGo.clear();
       r.mayRename.clear();
       r.mayBecome.clear();
+      r.mayAppear.clear();
+      r.exitUnsaved = false;
       static const QSet<QByteArray> transitions = {"OpenLog", "NewLog", "RecentLog", "Restart"};
       r.killedInTransition = w.size() > 2 && transitions.contains(w[2]);
       r.killedKind = w.value(2);
       r.restarted = false;
+    } else if (w[0] == "typed" || w[0] == "may-appear") {
+      r.mayAppear.insert(QString::fromUtf8(w[1]));
+    } else if (w[0] == "exit-unsaved") {
+      r.exitUnsaved = true;
     } else if (w[0] == "may-become") {
       r.mayBecome = QString::fromUtf8(line.mid(11));
     } else if (w[0] == "may-rename") {
@@ -1612,6 +1668,43 @@ void startProgram(Rng& rng) {
   Globals::WaitForBackup();
   plugRadio();
   settle();
+}
+
+// After a quit: the log's file holds the log, with the contacts the entry window kept stored at
+// the exit (those the log refused may go with the window when the operator agreed); records
+// another program added to an unchanged log's file stay. The next start reopens that file.
+void checkExit(const QStringList& shown) {
+  if (!model.logOpen || !failure.isEmpty()) return;
+  // A log that could not be saved at the exit is offered for recovery at the next start.
+  if (anyShown(shown, QStringLiteral("The log could not be saved"))) {
+    journal(QStringLiteral("exit-unsaved"));
+    return;
+  }
+  bool ok = false;
+  const QMap<QString, QString> inFile = readLog(model.logPath, &ok);
+  QMap<QString, QString> expected = model.log;
+  QSet<QString> mayLack, mayHold;
+  for (auto it = model.pending.begin(); it != model.pending.end(); ++it) {
+    const QString where = model.pendingWhere.value(it.key());
+    if (namedIn(shown, kGoWithWindow, it.key()) || where == QLatin1String("form"))
+      mayHold.insert(it.key());
+    else if (where == QLatin1String("held") || where == QLatin1String("waiting"))
+      expected.insert(it.key(), it.value());
+    else
+      mayLack.insert(it.key());
+  }
+  for (const QString& c : inFile.keys())
+    if (c.startsWith(QLatin1String("WD6")) || c.startsWith(QLatin1String("WE"))) mayHold.insert(c);
+  const QString diff = differences(expected, inFile, mayLack, mayHold);
+  if (!ok || !diff.isEmpty())
+    fail(QStringLiteral("restart"), QStringLiteral("after the quit %1 holds %2 contacts, the log %3: %4")
+                                        .arg(model.logPath)
+                                        .arg(inFile.size())
+                                        .arg(expected.size())
+                                        .arg(ok ? diff : QStringLiteral("unreadable")));
+  model.log = inFile;
+  model.pending.clear();
+  model.pendingWhere.clear();
 }
 
 // Quits as the operator does, by File > Quit or the main window's close box; when the program
@@ -1693,6 +1786,9 @@ TEST(SoakRunner, RunsAsTheOperator) {
     prepareWorld();
     saveModel();
   }
+  // A station worked again in a step the program was killed in is known as such.
+  for (const QString& k : resume.mayAppear)
+    if (k.contains(u'@')) model.repeats.insert(k);
   SetAccountHomeForTesting(run.home);
   SetExecutableFolderForTesting(run.home + "/ZORVA Tallyrun");
   Platform::setDesktop(&desk);
@@ -1765,12 +1861,7 @@ TEST(SoakRunner, RunsAsTheOperator) {
         const QStringList quitShown = desk.takeShown();
         for (const QString& box : quitShown)
           journal(QStringLiteral("note quit box %1").arg(QString(box).replace(u'\n', u' ').left(160)));
-        // Contacts the log refused that the operator let go with the entry window.
-        for (const QString& c : model.pending.keys())
-          if (namedIn(quitShown, kGoWithWindow, c)) {
-            model.pending.remove(c);
-            model.pendingWhere.remove(c);
-          }
+        checkExit(quitShown);
         desk.rng = &startRng;
         endProgram();
         checkFiles();

@@ -139,7 +139,12 @@ bool isMemberNumber(const QString& number) {
   return true;
 }
 
-QMap<QString, QString> readCalls(const QString& path, bool* ok) {
+QString contactKey(const QString& call, const QString& band, const QSet<QString>& repeats) {
+  const QString repeat = call.toUpper() + u'@' + band.toUpper();
+  return repeats.contains(repeat) ? repeat : call.toUpper();
+}
+
+QMap<QString, QString> readCalls(const QString& path, bool* ok, const QSet<QString>& repeats) {
   QMap<QString, QString> out;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
@@ -168,7 +173,7 @@ QMap<QString, QString> readCalls(const QString& path, bool* ok) {
       rec.spc = spcOf(state, country);
       rec.member = isMemberNumber(member);
       rec.band = rec.band.toUpper();
-      if (!call.isEmpty()) out.insert(call.toUpper(), encode(rec));
+      if (!call.isEmpty()) out.insert(contactKey(call, rec.band, repeats), encode(rec));
       call.clear();
       state.clear();
       country.clear();

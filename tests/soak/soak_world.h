@@ -106,7 +106,13 @@ bool isMemberNumber(const QString& number);
 // The contacts of the ADIF file at `path`, as the soak reads it: the records after the header,
 // each field by its declared length, call -> the `encode`d Rec. `ok` says whether the file could
 // be read.
-QMap<QString, QString> readCalls(const QString& path, bool* ok = nullptr);
+// A contact is known by its call, and a station worked again on another band by its call and
+// band ("K1ABC@20M") when `repeats` holds that key.
+QMap<QString, QString> readCalls(const QString& path, bool* ok = nullptr,
+                                 const QSet<QString>& repeats = {});
+QString contactKey(const QString& call, const QString& band, const QSet<QString>& repeats);
+// The call of a contact's key.
+inline QString callOfKey(const QString& key) { return key.section(u'@', 0, 0); }
 // Writes a complete ADIF file of `contacts` (date, time, band, mode, state and country given).
 bool writeAdif(const QString& path, const QList<FileContact>& contacts);
 // Adds one record at the end of the file, as another program would.
