@@ -522,7 +522,7 @@ void typeContact(Rng& rng, Expect& ex, bool logIt) {
     const QStringList keys = model.log.keys();
     const QString again = keys[rng.below(int(keys.size()))];
     const QString repeat = callOfKey(again) + u'@' + QString::fromLatin1(spot.second);
-    if (!again.contains(u'/') && decode(model.log.value(again)).band != QLatin1String(spot.second) &&
+    if (!again.contains(u'/') && !again.contains(u'@') && decode(model.log.value(again)).band != QLatin1String(spot.second) &&
         !model.log.contains(repeat) && !model.gone.contains(repeat) &&
         !model.pending.contains(repeat) && !model.repeats.contains(repeat)) {
       key = repeat;
@@ -816,11 +816,15 @@ void editWalk(Rng& rng, Expect& ex) {
 void updateMembership(Rng& rng) {
   if (!w) return;
   QByteArray dat;
+  // The club log's members under their numbers, and some other stations of the club and of the
+  // typed ones.
+  for (int i = 0; i < 300; i += 5)
+    dat += QByteArray::number(100 + i) + " Op " + callFor(QStringLiteral("K1"), i).toLatin1() + " CT\n";
   const int n = rng.between(3, 30);
   for (int i = 0; i < n; ++i) {
     const QString call = rng.chance(500) ? callFor(QStringLiteral("K1"), rng.below(300))
                                          : callFor(QStringLiteral("KB5"), rng.below(std::max(1, stepNo)));
-    dat += QByteArray::number(i * 7 + 1) + " Mb" + callFor(QString(), i).toLatin1() + ' ' +
+    dat += QByteArray::number(1000 + i * 7) + " Mb" + callFor(QString(), i).toLatin1() + ' ' +
            call.toLatin1() + " CT\n";
   }
   QSaveFile f(Globals::DataFilePath(Globals::G_Mbr_DAT_FileName));
@@ -1286,10 +1290,13 @@ void checkLog(const Expect& ex, const QString& pathBefore) {
     model.log = isOpen ? expected : QMap<QString, QString>();
     model.logOpen = isOpen;
     model.logPath = Globals::G_Log_File;
-    // Contacts the entry window kept for the log that was open are no business of another one.
-    model.pending.clear();
-    model.pendingWhere.clear();
-    typedOnly.clear();
+    // Contacts the entry window kept for the log that was open may still be stored (in the
+    // log that was open, or in this one), but this log is not judged by them.
+    if (!isOpen || Globals::G_Log_File != pathBefore) {
+      for (const QString& c : model.pending.keys()) typedOnly.insert(c);
+      model.pending.clear();
+      model.pendingWhere.clear();
+    }
     // A contact deleted from another log is back with the file that holds it; forgotten as
     // deleted only once the user's files are judged (a save before the change may have left it
     // out by the user's choice).

@@ -222,7 +222,11 @@ TEST(SoakDriver, RunsAsTheSoakScript) {
     if (!o.ok) {
       ++failures;
       const QList<int> before = upToFailure(steps, o);
-      print(QStringLiteral("FAILED seed %1: %2").arg(seed).arg(o.failure));
+      print(QStringLiteral("FAILED seed %1 after %2 s and %3 steps: %4")
+                .arg(seed)
+                .arg(clock.elapsed() / 1000)
+                .arg(stepsRun)
+                .arg(o.failure));
       for (const QString& s : o.said) print("  said: " + s);
       print(QStringLiteral("  %1 steps: %2").arg(before.size()).arg(formatSteps(before)));
       const QString kept = base + QStringLiteral("/failed-%1").arg(seed);

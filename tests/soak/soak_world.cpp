@@ -173,7 +173,11 @@ QMap<QString, QString> readCalls(const QString& path, bool* ok, const QSet<QStri
       rec.spc = spcOf(state, country);
       rec.member = isMemberNumber(member);
       rec.band = rec.band.toUpper();
-      if (!call.isEmpty()) out.insert(contactKey(call, rec.band, repeats), encode(rec));
+      if (!call.isEmpty()) {
+        const QString key = contactKey(call, rec.band, repeats);
+        // A contact written twice shows as a key of its own, which no log holds.
+        out.insert(out.contains(key) ? key + QStringLiteral(" twice") : key, encode(rec));
+      }
       call.clear();
       state.clear();
       country.clear();
