@@ -1047,8 +1047,11 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
     case Kind::BusyLog:
       // Now and then longer than the program waits for a busy log, so that its writes are
       // refused.
-      if (Globals::G_Log_DB.isSet())
+      if (Globals::G_Log_DB.isSet()) {
         holdLogBusy(rng.chance(350) ? rng.between(5500, 9000) : rng.between(100, 4000));
+        // Often the operator logs a contact while it is held.
+        if (rng.chance(500)) typeContact(rng, ex, true);
+      }
       break;
     case Kind::MoveClock: {
       const int minutes = rng.chance(300) ? rng.between(1, 12 * 60) : rng.between(0, 10);
