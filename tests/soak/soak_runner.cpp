@@ -1446,6 +1446,8 @@ void checkTyped(const QStringList& shown) {
            QStringLiteral("%1, logged (last seen: %2), is not in the log, the form, held, waiting "
                           "for the radio nor named in a box")
                .arg(c, before));
+    // Gone from the form by the operator's hand, it may still be logged by a Log It to come.
+    if (where.isEmpty()) typedOnly.insert(c);
     journal(QStringLiteral("note %1 left the form").arg(c));
     model.pendingWhere.remove(c);
     it = model.pending.erase(it);
@@ -1746,7 +1748,10 @@ bool quitProgram(Rng& rng) {
     }
     if (LogEntry* e = LogEntry::instance()) {
       activate(e);
-      clickOn(e->LogEntry_PushButton_Close);
+      // A grid square typed wrong keeps the focus, and the window: it is emptied first.
+      if (!e->LogEntry_TextField_GridSquare->text().isEmpty())
+        fillField(e->LogEntry_TextField_GridSquare, QString());
+      if (LogEntry::instance()) clickOn(e->LogEntry_PushButton_Close);
     }
     for (QWidget* t : QApplication::topLevelWidgets())
       if (t->isVisible() && t != main && qobject_cast<NotesWindow*>(t)) t->close();
