@@ -51,7 +51,7 @@ inline Rng stepRng(std::uint64_t seed, int step, std::uint64_t salt = 0) {
   X(ChangeOutside, 30, 8) X(BusyLog, 25, 30) X(MoveClock, 20, 8) X(Restart, 15, 300)     \
   X(EditWalk, 20, 30) X(SaveSelected, 15, 30) X(PrintLog, 10, 8) X(RadioMove, 25, 8)     \
   X(RadioHold, 10, 8) X(RadioBreak, 10, 8) X(ReadVfo, 15, 8) X(RadioUnplug, 5, 8)        \
-  X(RadioModel, 8, 8) X(UpdateMembership, 10, 150) X(ToolWindow, 25, 30)                 \
+  X(RadioModel, 8, 8) X(UpdateMembership, 20, 150) X(ToolWindow, 25, 30)                 \
   X(SlowBackups, 12, 30) X(FullBackups, 8, 30)
 
 enum class Kind {

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QDir>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
@@ -33,6 +34,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -48,6 +50,7 @@
 #include "entry/logentry.h"
 #include "logstore/backupworker.h"
 #include "logstore/logdbgateway.h"
+#include "platform/textforms.h"
 #include "membershipwindow/updatemembershipdata.h"
 #include "platform/clock.h"
 #include "program/registration.h"
@@ -63,6 +66,7 @@
 #include "support/answering_radio.h"
 #include "support/held_folder.h"
 #include "support/pseudo_terminal.h"
+#include "support/queued_input.h"
 #include "support/radio_replies.h"
 #include "tools/noteswindow.h"
 
@@ -93,9 +97,13 @@ void journal(const QString& line) {
 struct Model {
   bool logOpen = false;
   QString logPath;
-  QMap<QString, QString> log;          // the confirmed contacts: call -> name
+  QMap<QString, QString> log;          // the confirmed contacts: call -> encoded Rec
   QSet<QString> gone;                  // contacts whose deletion was confirmed
-  QSet<QString> pending;               // typed and tried, neither stored nor given up
+  // Contacts the operator logged (Log It) that are not in the log yet: call -> the encoded Rec
+  // typed, and where the program was last seen keeping each ("form", "held", "waiting", "said").
+  QMap<QString, QString> pending;
+  QMap<QString, QString> pendingWhere;
+  QSet<QString> repeats;  // the keys of stations worked again on another band ("K1ABC@20M")
   QMap<QString, QSet<QString>> files;  // what each of the user's files is known to hold
   QString editCall, editName;          // the contact in the edit window and the name typed there
   bool editDirty = false;
@@ -110,7 +118,12 @@ struct Model {
     for (auto it = log.begin(); it != log.end(); ++it) l[it.key()] = it.value();
     o["log"] = l;
     o["gone"] = QJsonArray::fromStringList(QStringList(gone.begin(), gone.end()));
-    o["pending"] = QJsonArray::fromStringList(QStringList(pending.begin(), pending.end()));
+    QJsonObject p, pw;
+    for (auto it = pending.begin(); it != pending.end(); ++it) p[it.key()] = it.value();
+    for (auto it = pendingWhere.begin(); it != pendingWhere.end(); ++it) pw[it.key()] = it.value();
+    o["pending"] = p;
+    o["pendingWhere"] = pw;
+    o["repeats"] = QJsonArray::fromStringList(QStringList(repeats.begin(), repeats.end()));
     QJsonObject f;
     for (auto it = files.begin(); it != files.end(); ++it)
       f[it.key()] = QJsonArray::fromStringList(QStringList(it.value().begin(), it.value().end()));
@@ -131,7 +144,13 @@ struct Model {
     const QJsonObject l = o["log"].toObject();
     for (auto it = l.begin(); it != l.end(); ++it) log.insert(it.key(), it.value().toString());
     gone = setOf(o["gone"]);
-    pending = setOf(o["pending"]);
+    repeats = setOf(o["repeats"]);
+    pending.clear();
+    pendingWhere.clear();
+    const QJsonObject p = o["pending"].toObject(), pw = o["pendingWhere"].toObject();
+    for (auto it = p.begin(); it != p.end(); ++it) pending.insert(it.key(), it.value().toString());
+    for (auto it = pw.begin(); it != pw.end(); ++it)
+      pendingWhere.insert(it.key(), it.value().toString());
     files.clear();
     const QJsonObject f = o["files"].toObject();
     for (auto it = f.begin(); it != f.end(); ++it) files.insert(it.key(), setOf(it.value()));
@@ -170,7 +189,35 @@ void fail(const QString& check, const QString& what) {
   if (failure.isEmpty()) failure = check + ": " + what;
 }
 
+// A file's contacts, keyed as the model keys them.
+QMap<QString, QString> readLog(const QString& path, bool* ok = nullptr) {
+  return readCalls(path, ok, model.repeats);
+}
+
 QString iniFile() { return run.data + "/ZORVA Tallyrun.ini"; }
+
+// The files the step may write the log to, with their SHA-1 before the program acted: one that
+// changed was written by the program.
+QMap<QString, QByteArray> watched;
+QSet<QString> outsideNow;  // calls another program added to a file during the step
+
+QByteArray digestOf(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+void watchFile(const QString& path) {
+  if (!path.isEmpty()) watched.insert(path, digestOf(path));
+}
+
+// Another program adds a record to `path`.
+bool appendOutside(const QString& path, const FileContact& c) {
+  if (!appendRecord(path, c)) return false;
+  outsideNow.insert(c.call);
+  if (watched.contains(path)) watched[path] = digestOf(path);
+  return true;
+}
 
 // The user's files at the first start: the last log, a large one, another and one to merge.
 void prepareWorld() {
@@ -183,8 +230,25 @@ void prepareWorld() {
     for (int i = 0; i < n; ++i) {
       const QString p = n > 17576 ? prefix + QChar(u'0' + i / 17576) : prefix;
       FileContact c{callFor(p, i % 17576), QStringLiteral("Op")};
+      // Some on other bands, some members, some states of their own; now and then the same
+      // station again, portable, on another band and on the same one.
+      static const char* const states[] = {"CT", "MA", "NY", "ON"};
+      c.band = i % 3 == 1 ? QStringLiteral("20M") : QStringLiteral("40M");
+      c.state = QString::fromLatin1(states[i % 4 == 3 && i % 7 == 0 ? 3 : (i / 3) % 3]);
+      if (i % 5 == 0) c.member = QString::number(100 + i);
       cs << c;
       calls.insert(c.call);
+      if (i % 11 == 0) {
+        FileContact again = c;
+        again.call += QStringLiteral("/4");
+        again.band = QStringLiteral("15M");
+        cs << again;
+        calls.insert(again.call);
+        again.call = c.call + QStringLiteral("/P");
+        again.band = c.band;
+        cs << again;
+        calls.insert(again.call);
+      }
     }
     const QString path = run.logs + "/" + name;
     writeAdif(path, cs);
@@ -201,7 +265,7 @@ void prepareWorld() {
 
 // ---- Reading the program ---------------------------------------------------------------------
 
-// The working log: call -> (name, how many rows hold the call).
+// The working log: call -> (encoded Rec, how many rows hold the call).
 struct Stored {
   QMap<QString, QString> names;
   QMap<QString, int> count;
@@ -214,8 +278,13 @@ Stored storedLog() {
   QString error;
   s.ok = LogDbGateway::walkContacts(
       [&](const LogDbGateway::Contact& c) {
-        const QString call = c[Col::CALL].toUpper();
-        s.names.insert(call, c[Col::NAME]);
+        Rec r;
+        r.name = c[Col::NAME];
+        r.band = c[Col::BAND].toUpper();
+        r.spc = c[Col::SPC];
+        r.member = c[Col::Mbr_QSO] == QLatin1String("YES");
+        const QString call = contactKey(c[Col::CALL], r.band, model.repeats);
+        s.names.insert(call, encode(r));
         s.count[call] += 1;
         return true;
       },
@@ -397,66 +466,150 @@ void activate(QWidget* window) {
 struct Expect {
   QSet<QString> mayAppear;    // may come into the log (typed, merged, held ones)
   QSet<QString> mayGo;        // may leave it (their deletion confirmed)
+  QSet<QString> mustGo;       // must leave it (their deletion confirmed, no error said)
   QMap<QString, QString> renames;  // edits that may be saved: call -> the name typed
   bool replaces = false;      // the log may be another one afterwards
-  QMap<QString, QString> opened;  // what the file being opened held
+  QString openedPath;         // the file the log may be filled from (an empty one for New)
+  QMap<QString, QString> opened;  // what that file held, as the soak read it
+  QMap<QString, QString> merged;  // what the file being merged held
+  QString savedTo;            // the file a save of the step writes the log to
+  QString typedAhead;         // a call typed on after Log It of typedAheadAfter, keys queued
+  QString typedAheadAfter;
   bool cancelled = false;     // the operator cancelled the edit window's changes
+  bool fromBackup = false;    // the log may be recovered from a backup copy into a file
 };
 
 // Clicks into `field`, replaces its text by typing and, with `leave`, leaves it by Tab.
 void fillField(QLineEdit* field, const QString& text, bool leave = true);
 
+// Calls typed into the form without Log It: the program may store one only with a later Log It.
+QSet<QString> typedOnly;
+
+// A call for the contact typed in this step: a new station, named by the step so that a contact
+// typed in a step the program was killed in is never typed again; now and then a station of the
+// log again, portable (the same station on another band, or on the same band once more).
+QString callToType(Rng& rng) {
+  const QString fresh = stepCall(QStringLiteral("KB5"));
+  if (model.log.isEmpty() || !rng.chance(300)) return fresh;
+  const QStringList calls = model.log.keys();
+  const QString base = callOfKey(calls[rng.below(int(calls.size()))]).section(u'/', 0, 0);
+  const QString call = base + u'/' + QString::number(stepNo % 10);
+  if (model.log.contains(call) || model.gone.contains(call) || model.pending.contains(call) ||
+      typedOnly.contains(call))
+    return fresh;
+  return call;
+}
+
 void typeContact(Rng& rng, Expect& ex, bool logIt) {
   LogEntry* e = entryWindow();
   if (!e) return;
   activate(e);
-  // Named by the step, so that a contact typed in a step the program was killed in is never
-  // typed again.
-  const QString call = stepCall(QStringLiteral("KB5"));
+  const QString call = callToType(rng);
   const QString name = QStringLiteral("Nm") + callFor(QString(), stepNo % 17576);
+  static const char* const states[] = {"ct", "ma", "ny", "tx", "on", "qc"};
+  const QString state = QString::fromLatin1(states[rng.below(6)]);
+  static const std::pair<const char*, const char*> spots[] = {
+      {"7040", "40M"}, {"14040", "20M"}, {"21040", "15M"}, {"3540", "80M"}};
+  const auto& spot = spots[rng.below(4)];
+  Rec typed;
+  typed.name = name;
+  typed.spc = spcOf(state, QString());
+  typed.band = QStringLiteral("?");  // the radio's, while the window follows it
+  // Now and then a station of the log again on another band: its frequency typed, the window
+  // not following the radio for it.
+  QString key = call;
+  if (logIt && !model.log.isEmpty() && rng.chance(250)) {
+    const QStringList keys = model.log.keys();
+    const QString again = keys[rng.below(int(keys.size()))];
+    const QString repeat = callOfKey(again) + u'@' + QString::fromLatin1(spot.second);
+    if (!again.contains(u'/') && !again.contains(u'@') && decode(model.log.value(again)).band != QLatin1String(spot.second) &&
+        !model.log.contains(repeat) && !model.gone.contains(repeat) &&
+        !model.pending.contains(repeat) && !model.repeats.contains(repeat)) {
+      key = repeat;
+      model.repeats.insert(repeat);
+      if (e->LogEntry_CheckBox_FreqAuto->isChecked()) clickOn(e->LogEntry_CheckBox_FreqAuto);
+      if (!LogEntry::instance()) return;
+    }
+  }
   // A field left red (a grid square typed wrong keeps the focus) is emptied first, as an
   // operator does before going on.
   if (e->LogEntry_TextField_GridSquare && !e->LogEntry_TextField_GridSquare->text().isEmpty())
     fillField(e->LogEntry_TextField_GridSquare, QString());
   if (!LogEntry::instance()) return;
-  if (e->LogEntry_TextField_Freq->isEnabled() && !e->LogEntry_TextField_Freq->isReadOnly())
-    fillField(e->LogEntry_TextField_Freq, QStringLiteral("7040"));
+  if (e->LogEntry_TextField_Freq->isEnabled() && !e->LogEntry_TextField_Freq->isReadOnly()) {
+    fillField(e->LogEntry_TextField_Freq, QString::fromLatin1(spot.first));
+    typed.band = QString::fromLatin1(spot.second);
+  } else if (key != call) {
+    model.repeats.remove(key);
+    key = call;
+  }
   if (!LogEntry::instance()) return;
+  const QString typedCall = callOfKey(key);
   clickOn(e->LogEntry_TextField_Call);
   if (!LogEntry::instance()) return;
   e->LogEntry_TextField_Call->selectAll();
   pressKey(Qt::Key_Backspace);
   if (rng.chance(150)) {
-    typeText(call + "Q");
+    typeText(typedCall + "Q");
     pressKey(Qt::Key_Backspace);
   } else {
-    typeText(call);
+    typeText(typedCall);
   }
-  ex.mayAppear.insert(call);
-  model.pending.insert(call);
-  if (!logIt) return;
+  ex.mayAppear.insert(key);
+  if (!logIt) {
+    typedOnly.insert(key);
+    return;
+  }
   // Tab from the call (the look-ups run as it is left), then each field clicked into and typed.
   pressKey(rng.chance(200) ? Qt::Key_Backtab : Qt::Key_Tab, rng.chance(200) ? Qt::ShiftModifier : Qt::NoModifier);
   const std::pair<QLineEdit* LogEntry::*, QString> fields[] = {
       {&LogEntry::LogEntry_TextField_RST_1, QStringLiteral("5nn")},
       {&LogEntry::LogEntry_TextField_RST_2, QStringLiteral("579")},
-      {&LogEntry::LogEntry_TextField_State, QStringLiteral("ct")},
+      {&LogEntry::LogEntry_TextField_State, state},
       {&LogEntry::LogEntry_TextField_Name, name},
   };
   for (const auto& [member, text] : fields) {
     LogEntry* now = LogEntry::instance();
-    if (!now) return;
+    if (!now) {
+      typedOnly.insert(key);
+      return;
+    }
     fillField(now->*member, text, member != &LogEntry::LogEntry_TextField_Name);
   }
-  if (!LogEntry::instance()) return;
-  if (rng.chance(600)) {
+  LogEntry* now = LogEntry::instance();
+  if (!now) {
+    typedOnly.insert(key);
+    return;
+  }
+  // The member number the window shows (filled from the roster as the call was left) makes the
+  // contact a member contact.
+  typed.member = isMemberNumber(now->LogEntry_TextField_ZORVA->text());
+  model.pending.insert(key, encode(typed));
+  model.pendingWhere.insert(key, QStringLiteral("new"));
+  journal(QStringLiteral("typed %1 %2").arg(key, encode(typed).replace(u'\t', u'|')));
+  if (rng.chance(250)) {
+    // Return and the next call typed on at once: the keys queue up while Log It waits (for a
+    // busy log, the radio) and belong to the next contact.
+    const QString ahead = stepCall(QStringLiteral("KC6"));
+    typedOnly.insert(ahead);
+    ex.mayAppear.insert(ahead);
+    ex.typedAhead = ahead;
+    ex.typedAheadAfter = key;
+    journal(QStringLiteral("may-appear %1").arg(ahead));
+    Testing::queueKey(now, Qt::Key_Return);
+    Testing::queueKeys(now, ahead);
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::sendPostedEvents();
+      settle();
+    }
+  } else if (rng.chance(600)) {
     pressKey(Qt::Key_Return);
   } else {
-    clickOn(LogEntry::instance()->LogEntry_PushButton_Log_It);
+    clickOn(now->LogEntry_PushButton_Log_It);
   }
   if (LogEntry* after = LogEntry::instance())
     journal(QStringLiteral("form %1: call '%2', freq '%3', Log It %4")
-                .arg(call, after->LogEntry_TextField_Call->text(),
+                .arg(key, after->LogEntry_TextField_Call->text(),
                      after->LogEntry_TextField_Freq->text(),
                      after->LogEntry_PushButton_Log_It->isEnabled() ? "enabled" : "disabled"));
 }
@@ -471,8 +624,18 @@ void fillField(QLineEdit* field, const QString& text, bool leave) {
   pressKey(Qt::Key_Tab);
 }
 
+// The key of the contact on a row of the main list (its call, and its band for a station worked
+// again).
 QString callOfRow(qint64 row) {
-  return w ? w->logListCell(row, 5).trimmed().toUpper() : QString();
+  return w ? contactKey(w->logListCell(row, 5).trimmed(), w->logListCell(row, 8).trimmed(),
+                        model.repeats)
+           : QString();
+}
+
+// The key of the contact the edit window shows.
+QString editedKey(LogEdit* e) {
+  return contactKey(e->LogEdit_TextField_Call->text().trimmed(),
+                    e->LogEdit_TextField_Band->text().trimmed(), model.repeats);
 }
 
 qint64 rowOfCall(const QString& call) {
@@ -486,6 +649,7 @@ void deleteRows(Rng& rng, Expect& ex) {
   if (!w || w->logListRowCount() == 0) return;
   activate(w);
   w->clearLogListSelection();
+  QSet<QString> selected;
   const int n = rng.between(1, 3);
   for (int i = 0; i < n; ++i) {
     qint64 row = rng.below(int(w->logListRowCount()));
@@ -495,10 +659,42 @@ void deleteRows(Rng& rng, Expect& ex) {
       if (r >= 0) row = r;
     }
     w->setLogListRowSelected(row, true);
-    ex.mayGo.insert(callOfRow(row));
+    selected.insert(callOfRow(row));
     journal(QStringLiteral("may-go %1").arg(callOfRow(row)));
   }
+  (void)desk.takeAnswers();
   clickOn(w->Main_PushButton_Delete_Row);
+  // Each row is asked about: "Delete" confirms its deletion, "Cancel" keeps it.
+  static const QRegularExpression with(QStringLiteral(" with (\\S+) on "));
+  const QList<std::pair<QString, int>> answers = desk.takeAnswers();
+  // Several rows are asked about once, all or none.
+  for (const auto& [text, answer] : answers) {
+    if (!text.contains(QLatin1String("requested to Delete a total of"))) continue;
+    journal(QStringLiteral("note the deletion of %1 rows %2")
+                .arg(selected.size())
+                .arg(answer == 0 ? "confirmed" : "cancelled"));
+    if (answer == 0) {
+      ex.mayGo += selected;
+      ex.mustGo += selected;
+    }
+  }
+  for (const auto& [text, answer] : answers) {
+    const QRegularExpressionMatch m = with.match(text);
+    if (!text.startsWith(QLatin1String("Delete: ")) || !m.hasMatch()) continue;
+    // The band of a stored frequency, as the soak's contacts have them.
+    const QString on = text.section(QStringLiteral(" on "), -1);
+    const QString band = on.startsWith(QLatin1String("14.")) ? QStringLiteral("20M")
+                         : on.startsWith(QLatin1String("21.")) ? QStringLiteral("15M")
+                         : on.startsWith(QLatin1String("3.")) ? QStringLiteral("80M")
+                         : on.startsWith(QLatin1String("7.")) ? QStringLiteral("40M")
+                                                                : on.section(u' ', 0, 0);
+    const QString call = contactKey(m.captured(1), band, model.repeats);
+    journal(QStringLiteral("note %1 %2").arg(answer == 0 ? "deleted" : "kept", call));
+    if (answer == 0) {
+      ex.mayGo.insert(call);
+      ex.mustGo.insert(call);
+    }
+  }
 }
 
 void openEdit(Rng& rng) {
@@ -512,7 +708,7 @@ void openEdit(Rng& rng) {
   if (LogEdit* e = LogEdit::instance()) {
     // The contact the window shows is the one the operator edits: a contact stored meanwhile (one
     // waiting for the radio) rebuilds the list under the selection.
-    model.editCall = e->LogEdit_TextField_Call->text().trimmed().toUpper();
+    model.editCall = editedKey(e);
     if (model.editCall != call)
       journal(QStringLiteral("note %1 selected, %2 shown in the edit window").arg(call, model.editCall));
     model.editName.clear();
@@ -589,7 +785,7 @@ void editWalk(Rng& rng, Expect& ex) {
     LogEdit* e = LogEdit::instance();
     if (!e || e == acted || !e->isVisible()) return;
     acted = e;
-    const QString call = e->LogEdit_TextField_Call->text().trimmed().toUpper();
+    const QString call = editedKey(e);
     const QString name = QStringLiteral("Wk") + callFor(QString(), rng.below(17576));
     e->LogEdit_TextField_Name->setFocus();
     e->LogEdit_TextField_Name->selectAll();
@@ -597,6 +793,7 @@ void editWalk(Rng& rng, Expect& ex) {
     QTest::keyClicks(e->LogEdit_TextField_Name, name);
     if (rng.chance(700)) {
       ex.renames.insert(call, name);
+      journal(QStringLiteral("may-rename %1").arg(call));
       e->LogEdit_PushButton_Save_Changes->click();
     } else {
       ex.cancelled = true;
@@ -619,11 +816,15 @@ void editWalk(Rng& rng, Expect& ex) {
 void updateMembership(Rng& rng) {
   if (!w) return;
   QByteArray dat;
+  // The club log's members under their numbers, and some other stations of the club and of the
+  // typed ones.
+  for (int i = 0; i < 300; i += 5)
+    dat += QByteArray::number(100 + i) + " Op " + callFor(QStringLiteral("K1"), i).toLatin1() + " CT\n";
   const int n = rng.between(3, 30);
   for (int i = 0; i < n; ++i) {
     const QString call = rng.chance(500) ? callFor(QStringLiteral("K1"), rng.below(300))
                                          : callFor(QStringLiteral("KB5"), rng.below(std::max(1, stepNo)));
-    dat += QByteArray::number(i * 7 + 1) + " Mb" + callFor(QString(), i).toLatin1() + ' ' +
+    dat += QByteArray::number(1000 + i * 7) + " Mb" + callFor(QString(), i).toLatin1() + ' ' +
            call.toLatin1() + " CT\n";
   }
   QSaveFile f(Globals::DataFilePath(Globals::G_Mbr_DAT_FileName));
@@ -714,7 +915,8 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
     const QString other = anotherUserFile(rng);
     if (!other.isEmpty()) {
       ex.replaces = true;
-      ex.opened = readCalls(other);
+      ex.openedPath = other;
+      ex.opened = readLog(other);
       desk.queueOpenFile(other);
       command(&Main::FileOpenLogFile);
       return;
@@ -745,6 +947,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
     case Kind::SaveEdit:
       if (LogEdit* e = LogEdit::instance()) {
         ex.renames.insert(model.editCall, model.editName);
+        journal(QStringLiteral("may-rename %1").arg(model.editCall));
         journal(QStringLiteral("note saving %1 as %2; the window shows %3 %4")
                     .arg(model.editCall, model.editName, e->LogEdit_TextField_Call->text(),
                          e->LogEdit_TextField_Name->text()));
@@ -762,6 +965,8 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
     case Kind::SaveLog:
       if (w) {
         activate(w);
+        ex.savedTo = Globals::G_Log_File;
+        watchFile(ex.savedTo);
         if (rng.chance(500))
           pressKey(Qt::Key_S, Qt::ControlModifier);
         else
@@ -770,6 +975,9 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
       break;
     case Kind::SaveLogAsNew:
       if (w) {
+        ex.savedTo = newUserFile();
+        watchFile(ex.savedTo);
+        journal(QStringLiteral("may-become %1").arg(ex.savedTo));
         desk.queueSaveFile(newUserFile());
         command(&Main::FileSaveLogAs);
       }
@@ -777,6 +985,9 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
     case Kind::SaveLogAsOver: {
       const QString over = anotherUserFile(rng);
       if (w && !over.isEmpty()) {
+        ex.savedTo = over;
+        watchFile(ex.savedTo);
+        journal(QStringLiteral("may-become %1").arg(ex.savedTo));
         desk.queueSaveFile(over);
         command(&Main::FileSaveLogAs);
       }
@@ -786,7 +997,8 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
       const QString other = anotherUserFile(rng);
       if (w && !other.isEmpty()) {
         ex.replaces = true;
-        ex.opened = readCalls(other);
+        ex.openedPath = other;
+        ex.opened = readLog(other);
         desk.queueOpenFile(other);
         command(&Main::FileOpenLogFile);
       }
@@ -795,6 +1007,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
     case Kind::NewLog:
       if (w) {
         ex.replaces = true;
+        ex.openedPath = newUserFile();
         desk.queueSaveFile(newUserFile());
         command(&Main::FileNewLogFile);
       }
@@ -804,6 +1017,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
       const QStringList backups = backupFiles();
       if (w && !backups.isEmpty()) {
         ex.replaces = true;
+        ex.fromBackup = true;
         desk.queueOpenFile(backups[rng.below(int(backups.size()))]);
         command(&Main::ToolsRecoverFromBackup);
       }
@@ -811,7 +1025,8 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
     }
     case Kind::MergeLog:
       if (w && model.logOpen) {
-        for (const QString& c : model.files.value(run.logs + "/merge.adi")) ex.mayAppear.insert(c);
+        ex.merged = readLog(run.logs + "/merge.adi");
+        for (const QString& c : ex.merged.keys()) ex.mayAppear.insert(c);
         desk.queueOpenFile(run.logs + "/merge.adi");
         command(&Main::FileImportMergeIntoCurrentLog);
       }
@@ -825,12 +1040,18 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
     case Kind::ChangeOutside:
       if (model.logOpen && QFileInfo(Globals::G_Log_File).isFile()) {
         const QString call = stepCall(QStringLiteral("WD6"));
-        if (appendRecord(Globals::G_Log_File, {call, QStringLiteral("Out")}))
+        if (appendOutside(Globals::G_Log_File, {call, QStringLiteral("Out")}))
           model.files[Globals::G_Log_File].insert(call);
       }
       break;
     case Kind::BusyLog:
-      if (Globals::G_Log_DB.isSet()) holdLogBusy(rng.between(100, 4000));
+      // Now and then longer than the program waits for a busy log, so that its writes are
+      // refused.
+      if (Globals::G_Log_DB.isSet()) {
+        holdLogBusy(rng.chance(350) ? rng.between(5500, 9000) : rng.between(100, 4000));
+        // Often the operator logs a contact while it is held.
+        if (rng.chance(500)) typeContact(rng, ex, true);
+      }
       break;
     case Kind::MoveClock: {
       const int minutes = rng.chance(300) ? rng.between(1, 12 * 60) : rng.between(0, 10);
@@ -926,7 +1147,7 @@ QSet<QString> keptInOriginals() {
   QDirIterator it(run.data, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString p = it.next();
-    if (p.contains("/Originals/")) kept.unite(keysOf(readCalls(p)));
+    if (p.contains("/Originals/")) kept.unite(keysOf(readLog(p)));
   }
   return kept;
 }
@@ -935,10 +1156,10 @@ QSet<QString> keptInOriginals() {
 // ones were deleted by the user's confirmed choice.
 void checkFiles() {
   for (const QString& path : userFiles())
-    if (!model.files.contains(path)) model.files.insert(path, keysOf(readCalls(path)));
+    if (!model.files.contains(path)) model.files.insert(path, keysOf(readLog(path)));
   for (auto it = model.files.begin(); it != model.files.end(); ++it) {
     bool ok = false;
-    const QSet<QString> now = keysOf(readCalls(it.key(), &ok));
+    const QSet<QString> now = keysOf(readLog(it.key(), &ok));
     if (!ok) continue;
     QSet<QString> lost = it.value() - now - model.gone;
     if (!lost.isEmpty()) lost -= keptInOriginals();
@@ -954,25 +1175,87 @@ void checkFiles() {
   }
 }
 
+struct Resume {
+  int nextIndex = 0;       // index into run.steps
+  bool afterKill = false;
+  bool killedInTransition = false;  // killed while another log was being opened or made
+  QSet<QString> mayGo;              // contacts whose deletion the killed step may have made
+  QSet<QString> mayRename;          // contacts whose changes the killed step may have saved
+  QString mayBecome;                // the file a killed Save Log As may have made the log's
+  bool exitUnsaved = false;         // the quit could not save the log
+  QSet<QString> mayAppear;          // contacts the killed step logged
+  QByteArray killedKind;            // what the killed step did
+  bool restarted = false;           // the last step quit the program to start it again
+};
+
+// The station a call counts as when it is no member's: its longest "/"-piece.
+QString baseCall(const QString& call) {
+  QString best;
+  bool first = true;
+  for (const QString& piece : call.split(u'/')) {
+    if (first || piece.size() > best.size()) best = piece;
+    first = false;
+  }
+  return best;
+}
+
+// The score the main window shows against the soak's own count of the model: each station once
+// per band (members by their whole call, others by their base call), a member worth 2 points, the
+// raw score the distinct SPCs times the points.
 void checkScore() {
-  if (!w || !Globals::G_Log_DB.isSet()) return;
+  if (!w || !Globals::G_Log_DB.isSet() || !model.logOpen || !failure.isEmpty()) return;
+  QSet<QString> spcs;
+  QMap<QString, QSet<QString>> members, others;
+  for (auto it = model.log.begin(); it != model.log.end(); ++it) {
+    const Rec r = decode(it.value());
+    spcs.insert(r.spc.toUpper());
+    if (r.band.isEmpty()) continue;
+    if (r.member)
+      members[r.band.toUpper()].insert(callOfKey(it.key()));
+    else
+      others[r.band.toUpper()].insert(baseCall(callOfKey(it.key())).toUpper());
+  }
+  qint64 n = 0, m = 0;
+  for (const QSet<QString>& calls : others) n += calls.size();
+  for (const QSet<QString>& calls : members) m += calls.size();
+  const qint64 s = spcs.size(), points = n + 2 * m, raw = s * points;
+  QStringList recount = {TextForms::formatCount(n + m), TextForms::formatCount(m),
+                         TextForms::formatCount(points), TextForms::formatCount(s),
+                         TextForms::formatCount(raw)};
+  recount << (Globals::G_Bonus_Mult > 0
+                  ? TextForms::formatCount(qint64(std::floor(double(raw) * Globals::G_Bonus_Mult + 0.5)))
+                  : QString());
   QLineEdit* fields[] = {w->Main_TF_QSO_Count, w->Main_TF_Mbr_QSO_Count, w->Main_TF_QSO_Points,
                          w->Main_TF_SPC_Count, w->Main_TF_Raw_Score, w->Main_TF_Sprint_Score};
   QStringList shown;
   for (QLineEdit* f : fields) shown << f->text();
-  Globals::UpdateSprintStats();
-  QStringList recount;
-  for (QLineEdit* f : fields) recount << f->text();
   if (shown != recount)
-    fail(QStringLiteral("score"), QStringLiteral("shown %1, recounted %2")
+    fail(QStringLiteral("score"), QStringLiteral("shown %1, recounted from the log %2")
                                       .arg(shown.join(u'/'), recount.join(u'/')));
+}
+
+// The first differences between what a log or file holds and what it should hold.
+QString differences(const QMap<QString, QString>& expected, const QMap<QString, QString>& got,
+                    const QSet<QString>& mayLack = {}, const QSet<QString>& mayHold = {}) {
+  QStringList out;
+  for (auto it = expected.begin(); it != expected.end() && out.size() < 4; ++it) {
+    if (!got.contains(it.key())) {
+      if (!mayLack.contains(it.key())) out << it.key() + " missing";
+    } else if (!sameRec(decode(it.value()), decode(got.value(it.key())))) {
+      out << QStringLiteral("%1 is %2, should be %3")
+                 .arg(it.key(), QString(got.value(it.key())).replace(u'\t', u'|'),
+                      QString(it.value()).replace(u'\t', u'|'));
+    }
+  }
+  for (auto it = got.begin(); it != got.end() && out.size() < 4; ++it)
+    if (!expected.contains(it.key()) && !mayHold.contains(it.key())) out << it.key() + " not expected";
+  return out.join(QStringLiteral("; "));
 }
 
 QSet<QString> backWithTheLog;  // deleted contacts the log that replaced the last one holds
 
 // The working log against the model, given what the step may have changed.
-void checkLog(const Expect& ex, const QMap<QString, QString>& fileBefore,
-              const QString& pathBefore) {
+void checkLog(const Expect& ex, const QString& pathBefore) {
   const Stored s = storedLog();
   if (!s.ok) return;  // the log busy: checked at the next step
   for (auto it = s.count.begin(); it != s.count.end(); ++it)
@@ -981,25 +1264,55 @@ void checkLog(const Expect& ex, const QMap<QString, QString>& fileBefore,
   const bool isOpen = Globals::G_Log_DB.isSet();
   const QSet<QString> now = keysOf(s.names);
   if (ex.replaces && (!isOpen || Globals::G_Log_File != pathBefore || now != keysOf(model.log))) {
-    // Another log (or none) is open: it must hold what its file held, or be a recovered copy.
-    // A log file opened afresh holds what the file held.
-    if (isOpen && Globals::G_Log_File != pathBefore && model.files.contains(Globals::G_Log_File) &&
-        !fileBefore.isEmpty() &&
-        (!now.contains(keysOf(fileBefore)) ||
-         !keysOf(readCalls(Globals::G_Log_File)).contains(now)))
-      fail(QStringLiteral("log"), QStringLiteral("%1 opened with %2 contacts, its file held %3")
-                                      .arg(Globals::G_Log_File)
-                                      .arg(now.size())
-                                      .arg(fileBefore.size()));
-    model.log = s.names;
+    // Another log (or none) is open. A file opened afresh, or a new one, gives exactly what the
+    // soak read in it; a backup copy's contacts are taken as they come.
+    QMap<QString, QString> expected = s.names;
+    if (isOpen && Globals::G_Log_File != pathBefore && !ex.openedPath.isEmpty() &&
+        Globals::G_Log_File == ex.openedPath) {
+      expected = ex.opened;
+      const QString diff = differences(expected, s.names);
+      if (!diff.isEmpty())
+        fail(QStringLiteral("log"), QStringLiteral("%1 opened with %2 contacts, its file held %3: %4")
+                                        .arg(Globals::G_Log_File)
+                                        .arg(now.size())
+                                        .arg(expected.size())
+                                        .arg(diff));
+    }
+    // A log recovered from a backup copy is the Recovered Log File the program wrote and names.
+    if (isOpen && Globals::G_Log_File != pathBefore && ex.fromBackup) {
+      expected = readLog(Globals::G_Log_File);
+      const QString diff = differences(expected, s.names);
+      if (!diff.isEmpty())
+        fail(QStringLiteral("recovery"), QStringLiteral("%1 holds %2 contacts, the log recovered "
+                                                        "from it %3: %4")
+                                             .arg(Globals::G_Log_File)
+                                             .arg(expected.size())
+                                             .arg(now.size())
+                                             .arg(diff));
+    }
+    model.log = isOpen ? expected : QMap<QString, QString>();
     model.logOpen = isOpen;
     model.logPath = Globals::G_Log_File;
+    // Contacts the entry window kept for the log that was open may still be stored (in the
+    // log that was open, or in this one), but this log is not judged by them.
+    if (!isOpen || Globals::G_Log_File != pathBefore) {
+      for (const QString& c : model.pending.keys()) typedOnly.insert(c);
+      model.pending.clear();
+      model.pendingWhere.clear();
+    }
     // A contact deleted from another log is back with the file that holds it; forgotten as
     // deleted only once the user's files are judged (a save before the change may have left it
     // out by the user's choice).
     backWithTheLog = model.gone & now;
     return;
   }
+  // A logged contact stored while the log could not be read, and deleted since.
+  for (const QString& c : ex.mayGo)
+    if (model.pending.contains(c) && !now.contains(c)) {
+      model.pending.remove(c);
+      model.pendingWhere.remove(c);
+      model.gone.insert(c);
+    }
   const QSet<QString> confirmed = keysOf(model.log);
   for (const QString& c : confirmed - now) {
     if (ex.mayGo.contains(c)) {
@@ -1010,48 +1323,183 @@ void checkLog(const Expect& ex, const QMap<QString, QString>& fileBefore,
     }
   }
   for (const QString& c : now - confirmed) {
-    if (ex.mayAppear.contains(c)) {  // typed, or in the file merged
-      model.log.insert(c, s.names.value(c));
+    const QString stored = s.names.value(c);
+    if (model.pending.contains(c)) {  // logged by the operator: stored as typed
+      if (!sameRec(decode(model.pending.value(c)), decode(stored)))
+        fail(QStringLiteral("typed"), QStringLiteral("%1 stored as %2, typed %3")
+                                          .arg(c, QString(stored).replace(u'\t', u'|'),
+                                               QString(model.pending.value(c)).replace(u'\t', u'|')));
+      model.log.insert(c, stored);
       model.pending.remove(c);
+      model.pendingWhere.remove(c);
+      model.gone.remove(c);
+    } else if (ex.merged.contains(c)) {  // in the file merged
+      if (!sameRec(decode(ex.merged.value(c)), decode(stored)))
+        fail(QStringLiteral("log"), QStringLiteral("%1 merged as %2, its file holds %3")
+                                        .arg(c, QString(stored).replace(u'\t', u'|'),
+                                             QString(ex.merged.value(c)).replace(u'\t', u'|')));
+      model.log.insert(c, ex.merged.value(c));
+      model.gone.remove(c);
+    } else if (typedOnly.contains(c)) {  // a call typed earlier, logged by a later Log It
+      model.log.insert(c, stored);
+      typedOnly.remove(c);
       model.gone.remove(c);
     } else if (model.gone.contains(c)) {
       fail(QStringLiteral("log"), QStringLiteral("deleted contact %1 is back").arg(c));
-    } else if (ex.mayAppear.contains(c) || model.pending.contains(c)) {
-      model.log.insert(c, s.names.value(c));
-      model.pending.remove(c);
     } else {
       fail(QStringLiteral("log"), QStringLiteral("contact %1 appeared unasked").arg(c));
     }
   }
   for (auto it = model.log.begin(); it != model.log.end(); ++it) {
-    const QString stored = s.names.value(it.key());
-    if (stored.compare(it.value(), Qt::CaseInsensitive) == 0) continue;
-    if (ex.renames.contains(it.key()) &&
-        stored.compare(ex.renames.value(it.key()), Qt::CaseInsensitive) == 0) {
-      it.value() = stored;
+    if (!now.contains(it.key())) continue;
+    const Rec stored = decode(s.names.value(it.key()));
+    Rec expected = decode(it.value());
+    if (sameRec(expected, stored)) {
+      it.value() = encode(stored);  // a band the radio chose is known from here on
       continue;
     }
-    fail(QStringLiteral("log"), QStringLiteral("%1 has the name %2, confirmed %3")
-                                    .arg(it.key(), stored, it.value()));
+    if (ex.renames.contains(it.key())) {
+      expected.name = ex.renames.value(it.key());
+      if (sameRec(expected, stored)) {
+        it.value() = encode(stored);
+        continue;
+      }
+    }
+    fail(QStringLiteral("log"), QStringLiteral("%1 is stored as %2, confirmed %3")
+                                    .arg(it.key(), encode(stored).replace(u'\t', u'|'),
+                                         QString(it.value()).replace(u'\t', u'|')));
   }
+  for (const QString& c : ex.mustGo)
+    if (now.contains(c))
+      fail(QStringLiteral("delete"), QStringLiteral("%1, its deletion confirmed, is still in the log").arg(c));
   model.logOpen = isOpen;
   model.logPath = Globals::G_Log_File;
 }
 
-// A contact typed and not stored is in the form, held, waiting for the radio or named by a
-// message: such a contact may be stored at any later step (a held one with the next Log It, a
-// waiting one once the radio answers), so a typed call stays expected for the rest of the run.
-// Every typed call is new, so none is mistaken for another.
-void checkTyped(const QStringList&) {
-  const Stored s = storedLog();
-  for (auto it = model.pending.begin(); it != model.pending.end();)
-    it = s.names.contains(*it) ? model.pending.erase(it) : std::next(it);
+const QString kGoWithWindow = QStringLiteral("are not in the log and go with the window");
+
+bool anyShown(const QStringList& shown, const QString& text) {
+  for (const QString& box : shown)
+    if (box.contains(text)) return true;
+  return false;
 }
 
-void checkStep(const Expect& ex, const QStringList& shown, const QMap<QString, QString>& fileBefore,
-               const QString& pathBefore, bool editWasDirty, int questionsBefore) {
-  checkLog(ex, fileBefore, pathBefore);
+// Whether a box holding `text` names `call`.
+bool namedIn(const QStringList& shown, const QString& text, const QString& call) {
+  for (const QString& box : shown)
+    if (box.contains(text) && box.contains(callOfKey(call), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+// The calls the entry window says it keeps for the log (Log It's tip lists them).
+QSet<QString> heldCalls(LogEntry* e) {
+  QSet<QString> out;
+  const QString tip = e ? e->LogEntry_PushButton_Log_It->toolTip() : QString();
+  const qsizetype colon = tip.indexOf(u':');
+  if (colon < 0) return out;
+  for (const QString& c : tip.mid(colon + 1).split(u',', Qt::SkipEmptyParts))
+    out.insert(c.trimmed().toUpper());
+  return out;
+}
+
+// Every contact the operator logged is in the log (checkLog took those), in the form, held or
+// waiting for the radio in the entry window, or named in a box just shown. One named only in a
+// box must be found again at the next step; one that was in the form may have gone with the
+// operator's own typing or clearing.
+void checkTyped(const QStringList& shown) {
+  const Stored s = storedLog();
+  if (!s.ok || !model.logOpen) return;
+  LogEntry* e = LogEntry::instance();
+  const QString form = e ? e->LogEntry_TextField_Call->text().trimmed().toUpper() : QString();
+  const QSet<QString> held = heldCalls(e);
+  const bool waits = e && e->logWaitsForRadio();
+  for (auto it = model.pending.begin(); it != model.pending.end();) {
+    const QString c = it.key();
+    const QString before = model.pendingWhere.value(c);
+    QString where;
+    if (s.names.contains(c))
+      where = QStringLiteral("log");
+    else if (form == callOfKey(c))
+      where = QStringLiteral("form");
+    else if (held.contains(callOfKey(c)))
+      where = QStringLiteral("held");
+    else if (before == QLatin1String("form"))
+      where.clear();  // Log It left it in the form, and the operator went on to another contact
+    else if (waits)
+      where = QStringLiteral("waiting");
+    else
+      for (const QString& box : shown)
+        if (box.contains(callOfKey(c), Qt::CaseInsensitive)) where = QStringLiteral("said");
+    if (!where.isEmpty() && where != QLatin1String("log")) {
+      if (where != before)
+        journal(QStringLiteral("note %1 %2 (form '%3')").arg(c, where, form));
+      model.pendingWhere[c] = where;
+      ++it;
+      continue;
+    }
+    // Contacts the log refused go with the entry window when the operator agrees.
+    if (where == QLatin1String("said") && !LogEntry::instance() && anyShown(shown, kGoWithWindow) &&
+        namedIn(shown, kGoWithWindow, c))
+      where.clear();
+    else if (where.isEmpty() && before != QLatin1String("form"))
+      fail(QStringLiteral("typed"),
+           QStringLiteral("%1, logged (last seen: %2), is not in the log, the form, held, waiting "
+                          "for the radio nor named in a box")
+               .arg(c, before));
+    // Gone from the form by the operator's hand, it may still be logged by a Log It to come.
+    if (where.isEmpty()) typedOnly.insert(c);
+    journal(QStringLiteral("note %1 left the form").arg(c));
+    model.pendingWhere.remove(c);
+    it = model.pending.erase(it);
+  }
+}
+
+
+// A file the program wrote the log to holds exactly the log: `log` (contacts stored during the
+// step may be missing, ones another program appended meanwhile may be there).
+void checkWritten(const QString& check, const QString& path, const QMap<QString, QString>& log,
+                  const QSet<QString>& cameDuring) {
+  bool ok = false;
+  const QMap<QString, QString> inFile = readLog(path, &ok);
+  if (!ok) {
+    fail(check, QStringLiteral("%1 cannot be read after the save").arg(path));
+    return;
+  }
+  const QString diff = differences(log, inFile, cameDuring, outsideNow);
+  if (!diff.isEmpty())
+    fail(check, QStringLiteral("%1 holds %2 contacts, the log %3: %4")
+                    .arg(path)
+                    .arg(inFile.size())
+                    .arg(log.size())
+                    .arg(diff));
+}
+
+void checkStep(const Expect& ex, const QStringList& shown, const QString& pathBefore,
+               bool editWasDirty, int questionsBefore, const QMap<QString, QString>& logBefore) {
+  checkLog(ex, pathBefore);
   checkTyped(shown);
+  // Keys typed ahead while Log It waited are the next contact's call, whatever the wait and
+  // whatever box followed it, once Log It took the contact from the form.
+  if (!ex.typedAhead.isEmpty() && failure.isEmpty()) {
+    LogEntry* e = LogEntry::instance();
+    const QString where = model.pendingWhere.value(ex.typedAheadAfter);
+    const bool taken = model.log.contains(ex.typedAheadAfter) || where == QLatin1String("held") ||
+                       where == QLatin1String("waiting");
+    if (e && taken && e->LogEntry_TextField_Call->text().trimmed().toUpper() != callOfKey(ex.typedAhead))
+      fail(QStringLiteral("typed-ahead"),
+           QStringLiteral("%1 typed on after Log It of %2; the call field holds '%3'")
+               .arg(ex.typedAhead, ex.typedAheadAfter, e->LogEntry_TextField_Call->text()));
+  }
+  // A file the step wrote the log to (Save Log, Save Log As, the save before another log): the
+  // log as it was when written.
+  const QSet<QString> cameDuring = keysOf(model.log) - keysOf(logBefore);
+  for (auto it = watched.begin(); it != watched.end(); ++it) {
+    if (it.key().isEmpty() || digestOf(it.key()) == it.value()) continue;
+    if (it.key() == model.logPath && model.logOpen)
+      checkWritten(QStringLiteral("save"), it.key(), model.log, cameDuring);
+    else if (it.key() == pathBefore)
+      checkWritten(QStringLiteral("save"), it.key(), logBefore, cameDuring);
+  }
   checkFiles();
   model.gone -= backWithTheLog;
   backWithTheLog.clear();
@@ -1068,39 +1516,89 @@ void checkStep(const Expect& ex, const QStringList& shown, const QMap<QString, Q
   } else if (model.editCall.isEmpty()) {
     // A window the operator did not open by Edit Row (one the walk left open): its contact is
     // the one it shows.
-    model.editCall = LogEdit::instance()->LogEdit_TextField_Call->text().trimmed().toUpper();
+    model.editCall = editedKey(LogEdit::instance());
   }
 }
 
-// After a start: what the recovery gives, the advice followed, and no leftovers.
-void checkStart(bool afterKill, bool inTransition, const QSet<QString>& mayGo,
-                const QByteArray& killedKind, const QStringList& shown) {
+// The file a box names after `label` (the next line that is not empty).
+QString fileNamedAfter(const QStringList& shown, const QString& label) {
+  for (const QString& box : shown) {
+    const qsizetype at = box.indexOf(label);
+    if (at < 0) continue;
+    for (const QString& line : box.mid(at + label.size()).split(u'\n'))
+      if (!line.trimmed().isEmpty()) return line.trimmed();
+  }
+  return {};
+}
+
+// After a start: what the recovery gives, the advice, the files it names, and no leftovers;
+// after a clean exit, exactly the log that was open.
+void checkStart(const Resume& r, const QStringList& shown) {
   const Stored s = storedLog();
   const QSet<QString> now = keysOf(s.names);
-  if (afterKill && !inTransition && Globals::G_Log_DB.isSet() && model.logOpen) {
-    const QSet<QString> lost = keysOf(model.log) - now - mayGo;
-    model.gone += (keysOf(model.log) - now) & mayGo;
-    // A kill during another log's opening may leave either log; both are checked by the files.
-    if (!lost.isEmpty() && now.intersects(keysOf(model.log)))
-      fail(QStringLiteral("recovery"),
-           QStringLiteral("%1 confirmed contacts missing after the recovery").arg(lost.size()));
-    // A merge the kill fell in may have brought its file's contacts in, deleted ones too.
-    const QSet<QString> merged = killedKind == "MergeLog"
-                                     ? model.files.value(run.logs + "/merge.adi")
-                                     : QSet<QString>();
-    for (const QString& c : now)
-      if (model.gone.contains(c) && !merged.contains(c))
-        fail(QStringLiteral("recovery"), QStringLiteral("deleted contact %1 is back").arg(c));
+  const bool recovered = anyShown(shown, QStringLiteral("A New ADIF Log File has been created"));
+  if (r.afterKill && !r.killedInTransition && model.logOpen) {
+    if (!anyShown(shown, QStringLiteral("Recover Last Log|")))
+      fail(QStringLiteral("recovery"), QStringLiteral("the start after the kill offered no recovery"));
+    if (Globals::G_Log_DB.isSet() && recovered) {
+      // Every committed contact, with the fields confirmed; nothing but what the killed step
+      // may have brought (the contacts logged, the merged file).
+      QMap<QString, QString> expected = model.log;
+      for (const QString& c : r.mayGo) expected.remove(c);
+      QSet<QString> mayHold = keysOf(model.pending) + typedOnly + r.mayGo + r.mayAppear;
+      if (r.killedKind == "MergeLog") mayHold += keysOf(readLog(run.logs + "/merge.adi"));
+      QMap<QString, QString> got = s.names;
+      for (const QString& c : r.mayRename) {
+        if (!got.contains(c) || !expected.contains(c)) continue;
+        Rec g = decode(got.value(c));
+        g.name = decode(expected.value(c)).name;
+        got[c] = encode(g);
+      }
+      const QString diff = differences(expected, got, {}, mayHold);
+      if (!diff.isEmpty())
+        fail(QStringLiteral("recovery"), QStringLiteral("the recovered log holds %1 contacts, %2 "
+                                                        "were committed: %3")
+                                             .arg(now.size())
+                                             .arg(expected.size())
+                                             .arg(diff));
+      // The advice names the file the log came from.
+      const QString source = fileNamedAfter(shown, QStringLiteral("The contacts come from your log file:"));
+      if (!source.isEmpty() && !model.logPath.isEmpty() && source != model.logPath &&
+          source != r.mayBecome)
+        fail(QStringLiteral("recovery"), QStringLiteral("the advice names %1, the log came from %2")
+                                             .arg(source, model.logPath));
+    }
+  }
+  // The Recovered Log File the program names holds the recovered log.
+  const QString file = fileNamedAfter(shown, QStringLiteral("The Recovered Log File is:"));
+  if (recovered && !file.isEmpty() && Globals::G_Log_DB.isSet())
+    checkWritten(QStringLiteral("recovery"), file, s.names, {});
+  // A clean exit reopens the log that was open, exactly, with the contacts the entry window
+  // kept stored at the exit.
+  if (r.restarted && !r.afterKill && !r.exitUnsaved && model.logOpen && failure.isEmpty()) {
+    if (anyShown(shown, QStringLiteral("Recover Last Log|")))
+      fail(QStringLiteral("restart"), QStringLiteral("the start after a clean exit offered a recovery"));
+    else if (!Globals::G_Log_DB.isSet() || Globals::G_Log_File != model.logPath)
+      fail(QStringLiteral("restart"), QStringLiteral("the start opened %1, the log open at the exit was %2")
+                                          .arg(Globals::G_Log_DB.isSet() ? Globals::G_Log_File
+                                                                         : QStringLiteral("no log"),
+                                               model.logPath));
+    else if (const QString diff = differences(model.log, s.names); !diff.isEmpty())
+      fail(QStringLiteral("restart"), QStringLiteral("the log reopened after a clean exit holds %1 "
+                                                     "contacts, its file held %2 at the exit: %3")
+                                          .arg(now.size())
+                                          .arg(model.log.size())
+                                          .arg(diff));
   }
   model.log = s.names;
   model.logOpen = Globals::G_Log_DB.isSet();
   model.logPath = Globals::G_Log_File;
   model.pending.clear();
+  model.pendingWhere.clear();
   model.editCall.clear();
   model.gone -= now;
   for (const QString& f : leftovers(run.data) + leftovers(run.logs))
     fail(QStringLiteral("leftovers"), QStringLiteral("%1 left after the start").arg(f));
-  Q_UNUSED(shown);
 }
 
 // Follows a recovery's advice to save the recovered log over a file of the user's.
@@ -1113,25 +1611,20 @@ void followAdvice(const QStringList& shown, Rng& rng) {
     if (!m.hasMatch() || !rng.chance(600) || !w) continue;
     journal(QStringLiteral("said %1").arg(QString(s).replace(u'\n', u' ').left(300)));
     journal(QStringLiteral("follow-advice %1").arg(m.captured(1)));
+    const QByteArray before = digestOf(m.captured(1));
     desk.agreeable = true;
     desk.queueSaveFile(m.captured(1));
     command(&Main::FileSaveLogAs);
     desk.agreeable = false;
     desk.dropQueuedFiles();
+    if (digestOf(m.captured(1)) != before)
+      checkWritten(QStringLiteral("save"), m.captured(1), storedLog().names, {});
+    model.logPath = Globals::G_Log_File;
     return;
   }
 }
 
 // ---- The run ---------------------------------------------------------------------------------
-
-struct Resume {
-  int nextIndex = 0;       // index into run.steps
-  bool afterKill = false;
-  bool killedInTransition = false;  // killed while another log was being opened or made
-  QSet<QString> mayGo;              // contacts whose deletion the killed step may have made
-  QByteArray killedKind;            // what the killed step did
-  bool restarted = false;           // the last step quit the program to start it again
-};
 
 Resume readJournal() {
   Resume r;
@@ -1146,10 +1639,22 @@ Resume readJournal() {
       lastStep = w[1].toInt();
       killed = false;
       r.mayGo.clear();
+      r.mayRename.clear();
+      r.mayBecome.clear();
+      r.mayAppear.clear();
+      r.exitUnsaved = false;
       static const QSet<QByteArray> transitions = {"OpenLog", "NewLog", "RecentLog", "Restart"};
       r.killedInTransition = w.size() > 2 && transitions.contains(w[2]);
       r.killedKind = w.value(2);
       r.restarted = false;
+    } else if (w[0] == "typed" || w[0] == "may-appear") {
+      r.mayAppear.insert(QString::fromUtf8(w[1]));
+    } else if (w[0] == "exit-unsaved") {
+      r.exitUnsaved = true;
+    } else if (w[0] == "may-become") {
+      r.mayBecome = QString::fromUtf8(line.mid(11));
+    } else if (w[0] == "may-rename") {
+      r.mayRename.insert(QString::fromUtf8(w[1]));
     } else if (w[0] == "may-go") {
       r.mayGo.insert(QString::fromUtf8(w[1]));
     } else if (w[0] == "kill") {
@@ -1175,6 +1680,88 @@ void startProgram(Rng& rng) {
   Globals::WaitForBackup();
   plugRadio();
   settle();
+}
+
+// After a quit: the log's file holds the log, with the contacts the entry window kept stored at
+// the exit (those the log refused may go with the window when the operator agreed); records
+// another program added to an unchanged log's file stay. The next start reopens that file.
+void checkExit(const QStringList& shown) {
+  if (!model.logOpen || !failure.isEmpty()) return;
+  // A log that could not be saved at the exit is offered for recovery at the next start.
+  if (anyShown(shown, QStringLiteral("The log could not be saved"))) {
+    journal(QStringLiteral("exit-unsaved"));
+    return;
+  }
+  bool ok = false;
+  const QMap<QString, QString> inFile = readLog(model.logPath, &ok);
+  QMap<QString, QString> expected = model.log;
+  QSet<QString> mayLack, mayHold;
+  for (auto it = model.pending.begin(); it != model.pending.end(); ++it) {
+    const QString where = model.pendingWhere.value(it.key());
+    if (namedIn(shown, kGoWithWindow, it.key()) || where == QLatin1String("form"))
+      mayHold.insert(it.key());
+    else if (where == QLatin1String("held") || where == QLatin1String("waiting"))
+      expected.insert(it.key(), it.value());
+    else
+      mayLack.insert(it.key());
+  }
+  for (const QString& c : inFile.keys())
+    if (c.startsWith(QLatin1String("WD6")) || c.startsWith(QLatin1String("WE"))) mayHold.insert(c);
+  const QString diff = differences(expected, inFile, mayLack, mayHold);
+  if (!ok || !diff.isEmpty())
+    fail(QStringLiteral("restart"), QStringLiteral("after the quit %1 holds %2 contacts, the log %3: %4")
+                                        .arg(model.logPath)
+                                        .arg(inFile.size())
+                                        .arg(expected.size())
+                                        .arg(ok ? diff : QStringLiteral("unreadable")));
+  model.log = inFile;
+  model.pending.clear();
+  model.pendingWhere.clear();
+}
+
+// Quits as the operator does, by File > Quit or the main window's close box; when the program
+// says a window is open, that window is closed (its questions answered as they come) and the
+// quit given again. True when the program ended.
+bool quitProgram(Rng& rng) {
+  if (!w) return true;
+  QPointer<Main> main = w;
+  for (int i = 0; i < 4 && main && !main->closeRan(); ++i) {
+    if (rng.chance(500)) {
+      command(&Main::FileQuit);
+    } else {
+      activate(w);
+      w->close();
+      settle();
+    }
+    if (!main || main->closeRan()) break;
+    journal(QStringLiteral("note the quit was refused (entry %1, edit %2)")
+                .arg(LogEntry::instance() != nullptr)
+                .arg(LogEdit::instance() != nullptr));
+    // The operator means to quit: the windows' questions are answered so that they close.
+    desk.agreeable = i > 0;
+    desk.preferButton = i > 0 ? QStringLiteral("Okay to Close") : QString();
+    if (LogEdit* e = LogEdit::instance()) {
+      activate(e);
+      clickOn(e->LogEdit_PushButton_Cancel);
+      if (LogEdit::instance()) e->close();
+      settle();
+    }
+    if (LogEntry* e = LogEntry::instance()) {
+      activate(e);
+      // A grid square typed wrong keeps the focus, and the window: it is emptied first.
+      if (!e->LogEntry_TextField_GridSquare->text().isEmpty())
+        fillField(e->LogEntry_TextField_GridSquare, QString());
+      if (LogEntry::instance()) clickOn(e->LogEntry_PushButton_Close);
+    }
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->isVisible() && t != main && qobject_cast<NotesWindow*>(t)) t->close();
+    settle();
+  }
+  desk.agreeable = false;
+  desk.preferButton.clear();
+  const bool ended = !main || main->closeRan();
+  if (!main) w = nullptr;
+  return ended;
 }
 
 void endProgram() {
@@ -1214,6 +1801,9 @@ TEST(SoakRunner, RunsAsTheOperator) {
     prepareWorld();
     saveModel();
   }
+  // A station worked again in a step the program was killed in is known as such.
+  for (const QString& k : resume.mayAppear)
+    if (k.contains(u'@')) model.repeats.insert(k);
   SetAccountHomeForTesting(run.home);
   SetExecutableFolderForTesting(run.home + "/ZORVA Tallyrun");
   Platform::setDesktop(&desk);
@@ -1226,7 +1816,8 @@ TEST(SoakRunner, RunsAsTheOperator) {
   // A restart's kill falls in the start that follows it (the reopening of the last log, the
   // recovery), once.
   const StepPlan startPlan = planOf(run.seed, startStep, run.kills);
-  watchStep(startStep, resume.restarted && !resume.afterKill && startPlan.kind == Kind::Restart
+  // The first start is watched too, under a step number no step has.
+  watchStep(startStep >= 0 ? startStep : (1 << 30), resume.restarted && !resume.afterKill && startPlan.kind == Kind::Restart
                            ? startPlan.killAtMs
                            : -1);
   startProgram(startRng);
@@ -1236,8 +1827,7 @@ TEST(SoakRunner, RunsAsTheOperator) {
   // What the ended run wrote into the user's files is judged by the deletions confirmed before
   // it; the recovered log may bring some of those contacts back.
   checkFiles();
-  checkStart(resume.afterKill, resume.killedInTransition, resume.mayGo, resume.killedKind,
-             startShown);
+  checkStart(resume, startShown);
   followAdvice(startShown, startRng);
   checkFiles();
   if (!failure.isEmpty()) {
@@ -1255,7 +1845,7 @@ TEST(SoakRunner, RunsAsTheOperator) {
       desk.whileShown = [&rng] {
         if (model.logOpen && rng.chance(100) && QFileInfo(Globals::G_Log_File).isFile()) {
           const QString call = stepCall(QStringLiteral("WE") + QString::number(outsideInStep++ % 10));
-          if (appendRecord(Globals::G_Log_File, {call, QStringLiteral("Out")}))
+          if (appendOutside(Globals::G_Log_File, {call, QStringLiteral("Out")}))
             model.files[Globals::G_Log_File].insert(call);
         }
       };
@@ -1265,16 +1855,29 @@ TEST(SoakRunner, RunsAsTheOperator) {
       const QString pathBefore = Globals::G_Log_File;
       const bool editWasDirty = model.editDirty && LogEdit::instance();
       const int questionsBefore = desk.questionsAsked();
+      const QMap<QString, QString> logBefore = model.log;
+      watched.clear();
+      outsideNow.clear();
+      watchFile(pathBefore);
       runStep(plan, rng, ex);
       settle();
       const QStringList shown = desk.takeShown();
+      if (anyShown(shown, QStringLiteral("Log Database Error"))) ex.mustGo.clear();
       for (const QString& box : shown)
         journal(QStringLiteral("note box %1").arg(QString(box).replace(u'\n', u' ').left(160)));
       desk.dropQueuedFiles();
       desk.whileShown = nullptr;
       desk.rng = &startRng;  // the step's generator ends with the step
-      checkStep(ex, shown, ex.opened, pathBefore, editWasDirty, questionsBefore);
+      checkStep(ex, shown, pathBefore, editWasDirty, questionsBefore, logBefore);
       if (plan.kind == Kind::Restart && failure.isEmpty()) {
+        desk.rng = &rng;
+        if (!quitProgram(rng))
+          fail(QStringLiteral("restart"), QStringLiteral("the program did not end when asked to quit"));
+        const QStringList quitShown = desk.takeShown();
+        for (const QString& box : quitShown)
+          journal(QStringLiteral("note quit box %1").arg(QString(box).replace(u'\n', u' ').left(160)));
+        checkExit(quitShown);
+        desk.rng = &startRng;
         endProgram();
         checkFiles();
         restart = true;

@@ -222,7 +222,11 @@ TEST(SoakDriver, RunsAsTheSoakScript) {
     if (!o.ok) {
       ++failures;
       const QList<int> before = upToFailure(steps, o);
-      print(QStringLiteral("FAILED seed %1: %2").arg(seed).arg(o.failure));
+      print(QStringLiteral("FAILED seed %1 after %2 s and %3 steps: %4")
+                .arg(seed)
+                .arg(clock.elapsed() / 1000)
+                .arg(stepsRun)
+                .arg(o.failure));
       for (const QString& s : o.said) print("  said: " + s);
       print(QStringLiteral("  %1 steps: %2").arg(before.size()).arg(formatSteps(before)));
       const QString kept = base + QStringLiteral("/failed-%1").arg(seed);
@@ -245,8 +249,10 @@ TEST(SoakDriver, RunsAsTheSoakScript) {
   QStringList perKind;
   for (auto it = kinds.begin(); it != kinds.end(); ++it) perKind << it.key() + "=" + QString::number(it.value());
   print("steps of each kind: " + perKind.join(u' '));
-  print(QStringLiteral("checks after every step: the log against what was confirmed, the typed "
-                       "contacts, the user's files, the score; after every start: the recovery and "
+  print(QStringLiteral("checks after every step, against the soak's own model: the log and the "
+                       "fields typed, the contacts logged and not yet stored, deletions, keys typed "
+                       "ahead, the files saved, the user's files, the score recounted; after every "
+                       "start: the quit, the log reopened, the recovery, the files it names, "
                        "leftovers; every step within 60 s"));
   EXPECT_EQ(failures, 0);
 }

@@ -4,7 +4,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPrinter>
+#include <QStringList>
 #include <QTimer>
+
+#include "platform/inputaside.h"
 
 namespace Soak {
 
@@ -18,28 +21,41 @@ void SoakDesktop::reading() {
   if (whileShown) whileShown();
 }
 
+// As the real desktop does before every box: input typed before the box appeared is set aside
+// for the window it was meant for.
 void SoakDesktop::message(const QString& text, Platform::Icon, const QString& title) {
+  Platform::setPendingInputAside();
   shown_ << title + u'|' + text;
   reading();
 }
 
 Platform::Answer SoakDesktop::question(const Platform::Question& q) {
+  Platform::setPendingInputAside();
   shown_ << q.title + u'|' + q.text;
   ++questions_;
   reading();
   const bool yes = agreeable || !rng || rng->chance(650);
+  answers_.append({q.text, yes ? 0 : 1});
   if (q.buttons == Platform::Buttons::YesNo) return yes ? Platform::Answer::Yes : Platform::Answer::No;
   return yes ? Platform::Answer::Ok : Platform::Answer::Cancel;
 }
 
 int SoakDesktop::custom(const Platform::CustomDialog& d) {
+  Platform::setPendingInputAside();
   shown_ << d.title + u'|' + d.message;
   ++questions_;
   reading();
-  if (agreeable || !rng || d.buttons.isEmpty()) return d.defaultButton;
+  int answer = d.defaultButton;
+  if (!preferButton.isEmpty() && d.buttons.contains(preferButton)) {
+    answer = int(d.buttons.indexOf(preferButton));
+    answers_.append({d.message, answer});
+    return answer;
+  }
   // The default button more often than the others, as operators press Return.
-  if (rng->chance(600)) return d.defaultButton;
-  return rng->below(int(d.buttons.size()));
+  if (!agreeable && rng && !d.buttons.isEmpty() && !rng->chance(600))
+    answer = rng->below(int(d.buttons.size()));
+  answers_.append({d.message, answer});
+  return answer;
 }
 
 QString SoakDesktop::openFile(const Platform::FileDialog& d) {
@@ -73,15 +89,62 @@ QByteArray field(const char* name, const QByteArray& value) {
 }
 
 QByteArray recordOf(const FileContact& c) {
-  return field("CALL", c.call.toUtf8()) + field("QSO_DATE", "20261216") +
-         field("TIME_ON", "120000") + field("FREQ", "7.040") + field("BAND", "40M") +
-         field("MODE", "CW") + field("NAME", c.name.toUtf8()) + field("STATE", "CT") +
-         field("COUNTRY", "United States") + "<EOR>\n";
+  const QByteArray freq = c.band == QLatin1String("20M")   ? "14.040"
+                          : c.band == QLatin1String("15M") ? "21.040"
+                          : c.band == QLatin1String("80M") ? "3.540"
+                                                           : "7.040";
+  QByteArray r = field("CALL", c.call.toUtf8()) + field("QSO_DATE", "20261216") +
+                 field("TIME_ON", "120000") + field("FREQ", freq) +
+                 field("BAND", c.band.toUtf8()) + field("MODE", "CW") +
+                 field("NAME", c.name.toUtf8()) + field("STATE", c.state.toUtf8()) +
+                 field("COUNTRY", "United States");
+  if (!c.member.isEmpty()) r += field("ZORVA", c.member.toUtf8());
+  return r + "<EOR>\n";
 }
 
 }  // namespace
 
-QMap<QString, QString> readCalls(const QString& path, bool* ok) {
+QString encode(const Rec& r) {
+  return QStringList{r.name, r.band, r.spc, r.member ? QStringLiteral("Y") : QStringLiteral("N")}
+      .join(u'\t');
+}
+
+Rec decode(const QString& text) {
+  const QStringList p = text.split(u'\t');
+  Rec r;
+  r.name = p.value(0);
+  r.band = p.value(1);
+  r.spc = p.value(2);
+  r.member = p.value(3) == QLatin1String("Y");
+  return r;
+}
+
+bool sameRec(const Rec& e, const Rec& s) {
+  return e.name.compare(s.name, Qt::CaseInsensitive) == 0 &&
+         (e.band == QLatin1String("?") || e.band.compare(s.band, Qt::CaseInsensitive) == 0) &&
+         e.spc.compare(s.spc, Qt::CaseInsensitive) == 0 && e.member == s.member;
+}
+
+QString spcOf(const QString& state, const QString& country) {
+  const QString s = state.trimmed();
+  if (s.size() == 2) return s.toUpper();
+  return country.trimmed().isEmpty() ? QStringLiteral("UNK") : country.trimmed();
+}
+
+bool isMemberNumber(const QString& number) {
+  const QString n = number.trimmed();
+  if (n.isEmpty()) return false;
+  for (QChar ch : n)
+    if (ch < u'0' || ch > u'9') return false;
+  return true;
+}
+
+QString contactKey(const QString& call, const QString& band, const QSet<QString>& repeats) {
+  const QString repeat = call.toUpper() + u'@' + band.toUpper();
+  return repeats.contains(repeat) ? repeat : call.toUpper();
+}
+
+QMap<QString, QString> readCalls(const QString& path, bool* ok, const QSet<QString>& repeats) {
   QMap<QString, QString> out;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
@@ -96,7 +159,8 @@ QMap<QString, QString> readCalls(const QString& path, bool* ok) {
     const qsizetype eoh = b.toUpper().indexOf("<EOH>");
     i = eoh < 0 ? b.size() : eoh + 5;
   }
-  QString call, name;
+  QString call, state, country, member;
+  Rec rec;
   while (i < b.size()) {
     const qsizetype lt = b.indexOf('<', i);
     if (lt < 0) break;
@@ -106,16 +170,30 @@ QMap<QString, QString> readCalls(const QString& path, bool* ok) {
     const QList<QByteArray> parts = tag.split(':');
     const QByteArray tname = parts.value(0).toUpper();
     if (tname == "EOR") {
-      if (!call.isEmpty()) out.insert(call.toUpper(), name);
+      rec.spc = spcOf(state, country);
+      rec.member = isMemberNumber(member);
+      rec.band = rec.band.toUpper();
+      if (!call.isEmpty()) {
+        const QString key = contactKey(call, rec.band, repeats);
+        // A contact written twice shows as a key of its own, which no log holds.
+        out.insert(out.contains(key) ? key + QStringLiteral(" twice") : key, encode(rec));
+      }
       call.clear();
-      name.clear();
+      state.clear();
+      country.clear();
+      member.clear();
+      rec = Rec();
       i = gt + 1;
       continue;
     }
     const qsizetype len = parts.size() > 1 ? parts[1].toLongLong() : 0;
-    const QByteArray value = b.mid(gt + 1, len);
-    if (tname == "CALL") call = QString::fromUtf8(value).trimmed();
-    if (tname == "NAME") name = QString::fromUtf8(value).trimmed();
+    const QString value = QString::fromUtf8(b.mid(gt + 1, len)).trimmed();
+    if (tname == "CALL") call = value;
+    if (tname == "NAME") rec.name = value;
+    if (tname == "BAND") rec.band = value;
+    if (tname == "STATE") state = value;
+    if (tname == "COUNTRY") country = value;
+    if (tname == "ZORVA") member = value;
     i = gt + 1 + len;
   }
   return out;

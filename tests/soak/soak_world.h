@@ -25,6 +25,8 @@ class SoakDesktop : public Platform::Desktop {
   Rng* rng = nullptr;
   // Answers every question with Yes/OK and every dialog with its default while set.
   bool agreeable = false;
+  // A dialog with a button of this caption gets it chosen while set.
+  QString preferButton;
   // Runs once a box is up (the world changing while the operator reads it).
   std::function<void()> whileShown;
 
@@ -42,6 +44,12 @@ class SoakDesktop : public Platform::Desktop {
     return out;
   }
   int questionsAsked() const { return questions_; }
+  // The dialogs answered since the last take: the text shown and the button chosen.
+  QList<std::pair<QString, int>> takeAnswers() {
+    QList<std::pair<QString, int>> out;
+    out.swap(answers_);
+    return out;
+  }
 
   void message(const QString& text, Platform::Icon icon, const QString& title) override;
   Platform::Answer question(const Platform::Question& q) override;
@@ -59,6 +67,7 @@ class SoakDesktop : public Platform::Desktop {
   void reading();  // the box stays up a moment, its loop running, and the world may change
 
   QStringList shown_;
+  QList<std::pair<QString, int>> answers_;
   int questions_ = 0;
   std::deque<QString> openFiles_, saveFiles_;
 };
@@ -69,14 +78,41 @@ class SoakClock : public Platform::Clock {
   QDateTime currentUtc() const override { return now; }
 };
 
-// One contact as the soak writes it into a file and reads it back: the call and the name.
+// One contact as the soak writes it into a file and reads it back.
 struct FileContact {
   QString call, name;
+  QString band = QStringLiteral("40M");
+  QString state = QStringLiteral("CT");
+  QString member;  // the member number, empty for a non-member
 };
 
-// The calls (with their names) of the ADIF file at `path`, as the soak reads it: the records
-// after the header, each field by its declared length. `ok` says whether the file could be read.
-QMap<QString, QString> readCalls(const QString& path, bool* ok = nullptr);
+// What the soak knows of one contact besides its call: the name, the band (upper case; "?" when
+// the radio chose it), the SPC it counts for and whether it is a member contact. Kept in the
+// model as one text, `encode`d.
+struct Rec {
+  QString name, band, spc;
+  bool member = false;
+};
+QString encode(const Rec& r);
+Rec decode(const QString& text);
+// Whether `stored` is what `expected` says (letter case ignored; a band of "?" takes any).
+bool sameRec(const Rec& expected, const Rec& stored);
+// The SPC a state and country count for, by the sprint's rules: a state or province code of two
+// letters, otherwise the country ("UNK" without one).
+QString spcOf(const QString& state, const QString& country);
+// Whether a member number is a number: digits only, at least one.
+bool isMemberNumber(const QString& number);
+
+// The contacts of the ADIF file at `path`, as the soak reads it: the records after the header,
+// each field by its declared length, call -> the `encode`d Rec. `ok` says whether the file could
+// be read.
+// A contact is known by its call, and a station worked again on another band by its call and
+// band ("K1ABC@20M") when `repeats` holds that key.
+QMap<QString, QString> readCalls(const QString& path, bool* ok = nullptr,
+                                 const QSet<QString>& repeats = {});
+QString contactKey(const QString& call, const QString& band, const QSet<QString>& repeats);
+// The call of a contact's key.
+inline QString callOfKey(const QString& key) { return key.section(u'@', 0, 0); }
 // Writes a complete ADIF file of `contacts` (date, time, band, mode, state and country given).
 bool writeAdif(const QString& path, const QList<FileContact>& contacts);
 // Adds one record at the end of the file, as another program would.
