@@ -475,7 +475,11 @@ void Reader::learnWholeFields(qsizetype from, qsizetype to) {
   qsizetype at = learntTo_;
   while (at < to) {
     const void* lt = std::memchr(data_ + at, '<', std::size_t(to - at));
-    if (!lt) break;
+    if (!lt) {
+      walked_ += to - at;
+      break;
+    }
+    walked_ += static_cast<const char*>(lt) - data_ - at;  // the tag itself is counted as looked at
     at = static_cast<const char*>(lt) - data_;
     Match m;
     const Strict tag = strictTag(at, &m);
@@ -492,7 +496,6 @@ void Reader::learnWholeFields(qsizetype from, qsizetype to) {
     }
     ++at;
   }
-  walked_ += to - learntTo_;
   learntTo_ = to;
 }
 

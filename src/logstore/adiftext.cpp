@@ -86,7 +86,22 @@ QString callText(const char* p, qsizetype n) {
   return QString::fromUtf8(upperText(call));
 }
 
+qsizetype TextIndex::nextNonAscii(qsizetype from, qint64* walked) {
+  if (from >= asciiFrom_ && from <= asciiTo_) return asciiTo_;
+  qsizetype p = from;
+  while (p < size_ && static_cast<unsigned char>(data_[p]) < 0x80) ++p;
+  *walked += p - from;
+  asciiFrom_ = from;
+  asciiTo_ = p;
+  return p;
+}
+
 qsizetype TextIndex::endOf(qsizetype start, qint64 count, qint64* walked) {
+  // ASCII text, the usual case, has a character in each byte.
+  if (count <= size_ - start) {
+    const qsizetype ascii = nextNonAscii(start, walked);
+    if (ascii > start + count || ascii == size_) return start + qsizetype(count);
+  }
   const qsizetype limit = std::min<qint64>(size_, start + 4 * count);
   if (count <= kBlock) {
     qsizetype p = start;

@@ -47,6 +47,7 @@ class TextIndex {
  private:
   static constexpr qsizetype kBlock = 32;
 
+  qsizetype nextNonAscii(qsizetype from, qint64* walked);
   void buildCounts(qint64* walked);
   void buildFaults(qint64* walked);
   qint64 charactersBefore(qsizetype at, qint64* walked) const;
@@ -60,6 +61,9 @@ class TextIndex {
   // sequence that is no UTF-8 begins.
   std::vector<qsizetype> faults_;
   bool faultsBuilt_ = false;
+  // [asciiFrom_, asciiTo_) holds ASCII only, and asciiTo_ is the end of the text or a byte that
+  // is not ASCII: values are counted front to back, so each stretch is walked once.
+  qsizetype asciiFrom_ = 0, asciiTo_ = 0;
 };
 
 // Whether the bytes can be text in an encoding the reader reads (UTF-8 or Latin-1). UTF-16 and
