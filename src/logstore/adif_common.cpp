@@ -37,14 +37,14 @@ bool isAdifNumber(const QByteArray& v) {
 
 enum class Kind { AsStored, Freq, QslYes, State };
 
-struct Field {
+struct Written {
   const char* opening;  // "<BAND:"
   const char* column;   // "Log_BAND"
   bool optional;
   Kind kind;
 };
 
-constexpr std::array<Field, 23> kFields = {{
+constexpr std::array<Written, F_COUNT> kFields = {{
     {"<BAND:", "Log_BAND", false, Kind::AsStored},
     {"<CALL:", "Log_CALL", false, Kind::AsStored},
     {"<COMMENT:", "Log_COMMENT", false, Kind::AsStored},
@@ -145,22 +145,78 @@ StrictTag readStrictTag(const char* data, qsizetype size, qsizetype at) {
   return tag;
 }
 
-QList<QByteArray> wholeFieldNames(const QByteArray& value) {
-  QList<QByteArray> names;
+int fieldOf(const char* p, qsizetype n) {
+  constexpr qsizetype kLongest = 16;  // "STATION_CALLSIGN"
+  if (n <= 0 || n > kLongest) return -1;
+  char up[kLongest];
+  for (qsizetype i = 0; i < n; ++i) up[i] = upperAscii(p[i]);
+  for (int f = 0; f < F_COUNT; ++f) {
+    const char* name = fieldName(f);
+    if (qsizetype(std::strlen(name)) == n && std::memcmp(name, up, std::size_t(n)) == 0) return f;
+  }
+  return -1;
+}
+
+const char* fieldName(int field) {
+  static const std::array<const char*, F_COUNT> names = [] {
+    std::array<const char*, F_COUNT> n{};
+    // "<BAND:" without its "<" and ":", kept once for the whole program.
+    static std::array<QByteArray, F_COUNT> kept;
+    for (std::size_t f = 0; f < kFields.size(); ++f) {
+      const char* opening = kFields[f].opening;
+      kept[f] = QByteArray(opening + 1, qsizetype(std::strlen(opening)) - 2);
+      n[f] = kept[f].constData();
+    }
+    return n;
+  }();
+  return names[std::size_t(field)];
+}
+
+bool holdsMarkup(int field) {
+  switch (field) {
+    case F_CALL: case F_OPERATOR: case F_STATION_CALLSIGN: case F_QSO_DATE: case F_TIME_ON:
+    case F_TIME_OFF: case F_FREQ: case F_ZORVA: case F_BAND: case F_MODE:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool hasMarkupOrLineEnd(const char* p, qsizetype n) {
+  const char* b = p;
+  const char* e = p + n;
+  while (b < e && isSpace(*b)) ++b;
+  while (e > b && isSpace(e[-1])) --e;
+  for (; b < e; ++b)
+    if (*b == '<' || *b == '\n' || *b == '\r') return true;
+  return false;
+}
+
+QByteArray withoutMarkup(const QByteArray& value) {
+  if (!hasMarkupOrLineEnd(value.constData(), value.size())) return value;
+  QByteArray kept;
+  kept.reserve(value.size());
+  for (char c : value)
+    if (c != '<' && c != '\n' && c != '\r') kept.append(c);
+  return kept;
+}
+
+QList<int> wholeFieldsRead(const QByteArray& value) {
+  QList<int> fields;
   const char* data = value.constData();
   const qsizetype size = value.size();
   for (qsizetype at = value.indexOf('<'); at >= 0; at = value.indexOf('<', at + 1)) {
     const StrictTag tag = readStrictTag(data, size, at);
     if (tag.kind != StrictTag::Field || tag.length > size - tag.after) continue;
+    const int field = fieldOf(data + tag.nameBegin, tag.nameEnd - tag.nameBegin);
+    if (field < 0) continue;
     qsizetype p = tag.after + qsizetype(tag.length);
     while (p < size && isSpace(data[p])) ++p;
     if (p < size && (data[p] != '<' || readStrictTag(data, size, p).kind == StrictTag::None))
       continue;
-    QByteArray name(data + tag.nameBegin, tag.nameEnd - tag.nameBegin);
-    for (char& c : name) c = upperAscii(c);
-    if (!names.contains(name)) names << name;
+    if (!fields.contains(field)) fields << field;
   }
-  return names;
+  return fields;
 }
 
 qint64 charCount(const QByteArray& utf8) {
@@ -249,7 +305,10 @@ void BlockWriter::append(const LogStoreSql::Statement& st, QByteArray& out) cons
   };
   for (std::size_t f = 0; f < kFields.size(); ++f) {
     if (columns_[f] < 0) continue;
-    const QByteArray value = st.columnUtf8(columns_[f]);
+    QByteArray value = st.columnUtf8(columns_[f]);
+    // A call, a date, a time, a number, a band or a mode is read without "<" and line ends:
+    // it is written so.
+    if (!holdsMarkup(int(f))) value = withoutMarkup(value);
     if (value.isEmpty()) continue;
     switch (kFields[f].kind) {
       case Kind::AsStored:
@@ -270,22 +329,32 @@ void BlockWriter::append(const LogStoreSql::Statement& st, QByteArray& out) cons
         break;
     }
   }
-  // A value holding a whole field that its record does not give would be read as ending before
-  // that field. The record then gives the field empty, which reads as no value, so that the
-  // value reads back as it is.
-  QList<QByteArray> notGiven;
-  for (const QByteArray& value : withMarkup) {
-    for (const QByteArray& name : wholeFieldNames(value)) {
-      bool given = false;
-      for (std::size_t f = 0; f < kFields.size() && !given; ++f) {
-        const char* opening = kFields[f].opening;  // "<BAND:"
-        given = written[f] &&
-                name == QByteArrayView(opening + 1, qsizetype(std::strlen(opening)) - 2);
-      }
-      if (!given && !notGiven.contains(name)) notGiven << name;
-    }
+  // A value holding a whole field of a name the reader reads, which its record does not give,
+  // would be read as ending before that field. The record then gives the field empty, which
+  // reads as no value, so that the value reads back as it is.
+  QList<int> notGiven;
+  for (const QByteArray& value : withMarkup)
+    for (int field : wholeFieldsRead(value))
+      if (!written[std::size_t(field)] && !notGiven.contains(field)) notGiven << field;
+  for (int field : notGiven) {
+    out.append(kFields[std::size_t(field)].opening);
+    out.append("0>\n");
+    written[std::size_t(field)] = true;
   }
-  for (const QByteArray& name : notGiven) out.append('<').append(name).append(":0>\n");
+  // A record without a field is no contact to the reader: a row with nothing to write gives
+  // the fields it holds empty (the call when there are none), so that it reads back as a
+  // contact.
+  if (std::find(written.begin(), written.end(), true) == written.end()) {
+    bool any = false;
+    for (std::size_t f = 0; f < kFields.size(); ++f) {
+      if (columns_[f] < 0 || st.isNull(columns_[f]) || !st.columnUtf8(columns_[f]).isEmpty())
+        continue;
+      out.append(kFields[f].opening);
+      out.append("0>\n");
+      any = true;
+    }
+    if (!any) out.append("<CALL:0>\n");
+  }
   out.append("<EOR>\n\n");
 }
 

@@ -37,10 +37,37 @@ struct StrictTag {
 // The tag at `at` (which holds "<") in the `size` bytes at `data`.
 StrictTag readStrictTag(const char* data, qsizetype size, qsizetype at);
 
-// The names (in capitals) of the whole fields that a value holds, as the reader sees them when
-// it judges a declared length: a tag as readStrictTag reads it, whose value of its declared
-// length ends where the value ends or before blanks and another such tag.
-QList<QByteArray> wholeFieldNames(const QByteArray& value);
+// The fields the program reads and writes, in the order the writers write them.
+enum Field {
+  F_BAND, F_CALL, F_COMMENT, F_CONTEST_ID, F_COUNTRY, F_FREQ, F_GRIDSQUARE, F_MODE, F_NAME,
+  F_OPERATOR, F_QSL_RCVD, F_QSL_SENT, F_QSO_DATE, F_QTH, F_RST_RCVD, F_RST_SENT, F_RX_PWR,
+  F_ZORVA, F_STATE, F_STATION_CALLSIGN, F_TIME_OFF, F_TIME_ON, F_TX_PWR, F_COUNT
+};
+// The field named by the `n` bytes at `p` in any letter case, or -1 for a name the program
+// does not read.
+int fieldOf(const char* p, qsizetype n);
+// The field's name in capitals ("QSO_DATE").
+const char* fieldName(int field);
+
+// Where a value ends is decided by one rule, which the writer follows so that every value the
+// program stores reads back as it was (the reader applies it to the file's bytes):
+//  - a value whose declared length ends where the next field, "<EOR>" or the file's end begins
+//    is taken as declared, unless what it covers holds a whole field (a tag and a value of its
+//    declared length that ends there too) of a name the program reads that its record does not
+//    otherwise give, or its field cannot hold "<" or a line end;
+//  - a call, a date, a time, a number, a band and a mode never hold "<" or a line end: read from
+//    a file they are stored without them, and the writer writes them without them.
+// Whether a value of the field can hold "<" or a line end.
+bool holdsMarkup(int field);
+// Whether a value holds "<" or a line end (CR or LF) between its first and last non-blank.
+bool hasMarkupOrLineEnd(const char* p, qsizetype n);
+// A value as a field that cannot hold them keeps it: without "<" and line ends.
+QByteArray withoutMarkup(const QByteArray& value);
+// The fields that a value would be read as ending before when its record does not give them:
+// the whole fields it holds (a tag as readStrictTag reads it, whose value of its declared
+// length ends where the value ends or before blanks and another such tag) of names the program
+// reads.
+QList<int> wholeFieldsRead(const QByteArray& value);
 
 // The number of characters of UTF-8 text (not its bytes).
 qint64 charCount(const QByteArray& utf8);

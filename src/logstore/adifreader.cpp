@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
@@ -20,6 +22,8 @@
 #include <unistd.h>
 
 #include "logstore/adif_common.h"
+#include "logstore/adiffindings.h"
+#include "logstore/adiftext.h"
 #include "logstore/backup.h"
 #include "logstore/knownlogfile.h"
 #include "logstore/logannouncer.h"
@@ -46,33 +50,7 @@ enum Column {
   C_MBR_QSO, C_COUNT
 };
 
-// The tags the reader knows, in the order their rules are applied.
-enum Tag {
-  T_BAND, T_CALL, T_COMMENT, T_CONTEST_ID, T_COUNTRY, T_FREQ, T_GRIDSQUARE, T_MODE, T_NAME,
-  T_OPERATOR, T_QSL_RCVD, T_QSL_SENT, T_QSO_DATE, T_QTH, T_RST_RCVD, T_RST_SENT, T_RX_PWR,
-  T_ZORVA, T_STATE, T_STATION_CALLSIGN, T_TIME_OFF, T_TIME_ON, T_TX_PWR, T_COUNT
-};
-
-struct TagName {
-  const char* name;
-  int length;
-};
-
-constexpr TagName kTags[T_COUNT] = {
-    {"BAND", 4},      {"CALL", 4},     {"COMMENT", 7},  {"CONTEST_ID", 10}, {"COUNTRY", 7},
-    {"FREQ", 4},      {"GRIDSQUARE", 10}, {"MODE", 4},  {"NAME", 4},        {"OPERATOR", 8},
-    {"QSL_RCVD", 8},  {"QSL_SENT", 8}, {"QSO_DATE", 8}, {"QTH", 3},         {"RST_RCVD", 8},
-    {"RST_SENT", 8},  {"RX_PWR", 6},   {"ZORVA", 5},    {"STATE", 5},       {"STATION_CALLSIGN", 16},
-    {"TIME_OFF", 8},  {"TIME_ON", 7},  {"TX_PWR", 6}};
-
-constexpr int kLongestTag = 16;
-
 const QString kOpenFailed = QStringLiteral("Globals.LoadLogFile: ADIF log file failed to open !!!");
-const QString kNoEoh =
-    QStringLiteral("LoadLogFile: Invalid ADIF File format - No End-of-Header <EOH> Tag found");
-const QString kNotText = QStringLiteral(
-    "LoadLogFile: Invalid ADIF File format - The file is not in a text encoding ZORVA Tallyrun "
-    "reads (UTF-8 or Latin-1)");
 const QString kDbError = QStringLiteral("LoadLogFile: Log DB Error: ");
 
 using Adif::equalsIgnoringCase;
@@ -80,30 +58,26 @@ using Adif::isDigit;
 using Adif::isLetter;
 using Adif::isSpace;
 using Adif::upperAscii;
+using enum Adif::Field;
+using Adif::callText;
+using Adif::decodeValue;
+using Adif::excerpt;
+using Adif::isContinuation;
+using Adif::isUtf8;
+using Adif::upperText;
 
 // A character of a field's name as ADIF writes them: "APP_LoTW_OWNCALL", "USERDEF1".
 bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-int lookupTag(const char* p, qsizetype n) {
-  if (n <= 0 || n > kLongestTag) return -1;
-  char up[kLongestTag];
-  for (qsizetype i = 0; i < n; ++i) up[i] = upperAscii(p[i]);
-  for (int t = 0; t < T_COUNT; ++t)
-    if (kTags[t].length == n && std::memcmp(kTags[t].name, up, std::size_t(n)) == 0) return t;
-  return -1;
-}
-
-bool isAscii(const QByteArray& v) {
-  for (char c : v)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+// Whether a field's name is one a field can have: printable ASCII without blanks, "," "{" or
+// "}" (other loggers' own fields use more than letters, digits and "_").
+bool isFieldName(const char* p, qsizetype n) {
+  if (n == 0) return false;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char c = p[i];
+    if (c <= ' ' || c > '~' || c == ',' || c == '{' || c == '}') return false;
+  }
   return true;
-}
-
-// Upper-cases letters in every alphabet.
-QByteArray upperText(const QByteArray& v) {
-  if (isAscii(v)) return v.toUpper();
-  return QString::fromUtf8(v).toUpper().toUtf8();
 }
 
 // Upper-cases ASCII letters only, as SQLite's UPPER does.
@@ -121,44 +95,6 @@ bool isPlainWholeNumber(const QByteArray& v) {
   return true;
 }
 
-// Whether the text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool isUtf8(const char* p, qsizetype n) {
-  const auto* s = reinterpret_cast<const unsigned char*>(p);
-  qsizetype i = 0;
-  while (i < n) {
-    // Plain ASCII goes eight bytes at a time.
-    if (i + 8 <= n) {
-      quint64 word;
-      std::memcpy(&word, s + i, 8);
-      if ((word & 0x8080808080808080ULL) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    const unsigned char c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int extra;
-    quint32 cp;
-    if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; }
-    else return false;
-    if (i + extra >= n) return false;
-    for (int k = 1; k <= extra; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-        (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 // A member number read from a file is numeric when it is an ADIF number ("." as the decimal
 // mark), in every locale alike.
 bool isMemberNumber(const QByteArray& v) {
@@ -167,34 +103,6 @@ bool isMemberNumber(const QByteArray& v) {
   for (char c : v)
     if (!isDigit(c)) { allDigits = false; break; }
   return allDigits || Adif::isNumber(v);
-}
-
-// A value's text as stored: UTF-8 when its bytes are UTF-8, otherwise Latin-1 (one byte, one
-// character). Each value is decided on its own, so one byte of another encoding in a file spoils
-// nothing else.
-QByteArray decodeValue(const char* p, qsizetype n) {
-  if (n == 0) return QByteArray("");
-  if (isUtf8(p, n)) return QByteArray::fromRawData(p, n);
-  return QString::fromLatin1(p, n).toUtf8();
-}
-
-// At most the first 20 characters of a text, on one line, to name it in a message.
-QString excerpt(const char* p, qsizetype n) {
-  constexpr qsizetype kShown = 20;
-  qsizetype cut = std::min<qsizetype>(n, 8 * kShown);
-  while (cut < n && cut > 0 && isContinuation(p[cut])) --cut;
-  QString text = QString::fromUtf8(decodeValue(p, cut)).simplified();
-  if (text.size() <= kShown && cut == n) return text;
-  qsizetype keep = std::min(kShown, text.size());
-  if (keep < text.size() && text[keep].isLowSurrogate()) --keep;
-  return text.left(keep).trimmed() + QStringLiteral("...");
-}
-
-// A call as the log stores it: "?" read as "0", letters upper-cased.
-QString callText(const char* p, qsizetype n) {
-  QByteArray call = decodeValue(p, n);
-  call.replace('?', '0');
-  return QString::fromUtf8(upperText(call));
 }
 
 // Whether a FREQ value is a number with more than the six decimals (the hertz) the log keeps.
@@ -225,78 +133,6 @@ QByteArray duplicateKey(const QByteArray& date, const QByteArray& time, const QB
   return key;
 }
 
-// Where the characters of UTF-8 text end, counted from any place: a count of the characters
-// before every 32nd byte, made in one walk over the text the first time a long value is counted
-// in characters. It holds nothing but what the bytes say, so it never disagrees with the reading.
-class CharacterCount {
- public:
-  CharacterCount(const char* data, qsizetype size) : data_(data), size_(size) {}
-
-  // The end of `count` characters of UTF-8 text that begins at `start` (a character begins at
-  // every byte that does not continue one), or -1 when the text ends first or the characters
-  // take more than four bytes each, which UTF-8 never does.
-  qsizetype endOf(qsizetype start, qint64 count, qint64* walked) {
-    const qsizetype limit = std::min<qint64>(size_, start + 4 * count);
-    if (count <= kBlock) {
-      qsizetype p = start;
-      for (qint64 left = count; left > 0; --left) {
-        if (p >= limit) return -1;
-        ++p;
-        while (p < size_ && isContinuation(data_[p])) ++p;
-      }
-      *walked += p - start;
-      return p <= limit ? p : -1;
-    }
-    if (before_.empty()) build(walked);
-    // The characters that begin before `start`, and the first block where that count plus
-    // `count` is reached.
-    const qint64 target = charactersBefore(start, walked) + count;
-    if (target > total_) return -1;
-    const auto block = std::upper_bound(before_.begin(), before_.end(), target) - 1;
-    qsizetype p = qsizetype(block - before_.begin()) * kBlock;
-    qint64 n = *block;
-    const qsizetype from = p;
-    // p is the first byte of a block with n characters before it; walk to the start of
-    // character number `target` (counted from 0), or the end of the text.
-    while (p < size_ && (n < target || isContinuation(data_[p]))) {
-      if (!isContinuation(data_[p])) ++n;
-      ++p;
-    }
-    *walked += p - from;
-    if (n != target || p > limit) return -1;
-    return p;
-  }
-
- private:
-  static constexpr qsizetype kBlock = 32;
-
-  // before_[k] is the number of characters that begin before byte k * kBlock.
-  void build(qint64* walked) {
-    before_.reserve(std::size_t(size_ / kBlock + 1));
-    qint64 n = 0;
-    for (qsizetype p = 0; p < size_; ++p) {
-      if (p % kBlock == 0) before_.push_back(n);
-      if (!isContinuation(data_[p])) ++n;
-    }
-    if (size_ % kBlock == 0) before_.push_back(n);
-    total_ = n;
-    *walked += size_;
-  }
-  qint64 charactersBefore(qsizetype at, qint64* walked) const {
-    const qsizetype block = at / kBlock;
-    qint64 n = before_[std::size_t(block)];
-    for (qsizetype p = block * kBlock; p < at; ++p)
-      if (!isContinuation(data_[p])) ++n;
-    *walked += at - block * kBlock;
-    return n;
-  }
-
-  const char* data_;
-  const qsizetype size_;
-  std::vector<qint64> before_;
-  qint64 total_ = 0;
-};
-
 // Reads the records of an ADIF text after its header. With a database it stores them in Log_DB;
 // without one it only scans: what it finds is the same either way.
 class Reader {
@@ -304,7 +140,7 @@ class Reader {
   Reader(const QByteArray& data, qsizetype start, bool merge, sqlite3* db,
          bool firstFindingOnly = false)
       : data_(data.constData()), pos_(start), end_(data.size()), merge_(merge), db_(db),
-        firstFindingOnly_(firstFindingOnly), characters_(data_, end_) {}
+        firstFindingOnly_(firstFindingOnly), text_(data_, end_) {}
 
   // Prepares the statements (and, for a merge, the duplicate test); false with the stop
   // message set when the database refuses.
@@ -351,15 +187,22 @@ class Reader {
     bool takesField = false;  // a whole field that the record does not otherwise give
     bool holdsEor = false;
   };
+  // A whole field of a name the program reads, as a value may cover it: its tag's "<" and
+  // where its value of its declared length ends (at a field boundary).
+  struct Whole {
+    qsizetype at = 0, valueEnd = 0;
+  };
 
   Parse parseTag(qsizetype at, Match& m) const;
   Strict strictTag(qsizetype at, Match* m);
   qsizetype endOfBlanks(qsizetype at);
-  bool atBoundary(qsizetype at, qsizetype within);
   bool endsAtBoundary(qsizetype at);
   qsizetype firstFieldOrEnd(qsizetype from, qsizetype to);
-  bool recordGives(const char* name, qsizetype n, qsizetype after);
+  bool boundaryAfterBlanks(qsizetype at);
+  void learnWholeFields(qsizetype from, qsizetype to);
+  quint32 fieldsFrom(qsizetype at);
   Covered lookInside(qsizetype start, qsizetype end);
+  bool holdsMarkupOrLineEnd(qsizetype start, qsizetype end);
   ValueEnd valueEnd(int tag, const Match& m);
   void noteRecordsInside(qsizetype start, qsizetype end);
   void noteField(int tag, qsizetype begin, qsizetype end);
@@ -369,6 +212,7 @@ class Reader {
   }
   void readField(const Match& m);
   void readFieldWithoutLength(const Match& m, bool lostClose);
+  void readBadlyNamedField(const Match& m);
   void passOver(qsizetype from, qsizetype to);
   QString recordCall() const;
   QString recordName() const;
@@ -390,14 +234,17 @@ class Reader {
   sqlite3* db_;
   const bool firstFindingOnly_;
 
-  Slot slots_[T_COUNT];
+  Slot slots_[F_COUNT];
   int tagsInRecord_ = 0;
-  // The names of the fields read in the record so far, as [begin, end) in the text.
-  std::vector<std::pair<qsizetype, qsizetype>> names_;
-  // Fields of the record written without a length, those whose tag lost its ">", and the text
-  // of a "<CALL>" among them.
+  // The fields of names the program reads that the record gave so far, one bit each, and the
+  // name of the record's first field.
+  quint32 given_ = 0;
+  qsizetype firstNameBegin_ = 0, firstNameEnd_ = 0;
+  // Fields of the record written without a length, those whose tag lost its ">", those whose
+  // name no field could have, and the text of a "<CALL>" among them.
   int unreadableInRecord_ = 0;
   int unclosedInRecord_ = 0;
+  int badlyNamedInRecord_ = 0;
   const char* lengthlessCall_ = nullptr;
   qsizetype lengthlessCallSize_ = 0;
   // The record's CALL values in file order, whether one of its fields was given twice with
@@ -406,9 +253,11 @@ class Reader {
   bool fieldTwice_ = false;
   const char* textPastValue_ = nullptr;
   qsizetype textPastValueSize_ = 0;
-  // The name of the first field of the record whose value was ended before its declared end.
+  // The name of the first field of the record whose value was ended before its declared end,
+  // and of the first whose "<" or line ends were left out.
   const char* endedEarlyField_ = nullptr;
   qsizetype endedEarlyFieldSize_ = 0;
+  int markupRemovedField_ = -1;
   // Where the last value read ends: text that begins right there runs on from it.
   qsizetype lastValueEnd_ = -1;
   // The records met so far, those left out included: the place of the record being read.
@@ -429,7 +278,22 @@ class Reader {
   bool metField_ = false;
   QString stopMessage_;
   AdifFindings findings_;
-  CharacterCount characters_;
+  Adif::TextIndex text_;
+  // The whole fields of names the program reads that begin in [learntFrom_, learntTo_), each
+  // kind in the order of their tags, without those that a field after them ends before (a
+  // value that covers a field covers the one that ends first): so the first of each kind that
+  // begins inside a value is the one that ends first. What the bytes say, whatever the
+  // reading's place; values are judged front to back, so what begins before the value being
+  // judged is dropped.
+  std::deque<Whole> whole_[F_COUNT];
+  std::deque<qsizetype> eors_;  // the "<EOR>" tags in the same stretch
+  qsizetype learntFrom_ = 0, learntTo_ = 0;
+  // The last place whose boundary was looked at, and the answer.
+  qsizetype boundaryLookedAt_ = -1;
+  bool boundaryThere_ = false;
+  // The fields of names the program reads that a record gives from a tag on, each taken as
+  // declared to the next tag while it ends at a field boundary, by the tag's place.
+  std::unordered_map<qsizetype, quint32> fieldsFrom_;
   // Runs of blanks already walked, by their end: [begin, end) holds blanks only, and `end` is
   // the first byte that is not one (or the end of the text). What the bytes say, whatever the
   // reading's place.
@@ -570,18 +434,10 @@ qsizetype Reader::endOfBlanks(qsizetype at) {
   return runEnd;
 }
 
-// Whether a value may end at `at` when what it can cover ends at `within`: only blanks or line
-// ends follow before `within`, or before a field, an "<EOR>" or an "<EOH>".
-bool Reader::atBoundary(qsizetype at, qsizetype within) {
-  const qsizetype p = endOfBlanks(at);
-  if (p >= within) return true;
-  return data_[p] == '<' && strictTag(p, nullptr) != Strict::None;
-}
-
 // Whether a value whose declared length ends at `at` ends at a field boundary: not inside a
 // character, and only blanks before the next tag, "<EOR>" or the end of the text.
 bool Reader::endsAtBoundary(qsizetype at) {
-  return (at >= end_ || !isContinuation(data_[at])) && atBoundary(at, end_);
+  return (at >= end_ || !isContinuation(data_[at])) && boundaryAfterBlanks(at);
 }
 
 // The first "<" in [from, to) that begins a field or an "<EOR>" as strictTag reads them, or `to`.
@@ -602,78 +458,125 @@ qsizetype Reader::firstFieldOrEnd(qsizetype from, qsizetype to) {
   return to;
 }
 
-// Whether the record being read gives a field of the name in [name, name + n) outside the value
-// being read: before it (the value's own field among them), or after `after`, where the value
-// would end, up to its "<EOR>" (each field after it taken as declared where that ends at a field
-// boundary).
-bool Reader::recordGives(const char* name, qsizetype n, qsizetype after) {
-  const auto same = [&](qsizetype b, qsizetype e) {
-    if (e - b != n) return false;
-    for (qsizetype i = 0; i < n; ++i)
-      if (upperAscii(data_[b + i]) != upperAscii(name[i])) return false;
-    return true;
-  };
-  for (const auto& [b, e] : names_)
-    if (same(b, e)) return true;
-  qsizetype p = after;
-  while (p < end_) {
-    p = endOfBlanks(p);
-    if (p >= end_ || data_[p] != '<') return false;
-    Match m;
-    if (strictTag(p, &m) != Strict::Field) return false;
-    if (same(m.nameBegin, m.nameEnd)) return true;
-    if (m.length > end_ - m.after) return false;
-    p = m.after + qsizetype(m.length);
-    if (!endsAtBoundary(p)) return false;
-  }
-  return false;
+// Whether a value that ends at `at` ends at a field boundary as far as the bytes after it say:
+// only blanks follow before a field, an "<EOR>", an "<EOH>" or the end of the text.
+bool Reader::boundaryAfterBlanks(qsizetype at) {
+  if (at == boundaryLookedAt_) return boundaryThere_;
+  const qsizetype p = endOfBlanks(at);
+  boundaryLookedAt_ = at;
+  boundaryThere_ = p >= end_ || (data_[p] == '<' && strictTag(p, nullptr) != Strict::None);
+  return boundaryThere_;
 }
 
-// What the text in [start, end) that a declared length covers holds: a whole field (a tag and a
-// value of its declared length that ends at a field boundary inside the text) that the record
-// does not otherwise give, and "<EOR>".
-Reader::Covered Reader::lookInside(qsizetype start, qsizetype end) {
-  Covered covered;
-  qsizetype at = start;
-  while (at < end) {
-    const void* lt = std::memchr(data_ + at, '<', std::size_t(end - at));
-    if (!lt) break;
+// Learns the whole fields of names the program reads, and the "<EOR>" tags, that begin in
+// [from, to), past what is already learnt. Each "<" of the text is looked at once.
+void Reader::learnWholeFields(qsizetype from, qsizetype to) {
+  if (learntTo_ < from) learntFrom_ = learntTo_ = from;
+  qsizetype at = learntTo_;
+  while (at < to) {
+    const void* lt = std::memchr(data_ + at, '<', std::size_t(to - at));
+    if (!lt) {
+      walked_ += to - at;
+      break;
+    }
+    walked_ += static_cast<const char*>(lt) - data_ - at;  // the tag itself is counted as looked at
     at = static_cast<const char*>(lt) - data_;
     Match m;
     const Strict tag = strictTag(at, &m);
     if (tag == Strict::Eor) {
-      covered.holdsEor = true;
-    } else if (tag == Strict::Field && m.length <= end - m.after &&
-               atBoundary(m.after + qsizetype(m.length), end) &&
-               !recordGives(data_ + m.nameBegin, m.nameEnd - m.nameBegin, end)) {
-      covered.takesField = true;
-      break;
+      eors_.push_back(at);
+    } else if (tag == Strict::Field && m.length <= end_ - m.after) {
+      const int field = Adif::fieldOf(data_ + m.nameBegin, m.nameEnd - m.nameBegin);
+      const qsizetype valueEnd = m.after + qsizetype(m.length);
+      if (field >= 0 && boundaryAfterBlanks(valueEnd)) {
+        std::deque<Whole>& kind = whole_[field];
+        while (!kind.empty() && kind.back().valueEnd >= valueEnd) kind.pop_back();
+        kind.push_back({at, valueEnd});
+      }
     }
     ++at;
   }
-  walked_ += std::min(at, end) - start;
+  learntTo_ = to;
+}
+
+// The fields of names the program reads that the record gives from the tag at `at` on: that
+// field, and those after it, each taken as declared where that ends at a field boundary, up to
+// the record's "<EOR>". Each tag's answer is worked out once.
+quint32 Reader::fieldsFrom(qsizetype at) {
+  std::vector<std::pair<qsizetype, quint32>> chain;
+  quint32 after = 0;
+  qsizetype p = at;
+  while (p < end_ && data_[p] == '<') {
+    if (const auto known = fieldsFrom_.find(p); known != fieldsFrom_.end()) {
+      after = known->second;
+      break;
+    }
+    Match m;
+    if (strictTag(p, &m) != Strict::Field) break;
+    const int field = Adif::fieldOf(data_ + m.nameBegin, m.nameEnd - m.nameBegin);
+    chain.emplace_back(p, field >= 0 ? quint32(1) << field : 0);
+    if (m.length > end_ - m.after) break;
+    const qsizetype valueEnd = m.after + qsizetype(m.length);
+    if (!endsAtBoundary(valueEnd)) break;
+    p = endOfBlanks(valueEnd);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    after |= it->second;
+    fieldsFrom_.emplace(it->first, after);
+  }
+  return after;
+}
+
+// What the text in [start, end) that a declared length covers holds: a whole field (a tag and a
+// value of its declared length that ends at a field boundary inside the text) of a name the
+// program reads that the record does not otherwise give - before the value (its own field
+// among them) or after `end` - and "<EOR>". `end` is at a field boundary. The answer takes a
+// few steps for each kind of field, whatever the length of the text: what it holds is learnt
+// once for the whole reading.
+Reader::Covered Reader::lookInside(qsizetype start, qsizetype end) {
+  Covered covered;
+  // Nearly every value holds no "<" at all.
+  const void* lt = std::memchr(data_ + start, '<', std::size_t(end - start));
+  walked_ += (lt ? static_cast<const char*>(lt) - data_ : end) - start;
+  if (!lt) return covered;
+  learnWholeFields(static_cast<const char*>(lt) - data_, end);
+  while (!eors_.empty() && eors_.front() < start) eors_.pop_front();
+  covered.holdsEor = !eors_.empty() && eors_.front() < end;
+  bool after = false;
+  quint32 givenAfter = 0;
+  for (int field = 0; field < F_COUNT; ++field) {
+    std::deque<Whole>& kind = whole_[field];
+    while (!kind.empty() && kind.front().at < start) kind.pop_front();
+    if (kind.empty() || kind.front().valueEnd > end || (given_ & (quint32(1) << field))) continue;
+    if (!after) {
+      after = true;
+      const qsizetype next = endOfBlanks(end);
+      givenAfter = next < end_ ? fieldsFrom(next) : 0;
+    }
+    if (!(givenAfter & (quint32(1) << field))) {
+      covered.takesField = true;
+      break;
+    }
+  }
   return covered;
 }
 
-// The fields whose values cannot hold "<" or a line end: a call, a date, a time, a number, a
-// band, a mode.
-bool holdsNoMarkup(int tag) {
-  switch (tag) {
-    case T_CALL: case T_OPERATOR: case T_STATION_CALLSIGN: case T_QSO_DATE: case T_TIME_ON:
-    case T_TIME_OFF: case T_FREQ: case T_ZORVA: case T_BAND: case T_MODE:
-      return true;
-    default:
-      return false;
+// Whether the text in [start, end), without the blanks around it, holds "<" or a line end. Only
+// the text up to the first of them and the blanks after it is walked.
+bool Reader::holdsMarkupOrLineEnd(qsizetype start, qsizetype end) {
+  qsizetype p = start;
+  while (p < end && isSpace(data_[p])) ++p;
+  while (p < end && data_[p] != '<' && data_[p] != '\n' && data_[p] != '\r') ++p;
+  bool holds = false;
+  if (p < end && data_[p] == '<') {
+    holds = true;
+  } else if (p < end) {
+    // A line end: it is inside the value when something but blanks follows it.
+    while (p < end && isSpace(data_[p])) ++p;
+    holds = p < end;
   }
-}
-
-// Whether the text in [b, e), without the blanks around it, holds "<" or a line end.
-bool holdsMarkupOrLineEnd(const char* b, const char* e) {
-  while (b < e && isSpace(*b)) ++b;
-  while (e > b && isSpace(e[-1])) --e;
-  for (; b < e; ++b)
-    if (*b == '<' || *b == '\n' || *b == '\r') return true;
-  return false;
+  walked_ += p - start;
+  return holds;
 }
 
 // Where the value of the field `m` (tag `tag`, or -1 for a field the log does not keep) ends.
@@ -708,16 +611,13 @@ Reader::ValueEnd Reader::valueEnd(int tag, const Match& m) {
   for (int count = 0; count < 2 && fits; ++count) {
     qsizetype end = byteEnd;
     if (count == 1) {
-      charEnd = characters_.endOf(start, m.length, &walked_);
+      charEnd = text_.endOf(start, m.length, &walked_);
       if (charEnd < 0 || charEnd == byteEnd) break;
       end = charEnd;
     }
     if (!endsAtBoundary(end)) continue;
-    if (count == 1) {
-      walked_ += end - start;
-      if (!isUtf8(data_ + start, end - start)) continue;
-    }
-    if (holdsNoMarkup(tag) && holdsMarkupOrLineEnd(data_ + start, data_ + end)) continue;
+    if (count == 1 && !text_.isUtf8Between(start, end, &walked_)) continue;
+    if (tag >= 0 && !Adif::holdsMarkup(tag) && holdsMarkupOrLineEnd(start, end)) continue;
     const Covered covered = lookInside(start, end);
     if (covered.takesField) continue;
     return {end, false, covered.holdsEor};
@@ -726,8 +626,7 @@ Reader::ValueEnd Reader::valueEnd(int tag, const Match& m) {
   qsizetype declared = byteEnd;
   qsizetype end = firstFieldOrEnd(start, declared);
   if (end == declared && charEnd > byteEnd) {
-    walked_ += charEnd - start;
-    if (isUtf8(data_ + start, charEnd - start)) {
+    if (text_.isUtf8Between(start, charEnd, &walked_)) {
       declared = charEnd;
       end = firstFieldOrEnd(byteEnd, charEnd);
     }
@@ -737,8 +636,8 @@ Reader::ValueEnd Reader::valueEnd(int tag, const Match& m) {
 
 // A value in [start, end) that a declared length took past its record's "<EOR>": the text
 // between each two "<EOR>" inside it, and after the last one, is a record that the value took
-// (whole, or all but its "<EOR>") when it holds a field; the text before the first "<EOR>" is
-// the rest of the record the value belongs to. Such a record is no contact; it is named by its
+// (whole, or all but its "<EOR>") when it holds a field of a name the program reads; the text
+// before the first "<EOR>" is the rest of the record the value belongs to. Such a record is no contact; it is named by its
 // call where it gives one, else by its place in the file. The value is walked once, and the
 // reading goes on after it, so no byte is walked here twice.
 void Reader::noteRecordsInside(qsizetype start, qsizetype end) {
@@ -774,7 +673,9 @@ void Reader::noteRecordsInside(qsizetype start, qsizetype end) {
       ++at;
       continue;
     }
-    fieldMet = true;
+    // Only a field of a name the program reads makes a record of the text: other programs'
+    // fields alone are no contact.
+    if (Adif::fieldOf(data_ + m.nameBegin, m.nameEnd - m.nameBegin) >= 0) fieldMet = true;
     // The field's value is passed over where its declared length ends inside the value before a
     // tag or a blank, so that a value holding "<EOR>" ends no record here either; any other
     // length is not followed.
@@ -800,8 +701,8 @@ void Reader::noteRecordsInside(qsizetype start, qsizetype end) {
 
 // A field with a length: its value is read as valueEnd decides, and kept in the record.
 void Reader::readField(const Match& m) {
-  const int tag = lookupTag(data_ + m.nameBegin, m.nameEnd - m.nameBegin);
-  names_.emplace_back(m.nameBegin, m.nameEnd);
+  const int tag = Adif::fieldOf(data_ + m.nameBegin, m.nameEnd - m.nameBegin);
+  if (tag >= 0) given_ |= quint32(1) << tag;
   const ValueEnd v = valueEnd(tag, m);
   if (v.endedEarly) {
     if (!endedEarlyField_) {
@@ -812,12 +713,29 @@ void Reader::readField(const Match& m) {
   }
   // A length taken as declared past its record's "<EOR>" takes the records it runs over.
   if (v.holdsRecords) noteRecordsInside(m.after, v.end);
+  pos_ = v.end;
+  lastValueEnd_ = v.end;
+  metField_ = true;
+  if (!isFieldName(data_ + m.nameBegin, m.nameEnd - m.nameBegin)) {
+    // "<QSO_" + line end + "DATE:8>": a field whose name is broken is no field the program
+    // can read, though its value ends as any other.
+    ++badlyNamedInRecord_;
+    noteMore();
+    return;
+  }
   qsizetype b = m.after, e = v.end;
   while (b < e && isSpace(data_[b])) ++b;
   while (e > b && isSpace(data_[e - 1])) --e;
+  if (tagsInRecord_ == 0) {
+    firstNameBegin_ = m.nameBegin;
+    firstNameEnd_ = m.nameEnd;
+  }
   ++tagsInRecord_;
-  metField_ = true;
   noteField(tag, b, e);
+  if (tag >= 0 && !Adif::holdsMarkup(tag) && Adif::hasMarkupOrLineEnd(data_ + b, e - b)) {
+    if (markupRemovedField_ < 0) markupRemovedField_ = tag;
+    noteMore();
+  }
   if (tag >= 0) {
     Slot& s = slots_[tag];
     // A second value of a field in one record replaces the first, which is then lost.
@@ -830,10 +748,8 @@ void Reader::readField(const Match& m) {
     s.n = e - b;
     s.present = true;
     s.order = tagsInRecord_;
-    if (tag == T_CALL) calls_.push_back(s);
+    if (tag == F_CALL) calls_.push_back(s);
   }
-  pos_ = v.end;
-  lastValueEnd_ = v.end;
 }
 
 void Reader::run() {
@@ -883,7 +799,8 @@ void Reader::run() {
   passOver(passedFrom, end_);
   if (done_) return;
   // A last record without "<EOR>" is not stored.
-  if (tagsInRecord_ > 0 || unreadableInRecord_ > 0 || unclosedInRecord_ > 0) {
+  if (tagsInRecord_ > 0 || unreadableInRecord_ > 0 || unclosedInRecord_ > 0 ||
+      badlyNamedInRecord_ > 0) {
     ++records_;
     leaveRecordOut();
     records_ += recordsInsideRecord_;
@@ -934,7 +851,11 @@ void Reader::readFieldWithoutLength(const Match& m, bool lostClose) {
 // The call of the record read so far where one can be read: a CALL field, or else the text of
 // a "<CALL>" without a length.
 QString Reader::recordCall() const {
-  if (slots_[T_CALL].present) return callText(slots_[T_CALL].p, slots_[T_CALL].n);
+  if (slots_[F_CALL].present) {
+    const QByteArray call =
+        Adif::withoutMarkup(QByteArray::fromRawData(slots_[F_CALL].p, slots_[F_CALL].n));
+    return callText(call.constData(), call.size());
+  }
   if (lengthlessCall_) return callText(lengthlessCall_, lengthlessCallSize_);
   return {};
 }
@@ -968,9 +889,11 @@ void Reader::leaveRecordOut() {
 
 void Reader::clearRecord() {
   tagsInRecord_ = 0;
-  names_.clear();
+  given_ = 0;
+  fieldsFrom_.clear();
   unreadableInRecord_ = 0;
   unclosedInRecord_ = 0;
+  badlyNamedInRecord_ = 0;
   lengthlessCall_ = nullptr;
   lengthlessCallSize_ = 0;
   for (Slot& s : slots_) s.present = false;
@@ -980,6 +903,7 @@ void Reader::clearRecord() {
   textPastValueSize_ = 0;
   endedEarlyField_ = nullptr;
   endedEarlyFieldSize_ = 0;
+  markupRemovedField_ = -1;
   recordsInsideRecord_ = 0;
 }
 
@@ -989,7 +913,7 @@ void Reader::noteField(int tag, qsizetype begin, qsizetype end) {
   if (begin == end) return;
   if (tag < 0) {
     noteMore();
-  } else if (tag == T_QSL_RCVD || tag == T_QSL_SENT) {
+  } else if (tag == F_QSL_RCVD || tag == F_QSL_SENT) {
     const char answer = upperAscii(data_[begin]);
     if (end - begin > 1 || (answer != 'Y' && answer != 'N')) noteMore();
   }
@@ -998,12 +922,21 @@ void Reader::noteField(int tag, qsizetype begin, qsizetype end) {
 void Reader::finishRecord() {
   // A record with fields, but none of them readable, is left out. A record without a field is
   // no contact: nothing between two markers carries nothing, and a note there is a comment.
-  if (tagsInRecord_ > 0 || unreadableInRecord_ > 0 || unclosedInRecord_ > 0) {
+  if (tagsInRecord_ > 0 || unreadableInRecord_ > 0 || unclosedInRecord_ > 0 ||
+      badlyNamedInRecord_ > 0) {
     ++records_;
-    if (tagsInRecord_ == 0)
+    if (tagsInRecord_ == 0) {
       leaveRecordOut();
-    else
+    } else if (given_ == 0) {
+      // Only other programs' fields ("<MY_CALL:6>KF4MDV<EOR>"): no contact to keep.
+      findings_.recordsWithoutFieldsRead
+          << QStringLiteral("record ") + QString::number(records_) + QStringLiteral(" (") +
+                 excerpt(data_ + firstNameBegin_, firstNameEnd_ - firstNameBegin_).toUpper() +
+                 u')';
+      noteMore();
+    } else {
       readRecord();
+    }
     records_ += recordsInsideRecord_;
     previousCall_ = recordCall();
   }
@@ -1014,24 +947,28 @@ void Reader::finishRecord() {
 // into Log_DB (a scan only checks it).
 void Reader::readRecord() {
   for (QByteArray& c : columns_) c = QByteArray();
-  auto value = [&](int tag) { return decodeValue(slots_[tag].p, slots_[tag].n); };
+  // A call, a date, a time, a number, a band or a mode is kept without "<" and line ends.
+  auto value = [&](int tag) {
+    const QByteArray v = decodeValue(slots_[tag].p, slots_[tag].n);
+    return Adif::holdsMarkup(tag) ? v : Adif::withoutMarkup(v);
+  };
   auto has = [&](int tag) { return slots_[tag].present; };
 
   // Start and end times: 4 characters get "00", 6 stay, none stores nothing, any other length
   // stops the reading (naming the one met last when both are bad).
   int badTimeOrder = 0;
-  for (int tag : {T_TIME_OFF, T_TIME_ON}) {
+  for (int tag : {F_TIME_OFF, F_TIME_ON}) {
     if (!has(tag)) continue;
     const QByteArray v = value(tag);
     const qint64 n = Adif::charCount(v);
-    const int column = tag == T_TIME_ON ? C_TIME_ON : C_TIME_OFF;
+    const int column = tag == F_TIME_ON ? C_TIME_ON : C_TIME_OFF;
     if (n == 4)
       columns_[column] = v + "00";
     else if (n == 6)
       columns_[column] = v;
     else if (n != 0 && slots_[tag].order > badTimeOrder) {
       badTimeOrder = slots_[tag].order;
-      stop((tag == T_TIME_ON ? QStringLiteral("LoadLogFile: Invalid TIME_ON Tag Value: ")
+      stop((tag == F_TIME_ON ? QStringLiteral("LoadLogFile: Invalid TIME_ON Tag Value: ")
                              : QStringLiteral("LoadLogFile: Invalid TIME_OFF Tag Value: ")) +
            QString::fromUtf8(v));
     }
@@ -1042,13 +979,20 @@ void Reader::readRecord() {
   if (unreadableInRecord_ > 0) findings_.recordsWithUnreadableFields << recordName();
   findings_.unclosedFields += unclosedInRecord_;
   if (unclosedInRecord_ > 0) findings_.recordsWithUnclosedFields << recordName();
+  findings_.badlyNamedFields += badlyNamedInRecord_;
+  if (badlyNamedInRecord_ > 0) findings_.recordsWithBadlyNamedFields << recordName();
   // A contact without a call is named by the record before it, which it may have been cut from.
-  if (!has(T_CALL) || slots_[T_CALL].n == 0) {
+  if (!has(F_CALL) || slots_[F_CALL].n == 0) {
     QString name = recordName();
     if (!lengthlessCall_ && !previousCall_.isEmpty())
       name += QStringLiteral(" (after ") + previousCall_ + u')';
     findings_.recordsWithoutCall << name;
     noteMore();
+  }
+  if (markupRemovedField_ >= 0) {
+    findings_.recordsWithMarkupRemoved
+        << recordName() + QStringLiteral(" (") +
+               QLatin1String(Adif::fieldName(markupRemovedField_)) + u')';
   }
   if (fieldTwice_) findings_.recordsWithFieldsTwice << callsOfRecord();
   if (textPastValue_) {
@@ -1062,7 +1006,7 @@ void Reader::readRecord() {
         << recordName() + QStringLiteral(" (") +
                excerpt(endedEarlyField_, endedEarlyFieldSize_).toUpper() + QStringLiteral(")");
   }
-  if (has(T_FREQ) && freqLosesDigits(value(T_FREQ))) {
+  if (has(F_FREQ) && freqLosesDigits(value(F_FREQ))) {
     findings_.recordsWithRoundedFrequency << recordName();
     noteMore();
   }
@@ -1070,34 +1014,34 @@ void Reader::readRecord() {
   if (!db_) return;
 
   bool bandGiven = false;
-  if (has(T_BAND)) {
-    const QByteArray v = value(T_BAND);
+  if (has(F_BAND)) {
+    const QByteArray v = value(F_BAND);
     if (!v.isEmpty()) {
       const char last = v.back();
       columns_[C_BAND] = (last == 'M' || last == 'm') ? v : v + "M";
       bandGiven = true;
     }
   }
-  if (has(T_CALL)) {
-    QByteArray v = value(T_CALL);
+  if (has(F_CALL)) {
+    QByteArray v = value(F_CALL);
     v.replace('?', '0');
     columns_[C_CALL] = upperText(v);
   }
-  for (auto [tag, column] : {std::pair{T_COMMENT, C_COMMENT}, {T_CONTEST_ID, C_CONTEST_ID},
-                             {T_COUNTRY, C_COUNTRY}, {T_GRIDSQUARE, C_GRIDSQUARE},
-                             {T_MODE, C_MODE}, {T_NAME, C_NAME}, {T_QSO_DATE, C_QSO_DATE},
-                             {T_QTH, C_QTH}, {T_RST_RCVD, C_RST_RCVD}, {T_RST_SENT, C_RST_SENT},
-                             {T_STATE, C_STATE}, {T_STATION_CALLSIGN, C_STATION_CALLSIGN}}) {
+  for (auto [tag, column] : {std::pair{F_COMMENT, C_COMMENT}, {F_CONTEST_ID, C_CONTEST_ID},
+                             {F_COUNTRY, C_COUNTRY}, {F_GRIDSQUARE, C_GRIDSQUARE},
+                             {F_MODE, C_MODE}, {F_NAME, C_NAME}, {F_QSO_DATE, C_QSO_DATE},
+                             {F_QTH, C_QTH}, {F_RST_RCVD, C_RST_RCVD}, {F_RST_SENT, C_RST_SENT},
+                             {F_STATE, C_STATE}, {F_STATION_CALLSIGN, C_STATION_CALLSIGN}}) {
     if (has(tag)) columns_[column] = value(tag);
   }
-  for (auto [tag, column] : {std::pair{T_OPERATOR, C_OPERATOR}, {T_QSL_RCVD, C_QSL_RCVD},
-                             {T_QSL_SENT, C_QSL_SENT}}) {
+  for (auto [tag, column] : {std::pair{F_OPERATOR, C_OPERATOR}, {F_QSL_RCVD, C_QSL_RCVD},
+                             {F_QSL_SENT, C_QSL_SENT}}) {
     if (has(tag)) columns_[column] = upperText(value(tag));
   }
   QByteArray numericFreq;
   double mhz = 0;
-  if (has(T_FREQ)) {
-    const QByteArray v = value(T_FREQ);
+  if (has(F_FREQ)) {
+    const QByteArray v = value(F_FREQ);
     if (Adif::readNumber(v, &mhz)) {
       numericFreq = TextForms::formatFreq(mhz).toLatin1();
       columns_[C_FREQ] = numericFreq;
@@ -1105,7 +1049,7 @@ void Reader::readRecord() {
       columns_[C_FREQ] = v;
     }
   }
-  for (auto [tag, column] : {std::pair{T_RX_PWR, C_RX_PWR}, {T_TX_PWR, C_TX_PWR}}) {
+  for (auto [tag, column] : {std::pair{F_RX_PWR, C_RX_PWR}, {F_TX_PWR, C_TX_PWR}}) {
     if (!has(tag)) continue;
     const QByteArray v = value(tag);
     double watts = 0;
@@ -1117,8 +1061,8 @@ void Reader::readRecord() {
       columns_[column] = v;
   }
   // A contact is a member contact or not, never neither: without a member number it is not.
-  if (has(T_ZORVA)) {
-    const QByteArray v = value(T_ZORVA);
+  if (has(F_ZORVA)) {
+    const QByteArray v = value(F_ZORVA);
     columns_[C_ZORVA] = v;
     columns_[C_MBR_QSO] = isMemberNumber(v) ? QByteArray("YES") : QByteArray("NO");
   } else {
@@ -1192,154 +1136,6 @@ qsizetype endOfHeader(const QByteArray& data) {
   return -1;
 }
 
-// Whether the bytes can be text in an encoding the reader reads (UTF-8 or Latin-1). UTF-16 and
-// UTF-32, with or without a byte-order mark, hold zero bytes (their "<" is "<" and a zero byte,
-// or a zero byte and "<"), and so does any file that is no text at all.
-bool inReadableEncoding(const QByteArray& data) {
-  if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) return false;
-  return std::memchr(data.constData(), 0, std::size_t(data.size())) == nullptr;
-}
-
-// The text encoding of bytes that are not in one the reader reads, by their byte-order mark or
-// else by where the zero bytes of their mostly ASCII text stand ("<" is "<" and one zero byte in
-// UTF-16 little-endian, three zero bytes and "<" in UTF-32 big-endian, ...). Empty when the bytes
-// are in none of them.
-QString unreadEncoding(const QByteArray& data) {
-  if (data.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) return QStringLiteral("UTF-32 (little-endian)");
-  if (data.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))) return QStringLiteral("UTF-32 (big-endian)");
-  if (data.startsWith("\xFF\xFE")) return QStringLiteral("UTF-16 (little-endian)");
-  if (data.startsWith("\xFE\xFF")) return QStringLiteral("UTF-16 (big-endian)");
-  // Zero bytes by their place in each group of four, over the first 4 KiB.
-  const qsizetype n = std::min<qsizetype>(data.size(), 4096) / 4 * 4;
-  if (n == 0) return {};
-  qsizetype zeros[4] = {};
-  for (qsizetype i = 0; i < n; ++i)
-    if (data[i] == 0) ++zeros[i % 4];
-  const qsizetype groups = n / 4;
-  const auto most = [&](int place) { return zeros[place] * 10 >= groups * 9; };
-  const auto few = [&](int place) { return zeros[place] * 10 <= groups; };
-  if (few(0) && most(2) && most(3)) return QStringLiteral("UTF-32 (little-endian)");
-  if (most(0) && most(1) && few(3)) return QStringLiteral("UTF-32 (big-endian)");
-  if (few(0) && few(2) && most(1) && most(3)) return QStringLiteral("UTF-16 (little-endian)");
-  if (most(0) && most(2) && few(1) && few(3)) return QStringLiteral("UTF-16 (big-endian)");
-  return {};
-}
-
-// Why a file without "<EOH>" is refused: the missing tag, or the text encoding it is in.
-QString noHeaderMessage(const QByteArray& data) {
-  if (inReadableEncoding(data)) return kNoEoh;
-  const QString found = unreadEncoding(data);
-  if (found.isEmpty()) return kNotText;
-  return kNotText + QStringLiteral(": it is in ") + found + u'.';
-}
-
-// "1 record", "2 records".
-QString counted(qint64 n, const char* one, const char* many) {
-  return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
-}
-
-// At most this many records are named in a list; the rest are counted.
-constexpr qsizetype kNamedCalls = 20;
-
-// The first names of a list, joined, and how many more there are.
-QString namedList(const QStringList& names, const QString& separator) {
-  QString text = names.mid(0, kNamedCalls).join(separator);
-  if (names.size() > kNamedCalls)
-    text += QStringLiteral(" and ") + QString::number(names.size() - kNamedCalls) +
-            QStringLiteral(" more");
-  return text;
-}
-
-// What a reading left out of the log or changed, said once when the reading is done. The first
-// paragraph names the file.
-QString leftOutMessage(const QString& file, const AdifFindings& f) {
-  const QString native = QDir::toNativeSeparators(file);
-  QStringList paragraphs;
-  auto ofFile = [&] { return paragraphs.isEmpty() ? QStringLiteral(" of ") + native : QString(); };
-  auto concerned = [](const QStringList& names, const QString& separator) {
-    return QStringLiteral("\n\nContacts concerned: ") + namedList(names, separator) +
-           QStringLiteral(".");
-  };
-  const QString comma = QStringLiteral(", "), semicolon = QStringLiteral("; ");
-
-  if (f.leftOutRecords > 0) {
-    QString text = counted(f.leftOutRecords, "record", "records") + ofFile() +
-                   QStringLiteral(" could not be read and ") +
-                   (f.leftOutRecords == 1 ? QStringLiteral("has") : QStringLiteral("have")) +
-                   QStringLiteral(" been left out: a record must end with <EOR> and hold fields "
-                                  "written as <NAME:length>value.\n\nLeft out: ");
-    const QStringList& calls = f.leftOutCalls;
-    if (!calls.isEmpty()) text += namedList(calls, comma);
-    const qint64 withoutCall = f.leftOutRecords - calls.size();
-    if (withoutCall > 0)
-      text += (calls.isEmpty() ? QString() : QStringLiteral("; ")) +
-              counted(withoutCall, "record", "records") +
-              QStringLiteral(" without a call that can be read");
-    paragraphs << text + QStringLiteral(".");
-  }
-  if (const qsizetype n = f.recordsInsideValues.size(); n > 0) {
-    paragraphs << counted(n, "record", "records") + ofFile() +
-                      (n == 1 ? QStringLiteral(" stands inside the value of a field before it, "
-                                               "whose declared length runs over it: it has not "
-                                               "been read as a contact.")
-                              : QStringLiteral(" stand inside the value of a field before them, "
-                                               "whose declared length runs over them: they have "
-                                               "not been read as contacts.")) +
-                      concerned(f.recordsInsideValues, comma);
-  }
-  if (f.unreadableFields > 0) {
-    paragraphs << counted(f.unreadableFields, "field", "fields") + ofFile() +
-                      QStringLiteral(" written without a length (<NAME>value) could not be read "
-                                     "and ") +
-                      (f.unreadableFields == 1 ? QStringLiteral("has") : QStringLiteral("have")) +
-                      QStringLiteral(" been left out of the records read.") +
-                      concerned(f.recordsWithUnreadableFields, comma);
-  }
-  if (f.unclosedFields > 0) {
-    paragraphs << counted(f.unclosedFields, "field", "fields") + ofFile() +
-                      QStringLiteral(" whose tag has no closing > could not be read and ") +
-                      (f.unclosedFields == 1 ? QStringLiteral("has") : QStringLiteral("have")) +
-                      QStringLiteral(" been left out of the records read.") +
-                      concerned(f.recordsWithUnclosedFields, comma);
-  }
-  // "1 record gives ...", "2 records give ...", and the records named.
-  auto aboutRecords = [&](const QStringList& names, const char* one, const char* many,
-                          const QString& rest) {
-    if (names.isEmpty()) return;
-    paragraphs << counted(names.size(), "record", "records") + ofFile() + u' ' +
-                      QLatin1String(names.size() == 1 ? one : many) + rest +
-                      concerned(names, semicolon);
-  };
-  aboutRecords(f.recordsWithFieldsTwice, "gives", "give",
-               QStringLiteral(" a field twice, as a record without <EOR> that runs into the next "
-                              "one does: only the last value of each field has been kept, in one "
-                              "contact."));
-  aboutRecords(f.recordsWithValuesEndedEarly, "holds", "hold",
-               QStringLiteral(" a value whose declared length runs past the next field or "
-                              "<EOR>: the value has been ended before them, and the fields after "
-                              "it have been read."));
-  aboutRecords(f.recordsWithTextPastValues, "holds", "hold",
-               QStringLiteral(" text that runs on from a value past its field's declared length, "
-                              "which could not be read and has been left out."));
-  if (const qsizetype n = f.recordsWithoutCall.size(); n > 0) {
-    paragraphs << counted(n, "record", "records") + ofFile() +
-                      (n == 1 ? QStringLiteral(" has been read without a call and is in the log "
-                                               "as a contact with no call.")
-                              : QStringLiteral(" have been read without a call and are in the "
-                                               "log as contacts with no call.")) +
-                      concerned(f.recordsWithoutCall, semicolon);
-  }
-  if (const qsizetype n = f.recordsWithRoundedFrequency.size(); n > 0) {
-    paragraphs << counted(n, "frequency", "frequencies") + ofFile() +
-                      QStringLiteral(" with more than six decimals ") +
-                      (n == 1 ? QStringLiteral("has") : QStringLiteral("have")) +
-                      QStringLiteral(" been rounded to the hertz.") +
-                      concerned(f.recordsWithRoundedFrequency, comma);
-  }
-  return QStringLiteral("LoadLogFile: ") + paragraphs.join(QStringLiteral("\n\n")) +
-         QStringLiteral("\n\nThe file itself is unchanged.");
-}
-
 qint64 g_lastValueWalk = 0;
 
 // Reads the whole of the regular file `file` into *data. False when there is nothing to read,
@@ -1399,7 +1195,7 @@ bool LoadLogFile(const QString& file, bool merge) {
   const QByteArray& data = whole->bytes();
 
   const qsizetype start = endOfHeader(data);
-  if (start < 0) return failLoad(merge, noHeaderMessage(data));
+  if (start < 0) return failLoad(merge, NoHeaderMessage(data));
 
   QString error;
   LogStoreSql::Transaction tx(db);
@@ -1453,7 +1249,7 @@ bool LoadLogFile(const QString& file, bool merge) {
   BackupLogDB();
   LogAnnouncer::instance().announceReplaced();
   LogWindowCalls::setStartLoggingEnabled(true);
-  if (findings.saysSomething()) Platform::message(leftOutMessage(file, findings));
+  if (findings.saysSomething()) Platform::message(FindingsMessage(file, findings));
   if (stopped) Platform::message(stopMessage);
   if (QFileInfo(file).fileName().compare(QStringLiteral("Recovered-Log.adi"), Qt::CaseInsensitive) == 0)
     Platform::message(cautionText(), Platform::Icon::Warning,
@@ -1470,7 +1266,7 @@ AdifFindings ScanAdifText(const QByteArray& text, bool firstFindingOnly) {
     Reader reader(text, 0, false, nullptr);
     reader.run();
     AdifFindings refused;
-    refused.heldMoreThanKept = reader.metField() || !inReadableEncoding(text);
+    refused.heldMoreThanKept = reader.metField() || !Adif::inReadableEncoding(text);
     return refused;
   }
   Reader reader(text, start, false, nullptr, firstFindingOnly);

@@ -3,7 +3,9 @@
 // list into a file the user names.
 //
 // Files are UTF-8 without a byte-order mark, every line ends with LF, values are written as
-// stored and their lengths count UTF-8 bytes. They are written atomically: a temporary file in
+// stored (a call, date, time, number, band or mode without "<" and line ends, which the reader
+// never stores in them; see adif_common.h for the rule both follow) and their lengths count
+// UTF-8 bytes. They are written atomically: a temporary file in
 // the same folder is renamed over the old one only when everything was written, so a failed
 // save leaves the old file as it was.
 

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -1248,4 +1249,246 @@ TEST_F(AdifReader, HowAValueEndsIsDecidedByOneRule) {
       EXPECT_EQ(Globals::ScanAdifText(adif(c.records), firstFindingOnly).heldMoreThanKept,
                 !c.said.isEmpty());
   }
+}
+
+// Records made to make the reader look at the same text again and again: many values whose
+// declared lengths all end at the record's end over a field the record does not give, and one
+// value holding many fields that the record gives only far after it. Each is read as the rule
+// says, walking each byte a few times at most, at opening and in the check before a save.
+TEST_F(AdifReader, CraftedLengthsAreReadInTimeProportionalToTheFile) {
+  constexpr int kFields = 3000;
+  // Each comment's length ends at the record's "<EOR>", over the QTH at its end.
+  QByteArray overQth = "<QTH:1>x<EOR>\n";
+  for (int i = 0; i < kFields; ++i) {
+    const QByteArray rest = overQth.left(overQth.size() - 6);  // without "<EOR>\n"
+    overQth.prepend("<COMMENT:" + QByteArray::number(rest.size()) + ">");
+  }
+  overQth.prepend("<CALL:4>K1AB <QSO_DATE:8>20240101 <TIME_ON:4>1200 ");
+  // A comment holding many QTH fields, which the record gives after many fields of another
+  // program.
+  QByteArray inner;
+  for (int i = 0; i < kFields; ++i) inner += "<QTH:1>x";
+  QByteArray givenFar = "<CALL:4>K1AB <QSO_DATE:8>20240101 <TIME_ON:4>1200 <COMMENT:" +
+                        QByteArray::number(inner.size()) + ">" + inner + "\n";
+  for (int i = 0; i < kFields; ++i) givenFar += "<APP_X_" + QByteArray::number(i) + ":1>y";
+  givenFar += "<QTH:1>z<EOR>\n";
+  struct Case {
+    const char* name;
+    QByteArray records;
+    Expect row;
+    QString named;
+  };
+  const QList<Case> cases = {
+      {"lengths that end at the record's end over a field it does not give", overQth,
+       {{"Log_CALL", "K1AB"}, {"Log_COMMENT", ""}, {"Log_QTH", "x"}}, "K1AB (COMMENT)"},
+      {"fields that the record gives far after the value", givenFar,
+       {{"Log_CALL", "K1AB"}, {"Log_COMMENT", QString(inner)}, {"Log_QTH", "z"}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::desktop().clear();
+    ASSERT_TRUE(loadRecords(c.records));
+    expectColumns(storedRows(), {c.row});
+    // Records of tags alone: each tag is looked at a few times, as the value before it ends
+    // and as a field a value may cover.
+    EXPECT_LE(Globals::LastReadingValueWalk(), 6 * adif(c.records).size());
+    const QString said = Testing::desktop().messages().join("\n");
+    if (c.named.isEmpty())
+      EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    else
+      EXPECT_TRUE(said.contains("Contacts concerned: " + c.named + ".")) << said.toStdString();
+    EXPECT_TRUE(Globals::ScanAdifText(adif(c.records), true).heldMoreThanKept);
+  }
+}
+
+// A value whose declared length ends at a field boundary is taken whole over markup text, other
+// programs' fields and "<EOR>" text alike: only a whole field of a name the program reads that
+// its record does not give ends it early. What is taken whole survives save and reopen.
+TEST_F(AdifReader, OnlyFieldsTheProgramReadsMakeALengthEndEarly) {
+  const QByteArray when = "<QSO_DATE:8>20240101<TIME_ON:4>1200";
+  struct Case {
+    const char* name;
+    QByteArray records;
+    std::vector<Expect> rows;
+    QString named;  // empty: nothing is said
+  };
+  const QList<Case> cases = {
+      {"another logger's comment with <eor> text and a field of no name read",
+       "<CALL:4>K2BB" + when + "<COMMENT:16>a <eor> b <x:1>y<EOR>\n",
+       {{{"Log_CALL", "K2BB"}, {"Log_COMMENT", "a <eor> b <x:1>y"}}}, ""},
+      {"a field of another program inside a name",
+       "<CALL:4>K2BB" + when + "<NAME:20>Bob <APP_X_NOTE:2>ab<EOR>\n",
+       {{{"Log_CALL", "K2BB"}, {"Log_NAME", "Bob <APP_X_NOTE:2>ab"}}}, ""},
+      {"a QTH inside a comment, which the record does not give",
+       "<CALL:4>K2BB" + when + "<COMMENT:12>see <QTH:1>y<EOR>\n",
+       {{{"Log_CALL", "K2BB"}, {"Log_COMMENT", "see"}, {"Log_QTH", "y"}}}, "K2BB (COMMENT)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::desktop().clear();
+    ASSERT_TRUE(loadRecords(c.records));
+    const QList<StoredRow> read = storedRows();
+    expectColumns(read, c.rows);
+    const QString said = Testing::desktop().messages().join("\n");
+    if (c.named.isEmpty()) {
+      EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+      EXPECT_FALSE(Globals::ScanAdifText(adif(c.records), false).heldMoreThanKept);
+    } else {
+      EXPECT_TRUE(said.contains("Contacts concerned: " + c.named + ".")) << said.toStdString();
+    }
+    // Saved and opened again, the log is the log as it was read.
+    ASSERT_TRUE(Globals::SaveLogFile());
+    const QString path = Globals::G_Log_File;
+    Testing::desktop().clear();
+    openLog();
+    ASSERT_TRUE(LoadLogFile(path, false));
+    expectColumns(storedRows(), c.rows);
+    EXPECT_TRUE(Testing::desktop().messages().isEmpty())
+        << Testing::desktop().messages().join("\n").toStdString();
+  }
+}
+
+// A call, a date or a band whose declared length ends at a field boundary but covers a field
+// that the record gives again never takes that field's text: it ends before it, and the record
+// is named.
+TEST_F(AdifReader, ACallDateOrBandNeverTakesAFieldItsRecordGivesAgain) {
+  const QString endedEarly = " a value whose declared length runs past the next field or <EOR>";
+  struct Case {
+    const char* name;
+    QByteArray records;
+    Expect row;
+    QString named;
+  };
+  const QList<Case> cases = {
+      {"a call", "<CALL:16>W1AW<CALL:4>W1AW <QSO_DATE:8>20240101 <TIME_ON:4>1200 <EOR>\n",
+       {{"Log_CALL", "W1AW"}, {"Log_QSO_DATE", "20240101"}}, "W1AW (CALL)"},
+      {"a date", "<CALL:4>W1AW <QSO_DATE:28>20240101<QSO_DATE:8>20240102 <TIME_ON:4>1200 <EOR>\n",
+       {{"Log_CALL", "W1AW"}, {"Log_QSO_DATE", "20240102"}}, "W1AW (QSO_DATE)"},
+      {"a band", "<CALL:4>W1AW <BAND:14>20M<BAND:3>40M\n<QSO_DATE:8>20240101 <EOR>\n",
+       {{"Log_CALL", "W1AW"}, {"Log_BAND", "40M"}}, "W1AW (BAND)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::desktop().clear();
+    ASSERT_TRUE(loadRecords(c.records));
+    expectColumns(storedRows(), {c.row});
+    const QString said = Testing::desktop().messages().join("\n");
+    EXPECT_TRUE(said.contains(endedEarly)) << said.toStdString();
+    EXPECT_TRUE(said.contains(c.named)) << said.toStdString();
+    EXPECT_TRUE(Globals::ScanAdifText(adif(c.records), true).heldMoreThanKept);
+  }
+}
+
+// A call, a date, a time, a number, a band or a mode never holds "<" or a line end: stored so
+// in the log (from before the windows refused them), it is written without them and comes back
+// as one contact with the fields after it; read so from a file, it is stored without them and
+// the record is named.
+TEST_F(AdifReader, CallsAndBandsWithMarkupComeBackAsOneContact) {
+  const QList<StoredRow> stored = {
+      {{"Log_DB_Key", "0"}, {"Log_CALL", "K1A<EOR>"}, {"Log_QSO_DATE", "20240101"},
+       {"Log_TIME_ON", "120000"}, {"Log_NAME", "Bob"}, {"Log_BAND", "20M"}},
+      {{"Log_DB_Key", "1"}, {"Log_CALL", "W1<QTH:2>XY"}, {"Log_QSO_DATE", "20240102"},
+       {"Log_TIME_ON", "120000"}, {"Log_BAND", "4<EOR>0M"}, {"Log_MODE", "C\nW"}},
+  };
+  openLog();
+  for (const StoredRow& r : stored) insertRow(r);
+  const QString path = data + "/markup.adi";
+  Globals::G_Log_File = path;
+  Globals::G_Log_File_Name = path;
+  ASSERT_TRUE(Globals::SaveLogFile());
+  openLog();
+  Testing::desktop().clear();
+  ASSERT_TRUE(LoadLogFile(path, false));
+  expectColumns(storedRows(),
+                {{{"Log_CALL", "K1AEOR>"}, {"Log_NAME", "Bob"}, {"Log_BAND", "20M"}},
+                 {{"Log_CALL", "W1QTH:2>XY"}, {"Log_QTH", std::nullopt}, {"Log_BAND", "4EOR>0M"},
+                  {"Log_MODE", "CW"}}});
+  EXPECT_TRUE(Testing::desktop().messages().isEmpty())
+      << Testing::desktop().messages().join("\n").toStdString();
+
+  // From a file: a call split over two lines, with the line end counted or not.
+  const QString said = " a call, date, time, number, band or mode with < or a line end in it, "
+                       "which such a field cannot hold: it has been stored without them.\n\n"
+                       "Contacts concerned: ";
+  Testing::desktop().clear();
+  ASSERT_TRUE(loadRecords("<CALL:5>W1\nAW <QSO_DATE:8>20240101 <TIME_ON:4>1200 <EOR>\n"
+                          "<CALL:4>K2\nBB\n<QSO_DATE:8>20240101 <TIME_ON:4>1300 <EOR>\n"));
+  expectColumns(storedRows(), {{{"Log_CALL", "W1AW"}}, {{"Log_CALL", "K2B"}}});
+  ASSERT_EQ(Testing::desktop().messages().size(), 1);
+  const QString message = Testing::desktop().messages()[0];
+  EXPECT_TRUE(message.contains(said + "W1AW (CALL); K2B (CALL).")) << message.toStdString();
+  EXPECT_FALSE(message.contains("W1\nAW")) << message.toStdString();
+}
+
+// A field whose name holds a line end or another character no field name can have is named at
+// opening with its record; other programs' and the user's own fields are not.
+TEST_F(AdifReader, FieldsWithBrokenNamesAreNamed) {
+  const QString said = " whose name holds a line end or another character no field name can "
+                       "hold could not be read and has been left out of the records read.\n\n"
+                       "Contacts concerned: W1AW.";
+  struct Case {
+    const char* name;
+    QByteArray records;
+    Expect row;
+    bool named;
+  };
+  const QList<Case> cases = {
+      {"a date's name broken by a line end",
+       "<CALL:4>W1AW <QSO_\nDATE:8>20240101 <TIME_ON:4>1200 <EOR>\n",
+       {{"Log_CALL", "W1AW"}, {"Log_QSO_DATE", std::nullopt}, {"Log_TIME_ON", "120000"}}, true},
+      {"a start time's name after a line end",
+       "<CALL:4>W1AW <QSO_DATE:8>20240101 <\nTIME_ON:4>1200 <EOR>\n",
+       {{"Log_CALL", "W1AW"}, {"Log_QSO_DATE", "20240101"}, {"Log_TIME_ON", std::nullopt}}, true},
+      {"a blank in a name", "<CALL:4>W1AW <QSO_DATE:8>20240101 <TIME ON:4>1200 <EOR>\n",
+       {{"Log_CALL", "W1AW"}, {"Log_TIME_ON", std::nullopt}}, true},
+      {"fields of other programs and of the user",
+       "<CALL:4>W1AW <QSO_DATE:8>20240101 <TIME_ON:4>1200 <APP_N1MM_EXCHANGE1:2>ab "
+       "<USERDEF1:3>abc <EOR>\n",
+       {{"Log_CALL", "W1AW"}, {"Log_TIME_ON", "120000"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::desktop().clear();
+    ASSERT_TRUE(loadRecords(c.records));
+    expectColumns(storedRows(), {c.row});
+    const QStringList messages = Testing::desktop().messages();
+    if (c.named) {
+      ASSERT_EQ(messages.size(), 1);
+      EXPECT_TRUE(messages[0].contains("1 field of " + Globals::G_Log_File + said))
+          << messages[0].toStdString();
+    } else {
+      EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    }
+    EXPECT_TRUE(Globals::ScanAdifText(adif(c.records), true).heldMoreThanKept);
+  }
+}
+
+// A record holding only other programs' fields is no contact: it is left out and named, and
+// what the log holds is what the save writes, a row without any value included.
+TEST_F(AdifReader, WhatTheLogHoldsTheSaveWritesAndOpenGivesBack) {
+  Testing::desktop().clear();
+  ASSERT_TRUE(loadRecords("<MY_CALL:6>KF4MDV<EOR>\n"
+                          "<CALL:4>W1AW <QSO_DATE:8>20240101 <TIME_ON:4>1200 <EOR>\n"
+                          "<NAME:0><EOR>\n"));
+  const QList<StoredRow> read = storedRows();
+  ASSERT_EQ(read.size(), 2);
+  ASSERT_EQ(Testing::desktop().messages().size(), 1);
+  EXPECT_TRUE(Testing::desktop().messages()[0].contains(
+      "1 record of " + Globals::G_Log_File +
+      " gives no field that ZORVA Tallyrun reads (a call, a date, a band...), only fields of "
+      "other programs, and has been left out.\n\nLeft out: record 1 (MY_CALL)."))
+      << Testing::desktop().messages()[0].toStdString();
+  EXPECT_TRUE(Globals::ScanAdifText(adif("<MY_CALL:6>KF4MDV<EOR>\n"), true).heldMoreThanKept);
+
+  const QString path = Globals::G_Log_File;
+  ASSERT_TRUE(Globals::SaveLogFile());
+  openLog();
+  ASSERT_TRUE(LoadLogFile(path, false));
+  // The save writes the contacts by date, the one without a date first.
+  QList<StoredRow> back = storedRows();
+  std::reverse(back.begin(), back.end());
+  ASSERT_EQ(back.size(), read.size());
+  for (int i = 0; i < read.size(); ++i)
+    for (const char* name : {"Log_CALL", "Log_NAME", "Log_QSO_DATE", "Log_TIME_ON", "Log_BAND"})
+      EXPECT_EQ(column(back[i], name), column(read[i], name)) << "row " << i << ", " << name;
 }

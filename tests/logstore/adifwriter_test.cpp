@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include "logstore/adif_common.h"
@@ -97,6 +99,58 @@ TEST_F(AdifWriter, FrequencyIsWrittenWithSixDecimalsRounded) {
     for (const auto& [stored, written] : cases)
       EXPECT_EQ(Adif::formatFreq(stored), written) << stored << " " << locale.name().toStdString();
   }
+}
+
+// A log several times larger than the writer's flush size is written with each contact once,
+// in order, by Save Log and by Save Selected As, and the saved log reads back to its count.
+TEST_F(AdifWriter, ALogLargerThanAFlushIsWrittenWholeInOrder) {
+  constexpr int kRows = 20000;  // about 4 MiB written, the flush size being 1 MiB
+  openLog();
+  QSqlDatabase db = G_Log_DB.db();
+  ASSERT_TRUE(db.transaction());
+  QSqlQuery insert(db);
+  ASSERT_TRUE(insert.prepare("INSERT INTO Log_DB (Log_DB_Key, Log_CALL, Log_QSO_DATE, "
+                             "Log_TIME_ON, Log_BAND, Log_COMMENT) VALUES (?, ?, ?, ?, ?, ?)"));
+  QStringList calls;
+  const QString comment = QString("tnx fer the nice QSO, 73 and gud DX ").repeated(4);
+  for (int i = 0; i < kRows; ++i) {
+    calls << QString("K%1AB").arg(i);
+    insert.addBindValue(i);
+    insert.addBindValue(calls.last());
+    insert.addBindValue("20240314");
+    insert.addBindValue(QString("%1%2%3")
+                            .arg(i / 3600, 2, 10, QChar('0'))
+                            .arg(i / 60 % 60, 2, 10, QChar('0'))
+                            .arg(i % 60, 2, 10, QChar('0')));
+    insert.addBindValue("20M");
+    insert.addBindValue(comment);
+    ASSERT_TRUE(insert.exec());
+  }
+  ASSERT_TRUE(db.commit());
+  const auto writtenCalls = [](const QByteArray& file) {
+    QStringList found;
+    static const QRegularExpression call("<CALL:\\d+>([^\\n]*)\\n");
+    for (const QRegularExpressionMatch& m : call.globalMatch(QString::fromUtf8(file)))
+      found << m.captured(1);
+    return found;
+  };
+
+  ASSERT_TRUE(Globals::SaveLogFile());
+  const QByteArray saved = readAll(logFile);
+  EXPECT_GT(saved.size(), 3 << 20);
+  EXPECT_EQ(writtenCalls(saved), calls);
+  EXPECT_EQ(saved.count("<EOR>"), kRows);
+
+  window.refillLogList();
+  for (auto& row : window.rows) row.selected = true;
+  const QString part = data + "/logs/all.adi";
+  Testing::desktop().answerSaveFile(part);
+  Globals::SaveSelectedAs();
+  EXPECT_EQ(writtenCalls(readAll(part)), calls);
+
+  openLog();
+  ASSERT_TRUE(Globals::LoadLogFile(logFile, false));
+  EXPECT_EQ(rowCount(), kRows);
 }
 
 TEST_F(AdifWriter, EmptyOrUnchangedLogIsRewrittenWithoutBackup) {
