@@ -311,7 +311,10 @@ void typeText(const QString& text) {
   settle();
 }
 
-void clickOn(QWidget* widget) {
+void clickOn(QWidget* target) {
+  // The press may close the widget's window (a field left on the press can end in a box that
+  // closes it): the release goes only to a widget that is still there.
+  const QPointer<QWidget> widget(target);
   if (!widget || !widget->isVisible() || !widget->isEnabled()) return;
   QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   settle();
