@@ -1178,7 +1178,7 @@ TEST_F(OriginalLog, ASaveThatCannotTakeItsTurnSaysSoAndWritesNothing) {
 // A save that waits for another save of the same log does not freeze the window: it goes on
 // painting, and the wait is said while it lasts (what is awaited, and that it ends by itself).
 // Keys typed and a close asked meanwhile are handled once the wait is over, as they would be had
-// the window not answered. The save then goes on once the other is done, or, when the other
+// the window not answered; a contact stored meanwhile is written. The save then goes on once the other is done, or, when the other
 // does not finish within the bound, says so and writes nothing.
 TEST_F(OriginalLog, ASaveWaitingForAnotherSaveKeepsTheWindowPaintingAndSaysTheWait) {
   struct Case {
@@ -1223,6 +1223,11 @@ TEST_F(OriginalLog, ASaveWaitingForAnotherSaveKeepsTheWindowPaintingAndSaysTheWa
         w->Main_Label_LogFile->update();
         Testing::queueKeys(field, "k2bb");
         QCoreApplication::postEvent(typing.windowHandle(), new QCloseEvent);
+        // A contact stored meanwhile (the radio's answer to a Log It came): the save writes it.
+        EXPECT_TRUE(QSqlQuery(Globals::G_Log_DB.db())
+                        .exec("INSERT INTO Log_DB ( Log_DB_Key, Log_CALL, Log_QSO_DATE, "
+                              "Log_TIME_ON, Log_BAND, Log_MODE ) SELECT MAX(Log_DB_Key) + 1, "
+                              "'N5XX', '20261215', '140000', '40M', 'CW' FROM Log_DB"));
         return;
       }
       noticeUp = noticeUp || Testing::desktop().noticeUp();
@@ -1247,6 +1252,7 @@ TEST_F(OriginalLog, ASaveWaitingForAnotherSaveKeepsTheWindowPaintingAndSaysTheWa
     if (c.otherEnds) {
       EXPECT_TRUE(Testing::desktop().messages().isEmpty());
       EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
+      EXPECT_TRUE(readFile(logFile).contains("<CALL:4>N5XX"));
       EXPECT_FALSE(Globals::G_Log_DB_Changed);
     } else {
       EXPECT_EQ(Testing::desktop().messages(), QStringList{busy});
