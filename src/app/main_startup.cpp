@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/application.h"
@@ -120,16 +121,62 @@ bool takeOverAsked(const QString& path, const LockHolder& h) {
   return Platform::desktop().question(q) == Platform::Answer::Yes;
 }
 
+// Whether `path` is a symbolic link that leads to no file (its target gone, or links that lead
+// round in a circle).
+bool isLinkToNothing(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  return ::stat(name.constData(), &st) != 0 &&
+         (errno == ENOENT || errno == ENOTDIR || errno == ELOOP);
+}
+
+// A symbolic link in the lock file's place that leads to no file names no holder, as an empty
+// lock file does: it is removed (the link alone), and its target put in *target. Another copy
+// starting this moment may find the same link: the removal is done under the lock that QLockFile
+// itself takes to remove a stale lock file, and only while the link is still there, so that a
+// lock file the other copy made meanwhile stays. False when the link is there and cannot be
+// removed (a folder that cannot be written, in which no lock file can be made either).
+bool removeLinkToNothing(const QString& path, QString* target) {
+  if (!isLinkToNothing(path)) return true;
+  QLockFile removing(path + QStringLiteral(".rmlock"));
+  // Held by another copy at it: its lock decides. (Where no such lock can be made, the folder
+  // cannot be written, and the removal below fails too.)
+  if (!removing.tryLock(2000) && removing.error() == QLockFile::LockFailedError) return true;
+  if (!isLinkToNothing(path)) return true;
+  const QString pointsTo = QFileInfo(path).symLinkTarget();
+  if (::unlink(QFile::encodeName(path).constData()) != 0) return errno == ENOENT;
+  *target = pointsTo;
+  return true;
+}
+
+// Says that the link to nothing at `path`, leading to `target`, was removed and its lock taken.
+void sayLinkTakenOver(const QString& path, const QString& target) {
+  if (target.isEmpty()) return;
+  Platform::message(QStringLiteral("The lock file ") + QDir::toNativeSeparators(path) +
+                    QStringLiteral(" was a symbolic link to ") +
+                    QDir::toNativeSeparators(target) +
+                    QStringLiteral(", where there is no file: it named no running copy of ZORVA "
+                                   "Tallyrun. The link has been removed, and this copy has taken "
+                                   "the lock."));
+}
+
 // Takes `lock` without waiting. False when another running copy holds it (said by the caller),
 // or when takeLock refused and said why itself (lockRefusalSaid). A lock that cannot be made at
 // all (a folder that cannot be written) does not stop the program. A lock file whose holder is
-// not named in it (empty or damaged) is stale; one that names a copy on another computer is
-// taken over only when the user says so; something else in its place is never opened.
+// not named in it (empty or damaged, or a link that leads to no file) is stale; one that names a
+// copy on another computer is taken over only when the user says so; something else in its place
+// is never opened.
 bool takeLock(std::unique_ptr<QLockFile>& lock, const QString& path) {
   lockRefusalSaid = false;
   const QString folder = QFileInfo(path).absolutePath();
   if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QString linkTarget;  // of a link to nothing removed from the lock file's place
+  if (!removeLinkToNothing(path, &linkTarget)) {
+    lock.reset();
+    return true;
+  }
   const Platform::OwnFileRead what = Platform::readOwnFile(path, 64 * 1024);
   if (what.outcome == Platform::OwnFileRead::Outcome::NotRegular ||
       what.outcome == Platform::OwnFileRead::Outcome::TooLarge) {
@@ -143,7 +190,10 @@ bool takeLock(std::unique_ptr<QLockFile>& lock, const QString& path) {
   lock = std::make_unique<QLockFile>(path);
   // Stale only when the holder's process is gone, however long a run lasts.
   lock->setStaleLockTime(0);
-  if (lock->tryLock(0)) return true;
+  if (lock->tryLock(0)) {
+    sayLinkTakenOver(path, linkTarget);
+    return true;
+  }
   if (lock->error() != QLockFile::LockFailedError) {
     lock.reset();
     return true;
@@ -154,7 +204,10 @@ bool takeLock(std::unique_ptr<QLockFile>& lock, const QString& path) {
   // starting this moment (whose lock file is not yet written) keeps its own, which it holds.
   const bool takeOver =
       !holder.readable || (!holder.thisComputer && takeOverAsked(path, holder));
-  if (takeOver && lock->removeStaleLockFile() && lock->tryLock(0)) return true;
+  if (takeOver && lock->removeStaleLockFile() && lock->tryLock(0)) {
+    sayLinkTakenOver(path, linkTarget);
+    return true;
+  }
   lock.reset();
   if (holder.readable && !holder.thisComputer) {
     Platform::message(QStringLiteral("ZORVA Tallyrun has not started: the lock file ") +

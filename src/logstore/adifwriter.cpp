@@ -224,21 +224,23 @@ bool SaveLogFile() {
 
   // A log file that vanished (a folder no longer mounted) is made anew only when the user says so.
   if (!MayMakeLogFileAnew(path)) return false;
+  // A file that holds more than the log writes back, or that changed since the program last read
+  // or wrote it, is kept as it is before it is written over; the file is held against other
+  // saves of it until the new one is in place.
+  OriginalKeeper keeper(path, QStringLiteral("Globals.SaveLogFile"));
+  if (!keeper.begin()) return false;
+  // The log as it is once the file is held: contacts stored while the save waited for another
+  // save of the file are written too.
+  const qint64 changesBefore = OpenLogChangeCount();
   qint64 count = 0;
   {
     LogStoreSql::Statement countRows(db, QByteArrayLiteral("SELECT COUNT(*) FROM Log_DB"));
     if (!countRows.isValid() || countRows.step() != SQLITE_ROW) {
-      Platform::message(dbError + LogStoreSql::errorMessage(db));
+      keeper.say(dbError + LogStoreSql::errorMessage(db));
       return false;
     }
     count = countRows.columnInt(0);
   }
-  // A file that holds more than the log writes back, or that changed since the program last read
-  // or wrote it, is kept as it is before it is written over; the file is held against other
-  // saves of it until the new one is in place.
-  const qint64 changesBefore = OpenLogChangeCount();
-  OriginalKeeper keeper(path, QStringLiteral("Globals.SaveLogFile"));
-  if (!keeper.begin()) return false;
 
   const AdifFile file{path,
                       QStringLiteral("ADIF Log Created by ZORVA Tallyrun"),

@@ -1,6 +1,7 @@
 #include "logstore/originals.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include "logstore/logsource.h"
 #include "safesave/atomicfile.h"
 #include "platform/desktop.h"
+#include "platform/waitsaid.h"
 #include "safesave/filenamelimit.h"
 #include "safesave/savelock.h"
 #include "platform/wholefile.h"
@@ -232,7 +234,20 @@ bool OriginalKeeper::begin() {
   const std::chrono::milliseconds wait = g_lockWaitForTesting > 0
                                               ? std::chrono::milliseconds(g_lockWaitForTesting)
                                               : std::chrono::seconds(kLockWaitSeconds);
-  if (lock_->take(wait) == SafeSave::SaveLock::State::Busy) {
+  // The window goes on painting while the save waits, and a wait the user can see is said.
+  const QString native = QDir::toNativeSeparators(file_);
+  const auto waitSaid = [&native](const QDeadlineTimer& until,
+                                  const std::function<bool()>& tryAgain) {
+    Platform::waitSaid(
+        QStringLiteral("Waiting for Another Save"),
+        QStringLiteral("The file ") + native +
+            QStringLiteral(" is being saved by another copy of ZORVA Tallyrun (under another "
+                           "account or on another computer).\n\nThis save goes on as soon as "
+                           "that one is done, and waits for it at most %1 seconds.")
+                .arg(kLockWaitSeconds),
+        until, tryAgain);
+  };
+  if (lock_->take(wait, waitSaid) == SafeSave::SaveLock::State::Busy) {
     say(caller_ + QStringLiteral(": The file ") + QDir::toNativeSeparators(file_) +
         QStringLiteral(" is being saved by another copy of ZORVA Tallyrun (under another account "
                        "or on another computer), which has not finished within %1 seconds.\n\n"
@@ -246,7 +261,6 @@ bool OriginalKeeper::begin() {
   if (!info.isFile()) return true;  // nothing there to lose (a folder refuses the write itself)
   seen_->file = true;
 
-  const QString native = QDir::toNativeSeparators(file_);
   QString error, target;
   bool changed = false, unknown = false, heldMore = false, already = false, notHeld = false;
   // Contacts of a file the open log was neither filled from nor wrote whole may be in no other

@@ -51,6 +51,10 @@ class Seam : public Desktop {
   bool openUrl(const QUrl& url) override { return current().openUrl(url); }
   bool launchFile(const QString& path) override { return current().launchFile(path); }
   void setClipboardText(const QString& text) override { current().setClipboardText(text); }
+  void showNotice(const QString& title, const QString& text) override {
+    current().showNotice(title, text);
+  }
+  void endNotice() override { current().endNotice(); }
 };
 
 }  // namespace

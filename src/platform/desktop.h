@@ -73,6 +73,15 @@ class Desktop {
   // Shows the printer dialog for `printer`; false when the user cancelled.
   virtual bool choosePrinter(QPrinter& printer, const QString& title) = 0;
   virtual void setClipboardText(const QString& text) = 0;
+
+  // A notice that stands while the program waits for something that ends by itself (another
+  // copy's save of a file): it takes no answer and no input, the program goes on meanwhile, and it
+  // goes at endNotice(). One at a time: a second replaces the first.
+  virtual void showNotice(const QString& title, const QString& text) {
+    (void)title;
+    (void)text;
+  }
+  virtual void endNotice() {}
 };
 
 // The desktop in use. Until one is installed, the Qt desktop is used. Input set aside before a

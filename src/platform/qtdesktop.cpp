@@ -6,6 +6,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -230,6 +233,34 @@ bool QtDesktop::choosePrinter(QPrinter& printer, const QString& title) {
 
 void QtDesktop::setClipboardText(const QString& text) {
   QApplication::clipboard()->setText(text);
+}
+
+void QtDesktop::showNotice(const QString& title, const QString& text) {
+  endNotice();
+  // A window of its own, standing over the window in front without blocking it or taking its
+  // focus: what the user was typing in stays where it was.
+  auto* notice = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
+                                          Qt::WindowDoesNotAcceptFocus);
+  notice->setAttribute(Qt::WA_DeleteOnClose);
+  notice->setAttribute(Qt::WA_ShowWithoutActivating);
+  notice->setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+  auto* layout = new QVBoxLayout(notice);
+  auto* label = new QLabel(text, notice);
+  label->setWordWrap(true);
+  label->setMinimumWidth(notice->fontMetrics().averageCharWidth() * 60);
+  layout->addWidget(label);
+  auto* busy = new QProgressBar(notice);
+  busy->setRange(0, 0);  // moving while the wait lasts
+  busy->setTextVisible(false);
+  layout->addWidget(busy);
+  standOver(notice, windowInFront());
+  notice->show();
+  notice_ = notice;
+}
+
+void QtDesktop::endNotice() {
+  if (notice_) notice_->close();
+  notice_ = nullptr;
 }
 
 }  // namespace Platform

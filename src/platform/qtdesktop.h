@@ -1,4 +1,7 @@
 #pragma once
+#include <QPointer>
+#include <QWidget>
+
 #include "platform/desktop.h"
 
 namespace Platform {
@@ -17,6 +20,12 @@ class QtDesktop : public Desktop {
   bool launchFile(const QString& path) override;
   bool choosePrinter(QPrinter& printer, const QString& title) override;
   void setClipboardText(const QString& text) override;
+  // A small window of its own over the window in front, neither modal nor taking the focus.
+  void showNotice(const QString& title, const QString& text) override;
+  void endNotice() override;
+
+ private:
+  QPointer<QWidget> notice_;
 };
 
 }  // namespace Platform

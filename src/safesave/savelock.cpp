@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,67 +54,119 @@ SaveLock::SaveLock(const QString& path) {
               kLockEnding;
 }
 
-SaveLock::~SaveLock() { release(); }
+SaveLock::~SaveLock() {
+  dropTry();
+  release();
+}
 
-SaveLock::State SaveLock::take(std::chrono::milliseconds wait) {
+namespace {
+
+SaveLock::StepCall& stepCall() {
+  static SaveLock::StepCall call;
+  return call;
+}
+
+void reach(SaveLock::Step step) {
+  if (const SaveLock::StepCall& call = stepCall()) call(step);
+}
+
+// How often in a row one try finds the companion file gone or replaced under it (another save
+// removing it as it lets go, and another making it anew) before it counts the file as held.
+constexpr int kRacesInARow = 100;
+
+}  // namespace
+
+void SaveLock::setStepForTesting(StepCall call) { stepCall() = std::move(call); }
+
+SaveLock::State SaveLock::take(std::chrono::milliseconds wait, const Waiter& waiter) {
   if (fd_ >= 0) return State::Held;
-  const QByteArray name = QFile::encodeName(lockPath_);
   // Whoever may write the file saved may take its lock: the companion file gets the file's
   // read and write permissions (the owner's at least), whatever the umask.
-  mode_t mode = 0;
+  mode_ = 0;
   {
     struct stat saved {};
     if (::stat(QFile::encodeName(target_).constData(), &saved) == 0)
-      mode = (saved.st_mode & 0666) | 0600;
+      mode_ = (saved.st_mode & 0666) | 0600;
   }
-  const QDeadlineTimer deadline(wait);
-  int fd = -1;
-  for (;;) {
-    bool made = false;
-    if (fd < 0) {
-      fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                  0666);
-      made = fd >= 0;
-      if (!made && errno == EEXIST)
-        fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) return State::Unheld;
-      if (made && mode) ::fchmod(fd, mode);
+  const QDeadlineTimer until(wait);
+  State state = attempt();
+  if (state == State::Busy && !until.hasExpired()) {
+    const auto tryAgain = [this, &state] {
+      state = attempt();
+      return state != State::Busy;
+    };
+    if (waiter) {
+      waiter(until, tryAgain);
+    } else {
+      while (!until.hasExpired()) {
+        std::this_thread::sleep_for(
+            std::min(std::chrono::milliseconds(10),
+                     std::chrono::milliseconds(qMax<qint64>(1, until.remainingTime()))));
+        if (tryAgain()) break;
+      }
     }
-    const int refused = tryLock(fd);
-    struct stat held {}, named {};
+  }
+  dropTry();
+  return state;
+}
+
+SaveLock::State SaveLock::attempt() {
+  const QByteArray name = QFile::encodeName(lockPath_);
+  for (int races = 0;; ++races) {
+    bool made = false;
+    if (trying_ < 0) {
+      trying_ = ::open(name.constData(),
+                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+      made = trying_ >= 0;
+      if (!made && errno == EEXIST) {
+        reach(Step::MakingRefused);
+        trying_ = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Removed meanwhile by the save that held it, as it let go: the name is free again, and
+        // is made anew (or found made by another save, which then holds it).
+        if (trying_ < 0 && errno == ENOENT) {
+          if (races < kRacesInARow) continue;
+          return State::Busy;
+        }
+      }
+      if (trying_ < 0) return State::Unheld;
+      if (made && mode_) ::fchmod(trying_, mode_t(mode_));
+      reach(Step::OpenedNotLocked);
+    }
+    const int refused = tryLock(trying_);
     if (refused == 0) {
       // Taken; but the holder before may have removed the file just before letting go, and then
       // the lock is on a file that no longer has the name: the name's file is the one to take.
-      if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-        ::close(fd);
+      struct stat held {}, named {};
+      if (::fstat(trying_, &held) != 0 || !S_ISREG(held.st_mode)) {
+        dropTry();
         return State::Unheld;
       }
       if (::lstat(name.constData(), &named) == 0 && named.st_dev == held.st_dev &&
           named.st_ino == held.st_ino) {
-        fd_ = fd;
+        fd_ = trying_;
+        trying_ = -1;
         return State::Held;
       }
-      ::close(fd);
-      fd = -1;
-      continue;
+      dropTry();
+      if (races < kRacesInARow) continue;
+      return State::Busy;
     }
     if (refused != EAGAIN && refused != EACCES && refused != ESTALE) {
       // A file system that takes no locks: no other save can hold one there either.
-      ::close(fd);
+      dropTry();
       if (made) ::unlink(name.constData());
       return State::Unheld;
     }
-    if (refused == ESTALE) {  // removed on the server by its holder: the name's file is the one
-      ::close(fd);
-      fd = -1;
-    }
-    if (deadline.hasExpired()) {
-      if (fd >= 0) ::close(fd);
-      return State::Busy;
-    }
-    // Kept open while waiting: the file stays the one its holder removes or leaves.
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Removed on the server by its holder: the name's file is the one to try next. Otherwise it
+    // is kept open while waiting: the file stays the one its holder removes or leaves.
+    if (refused == ESTALE) dropTry();
+    return State::Busy;
   }
+}
+
+void SaveLock::dropTry() {
+  if (trying_ >= 0) ::close(trying_);
+  trying_ = -1;
 }
 
 void SaveLock::release() {

@@ -14,9 +14,11 @@
 // Advisory only: another program that writes the file takes no such lock, which is why a save
 // also looks at the file again right before its rename.
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace SafeSave {
 
@@ -36,8 +38,15 @@ class SaveLock {
   SaveLock(const SaveLock&) = delete;
   SaveLock& operator=(const SaveLock&) = delete;
 
-  // Takes the lock, waiting while another save holds it, at most `wait`.
-  State take(std::chrono::milliseconds wait);
+  // How a save waits while another save holds the lock: `tryAgain` tries the lock once more and
+  // says whether the wait is over (taken, or no lock to be had); the waiter asks it again and
+  // again, every few milliseconds, until it says so or `until` has expired.
+  using Waiter =
+      std::function<void(const QDeadlineTimer& until, const std::function<bool()>& tryAgain)>;
+
+  // Takes the lock, waiting while another save holds it, at most `wait`: through `waiter` when
+  // given (a window that must go on answering meanwhile), else asleep between tries.
+  State take(std::chrono::milliseconds wait, const Waiter& waiter = {});
   // Removes the companion file and lets go; nothing when the lock is not held.
   void release();
   bool isHeld() const { return fd_ >= 0; }
@@ -45,10 +54,23 @@ class SaveLock {
   // The companion file.
   const QString& lockPath() const { return lockPath_; }
 
+  // The moments of a try at which another save may act on the companion file: its exclusive
+  // making refused (the file is there), and the file open but not yet locked. Tests act there as
+  // another save would; nullptr acts nowhere.
+  enum class Step { MakingRefused, OpenedNotLocked };
+  using StepCall = std::function<void(Step)>;
+  static void setStepForTesting(StepCall call);
+
  private:
+  // One try, without waiting: Busy while another save holds the file.
+  State attempt();
+  void dropTry();
+
   QString target_;  // the file saved, links followed
   QString lockPath_;
+  unsigned mode_ = 0;  // the companion file's permissions, when this save makes it
   int fd_ = -1;
+  int trying_ = -1;  // the companion file opened by a try that found it held, kept while waiting
 };
 
 }  // namespace SafeSave

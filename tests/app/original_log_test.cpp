@@ -1,10 +1,14 @@
 // A log from another logger holds fields and QSL answers that this program does not write back:
 // before the first save over its file, the file is kept, byte for byte, in "Backups/Originals".
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -24,6 +28,7 @@
 #include "safesave/savelock.h"
 #include "support/disk_full.h"
 #include "support/open_file.h"
+#include "support/queued_input.h"
 #include "support/read_only_folder.h"
 
 using namespace CommandsTesting;
@@ -95,6 +100,29 @@ class OriginalLog : public CommandsTest {
            "was not kept when the program last ended abnormally. Saving writes the open log as it "
            "is.\n\nThe file as it was before the save is kept, unchanged, as:\n\n" + copy;
   }
+};
+
+// Counts the events of one type that reach a widget while it lives.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QObject* watched, QEvent::Type type, int* count)
+      : watched_(watched), type_(type), count_(count) {
+    watched_->installEventFilter(this);
+  }
+  ~EventCounter() override {
+    if (watched_) watched_->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++*count_;
+    return false;
+  }
+
+ private:
+  QPointer<QObject> watched_;
+  QEvent::Type type_;
+  int* count_;
 };
 
 // Appends `bytes` to `path` from a process of its own, as another logger sharing the file does.
@@ -955,8 +983,15 @@ TEST_F(OriginalLog, AChangeMadeWhileTheSaveWritesIsKeptAndSaid) {
     QByteArray before;  // the file as the save finds it
     std::function<void()> duringWrite;
     QList<QByteArray> kept;  // the copies kept, in order
+    QByteArray opened = kLog;  // the file as the log was opened from it
   };
+  // A contact whose QSL is marked received by another program while the save writes: one byte
+  // changed, the size and the modification time kept.
+  const QByteArray qslNo = QByteArray(kLog).replace("<ZORVA:2>12", "<ZORVA:2>12<QSL_RCVD:1>N");
+  const QByteArray qslYes = QByteArray(qslNo).replace("<QSL_RCVD:1>N", "<QSL_RCVD:1>Y");
   const QList<Case> cases = {
+      {"another program marks a QSL received, keeping the size and the time", qslNo,
+       [&] { rewriteKeepingTime(logFile, qslYes); }, {qslYes}, qslNo},
       {"another logger appends a contact", kLog,
        [this] { appendFromAnotherProcess(logFile, kSecond); }, {kLog + kSecond}},
       {"the file changed before the save and again while it is written", kLog + kAppended,
@@ -970,7 +1005,7 @@ TEST_F(OriginalLog, AChangeMadeWhileTheSaveWritesIsKeptAndSaid) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QDir(originals()).removeRecursively();
-    writeFile(logFile, kLog);
+    writeFile(logFile, c.opened);
     openAndChange(logFile);
     writeFile(logFile, c.before);
     g_duringWrite = c.duringWrite;
@@ -1138,4 +1173,94 @@ TEST_F(OriginalLog, ASaveThatCannotTakeItsTurnSaysSoAndWritesNothing) {
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
   EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
   EXPECT_FALSE(Globals::G_Log_DB_Changed);
+}
+
+// A save that waits for another save of the same log does not freeze the window: it goes on
+// painting, and the wait is said while it lasts (what is awaited, and that it ends by itself).
+// Keys typed and a close asked meanwhile are handled once the wait is over, as they would be had
+// the window not answered; a contact stored meanwhile is written. The save then goes on once the other is done, or, when the other
+// does not finish within the bound, says so and writes nothing.
+TEST_F(OriginalLog, ASaveWaitingForAnotherSaveKeepsTheWindowPaintingAndSaysTheWait) {
+  struct Case {
+    const char* name;
+    bool otherEnds;  // the other save ends during the wait (else it outlasts the bound)
+  };
+  const Case cases[] = {{"the other save ends", true}, {"the other save outlasts the wait", false}};
+  const QString notice = "The file " + logFile +
+                         " is being saved by another copy of ZORVA Tallyrun (under another "
+                         "account or on another computer).\n\nThis save goes on as soon as that "
+                         "one is done, and waits for it at most 20 seconds.";
+  const QString busy = "Globals.SaveLogFile: The file " + logFile +
+                       " is being saved by another copy of ZORVA Tallyrun (under another account "
+                       "or on another computer), which has not finished within 20 seconds.\n\n"
+                       "Nothing has been saved; the file is unchanged. Please save again once "
+                       "the other save is done.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(logFile, kLog);
+    openAndChange(logFile);
+    // Long enough to be seen failing in time; the other save that ends is let go well before.
+    Globals::OriginalKeeper::setLockWaitForTesting(c.otherEnds ? 8000 : 1500);
+    SafeSave::SaveLock other(logFile);  // another save of the log, under way
+    ASSERT_EQ(other.take(std::chrono::milliseconds(0)), SafeSave::SaveLock::State::Held);
+
+    // Another window, where the user types and asks for a close while the save waits.
+    QWidget typing;
+    auto* field = new QLineEdit(&typing);
+    typing.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&typing));
+    field->setFocus();
+
+    int paints = 0;
+    EventCounter painted(w->Main_Label_LogFile, QEvent::Paint, &paints);
+    int ticks = 0, paintsBefore = 0;
+    bool noticeUp = false, paintedMeanwhile = false, inputHeld = true;
+    QTimer during;
+    during.setInterval(10);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+      if (++ticks == 1) {
+        paintsBefore = paints;
+        w->Main_Label_LogFile->update();
+        Testing::queueKeys(field, "k2bb");
+        QCoreApplication::postEvent(typing.windowHandle(), new QCloseEvent);
+        // A contact stored meanwhile (the radio's answer to a Log It came): the save writes it.
+        EXPECT_TRUE(QSqlQuery(Globals::G_Log_DB.db())
+                        .exec("INSERT INTO Log_DB ( Log_DB_Key, Log_CALL, Log_QSO_DATE, "
+                              "Log_TIME_ON, Log_BAND, Log_MODE ) SELECT MAX(Log_DB_Key) + 1, "
+                              "'N5XX', '20261215', '140000', '40M', 'CW' FROM Log_DB"));
+        return;
+      }
+      noticeUp = noticeUp || Testing::desktop().noticeUp();
+      paintedMeanwhile = paintedMeanwhile || paints > paintsBefore;
+      inputHeld = inputHeld && field->text().isEmpty() && typing.isVisible();
+      if (c.otherEnds && noticeUp && paintedMeanwhile) other.release();
+    });
+    during.start();
+    clickSaveLog();
+    during.stop();
+    Globals::OriginalKeeper::setLockWaitForTesting(0);
+
+    EXPECT_TRUE(paintedMeanwhile) << "the window did not paint during the wait";
+    EXPECT_TRUE(noticeUp) << "the wait was not said while it lasted";
+    EXPECT_TRUE(inputHeld) << "input made during the wait was handled during it";
+    EXPECT_FALSE(Testing::desktop().noticeUp());
+    const QList<Testing::Shown> notices = Testing::desktop().ofKind(Testing::Shown::Notice);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].title, "Waiting for Another Save");
+    EXPECT_EQ(notices[0].text, notice);
+    EXPECT_EQ(Testing::desktop().shown().first().kind, Testing::Shown::Notice);
+    if (c.otherEnds) {
+      EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+      EXPECT_TRUE(readFile(logFile).contains("<NAME:5>Hiram"));
+      EXPECT_TRUE(readFile(logFile).contains("<CALL:4>N5XX"));
+      EXPECT_FALSE(Globals::G_Log_DB_Changed);
+    } else {
+      EXPECT_EQ(Testing::desktop().messages(), QStringList{busy});
+      EXPECT_EQ(readFile(logFile), kLog);
+      EXPECT_TRUE(Globals::G_Log_DB_Changed);
+    }
+    // What the user did meanwhile is handled now, where it was meant to go.
+    QTRY_COMPARE(field->text(), QString("k2bb"));
+    QTRY_VERIFY(!typing.isVisible());
+  }
 }

@@ -308,6 +308,54 @@ TEST_F(AppTest, ALockFileOfAnotherComputerMayBeTakenOverAndAnEmptyOneIsStale) {
   }
 }
 
+// A symbolic link in the lock file's place that leads to no file (its target gone, or a link
+// to itself) names no running copy: the start says what it was, removes the link (nothing where
+// it pointed is made or touched) and takes the lock, as it takes an empty lock file's.
+TEST_F(AppTest, ALockFileThatIsALinkToNothingIsSaidAndTakenOver) {
+  const QString folder = Testing::makeDataFolder();
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Key Type: Straight Key\n");
+  const QString lockFile = AppShell::dataFolderLockPath(folder);
+  const QString gone = Testing::homeDir() + "/synced/ZORVA Tallyrun.lock";
+  struct Case {
+    const char* what;
+    QString target;
+  };
+  const Case cases[] = {
+      {"a link to a file in a folder that is not there", gone},
+      {"a link to a file that is not there", Testing::homeDir() + "/old.lock"},
+      {"a link to itself", lockFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Testing::desktop().clear();
+    ASSERT_TRUE(QFile::link(c.target, lockFile));
+    Main* w = startRun();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->startupEndedEarly());
+    EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::Question).isEmpty());
+    const QStringList messages = Testing::desktop().messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages[0], "The lock file " + lockFile + " was a symbolic link to " + c.target +
+                               ", where there is no file: it named no running copy of ZORVA "
+                               "Tallyrun. The link has been removed, and this copy has taken the "
+                               "lock.");
+    // The lock is this run's, in a file of its own where the link was.
+    EXPECT_FALSE(QFileInfo(lockFile).isSymLink());
+    QLockFile mine(lockFile);
+    qint64 pid = 0;
+    EXPECT_TRUE(mine.getLockInfo(&pid, nullptr, nullptr));
+    EXPECT_EQ(pid, QCoreApplication::applicationPid());
+    EXPECT_EQ(Globals::G_Key_Type, "Straight Key");
+    EXPECT_FALSE(QFileInfo::exists(Testing::homeDir() + "/synced"));
+    EXPECT_FALSE(QFileInfo::exists(Testing::homeDir() + "/old.lock"));
+    EXPECT_FALSE(QFileInfo::exists(lockFile + ".rmlock"));
+    endRun();
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+    Globals::ResetState();
+    Testing::makeDataFolder();
+  }
+}
+
 TEST_F(AppTest, ASecondCopyInAnotherEnvironmentIsRefusedAndLeavesTheLiveLogAlone) {
   // The first copy runs with a runtime folder of its own and a log open: its working database
   // is live.

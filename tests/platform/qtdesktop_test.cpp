@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -339,4 +340,41 @@ TEST(QtDesktop, InputMadeBeforeABoxAppearsActsAfterTheCodeThatShowedItInTheOrder
   // Once the event loop turns again, the input acts where it was meant, as it came.
   Testing::settle();
   EXPECT_EQ(happened, QStringList({"went on", "next: a", "next: ab", "next: abc", "Return"}));
+}
+
+// The notice of a wait stands over the window in front, as a window of its own that neither
+// blocks that window nor takes its focus, shows its text, and goes when the wait ends.
+TEST(QtDesktop, ANoticeStandsOverTheWindowWithoutBlockingItOrTakingItsFocus) {
+  QWidget window;
+  auto* field = new QLineEdit(&window);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  field->setFocus();
+  ASSERT_TRUE(field->hasFocus());
+
+  Platform::QtDesktop desktop;
+  desktop.showNotice("Waiting for Another Save", "The file is being saved by another copy.");
+  QPointer<QWidget> notice;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->windowTitle() == "Waiting for Another Save") notice = top;
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->windowModality(), Qt::NonModal);
+  EXPECT_EQ(standsOver(notice), window.windowHandle());
+  EXPECT_FALSE(QApplication::activeModalWidget());
+  QStringList texts;
+  for (const QLabel* label : notice->findChildren<QLabel*>()) texts << label->text();
+  EXPECT_EQ(texts, QStringList{"The file is being saved by another copy."});
+  // Asked of the desktop not to take the focus (the offscreen platform activates every window
+  // it shows regardless); the field stays the one its window types into.
+  EXPECT_TRUE(notice->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_TRUE(notice->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+  QTest::qWait(50);
+  EXPECT_EQ(window.focusWidget(), field);
+  Testing::queueKeys(field, "w1aw");
+  QTRY_COMPARE(field->text(), QString("w1aw"));
+
+  desktop.endNotice();
+  EXPECT_TRUE(!notice || !notice->isVisible());
+  QTRY_VERIFY(!notice);
 }

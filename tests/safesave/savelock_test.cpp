@@ -152,3 +152,51 @@ TEST(SaveLock, WhereNoLockCanBeMadeTheSaveGoesOnWithoutOne) {
   EXPECT_EQ(filesIn(readOnly), QStringList{"sprint.adi"});
   EXPECT_EQ(filesIn(longName), QStringList{QFileInfo(longLog).fileName()});
 }
+
+// A save that lets go removes the lock's file and then its lock; another save trying meanwhile
+// may meet that at any moment of its try: the file gone between its refused making and its open,
+// or the file it opened no longer the one named by the time it locks. It tries again, and holds
+// the file unless a third save took the name meanwhile: exactly one holds, and no save goes on
+// without the lock while one can be had.
+TEST(SaveLock, ASaveThatLetsGoDuringAnotherOnesTryLeavesExactlyOneHolding) {
+  const QString folder = Testing::homeDir() + "/logs";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString log = folder + "/sprint.adi";
+  writeFile(log, "the log");
+  struct Case {
+    const char* what;
+    SaveLock::Step at;
+    bool thirdTakesIt;  // a third save takes the lock as the holder lets go
+  };
+  const Case cases[] = {
+      {"let go between the refused making and the open", SaveLock::Step::MakingRefused, false},
+      {"let go between the open and the lock", SaveLock::Step::OpenedNotLocked, false},
+      {"let go and taken between the refused making and the open", SaveLock::Step::MakingRefused,
+       true},
+      {"let go and taken between the open and the lock", SaveLock::Step::OpenedNotLocked, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveLock holder(log), third(log);
+    ASSERT_EQ(holder.take(0ms), SaveLock::State::Held);
+    bool acted = false;
+    SaveLock::setStepForTesting([&](SaveLock::Step step) {
+      if (acted || step != c.at) return;
+      acted = true;
+      holder.release();
+      if (c.thirdTakesIt) EXPECT_EQ(third.take(0ms), SaveLock::State::Held);
+    });
+    SaveLock mine(log);
+    const SaveLock::State state = mine.take(0ms);
+    SaveLock::setStepForTesting(nullptr);
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(stateName(state), std::string(c.thirdTakesIt ? "Busy" : "Held"));
+    EXPECT_NE(mine.isHeld(), third.isHeld());
+    // The one lock holds against every other save, and its file is the one named.
+    EXPECT_EQ(takeInAnotherProcess(log, 0), "Busy");
+    EXPECT_EQ(filesIn(folder), QStringList({".sprint.adi.zorva-lock", "sprint.adi"}));
+    mine.release();
+    third.release();
+    EXPECT_EQ(filesIn(folder), QStringList{"sprint.adi"});
+  }
+}

@@ -117,4 +117,9 @@ void FakeDesktop::setClipboardText(const QString& text) {
   shown_ << Shown{Shown::Clipboard, {}, text};
 }
 
+void FakeDesktop::showNotice(const QString& title, const QString& text) {
+  shown_ << Shown{Shown::Notice, title, text};
+  noticeUp_ = true;
+}
+
 }  // namespace Testing

@@ -14,7 +14,7 @@
 namespace Testing {
 
 struct Shown {
-  enum Kind { Message, Question, Custom, OpenFile, SaveFile, Url, Launch, Print, Clipboard };
+  enum Kind { Message, Question, Custom, OpenFile, SaveFile, Url, Launch, Print, Clipboard, Notice };
   Kind kind;
   QString title;
   QString text;  // message text, dialog message, URL, path or clipboard text
@@ -60,6 +60,11 @@ class FakeDesktop : public Platform::Desktop {
   bool launchFile(const QString& path) override;
   bool choosePrinter(QPrinter& printer, const QString& title) override;
   void setClipboardText(const QString& text) override;
+  void showNotice(const QString& title, const QString& text) override;
+  void endNotice() override { noticeUp_ = false; }
+
+  // Whether a notice stands now (shown and not yet ended).
+  bool noticeUp() const { return noticeUp_; }
 
   QString clipboard;
   // Launches are recorded and fail while this is set (a desktop without a program for the file).
@@ -67,6 +72,7 @@ class FakeDesktop : public Platform::Desktop {
 
  private:
   QList<Shown> shown_;
+  bool noticeUp_ = false;
   std::deque<Platform::Answer> questions_;
   std::deque<int> customs_;
   std::deque<QString> openFiles_, saveFiles_;
