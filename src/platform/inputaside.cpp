@@ -15,10 +15,7 @@
 
 namespace Platform {
 
-namespace {
-
-// The user's input: keys, the mouse and the input method's text.
-bool isInput(QEvent::Type type) {
+bool isUserInput(QEvent::Type type) {
   switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -33,6 +30,8 @@ bool isInput(QEvent::Type type) {
       return false;
   }
 }
+
+namespace {
 
 // The input one setting-aside found, handed on when the batch goes. Its deletion is asked once
 // the box it was set aside for has closed, from the code that showed the box: it goes once
@@ -131,7 +130,7 @@ class Catcher : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!current_.batch) return false;
     const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && !isInput(type)) return false;
+    if (type != QEvent::ShortcutOverride && !isUserInput(type)) return false;
     if (!watched->isWidgetType() && !watched->isWindowType()) return false;
     // A box or menu opened meanwhile takes its own input.
     if (QApplication::activeModalWidget() != current_.modal ||

@@ -15,7 +15,12 @@
 // next contact begun while a contact was being stored) sets it aside itself first, before the
 // box that follows.
 
+#include <QEvent>
+
 namespace Platform {
+
+// Whether an event is the user's input: keys, the mouse and the input method's text.
+bool isUserInput(QEvent::Type type);
 
 // Sets aside the input received and not yet handled, for the box shown next (the window
 // system's pending events are handled to find it; everything else they carry acts as it would in

@@ -14,28 +14,12 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/inputaside.h"
 #include "platform/modal.h"
 
 namespace Platform {
 
 namespace {
-
-// The user's input, as it reaches a window or a widget.
-bool isInput(QEvent::Type type) {
-  switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::InputMethod:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // Keeps the input that reaches the program's windows while it lives, and hands it on, in the
 // order it came, when it goes. A box or menu opened meanwhile (from a timer) takes its own.
@@ -58,7 +42,7 @@ class InputKept : public QObject {
     // QWindow, and is done once the wait is over. Nothing of the program's own closes a window
     // during a wait, which only timers and the radio's replies can act in.
     const bool closeAsked = type == QEvent::Close && watched->isWindowType();
-    if (!closeAsked && type != QEvent::ShortcutOverride && !isInput(type)) return false;
+    if (!closeAsked && type != QEvent::ShortcutOverride && !isUserInput(type)) return false;
     if (!watched->isWidgetType() && !watched->isWindowType()) return false;
     if (QApplication::activeModalWidget() != modal_ ||
         QApplication::activePopupWidget() != popup_)
