@@ -929,7 +929,8 @@ void startSecondCopy(QProcess& p, const QString& log, const QByteArray& bytes, b
 
 // What the second copy said after that, once it ended.
 QByteArray endOfSecondCopy(QProcess& p) {
-  EXPECT_TRUE(p.waitForFinished(60000));
+  // A save that waited for it ran the event loop meanwhile, where its end may already be seen.
+  EXPECT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(60000));
   QByteArray said;
   for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
     if (line.startsWith("said: ")) said += line.mid(6) + '\n';
