@@ -109,11 +109,11 @@ bool backupFolderPrepared = false;
 QString backupFolderPreparedFor;
 // Whether a request has said, in this run, that the backup folder does not take a copy.
 bool overdueSaid = false;
-// The backup folder that did not answer a look-up, and that look-up: the folder is not looked at
-// again from the GUI thread until that look-up has its answer. Whether that it does not answer
-// has been said, once in a run.
+// The backup folder that did not answer a look-up or other work on it in time, and whether that
+// work has finished since: the folder is not touched again from the GUI thread until it has.
+// Whether that it does not answer has been said, once in a run.
 QString folderAway;
-std::shared_ptr<std::atomic<Backup::Found>> awayLookUp;
+std::shared_ptr<std::atomic<bool>> awayWorkDone;
 QString awaySaid;
 // Whether the backup folder of this run did not answer its first look-up: it is looked at again
 // with later requests, and used once it answers.
@@ -548,37 +548,50 @@ bool RunWithin(std::function<void()> work, std::chrono::milliseconds bound) {
   return done->moved.wait_for(hold, bound, [&done] { return done->done; });
 }
 
-Found LookUpFolder(const QString& dir, bool make) {
+bool WorkInFolder(const QString& dir, std::function<void()> work) {
   if (!folderAway.isEmpty() && folderAway == dir) {
-    // Not looked at again while the look-up that found no answer has none; once it has one (a
-    // share back, or a look-up merely slow), the folder is looked at afresh.
-    if (!awayLookUp || awayLookUp->load() == Found::NoAnswer) return Found::NoAnswer;
+    // Not touched again while the work that found no answer has none; once it has one (a share
+    // back, or a folder merely slow), the folder is worked on afresh.
+    if (!awayWorkDone || !awayWorkDone->load()) return false;
     folderAway.clear();
-    awayLookUp.reset();
+    awayWorkDone.reset();
   }
+  // Whether the work has finished, kept beyond this call for work that finishes too late.
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  const bool answered = RunWithin(
+      [dir, work = std::move(work), done] {
+        beforeLookUp(dir);
+        work();
+        done->store(true);
+      },
+      limits.lookUp);
+  if (answered) return true;
+  folderAway = dir;
+  awayWorkDone = done;
+  return false;
+}
+
+void SayNotAnswering(const QString& dir) {
+  if (awaySaid == dir) return;
+  awaySaid = dir;
+  Platform::message(NoAnswerText(dir, limits.lookUp), Platform::Icon::Warning,
+                    QStringLiteral("Backups Folder Not Answering"));
+}
+
+Found LookUpFolder(const QString& dir, bool make) {
   // What the look-up found, kept beyond this call for a look-up that answers too late. It only
   // looks: a folder is made here, once the data folder has answered that nothing is there.
   auto found = std::make_shared<std::atomic<Found>>(Found::NoAnswer);
-  const bool answered = RunWithin(
-      [dir, found] {
-        beforeLookUp(dir);
+  if (WorkInFolder(dir, [dir, found] {
         const QFileInfo info(dir);
         found->store(info.exists() ? (info.isDir() ? Found::Folder : Found::Other)
                                    : Found::Nothing);
-      },
-      limits.lookUp);
-  if (answered) {
+      })) {
     const Found f = found->load();
     if (f == Found::Nothing && make) return QDir().mkdir(dir) ? Found::Folder : Found::Nothing;
     return f;
   }
-  folderAway = dir;
-  awayLookUp = found;
-  if (awaySaid != dir) {
-    awaySaid = dir;
-    Platform::message(NoAnswerText(dir, limits.lookUp), Platform::Icon::Warning,
-                      QStringLiteral("Backups Folder Not Answering"));
-  }
+  SayNotAnswering(dir);
   return Found::NoAnswer;
 }
 
@@ -614,6 +627,11 @@ QString NoAnswerText(const QString& dir, std::chrono::milliseconds waited) {
                         "copies of the log are made while it does not answer; logging goes on as "
                         "before.")
       .arg(seconds(waited), QDir::toNativeSeparators(dir));
+}
+
+QString NoAnswerReason() {
+  return QStringLiteral("the Backups folder does not answer (it did not answer within %1 seconds)")
+      .arg(seconds(limits.lookUp));
 }
 
 QString GivenUpText(const QString& dir, std::chrono::milliseconds waited) {

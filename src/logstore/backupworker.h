@@ -15,8 +15,8 @@
 // only then writes that snapshot into the backup folder, with the working database free again.
 // Nothing waits on the backup folder without a bound: whoever replaces the working database waits
 // for the snapshot alone, and that for a bounded time; the program's end waits a few seconds at
-// most; the GUI thread looks at the folder itself only off its own thread, for a bounded time
-// (LookUpFolder). A copy that the folder does not take, a copy given up, and a folder that does
+// most; the GUI thread looks at or writes in the folder itself only off its own thread, for a
+// bounded time (LookUpFolder, WorkInFolder). A copy that the folder does not take, a copy given up, and a folder that does
 // not answer are each said once.
 //
 // The worker never reads program state: everything it needs (the working database file, the
@@ -145,18 +145,31 @@ QString NoAnswerText(const QString& dir, std::chrono::milliseconds waited);
 // time. Work not finished then goes on by itself, and must hold what it uses.
 bool RunWithin(std::function<void()> work, std::chrono::milliseconds bound);
 
+// Runs `work`, which touches the backup folder `dir` or something in it, off the GUI thread, as
+// LookUpFolder looks at the folder: waiting Limits::lookUp at most, and not at all while earlier
+// work on that folder (a look-up included) has found no answer and has not finished since. True
+// when the work finished in time. Work not finished then goes on by itself, and must hold what it
+// uses. A folder that does not answer is not said here: the caller says it, as its own message
+// (NoAnswerReason) or as the look-up does (SayNotAnswering).
+bool WorkInFolder(const QString& dir, std::function<void()> work);
+// Says that the backup folder `dir` does not answer (NoAnswerText), once in a run.
+void SayNotAnswering(const QString& dir);
+// Why work on the backup folder could not be done, for a message of its own: "the Backups folder
+// does not answer (it did not answer within N seconds)".
+QString NoAnswerReason();
+
 // What a look-up of the backup folder found: a folder (made, when asked to, where nothing was),
 // something else of that name, nothing, or no answer within Limits::lookUp.
 enum class Found { Folder, Other, Nothing, NoAnswer };
-// Looks at the backup folder `dir` off the GUI thread, waiting Limits::lookUp at most, and makes
-// it when `make` and the look-up found nothing there. A folder that does not answer is said, once
-// in a run, and not looked at again until that look-up has its answer: every look-up meanwhile
+// Looks at the backup folder `dir` off the GUI thread (WorkInFolder), and makes it when `make`
+// and the look-up found nothing there. A folder that does not answer is said, once in a run, and
+// not looked at again until the work that found no answer has finished: every look-up meanwhile
 // finds no answer at once.
 Found LookUpFolder(const QString& dir, bool make);
 
-// For tests: a routine that every look-up of the backup folder from the GUI thread calls first,
-// on the thread that makes it, with the path looked at (empty for none). Lets a test make the
-// folder not answer.
+// For tests: a routine that every look-up of, or other work on, the backup folder from the GUI
+// thread (WorkInFolder) calls first, on the thread that does it, with the folder's path (empty
+// for none). Lets a test make the folder not answer.
 void SetLookUpHook(std::function<void(const QString& path)> hook);
 
 // For tests: a routine the worker thread runs before each copy (empty for none). Lets a test

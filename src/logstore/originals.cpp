@@ -8,10 +8,12 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -108,15 +110,49 @@ bool keepCopy(const QString& file, const std::function<bool(const QByteArray&)>&
     return false;
   }
   if (!mustKeep(bytes)) return true;
+  // The originals folder is in the Backups folder, which may be a link to a share that stops
+  // answering: it is made, looked through and written off the GUI thread, for a bounded time.
+  // What that work uses is its own, as it may go on after the save has given up on it; work that
+  // answers too late keeps nothing (the next save keeps the file, and says so).
+  struct Keeping {
+    std::atomic<bool> givenUp{false};
+    bool ok = false;
+    bool already = false;
+    QString kept;
+    QString error;
+  };
+  auto keeping = std::make_shared<Keeping>();
   const QString folder = originalsFolder();
-  if (!makeFolder(folder, error)) return false;
-  *kept = keptAlready(folder, bytes);
-  *already = !kept->isEmpty();
-  if (*already) return true;
-  *kept = KeptCopyPath(folder, file, Now());
-  if (SafeSave::writeFileAtomically(*kept, bytes, error, source.permissions())) return true;
-  if (error->isEmpty()) *error = QStringLiteral("the copy cannot be written");
-  return false;
+  const QDateTime when = Now();
+  const QFileDevice::Permissions permissions = source.permissions();
+  const bool answered = Backup::WorkInFolder(
+      DataFilePath(QString::fromLatin1(Backup::kFolderName)),
+      [keeping, folder, file, when, permissions, bytes] {
+        Keeping& k = *keeping;
+        if (k.givenUp.load() || !makeFolder(folder, &k.error)) return;
+        k.kept = keptAlready(folder, bytes);
+        k.already = !k.kept.isEmpty();
+        if (k.already) {
+          k.ok = true;
+          return;
+        }
+        k.kept = KeptCopyPath(folder, file, when);
+        if (k.givenUp.load()) return;
+        k.ok = SafeSave::writeFileAtomically(k.kept, bytes, &k.error, permissions);
+        if (!k.ok && k.error.isEmpty()) k.error = QStringLiteral("the copy cannot be written");
+      });
+  if (!answered) {
+    keeping->givenUp = true;
+    *error = Backup::NoAnswerReason();
+    return false;
+  }
+  if (!keeping->ok) {
+    *error = keeping->error;
+    return false;
+  }
+  *kept = keeping->kept;
+  *already = keeping->already;
+  return true;
 }
 
 // "<caller>: Unable to keep a copy of the original log file <file> in <folder>: <reason>" and

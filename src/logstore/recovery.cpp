@@ -7,7 +7,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <limits>
 
 #include "logstore/adifreader.h"
@@ -258,25 +260,41 @@ QString MoveAsideUnrecovered(const QString& file) {
   }
   const QString name = Backup::CopyName(QFileInfo(file).fileName() + QStringLiteral(" not recovered"),
                                         Now());
-  // The Backups folder is used only when it answers a look-up in time (it may be a link to a
-  // share that does not).
-  const QString backups = DataFilePath(QString::fromLatin1(Backup::kFolderName));
-  QStringList folders;
-  if (Backup::LookUpFolder(backups, false) != Backup::Found::NoAnswer)
-    folders << backups + QStringLiteral("/Not Recovered");
-  folders << G_App_Parent;
-  for (const QString& folder : folders) {
-    if (!QDir().mkpath(folder)) continue;
-    // Two in one second keep both: the later one gets a number.
+  // Moves the file (and a journal still there, when the file could not be read as a database)
+  // into `folder`, made when missing; the path moved to, or empty. Two in one second keep both:
+  // the later one gets a number. Nothing is moved once `givenUp` is set.
+  const auto moveInto = [file, journal, name](const QString& folder,
+                                              const std::atomic<bool>& givenUp) -> QString {
+    if (givenUp.load() || !QDir().mkpath(folder)) return {};
     const QString target = firstFreePath(QDir(folder).filePath(name), [&](int n) {
       return QDir(folder).filePath(name.chopped(4) + QStringLiteral(" (%1).rsd").arg(n));
     });
-    if (!QFile::rename(file, target)) continue;
-    // A journal still there (the file could not be read as a database) goes with it.
+    if (givenUp.load() || !QFile::rename(file, target)) return {};
     if (QFileInfo::exists(journal)) QFile::rename(journal, target + QStringLiteral("-journal"));
     return target;
+  };
+  // The Backups folder is used only when it answers in time, its look-up and the move alike (it
+  // may be a link to a share that stops answering, even between the two); else the data folder.
+  const QString backups = DataFilePath(QString::fromLatin1(Backup::kFolderName));
+  if (Backup::LookUpFolder(backups, false) != Backup::Found::NoAnswer) {
+    struct Moving {
+      std::atomic<bool> givenUp{false};
+      QString moved;
+    };
+    auto moving = std::make_shared<Moving>();
+    const QString notRecovered = backups + QStringLiteral("/Not Recovered");
+    if (Backup::WorkInFolder(backups, [moving, moveInto, notRecovered] {
+          moving->moved = moveInto(notRecovered, moving->givenUp);
+        })) {
+      if (!moving->moved.isEmpty()) return moving->moved;
+    } else {
+      // A move that answers too late moves nothing: the file goes to the data folder instead.
+      moving->givenUp = true;
+      Backup::SayNotAnswering(backups);
+    }
   }
-  return {};
+  const std::atomic<bool> goOn{false};
+  return moveInto(G_App_Parent, goOn);
 }
 
 bool RecoverFromBackup() {

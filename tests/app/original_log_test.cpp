@@ -22,11 +22,13 @@
 #include <unistd.h>
 
 #include "commands_fixture.h"
+#include "logstore/backupworker.h"
 #include "logstore/originals.h"
 #include "safesave/atomicfile.h"
 #include "safesave/diskflush.h"
 #include "safesave/savelock.h"
 #include "support/disk_full.h"
+#include "support/held_folder.h"
 #include "support/open_file.h"
 #include "support/queued_input.h"
 #include "support/read_only_folder.h"
@@ -506,6 +508,62 @@ TEST_F(OriginalLog, ABackupsFolderThatCannotBeWrittenStopsTheSaveWithTheSystemsR
       << said[0].toStdString();
   EXPECT_TRUE(Globals::G_Log_DB_Changed);
   EXPECT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
+}
+
+// A Backups folder linked to a share that has stopped answering: a save over a file that must be
+// kept first waits on it a few moments at most, says in its own message that the copy could not
+// be kept, and writes nothing over the file; the changes stay in the working log. A save while
+// the share still does not answer does not wait on it again. Once it answers, a save keeps the
+// file and goes through.
+TEST_F(OriginalLog, ASaveDoesNotWaitOnABackupsFolderThatDoesNotAnswer) {
+  using namespace std::chrono_literals;
+  const QString path = folder + "/qrz.adi";
+  writeFile(path, kForeign);
+  openAndChange(path);
+  Globals::WaitForBackup();
+  const QString backups = folder + "/Backups";
+  ASSERT_TRUE(QFileInfo(backups).isDir());
+  Globals::Backup::SetLimits({60s, 5s, 10s, 300ms});
+  struct RestoreLimits {
+    ~RestoreLimits() { Globals::Backup::SetLimits({}); }
+  } restore;
+  auto held = std::make_unique<Testing::HeldFolder>(backups, 20s,
+                                                    Testing::HeldFolder::Fault::NoAnswer);
+  const QString failure = "Globals.SaveLogFile: Unable to keep a copy of the original log file " +
+                          path + " in " + originals() + ": " +
+                          Globals::Backup::NoAnswerReason() +
+                          "\n\nNothing has been saved; the file is unchanged.";
+  for (int time = 0; time < 2; ++time) {
+    SCOPED_TRACE(time);
+    Testing::desktop().clear();
+    clickSaveLog();
+    EXPECT_TRUE(held->holding()) << "the save waited for the Backups folder";
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{failure});
+    EXPECT_EQ(readFile(path), kForeign);
+    EXPECT_TRUE(Globals::G_Log_DB_Changed);
+    EXPECT_TRUE(w->Main_PushButton_Save_Log->isEnabled());
+    QSqlQuery q(Globals::G_Log_DB.db());
+    ASSERT_TRUE(q.exec("SELECT Log_NAME FROM Log_DB WHERE Log_CALL = 'W1AW'") && q.next());
+    EXPECT_EQ(q.value(0).toString(), "Hiram");
+  }
+
+  // The share answers again: once the look that found no answer has its answer, a save keeps
+  // the file, says where, and writes the open log.
+  held.reset();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        Testing::desktop().clear();
+        QTest::mouseClick(w->Main_PushButton_Save_Log, Qt::LeftButton);
+        return !Globals::G_Log_DB_Changed;
+      },
+      10000));
+  const QString copy = originals() + "/qrz before saving 2026-12-16 12.00.00Z.adi";
+  EXPECT_EQ(kept(), QStringList{QFileInfo(copy).fileName()});
+  EXPECT_EQ(readFile(copy), kForeign);
+  const QStringList said = Testing::desktop().messages();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said[0].endsWith("kept, unchanged, as:\n\n" + copy)) << said[0].toStdString();
+  EXPECT_TRUE(readFile(path).contains("<NAME:5>Hiram"));
 }
 
 // The open log's file changed on disk after it was read: the file as it is is kept before the

@@ -493,6 +493,54 @@ TEST_F(AppTest, AStartWithABackupsFolderThatDoesNotAnswerSaysSoOnceAndOpensTheLo
   EXPECT_EQ(Testing::desktop().messages(), messages);
 }
 
+// A Backups folder linked to a share that stops answering right after its look-up: a declined
+// recovery waits on it a few moments at most, keeps the left-over database in the data folder
+// instead, says so, and starts. Nothing goes into the share once it answers again.
+TEST_F(AppTest, ADeclinedRecoveryWithABackupsFolderThatStopsAnsweringKeepsTheDatabaseInTheDataFolder) {
+  using namespace std::chrono_literals;
+  const QString folder = Testing::makeDataFolder();
+  const QString backups = folder + "/Backups";
+  QDir().mkpath(backups);
+  writeFile(folder + "/ZORVA Tallyrun.ini", "Last Log: " + folder + "/sprint.adi\n");
+  writeFile(folder + "/sprint.adi", "<EOH>\n");
+  writeFile(folder + "/LogFileDB.rsd", "left over");
+  Testing::desktop().answerQuestion(Platform::Answer::No);
+
+  Globals::Backup::SetLimits({60s, 5s, 10s, 300ms});
+  struct RestoreLimits {
+    ~RestoreLimits() { Globals::Backup::SetLimits({}); }
+  } restore;
+  Testing::HeldFolder held(backups, 20s, Testing::HeldFolder::Fault::NoAnswer);
+  held.answerLookUps(1);  // the look-up finds the folder; the move into it finds no answer
+  Main* w = startRun();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(held.holding()) << "the start waited for the Backups folder";
+  const QString moved = folder + "/LogFileDB.rsd not recovered on 2026-12-16 at 12.00.00Z.rsd";
+  EXPECT_EQ(readFile(moved), "left over");
+  EXPECT_FALSE(QFile::exists(folder + "/LogFileDB.rsd"));
+  const QStringList messages = Testing::desktop().messages();
+  ASSERT_EQ(messages.size(), 3) << messages.join("\n").toStdString();
+  EXPECT_EQ(messages[0], Globals::Backup::NoAnswerText(backups, 300ms));
+  EXPECT_EQ(messages[1], "Main.Open: The database of the previous session has not been "
+                         "recovered. It has been kept as:\n\n" + moved +
+                             "\n\nIts contacts can be recovered at any time with Tools > "
+                             "Recover From Backup, choosing that file.");
+  EXPECT_FALSE(Globals::G_Log_DB.isSet());
+  EXPECT_FALSE(w->Main_PushButton_Start_Logging->isEnabled());
+
+  // Once the share answers and the move that found no answer has ended, nothing of it is there.
+  held.release();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return Globals::Backup::LookUpFolder(backups, false) == Globals::Backup::Found::Folder;
+      },
+      10000));
+  EXPECT_EQ(QDir(backups).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+  endRun();
+  EXPECT_EQ(readFile(moved), "left over");
+}
+
 // The backup copy killed by the test above, in its own process; skipped in an ordinary run.
 TEST_F(AppTest, RunsAsABackupCopyThatIsKilled) {
   const QString source = qEnvironmentVariable("ZORVA_KILLED_COPY_SOURCE");

@@ -31,6 +31,7 @@ struct Gate {
   bool releasedLate = false;  // released only after the safety time
   bool full = false;          // writes are refused rather than held
   bool lookUps = false;       // look-ups are held as well as writes
+  int answered = 0;           // look-ups still answered before they are held
   int refused = 0;
   Clock::time_point deadline;
   int waiting = 0;
@@ -74,6 +75,10 @@ void lookAt(const char* path) {
   {
     std::lock_guard<std::mutex> hold(g.lock);
     if (!g.lookUps) return;
+    if (g.answered > 0 && g.held(path)) {
+      --g.answered;
+      return;
+    }
   }
   (void)g.pass(path);
 }
@@ -238,6 +243,7 @@ HeldFolder::HeldFolder(const QString& folder, std::chrono::milliseconds safety, 
     SafeSave::setLookAtForTesting(lookAt);
   }
   g.refused = 0;
+  g.answered = 0;
   g.deadline = Clock::now() + safety;
 }
 
@@ -276,6 +282,12 @@ void HeldFolder::release() {
     g.released = true;
   }
   g.moved.notify_all();
+}
+
+void HeldFolder::answerLookUps(int count) {
+  Gate& g = gate();
+  std::lock_guard<std::mutex> hold(g.lock);
+  g.answered = count;
 }
 
 bool HeldFolder::openedByItself() const {

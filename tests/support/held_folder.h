@@ -41,6 +41,9 @@ class HeldFolder {
   bool holding() const;
   // Opens the gate: every held and later write goes on.
   void release();
+  // For a folder that does not answer: the next `count` look-ups of it are answered before it
+  // stops answering, as a share that goes away between two looks at it.
+  void answerLookUps(int count);
   // Whether the gate opened by itself, at its safety time, rather than by release().
   bool openedByItself() const;
 };
