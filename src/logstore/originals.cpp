@@ -125,9 +125,11 @@ bool keepCopy(const QString& file, const std::function<bool(const QByteArray&)>&
   const QString folder = originalsFolder();
   const QDateTime when = Now();
   const QFileDevice::Permissions permissions = source.permissions();
+  // The bytes of a large file live only as long as `whole`: the work holds a copy of its own.
+  const QByteArray own(bytes.constData(), bytes.size());
   const bool answered = Backup::WorkInFolder(
       DataFilePath(QString::fromLatin1(Backup::kFolderName)),
-      [keeping, folder, file, when, permissions, bytes] {
+      [keeping, folder, file, when, permissions, bytes = own] {
         Keeping& k = *keeping;
         if (k.givenUp.load() || !makeFolder(folder, &k.error)) return;
         k.kept = keptAlready(folder, bytes);
