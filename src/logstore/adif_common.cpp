@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "logstore/sqlite_util.h"
 #include "settings/globals.h"
@@ -148,12 +149,24 @@ StrictTag readStrictTag(const char* data, qsizetype size, qsizetype at) {
 int fieldOf(const char* p, qsizetype n) {
   constexpr qsizetype kLongest = 16;  // "STATION_CALLSIGN"
   if (n <= 0 || n > kLongest) return -1;
+  // The names of each length, learnt once: a name is compared only with those as long as it.
+  struct Named {
+    const char* name;
+    int field;
+  };
+  static const std::array<std::vector<Named>, kLongest + 1> byLength = [] {
+    std::array<std::vector<Named>, kLongest + 1> named;
+    for (int f = 0; f < F_COUNT; ++f) {
+      const char* name = fieldName(f);
+      if (const std::size_t n = std::strlen(name); n <= std::size_t(kLongest))
+        named[n].push_back({name, f});
+    }
+    return named;
+  }();
   char up[kLongest];
   for (qsizetype i = 0; i < n; ++i) up[i] = upperAscii(p[i]);
-  for (int f = 0; f < F_COUNT; ++f) {
-    const char* name = fieldName(f);
-    if (qsizetype(std::strlen(name)) == n && std::memcmp(name, up, std::size_t(n)) == 0) return f;
-  }
+  for (const Named& named : byLength[std::size_t(n)])
+    if (std::memcmp(named.name, up, std::size_t(n)) == 0) return named.field;
   return -1;
 }
 
@@ -240,7 +253,24 @@ bool readNumber(const QByteArray& v, double* value) {
   return ok && std::isfinite(*value);
 }
 
+bool plainFreq(const QByteArray& v, QByteArray* written) {
+  // At most eight whole digits (no leading zero but a lone one) and one to six decimals: far
+  // within the digits a double keeps, so the text padded with zeros is what formatting the
+  // number would give.
+  const qsizetype point = v.indexOf('.');
+  const qsizetype decimals = v.size() - point - 1;
+  if (point < 1 || point > 8 || decimals < 1 || decimals > 6) return false;
+  if (v[0] == '0' && point > 1) return false;
+  for (qsizetype i = 0; i < v.size(); ++i)
+    if (i != point && !isDigit(v[i])) return false;
+  *written = v;
+  if (decimals < 6) written->append(6 - decimals, '0');
+  return true;
+}
+
 QByteArray formatFreq(const QByteArray& stored) {
+  QByteArray written;
+  if (plainFreq(stored, &written)) return written;
   double mhz = 0;
   if (!readNumber(stored.trimmed(), &mhz)) return stored;
   const double hz = mhz * 1000000.0;
@@ -301,7 +331,9 @@ void BlockWriter::append(const LogStoreSql::Statement& st, QByteArray& out) cons
   const auto write = [&](std::size_t f, const QByteArray& value) {
     appendField(out, kFields[f].opening, value);
     written[f] = true;
-    if (value.contains('<')) withMarkup << value;
+    // Only a field that can hold "<" still holds one here.
+    if (holdsMarkup(int(f)) && std::memchr(value.constData(), '<', std::size_t(value.size())))
+      withMarkup << value;
   };
   for (std::size_t f = 0; f < kFields.size(); ++f) {
     if (columns_[f] < 0) continue;

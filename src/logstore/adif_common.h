@@ -77,6 +77,11 @@ qint64 charCount(const QByteArray& utf8);
 bool readNumber(const QByteArray& utf8, double* value);
 bool isNumber(const QByteArray& utf8);
 
+// A frequency in megahertz written plainly, with a few whole digits and up to six decimals
+// ("14.0456"), in the form the program writes: "14.045600", the text that reading the number and
+// formatting it would give. False for any other text.
+bool plainFreq(const QByteArray& v, QByteArray* written);
+
 // The FREQ value written for a stored frequency: megahertz with six decimals and "." (rounded to
 // the nearest hertz). A stored text that is no number is written as stored.
 QByteArray formatFreq(const QByteArray& stored);

@@ -1042,7 +1042,11 @@ void Reader::readRecord() {
   double mhz = 0;
   if (has(F_FREQ)) {
     const QByteArray v = value(F_FREQ);
-    if (Adif::readNumber(v, &mhz)) {
+    // A plainly written frequency is put in the program's form without reading the number.
+    if (Adif::plainFreq(v, &numericFreq)) {
+      columns_[C_FREQ] = numericFreq;
+      if (!bandGiven) Adif::readNumber(v, &mhz);
+    } else if (Adif::readNumber(v, &mhz)) {
       numericFreq = TextForms::formatFreq(mhz).toLatin1();
       columns_[C_FREQ] = numericFreq;
     } else {
@@ -1204,7 +1208,8 @@ bool LoadLogFile(const QString& file, bool merge) {
 
   // A whole log goes into an empty table: its case-blind call index is made once afterwards,
   // which costs a fraction of keeping it up to date row by row.
-  if (!merge && !LogStoreSql::exec(db, LogDbDropCallIndexStatement().toUtf8().constData(), &error)) {
+  if (!merge && (!LogStoreSql::exec(db, LogDbDropCallIndexStatement().toUtf8().constData(), &error) ||
+                 !LogStoreSql::exec(db, "Drop Index If Exists Log_Index", &error))) {
     tx.rollback();
     return failLoad(merge, kDbError + error);
   }
@@ -1229,7 +1234,8 @@ bool LoadLogFile(const QString& file, bool merge) {
   }
   // The log says which file it was filled from, in the filling's own transaction.
   if (!merge &&
-      (!LogStoreSql::exec(db, LogDbCreateCallIndexStatement().toUtf8().constData(), &error) ||
+      (!LogStoreSql::exec(db, LogDbCreateIndexStatement().toUtf8().constData(), &error) ||
+       !LogStoreSql::exec(db, LogDbCreateCallIndexStatement().toUtf8().constData(), &error) ||
        !RecordLogSource(db, file, &error))) {
     tx.rollback();
     G_Log_DB_DB_Key = firstKey;

@@ -91,7 +91,12 @@ TEST_F(AdifWriter, FrequencyIsWrittenWithSixDecimalsRounded) {
   const std::pair<const char*, const char*> cases[] = {
       {"7.030500", "7.030500"}, {"14.0605", "14.060500"}, {"0.1375", "0.137500"},
       {"2.000018", "2.000018"}, {"7.0305004", "7.030500"}, {"7.0305005", "7.030501"},
-      {"432", "432.000000"},    {"abc", "abc"},             {"14,0605", "14,0605"}};
+      {"432", "432.000000"},    {"abc", "abc"},             {"14,0605", "14,0605"},
+      // Written plainly or not, a number is written as its value formatted.
+      {"0.5", "0.500000"},      {"00.5", "0.500000"},       {"014.06", "14.060000"},
+      {".5", "0.500000"},       {"7.", "7.000000"},         {"-7.03", "-7.030000"},
+      {" 7.03", "7.030000"},    {"+7.03", "7.030000"},      {"7.03e0", "7.030000"},
+      {"12345678.123456", "12345678.123456"}, {"123456789.5", "123456789.500000"}};
   // "." is the decimal mark of the file whatever the user's locale, both read and written.
   for (const QLocale& locale :
        {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
