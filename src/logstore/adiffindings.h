@@ -37,6 +37,7 @@ struct AdifFindings {
   // Records read without a call, each by its place and the call of the record before it.
   QStringList recordsWithoutCall;
   // Records read without a date or a start time, each with what it lacks: "W1AW (no date)".
+  // Named only: the log keeps all that the file gives of them.
   QStringList recordsWithoutDateOrTime;
   // Records read whose call, date, time, number, band or mode held "<" or a line end, which
   // such a field cannot hold: stored without them, each with the first such field: 'W1AW (CALL)'.

@@ -989,7 +989,8 @@ void Reader::readRecord() {
     findings_.recordsWithoutCall << name;
     noteMore();
   }
-  // So is a contact without a date or start time, which no score or report can place.
+  // So is a contact without a date or start time, which no score or report can place, with
+  // what it lacks. The log keeps all that the file gives of it, so the file holds no more.
   const bool noDate = !has(F_QSO_DATE) || value(F_QSO_DATE).isEmpty();
   const bool noTime = !has(F_TIME_ON) || value(F_TIME_ON).isEmpty();
   if (noDate || noTime) {
