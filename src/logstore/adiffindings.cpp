@@ -143,6 +143,16 @@ QString findingsText(const QString& file, const AdifFindings& f) {
                                                "log as contacts with no call.")) +
                       concerned(f.recordsWithoutCall, semicolon);
   }
+  if (const qsizetype n = f.recordsWithoutDateOrTime.size(); n > 0) {
+    paragraphs << counted(n, "record", "records") + ofFile() +
+                      (n == 1 ? QStringLiteral(" has been read without a date or start time "
+                                               "and is in the log as a contact with no date or "
+                                               "start time.")
+                              : QStringLiteral(" have been read without a date or start time "
+                                               "and are in the log as contacts with no date or "
+                                               "start time.")) +
+                      concerned(f.recordsWithoutDateOrTime, semicolon);
+  }
   if (const qsizetype n = f.recordsWithRoundedFrequency.size(); n > 0) {
     paragraphs << counted(n, "frequency", "frequencies") + ofFile() +
                       QStringLiteral(" with more than six decimals ") +

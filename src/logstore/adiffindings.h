@@ -36,6 +36,9 @@ struct AdifFindings {
   QStringList recordsWithoutFieldsRead;
   // Records read without a call, each by its place and the call of the record before it.
   QStringList recordsWithoutCall;
+  // Records read without a date or a start time, each with what it lacks: "W1AW (no date)".
+  // Named only: the log keeps all that the file gives of them.
+  QStringList recordsWithoutDateOrTime;
   // Records read whose call, date, time, number, band or mode held "<" or a line end, which
   // such a field cannot hold: stored without them, each with the first such field: 'W1AW (CALL)'.
   QStringList recordsWithMarkupRemoved;
@@ -60,7 +63,7 @@ struct AdifFindings {
   bool saysSomething() const {
     return leftOutRecords > 0 || unreadableFields > 0 || unclosedFields > 0 ||
            badlyNamedFields > 0 || !recordsWithoutFieldsRead.isEmpty() ||
-           !recordsWithoutCall.isEmpty() ||
+           !recordsWithoutCall.isEmpty() || !recordsWithoutDateOrTime.isEmpty() ||
            !recordsWithMarkupRemoved.isEmpty() || !recordsInsideValues.isEmpty() ||
            !recordsWithFieldsTwice.isEmpty() || !recordsWithTextPastValues.isEmpty() ||
            !recordsWithValuesEndedEarly.isEmpty() ||

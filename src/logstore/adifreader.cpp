@@ -989,6 +989,16 @@ void Reader::readRecord() {
     findings_.recordsWithoutCall << name;
     noteMore();
   }
+  // So is a contact without a date or start time, which no score or report can place, with
+  // what it lacks. The log keeps all that the file gives of it, so the file holds no more.
+  const bool noDate = !has(F_QSO_DATE) || value(F_QSO_DATE).isEmpty();
+  const bool noTime = !has(F_TIME_ON) || value(F_TIME_ON).isEmpty();
+  if (noDate || noTime) {
+    findings_.recordsWithoutDateOrTime
+        << recordName() + (noDate && noTime ? QStringLiteral(" (no date or start time)")
+                           : noDate         ? QStringLiteral(" (no date)")
+                                            : QStringLiteral(" (no start time)"));
+  }
   if (markupRemovedField_ >= 0) {
     findings_.recordsWithMarkupRemoved
         << recordName() + QStringLiteral(" (") +

@@ -76,6 +76,10 @@ class AdifReader : public LogStoreTestBase {
 
 using Expect = std::map<QString, std::optional<QString>>;  // nullopt: the column is NULL
 
+// A date and a start time, for the records of tests about something else: a contact read
+// without them is named at opening.
+#define DATED "<QSO_DATE:8>20261215<TIME_ON:4>1200"
+
 // Checks the named columns of every stored row, one Expect per row.
 void expectColumns(const QList<StoredRow>& rows, const std::vector<Expect>& expect) {
   ASSERT_EQ(std::size_t(rows.size()), expect.size());
@@ -256,63 +260,67 @@ TEST_F(AdifReader, WhatIsLeftOutIsSaidOnceWithTheCallsThatCanBeRead) {
   };
   const QList<Case> cases = {
       {"a file cut off before its last <EOR>",
-       "<CALL:4>K1AB<TIME_ON:4>1200<EOR>\n<CALL:4>W2XY<EOR>\n<CALL:4>n3q?<QSO_DATE:8>20261215<TIME_ON", 2,
+       "<CALL:4>K1AB<TIME_ON:4>1200<QSO_DATE:8>20261215<EOR>\n<CALL:4>W2XY" DATED "<EOR>\n"
+       "<CALL:4>n3q?<QSO_DATE:8>20261215<TIME_ON", 2,
        said.arg("1 record", "%1", "has", "N3Q0")},
       {"fields without a length only", "<mycall>KF4MDV<eor>\n", 0,
        said.arg("1 record", "%1", "has", "1 record without a call that can be read")},
       {"a call without a length, and tags with a colon but no length",
-       "<call>kf4mdv<qso_date>20261215<eor>\n<CALL:4>K1AB<EOR>\n<CALL:>W9XX\n<MODE:S>CW<EOR>\n", 1,
+       "<call>kf4mdv<qso_date>20261215<eor>\n<CALL:4>K1AB" DATED "<EOR>\n<CALL:>W9XX\n<MODE:S>CW<EOR>\n", 1,
        said.arg("2 records", "%1", "have", "KF4MDV, W9XX")},
       {"more calls than are named",
-       manyCalls + "<NAME>Bob<EOR>\n<CALL:4>K1AB<EOR>\n", 1,
+       manyCalls + "<NAME>Bob<EOR>\n<CALL:4>K1AB" DATED "<EOR>\n", 1,
        said.arg("26 records", "%1", "have",
                 twenty.join(", ") + " and 5 more; 1 record without a call that can be read")},
       {"a field without a length in a record that is read",
-       "<CALL:4>K1AB<MY_GRIDSQUARE>FN31<EOR>\n<CALL:4>W2XY<EOR>\n", 2,
+       "<CALL:4>K1AB" DATED "<MY_GRIDSQUARE>FN31<EOR>\n<CALL:4>W2XY" DATED "<EOR>\n", 2,
        "LoadLogFile: 1 field of %1 written without a length (<NAME>value) could not be read and "
        "has been left out of the records read.\n\nContacts concerned: K1AB." + unchanged},
       {"a record left out and fields without a length",
-       "<CALL:4>K1AB<APP_A>1<APP_B>2<EOR>\n<CALL:4>W2XY", 1,
+       "<CALL:4>K1AB" DATED "<APP_A>1<APP_B>2<EOR>\n<CALL:4>W2XY", 1,
        said.arg("1 record", "%1", "has", "W2XY").replace(
            ".\n\nThe file", ".\n\n2 fields written without a length (<NAME>value) could not be "
                              "read and have been left out of the records read.\n\nContacts "
                              "concerned: K1AB.\n\nThe file")},
       // The record is named by the call it could not read, or by its place in the file.
       {"a call without a length beside readable fields",
-       "<CALL:4>K1AB<EOR>\n<call>w1aw<QSO_DATE:8>20261215<TIME_ON:4>1200<EOR>\n"
-       "<QSO_DATE:8>20261215<APP_X>1<EOR>\n", 3,
+       "<CALL:4>K1AB" DATED "<EOR>\n<call>w1aw<QSO_DATE:8>20261215<TIME_ON:4>1200<EOR>\n"
+       "<QSO_DATE:8>20261215<TIME_ON:4>1200<APP_X>1<EOR>\n", 3,
        "LoadLogFile: 2 fields of %1 written without a length (<NAME>value) could not be read and "
        "have been left out of the records read.\n\nContacts concerned: W1AW, record 3." +
            withoutCall.arg("2 records have", "are", "contacts") +
            "W1AW; record 3 (after W1AW)." + unchanged},
       {"a record without <EOR> in the middle, run into the next",
        "<CALL:4>K1AB<QSO_DATE:8>20261215<TIME_ON:4>1200\n"
-       "<CALL:4>W2XY<QSO_DATE:8>20261215<TIME_ON:4>1300<EOR>\n<CALL:4>N3QQ<EOR>\n", 2,
+       "<CALL:4>W2XY<QSO_DATE:8>20261215<TIME_ON:4>1300<EOR>\n<CALL:4>N3QQ" DATED "<EOR>\n", 2,
        "LoadLogFile: 1 record of %1 gives" + twice + "K1AB and W2XY." + unchanged},
       {"a field given twice, and once more with the same value",
-       "<CALL:4>K1AB<NAME:3>Bob<NAME:3>Rob<EOR>\n<CALL:4>W2XY<NAME:3>Bob<NAME:3>Bob<EOR>\n"
-       "<CALL:4>N3QQ<BAND:3>40M<CALL:4>W4ZZ<BAND:3>20M<CALL:4>K5YY<EOR>\n", 3,
+       "<CALL:4>K1AB" DATED "<NAME:3>Bob<NAME:3>Rob<EOR>\n"
+       "<CALL:4>W2XY" DATED "<NAME:3>Bob<NAME:3>Bob<EOR>\n"
+       "<CALL:4>N3QQ" DATED "<BAND:3>40M<CALL:4>W4ZZ<BAND:3>20M<CALL:4>K5YY<EOR>\n", 3,
        "LoadLogFile: 2 records of %1 give" + twice + "K1AB; N3QQ, W4ZZ and K5YY." + unchanged},
       // Text that runs on from a value with no blank between; a comment before it in the same
       // record hides nothing.
       {"text past a declared length",
-       "<CALL:4>W2TSX<QSO_DATE:8>20261215<EOR>\n<CALL:4>K1AB<NAME:4>JOHNNY\n<EOR>\n"
-       "QSO_DATE:8>20261215<CALL:4>N3QQ<EOR>\n"
-       "<BAND:3>20M // first\n<COMMENT:2>ok, see QSL card via bureau<EOR>\n"
-       "<CALL:4>K5YY // note\n<COMMENT:3>tnxX <EOR>\n", 5,
+       "<CALL:4>W2TSX<QSO_DATE:8>20261215<TIME_ON:4>1200<EOR>\n"
+       "<CALL:4>K1AB" DATED "<NAME:4>JOHNNY\n<EOR>\n"
+       "QSO_DATE:8>20261215<CALL:4>N3QQ" DATED "<EOR>\n"
+       DATED "<BAND:3>20M // first\n<COMMENT:2>ok, see QSL card via bureau<EOR>\n"
+       DATED "<CALL:4>K5YY // note\n<COMMENT:3>tnxX <EOR>\n", 5,
        "LoadLogFile: 4 records of %1 hold" + outside +
            "W2TS (\"X\"); K1AB (\"NY\"); record 4 (\", see QSL card via b...\"); K5YY "
            "(\"X\")." + withoutCall.arg("1 record has", "is", "a contact") +
            "record 4 (after N3QQ)." + unchanged},
       {"frequencies with more than six decimals",
-       "<CALL:4>K1AB<FREQ:10>14.0255557<EOR>\n<CALL:4>W2XY<FREQ:9>7.0300000<EOR>\n"
-       "<FREQ:12>7.03000005e0<EOR>\n<CALL:4>N3QQ<FREQ:6>7.0305<EOR>\n", 4,
+       "<CALL:4>K1AB" DATED "<FREQ:10>14.0255557<EOR>\n"
+       "<CALL:4>W2XY" DATED "<FREQ:9>7.0300000<EOR>\n"
+       DATED "<FREQ:12>7.03000005e0<EOR>\n<CALL:4>N3QQ" DATED "<FREQ:6>7.0305<EOR>\n", 4,
        "LoadLogFile: 1 record of %1 has been read without a call and is in the log as a contact "
        "with no call.\n\nContacts concerned: record 3 (after W2XY).\n\n2 frequencies with more "
        "than six decimals have been rounded to the hertz.\n\nContacts concerned: K1AB, record 3." +
            unchanged},
       {"all at once: one message, the file named once",
-       "<CALL:4>K1AB<APP_A>1<NAME:3>Bob<NAME:3>Rob<FREQ:9>7.0300001<COMMENT:2>okX<EOR>\n"
+       "<CALL:4>K1AB" DATED "<APP_A>1<NAME:3>Bob<NAME:3>Rob<FREQ:9>7.0300001<COMMENT:2>okX<EOR>\n"
        "<CALL:4>W2XY", 1,
        said.arg("1 record", "%1", "has", "W2XY").replace(
            ".\n\nThe file", ".\n\n1 field written without a length (<NAME>value) could not be "
@@ -322,7 +330,8 @@ TEST_F(AdifReader, WhatIsLeftOutIsSaidOnceWithTheCallsThatCanBeRead) {
                              "six decimals has been rounded to the hertz.\n\nContacts "
                              "concerned: K1AB.\n\nThe file")},
       // Blanks and line ends between fields and records.
-      {"nothing outside the fields", "\n<CALL:4>K1AB \r\n\t<BAND:3>20M  \n<EOR>\r\n\n<CALL:4>W2XY<EOR>\n", 2, ""},
+      {"nothing outside the fields",
+       "\n<CALL:4>K1AB" DATED " \r\n\t<BAND:3>20M  \n<EOR>\r\n\n<CALL:4>W2XY" DATED "<EOR>\n", 2, ""},
   };
   for (bool merge : {false, true}) {
     for (const Case& c : cases) {
@@ -363,15 +372,16 @@ TEST_F(AdifReader, RecordsItNamesKeepWhatTheirLengthsDeclare) {
 // nothing is said, and every value is read as declared; but the log's file will not hold the
 // comment again, so the file counts as holding more than the log keeps.
 TEST_F(AdifReader, CommentsOutsideTheFieldsAreNotNamedButTheFileHoldsMore) {
-  const QByteArray w1aw = "<CALL:4>W1AW<STATE:2>CT<EOR>\n";
+  const QByteArray w1aw = "<CALL:4>W1AW" DATED "<STATE:2>CT<EOR>\n";
   struct Case {
     const char* name;
     QByteArray records;
   };
   const QList<Case> cases = {
-      {"a comment after a value and a blank", "<CALL:4>W1AW<STATE:2>CT // Connecticut\n<EOR>\n"},
-      {"a comment after a value and a tab", "<CALL:4>W1AW\t(portable)<STATE:2>CT<EOR>\n"},
-      {"a comment line between fields", "<CALL:4>W1AW\n# second hour\n<STATE:2>CT<EOR>\n"},
+      {"a comment after a value and a blank",
+       "<CALL:4>W1AW" DATED "<STATE:2>CT // Connecticut\n<EOR>\n"},
+      {"a comment after a value and a tab", "<CALL:4>W1AW\t(portable)" DATED "<STATE:2>CT<EOR>\n"},
+      {"a comment line between fields", "<CALL:4>W1AW\n# second hour\n" DATED "<STATE:2>CT<EOR>\n"},
       {"a comment line between records", w1aw + "// second hour\n" + w1aw},
       {"a note before the first record", "Sprint 2024\n" + w1aw},
       {"a note after the last record",
@@ -440,11 +450,11 @@ TEST_F(AdifReader, ALengthThatRunsOverWholeRecordsNamesEachOfThem) {
       // Record 1's comment ends right before record 5's "<EOR>": records 2 to 4 and the fields of
       // record 5 are in it; record 3 gives no call, and a comment, which record 1 gives too.
       {"a length that ends right before a later record's <EOR>",
-       "<CALL:4>K1AB<COMMENT:" +
+       "<CALL:4>K1AB" DATED "<COMMENT:" +
            QByteArray::number(QByteArray("tnx<EOR>\n<CALL:4>W2XY<EOR>\n<COMMENT:3>Bob<EOR>\n"
                                          "<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY").size()) +
            ">tnx<EOR>\n<CALL:4>W2XY<EOR>\n<COMMENT:3>Bob<EOR>\n<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY<EOR>\n"
-           "<CALL:4>W6ZZ<EOR>\n<NAME:3>Sue<EOR>\n",
+           "<CALL:4>W6ZZ" DATED "<EOR>\n<NAME:3>Sue" DATED "<EOR>\n",
        {"K1AB", "W6ZZ", ""},
        "LoadLogFile: 4 records of %1 stand" + inside + "W2XY, record 3, N3QQ, K5YY." +
            withoutCall.arg("1 record has", "is", "a contact") + "record 7 (after W6ZZ)." +
@@ -452,11 +462,12 @@ TEST_F(AdifReader, ALengthThatRunsOverWholeRecordsNamesEachOfThem) {
       // The same, but record 3 gives a name, which record 1 does not: the comment takes no field,
       // and the records after it are read.
       {"a length that ends right before a later record's <EOR>, over a field of another record",
-       "<CALL:4>K1AB<COMMENT:" +
-           QByteArray::number(QByteArray("tnx<EOR>\n<CALL:4>W2XY<EOR>\n<NAME:3>Bob<EOR>\n"
-                                         "<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY").size()) +
-           ">tnx<EOR>\n<CALL:4>W2XY<EOR>\n<NAME:3>Bob<EOR>\n<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY<EOR>\n"
-           "<CALL:4>W6ZZ<EOR>\n<NAME:3>Sue<EOR>\n",
+       "<CALL:4>K1AB" DATED "<COMMENT:" +
+           QByteArray::number(QByteArray("tnx<EOR>\n<CALL:4>W2XY" DATED "<EOR>\n<NAME:3>Bob" DATED
+                                         "<EOR>\n<CALL:4>N3QQ" DATED "<EOR>\n" DATED "<CALL:4>K5YY")
+                                  .size()) +
+           ">tnx<EOR>\n<CALL:4>W2XY" DATED "<EOR>\n<NAME:3>Bob" DATED "<EOR>\n<CALL:4>N3QQ" DATED
+           "<EOR>\n" DATED "<CALL:4>K5YY<EOR>\n<CALL:4>W6ZZ" DATED "<EOR>\n<NAME:3>Sue" DATED "<EOR>\n",
        {"K1AB", "W2XY", "", "N3QQ", "K5YY", "W6ZZ", ""},
        "LoadLogFile: 1 record of %1 holds a value whose declared length runs past the next field "
        "or <EOR>: the value has been ended before them, and the fields after it have been read."
@@ -465,15 +476,15 @@ TEST_F(AdifReader, ALengthThatRunsOverWholeRecordsNamesEachOfThem) {
            "record 3 (after W2XY); record 7 (after W6ZZ)." + unchanged},
       // A record inside whose own field declares a length far past the file hides none after it.
       {"a record inside with a length of its own past the file's end",
-       "<CALL:4>K1AB<COMMENT:" +
+       "<CALL:4>K1AB" DATED "<COMMENT:" +
            QByteArray::number(QByteArray("tnx<EOR>\n<CALL:4>W2XY<NAME:999999999>Bob<EOR>\n"
                                          "<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY").size()) +
            ">tnx<EOR>\n<CALL:4>W2XY<NAME:999999999>Bob<EOR>\n<CALL:4>N3QQ<EOR>\n<CALL:4>K5YY<EOR>\n",
        {"K1AB"},
        "LoadLogFile: 3 records of %1 stand" + inside + "W2XY, N3QQ, K5YY." + unchanged},
       {"values the program wrote holding <EOR>",
-       "<CALL:4>K1AB<COMMENT:20>QSL via <EOR> bureau<NAME:16><NAME:3>Bob<EOR>\n<EOR>\n"
-       "<CALL:4>W2XY<COMMENT:5><EOR>\n<EOR>\n",
+       "<CALL:4>K1AB" DATED "<COMMENT:20>QSL via <EOR> bureau<NAME:16><NAME:3>Bob<EOR>\n<EOR>\n"
+       "<CALL:4>W2XY" DATED "<COMMENT:5><EOR>\n<EOR>\n",
        {"K1AB", "W2XY"}, ""},
   };
   for (const Case& c : cases) {
@@ -538,10 +549,11 @@ TEST_F(AdifReader, ALengthThatRunsPastTheNextFieldTakesNoFieldAndIsNamed) {
                                {"Log_TIME_ON", "120000"}}),
        "W1AW (COMMENT); K2BB (COMMENT); N3CC (COMMENT)"},
       {"a UTF-8 value, the field after it counted in characters",
-       "<CALL:4>DL1Z<NAME:40>Jürgen <QTH:4>Köln<EOR>\n",
+       "<CALL:4>DL1Z" DATED "<NAME:40>Jürgen <QTH:4>Köln<EOR>\n",
        {{{"Log_NAME", "Jürgen"}, {"Log_QTH", "Köln"}}}, "DL1Z (NAME)"},
       {"a length past its record's <EOR>, no field after it",
-       "<CALL:4>K1AB<COMMENT:6>hello<EOR>\n<TIME_ON:4>1300<NAME:40>Bob<EOR>\n<CALL:4>W2XY<EOR>\n",
+       "<CALL:4>K1AB" DATED "<COMMENT:6>hello<EOR>\n<QSO_DATE:8>20261215<TIME_ON:4>1300<NAME:40>Bob<EOR>\n"
+       "<CALL:4>W2XY" DATED "<EOR>\n",
        {{{"Log_CALL", "K1AB"}, {"Log_COMMENT", "hello"}},
         {{"Log_TIME_ON", "130000"}, {"Log_NAME", "Bob"}},
         {{"Log_CALL", "W2XY"}}},
@@ -549,10 +561,10 @@ TEST_F(AdifReader, ALengthThatRunsPastTheNextFieldTakesNoFieldAndIsNamed) {
       // Taken as declared: no name, nothing more in the file.
       {"a length that ends at the next field, markup in its value",
        "<CALL:4>W1AW<COMMENT:" + QByteArray::number(markup.size()) + ">" + markup +
-           "<QSO_DATE:8>20240102<EOR>\n",
+           "<QSO_DATE:8>20240102<TIME_ON:4>1200<EOR>\n",
        {{{"Log_COMMENT", QString(markup)}, {"Log_QSO_DATE", "20240102"}}}, ""},
       {"a length counted in characters that ends at the next field, markup in its value",
-       "<CALL:4>W1AW<COMMENT:26>" + accents + "<QSO_DATE:8>20240102<EOR>\n",
+       "<CALL:4>W1AW<COMMENT:26>" + accents + "<QSO_DATE:8>20240102<TIME_ON:4>1200<EOR>\n",
        {{{"Log_COMMENT", QString::fromUtf8(accents)}, {"Log_QSO_DATE", "20240102"}}}, ""},
       {"the same records before CR LF became LF", QByteArray(crlf).replace("<COMMENT:18>", "<COMMENT:17>"),
        std::vector<Expect>(3, {{"Log_COMMENT", "Nice QSO\r\nsee you"}, {"Log_QSO_DATE", "20250627"}}),
@@ -776,8 +788,9 @@ TEST_F(AdifReader, BadTimeStopsTheReading) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bad);
-    const QByteArray records = QByteArray("<CALL:4>K1AB<EOR>\n<CALL:4>W2XY") + c.bad +
-                               "<EOR>\n<CALL:4>N3QQ<EOR>\n";
+    const QByteArray records = QByteArray("<CALL:4>K1AB" DATED "<EOR>\n"
+                                          "<CALL:4>W2XY<QSO_DATE:8>20261215") +
+                               c.bad + "<EOR>\n<CALL:4>N3QQ" DATED "<EOR>\n";
 
     // A load that stops is not kept: no log is open, so nothing can overwrite the file.
     Testing::desktop().clear();
@@ -804,7 +817,8 @@ TEST_F(AdifReader, BadTimeStopsTheReading) {
 }
 
 TEST_F(AdifReader, DatabaseRefusalStopsTheReading) {
-  const QByteArray records = "<CALL:4>K1AB<EOR>\n<CALL:3>BAD<EOR>\n<CALL:4>N3QQ<EOR>\n";
+  const QByteArray records =
+      "<CALL:4>K1AB" DATED "<EOR>\n<CALL:3>BAD" DATED "<EOR>\n<CALL:4>N3QQ" DATED "<EOR>\n";
   const char* refuse =
       "CREATE TRIGGER refuse BEFORE INSERT ON Log_DB WHEN NEW.Log_CALL = 'BAD' "
       "BEGIN SELECT RAISE(ABORT, 'refused by test'); END";
@@ -901,7 +915,8 @@ TEST_F(AdifReader, RefusedOrMissingFile) {
   EXPECT_FALSE(LoadLogFile(noHeader, false));
   EXPECT_TRUE(Testing::desktop().shown().isEmpty());
 
-  const QString bom = writeFile("bom.adi", "\xEF\xBB\xBF" + adif("<CALL:4>K1AB<NAME:5>Zoë!<EOR>\n"));
+  const QString bom =
+      writeFile("bom.adi", "\xEF\xBB\xBF" + adif("<CALL:4>K1AB" DATED "<NAME:5>Zoë!<EOR>\n"));
   openLog();
   ASSERT_TRUE(LoadLogFile(bom, false));
   expectColumns(storedRows(), {{{"Log_CALL", "K1AB"}, {"Log_NAME", "Zoë!"}}});
@@ -983,13 +998,18 @@ TEST_F(AdifReader, MergingTheSameFileTwiceAddsNothing) {
   openLog();
   ASSERT_TRUE(LoadLogFile(path, true));
   EXPECT_EQ(rowCount(), 5);
-  EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+  // Each reading names the contact without a start time, and nothing else.
+  const QString noStartTime = "LoadLogFile: 1 record of " + path + " has been read without a date "
+                              "or start time and is in the log as a contact with no date or "
+                              "start time.\n\nContacts concerned: K5NO (no start time).\n\nThe "
+                              "file itself is unchanged.";
+  EXPECT_EQ(Testing::desktop().messages(), QStringList(4, noStartTime));
 }
 
 TEST_F(AdifReader, RecoveredLogShowsTheCaution) {
   for (bool merge : {false, true}) {
     Testing::desktop().clear();
-    const QString path = writeFile("RECOVERED-log.adi", adif("<CALL:4>K1AB<EOR>\n"));
+    const QString path = writeFile("RECOVERED-log.adi", adif("<CALL:4>K1AB" DATED "<EOR>\n"));
     if (!merge) openLog();
     ASSERT_TRUE(LoadLogFile(path, merge));
     ASSERT_EQ(Testing::desktop().shown().size(), 1);
@@ -1011,7 +1031,8 @@ TEST_F(AdifReader, RecoveredLogShowsTheCaution) {
 TEST_F(AdifReader, MarkupInAHeaderValueAddsNoContact) {
   Globals::G_My_Callsign = "K1<EOR>";
   openLog();
-  insertRow({{"Log_DB_Key", "0"}, {"Log_CALL", "K1AB"}, {"Log_QSO_DATE", "20261215"}});
+  insertRow({{"Log_DB_Key", "0"}, {"Log_CALL", "K1AB"}, {"Log_QSO_DATE", "20261215"},
+             {"Log_TIME_ON", "120000"}});
   const QString path = data + "/x<EOH><CALL:4>EVIL<EOR>.adi";
   Globals::G_Log_File = path;
   Globals::G_Log_File_Name = path;
@@ -1029,7 +1050,7 @@ TEST_F(AdifReader, MarkupInAHeaderValueAddsNoContact) {
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
 
   // Files whose first record follows "<EOH>" on its line keep reading.
-  const QString sameLine = writeFile("same line.adi", "Header <EOH><CALL:4>W1AW<EOR>\n");
+  const QString sameLine = writeFile("same line.adi", "Header <EOH><CALL:4>W1AW" DATED "<EOR>\n");
   openLog();
   ASSERT_TRUE(LoadLogFile(sameLine, false));
   expectColumns(storedRows(), {{{"Log_CALL", "W1AW"}}});
@@ -1224,11 +1245,11 @@ TEST_F(AdifReader, HowAValueEndsIsDecidedByOneRule) {
       // Taken as declared: what the program writes reads back, nothing is said.
       {"fields the record gives, and <EOR> text, inside values that end at a boundary",
        "<CALL:4>K1AB\n<COMMENT:32><CALL:4>K1AB<QSO_DATE:8>20240101\n<NAME:16><NAME:3>Bob<EOR>\n"
-       "<QSO_DATE:8>20240101\n<QTH:14>Köln <EOR> 73\n<EOR>\n",
+       "<QSO_DATE:8>20240101\n<TIME_ON:4>1200\n<QTH:14>Köln <EOR> 73\n<EOR>\n",
        {{{"Log_CALL", "K1AB"}, {"Log_COMMENT", "<CALL:4>K1AB<QSO_DATE:8>20240101"},
          {"Log_NAME", "<NAME:3>Bob<EOR>"}, {"Log_QTH", "Köln <EOR> 73"}}},
        {}},
-      {"markup no field could be in a comment", "<CALL:4>K1AB\n<COMMENT:17>a<b:3>c <EOR:0> x\n<EOR>\n",
+      {"markup no field could be in a comment", "<CALL:4>K1AB\n" DATED "<COMMENT:17>a<b:3>c <EOR:0> x\n<EOR>\n",
        {{{"Log_COMMENT", "a<b:3>c <EOR:0> x"}}}, {}},
   };
   for (const Case& c : cases) {
@@ -1460,6 +1481,96 @@ TEST_F(AdifReader, FieldsWithBrokenNamesAreNamed) {
       EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     }
     EXPECT_TRUE(Globals::ScanAdifText(adif(c.records), true).heldMoreThanKept);
+  }
+}
+
+// A contact read without a date or a start time (a tag name broken by a line end, a field never
+// written or written empty) is named at opening with what it lacks, on a load and on a merge, and
+// is stored without it. The file loses nothing by it: a save over it keeps no copy and asks
+// nothing, and the file it writes reopens naming the same contacts.
+TEST_F(AdifReader, ContactsWithoutADateOrStartTimeAreNamedWithWhatTheyLack) {
+  const std::optional<QString> null;
+  const QString brokenName = "1 field of %1 whose name holds a line end or another character no "
+                             "field name can hold could not be read and has been left out of the "
+                             "records read.\n\nContacts concerned: W1AW.\n\n";
+  const QString one = "1 record of %1 has been read without a date or start time and is in the "
+                      "log as a contact with no date or start time.\n\nContacts concerned: ";
+  const QString unchanged = ".\n\nThe file itself is unchanged.";
+  struct Case {
+    const char* name;
+    QByteArray records;
+    std::vector<Expect> rows;
+    QString message;  // after "LoadLogFile: "; %1 stands for the file
+    bool heldMore;    // the file holds more than the log keeps
+  };
+  const QList<Case> cases = {
+      {"a date's name broken by a line end",
+       "<CALL:4>W1AW<QSO_\nDATE:8>20240101<TIME_ON:4>1200<EOR>\n",
+       {{{"Log_CALL", "W1AW"}, {"Log_QSO_DATE", null}, {"Log_TIME_ON", "120000"}}},
+       brokenName + QString(one).replace(" of %1", "") + "W1AW (no date)" + unchanged, true},
+      {"a start time's name broken by a line end",
+       "<CALL:4>W1AW<QSO_DATE:8>20240101<\nTIME_ON:4>1200<EOR>\n",
+       {{{"Log_CALL", "W1AW"}, {"Log_QSO_DATE", "20240101"}, {"Log_TIME_ON", null}}},
+       brokenName + QString(one).replace(" of %1", "") + "W1AW (no start time)" + unchanged, true},
+      {"neither written", "<CALL:4>W1AW<BAND:3>20M<EOR>\n",
+       {{{"Log_CALL", "W1AW"}, {"Log_QSO_DATE", null}, {"Log_TIME_ON", null}}},
+       one + "W1AW (no date or start time)" + unchanged, false},
+      {"both written empty", "<CALL:4>W1AW<QSO_DATE:0><TIME_ON:0><BAND:3>20M<EOR>\n",
+       {{{"Log_CALL", "W1AW"}, {"Log_TIME_ON", null}}},
+       one + "W1AW (no date or start time)" + unchanged, false},
+      {"among dated contacts, one lacking each",
+       "<CALL:4>K1AB" DATED "<EOR>\n<CALL:4>W2XY<QSO_DATE:8>20240101<EOR>\n"
+       "<CALL:4>N3QQ<TIME_ON:4>1300<EOR>\n<CALL:4>K5YY" DATED "<EOR>\n",
+       {{{"Log_CALL", "K1AB"}, {"Log_QSO_DATE", "20261215"}, {"Log_TIME_ON", "120000"}},
+        {{"Log_CALL", "W2XY"}, {"Log_QSO_DATE", "20240101"}, {"Log_TIME_ON", null}},
+        {{"Log_CALL", "N3QQ"}, {"Log_QSO_DATE", null}, {"Log_TIME_ON", "130000"}},
+        {{"Log_CALL", "K5YY"}, {"Log_QSO_DATE", "20261215"}, {"Log_TIME_ON", "120000"}}},
+       "2 records of %1 have been read without a date or start time and are in the log as "
+       "contacts with no date or start time.\n\nContacts concerned: W2XY (no start time); N3QQ "
+       "(no date)" + unchanged,
+       false},
+  };
+  const QString originals = Globals::DataFilePath("Backups/Originals");
+  for (const Case& c : cases) {
+    for (bool merge : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (merge ? ", merged" : ", loaded"));
+      QDir(originals).removeRecursively();
+      Testing::desktop().clear();
+      const QString path = writeFile("log.adi", adif(c.records));
+      Globals::G_Log_File = path;
+      Globals::G_Log_File_Name = path;
+      openLog();
+      ASSERT_TRUE(LoadLogFile(path, merge));
+      expectColumns(storedRows(), c.rows);
+      EXPECT_EQ(Testing::desktop().messages(),
+                QStringList{"LoadLogFile: " + QString(c.message).arg(path)});
+      for (bool firstFindingOnly : {true, false})
+        EXPECT_EQ(Globals::ScanAdifText(adif(c.records), firstFindingOnly).heldMoreThanKept,
+                  c.heldMore);
+      if (merge) continue;
+
+      // The save over the file asks nothing, and keeps a copy only of a file that lost more.
+      Testing::desktop().clear();
+      ASSERT_TRUE(Globals::SaveLogFile());
+      EXPECT_TRUE(Testing::desktop().ofKind(Testing::Shown::Question).isEmpty());
+      EXPECT_EQ(QDir(originals).entryList(QDir::Files).size(), c.heldMore ? 1 : 0);
+      if (!c.heldMore) EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+      // What the program wrote loses nothing more, reopens naming the same contacts, and saves
+      // again without a word.
+      const QByteArray written = readAll(path);
+      EXPECT_FALSE(Globals::ScanAdifText(written, true).heldMoreThanKept);
+      openLog();
+      Testing::desktop().clear();
+      ASSERT_TRUE(LoadLogFile(path, false));
+      ASSERT_EQ(Testing::desktop().messages().size(), 1);
+      EXPECT_TRUE(Testing::desktop().messages()[0].contains("(no "))
+          << Testing::desktop().messages()[0].toStdString();
+      QDir(originals).removeRecursively();
+      Testing::desktop().clear();
+      ASSERT_TRUE(Globals::SaveLogFile());
+      EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+      EXPECT_FALSE(QDir(originals).exists() && !QDir(originals).isEmpty(QDir::Files));
+    }
   }
 }
 
