@@ -550,7 +550,11 @@ void LogEntry::LogEntry_PushButton_SaveLog_MouseDown() {
 }
 
 QStringList LogEntry::storeHeldContacts() {
-  // From inside the message of a refused store, the store that showed it goes on afterwards.
+  // A contact waiting for the radio takes its answer within its bound first, however the save
+  // was asked for (a quit or a save that came as no press or key: an assistive tool's action on
+  // a menu item). From inside the message of a refused store, the store that showed it goes on
+  // afterwards.
+  awaitRadioAnswers();
   if (!storing_ && (!held_.empty() || !waiting_.empty())) storeInOrder(true, true);
   return callsNotStored();
 }

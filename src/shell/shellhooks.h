@@ -75,8 +75,9 @@ struct WindowHooks {
   // the entry window (when open; never makes it) moves the times it stamped from the clock.
   std::function<void(double before, double after)> clockCorrectionChanged;
   // The contacts the entry window holds for the log (refused by it, or waiting for the radio's
-  // answer), when it is open (never makes it): stores them, oldest first, saying a refusal as
-  // its Log It does, and returns the calls of those still not in the log, in the order logged.
+  // answer), when it is open (never makes it): stores them, oldest first, a waiting one with the
+  // radio's answer once it comes within its bound, saying a refusal as its Log It does, and
+  // returns the calls of those still not in the log, in the order logged.
   std::function<QStringList()> storeHeldContacts;
 };
 

@@ -6,7 +6,9 @@
 // the radio reopened at start-up. The radio is a Kenwood TS-590S: it is asked with "FA;" and
 // answers "FA" + eleven digits of hertz + ";".
 
+#include <QAccessible>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QListWidget>
@@ -15,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <atomic>
+#include <memory>
 
 #include "formwidgets/previousqsosmodel.h"
 #include "program/registration.h"
@@ -1405,6 +1408,229 @@ TEST_F(EntryRadio, AClickInAnotherWindowOrACloseDuringTheWaitStillTakesTheRadios
   settle();
   EXPECT_EQ(stored().size(), count);
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
+}
+
+// The radio of the click test above: an FT-747GX at 4800 baud with 2 stop bits, polled every
+// second, answering byte by byte at that pace. A contact already logged and not yet saved to the
+// file, so that quitting has a log to write.
+class EntryRadioQuit : public EntryRadio {
+ protected:
+  void SetUp() override {
+    EntryRadio::SetUp();
+    if (HasFatalFailure()) return;
+    Globals::G_Read_Radio_Freq_Period = 1;
+    Globals::CloseRadioPort();
+    Globals::RadioConfig ft747 = *Globals::RadioConfigAt(1);
+    ft747.Model_Name = "Yaesu FT-747GX";
+    ft747.BaudRate = "4800";
+    ft747.Stop_Bits = "2.0";
+    ASSERT_TRUE(Globals::OpenRadioPort(ft747));
+    const qint64 p = Globals::RadioConfigAt(1)->Protocol;
+    ASSERT_EQ(p, 14);
+    rig = std::make_unique<Testing::AnsweringRadio>(
+        radio, Radio::ReadCommand(p, "N/A"), [p](qint64 hertz) { return Testing::replyFor(p, hertz); });
+    rig->setLine(4800, 2);
+    rig->hertz = 14045000;
+    click(e->LogEntry_CheckBox_FreqAuto);
+    ASSERT_TRUE(e->LogEntry_CheckBox_FreqAuto->isChecked());
+    ASSERT_TRUE(freqBecomes("14.045000", 5000));
+    count = stored().size();
+    logWithReturn("k1abc");
+    ASSERT_TRUE(storedBecomes(++count, 5000));
+    ASSERT_TRUE(Globals::G_Log_DB_Changed);
+    fileBefore = CommandsTesting::readFile(logFile);
+    ASSERT_FALSE(fileBefore.contains("K1ABC"));
+  }
+  void TearDown() override {
+    rig.reset();
+    EntryRadio::TearDown();
+  }
+
+  // The radio is turned from 14.045 to 21.045 and `call` logged at once with Return: the contact
+  // waits for the radio's answer, and the program is running as before.
+  void logWhileTheRadioTurns(const QString& call = "w3rcd", int line = __builtin_LINE()) {
+    SCOPED_TRACE(line);
+    if (!e->isActiveWindow()) {
+      e->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    }
+    rig->hertz = 14045000;
+    ASSERT_TRUE(freqBecomes("14.045000", 5000));
+    rig->hertz = 21045000;
+    logWithReturn(call);
+    ASSERT_EQ(stored().size(), count);
+  }
+
+  // The contact stored last is `call` on the radio's answer.
+  void expectTheRadiosAnswerStored(const QString& call = "W3RCD", int line = __builtin_LINE()) {
+    SCOPED_TRACE(line);
+    ASSERT_TRUE(storedBecomes(count + 1, 5000));
+    ++count;
+    EXPECT_EQ(lastStored()[Col::CALL], call);
+    EXPECT_EQ(lastStored()[Col::FREQ], "21.045000");
+    EXPECT_EQ(lastStored()[Col::BAND], "15M");
+  }
+
+  // The program ran on: both windows open, the log open and the file as it was.
+  void expectTheProgramRunning(int line = __builtin_LINE()) {
+    SCOPED_TRACE(line);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->closeRan());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(LogEntry::instance(), e);
+    EXPECT_TRUE(Globals::G_LogEntry_Window_Open);
+    EXPECT_TRUE(Globals::G_Log_DB.isSet());
+    EXPECT_EQ(CommandsTesting::readFile(logFile), fileBefore);
+  }
+
+  // The record of `call` in the log's file.
+  QString recordInFile(const QString& call) const {
+    const QString text = CommandsTesting::readFile(logFile);
+    const QString mark = QStringLiteral("<CALL:%1>%2").arg(call.size()).arg(call);
+    const qsizetype at = text.indexOf(mark);
+    if (at < 0) return {};
+    // From the end of the header or of the record before.
+    const qsizetype start =
+        std::max(text.lastIndexOf("<EOH>", at), text.lastIndexOf("<EOR>", at)) + 5;
+    return text.mid(start, text.indexOf("<EOR>", at) - start).simplified();
+  }
+
+  // `entry` of `menu` chosen by an assistive tool (a screen reader, voice control) through its
+  // "Press" action: this comes to no window as a press or key, and opens no menu.
+  static bool pressByAssistiveTool(QMenu* menu, QAction* entry) {
+    QAccessibleInterface* m = QAccessible::queryAccessibleInterface(menu);
+    for (int i = 0; m && i < m->childCount(); ++i) {
+      QAccessibleInterface* item = m->child(i);
+      if (!item || item->text(QAccessible::Name) != QString(entry->text()).remove('&')) continue;
+      QAccessibleActionInterface* actions = item->actionInterface();
+      if (!actions) return false;
+      actions->doAction(QAccessibleActionInterface::pressAction());
+      return true;
+    }
+    return false;
+  }
+
+  std::unique_ptr<Testing::AnsweringRadio> rig;
+  qsizetype count = 0;
+  QString fileBefore;
+};
+
+TEST_F(EntryRadioQuit, FileQuitDuringTheWaitFindsTheRadiosAnswerStoredAndWaitsForTheEntryWindow) {
+  // File > Quit is chosen in the main window while the contact waits: by its key or from the
+  // menu bar. The key or the press on the menu bar finds the contact stored on the radio's
+  // answer, and Quit, like New and Open, waits for the entry window's close: nothing quits and
+  // nothing is written with what the window showed.
+  enum class By { Key, Menu };
+  struct Case {
+    const char* what;
+    By by;
+  };
+  const Case cases[] = {{"Ctrl+Q", By::Key}, {"the File menu's Quit", By::Menu}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    logWhileTheRadioTurns();
+    ASSERT_TRUE(e->logWaitsForRadio());
+    // The main window is made active by the window system, which is no input to the program.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(e->logWaitsForRadio());
+    const QPointer<LogEntry> entry = e;
+    const auto quitRefused = [&] { return window && !window->closeRan() && entry; };
+    if (c.by == By::Key) {
+      QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
+      settle();
+      ASSERT_TRUE(quitRefused());
+      EXPECT_FALSE(e->logWaitsForRadio());
+      EXPECT_FALSE(w->FileQuit()->isEnabled());
+    } else {
+      QMenu* file = w->FileMenu()->menu();
+      Testing::clickMenuTitle(w->menuBar(), file);
+      ASSERT_TRUE(file->isVisible());
+      EXPECT_FALSE(e->logWaitsForRadio());
+      EXPECT_FALSE(w->FileQuit()->isEnabled());
+      Testing::clickOpenMenuEntry(file, w->FileQuit());
+      ASSERT_TRUE(quitRefused());
+      if (file->isVisible()) QTest::keyClick(file, Qt::Key_Escape);
+      settle();
+    }
+    expectTheRadiosAnswerStored();
+    expectTheProgramRunning();
+    EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+    // The radio's later answers store nothing again.
+    ASSERT_TRUE(freqBecomes("21.045000", 5000));
+    rig->hertz = 14045000;
+    ASSERT_TRUE(freqBecomes("14.045000", 5000));
+    EXPECT_EQ(stored().size(), count);
+  }
+}
+
+TEST_F(EntryRadioQuit, SaveOrQuitChosenByAnAssistiveToolDuringTheWaitWritesTheRadiosAnswer) {
+  // An assistive tool chooses File > Save Log, then File > Quit, each while a contact waits for
+  // the radio: no press or key reaches a window, and no menu opens, so Quit is still enabled from
+  // before the entry window opened. The save writes the waiting contact on the radio's answer;
+  // the quit saves the log and closes the entry window, and the file written holds the contact
+  // on the radio's answer too, not on what the window showed when it was logged.
+  logWhileTheRadioTurns("w3rcd");
+  ASSERT_TRUE(e->logWaitsForRadio());
+  ASSERT_TRUE(pressByAssistiveTool(w->FileMenu()->menu(), w->FileSaveLog()));
+  EXPECT_FALSE(e->logWaitsForRadio());
+  expectTheRadiosAnswerStored("W3RCD");
+  EXPECT_FALSE(Globals::G_Log_DB_Changed);
+  QString record = recordInFile("W3RCD");
+  EXPECT_TRUE(record.contains("<FREQ:9>21.045000")) << record.toStdString();
+  EXPECT_TRUE(record.contains("<BAND:3>15M")) << record.toStdString();
+  EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+
+  // A contact on 14.045 leaves the log with changes to save, then the radio turns again.
+  rig->hertz = 14045000;
+  ASSERT_TRUE(freqBecomes("14.045000", 5000));
+  logWithReturn("k3lr");
+  ASSERT_TRUE(storedBecomes(++count, 5000));
+  ASSERT_TRUE(Globals::G_Log_DB_Changed);
+  logWhileTheRadioTurns("n0ax");
+  ASSERT_TRUE(e->logWaitsForRadio());
+  ASSERT_TRUE(w->FileQuit()->isEnabled());
+  ASSERT_TRUE(pressByAssistiveTool(w->FileMenu()->menu(), w->FileQuit()));
+  ASSERT_TRUE(!window || window->closeRan());
+  e = nullptr;
+  EXPECT_FALSE(LogEntry::instance());
+  record = recordInFile("N0AX");
+  EXPECT_TRUE(record.contains("<FREQ:9>21.045000")) << record.toStdString();
+  EXPECT_TRUE(record.contains("<BAND:3>15M")) << record.toStdString();
+  EXPECT_TRUE(recordInFile("W3RCD").contains("<FREQ:9>21.045000"));
+  EXPECT_TRUE(recordInFile("K3LR").contains("<FREQ:9>14.045000"));
+  EXPECT_FALSE(QFileInfo::exists(Globals::G_Log_DB_File));  // a clean end
+  EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+}
+
+TEST_F(EntryRadioQuit, AQuitRequestToTheProgramDuringTheWaitStoresTheRadiosAnswerAndTheFileHoldsIt) {
+  // The request that the program quit (a Quit event to the application, as the platform sends
+  // for a quit from outside the program) comes while the contact waits. Each window is asked to
+  // close in turn, in an order that varies from run to run. The entry window, asked first, waits
+  // for the radio in its close and stores the contact on its answer; the main window's close then
+  // writes the log to its file, W3RCD on 21.045 / 15M. The main window, asked first, stays ("Log
+  // Entry Window is Open") and so does the program, and the contact is stored on the radio's
+  // answer all the same. Never is anything stored or written with what the window showed.
+  logWhileTheRadioTurns();
+  QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+  const auto ended = [this] { return !window || window->closeRan(); };
+  ASSERT_TRUE(Testing::WaitUntil(
+      [&] { return ended() || (!e->logWaitsForRadio() && stored().size() == count + 1); }, 5000));
+  if (ended()) {
+    e = nullptr;
+    EXPECT_FALSE(LogEntry::instance());
+    EXPECT_FALSE(Globals::G_Log_DB.isSet());
+    const QString record = recordInFile("W3RCD");
+    EXPECT_TRUE(record.contains("<FREQ:9>21.045000")) << record.toStdString();
+    EXPECT_TRUE(record.contains("<BAND:3>15M")) << record.toStdString();
+    EXPECT_TRUE(recordInFile("K1ABC").contains("<FREQ:9>14.045000"));
+    EXPECT_FALSE(QFileInfo::exists(Globals::G_Log_DB_File));  // a clean end
+    EXPECT_TRUE(Testing::desktop().shown().isEmpty());
+  } else {
+    expectTheRadiosAnswerStored();
+    expectTheProgramRunning();
+    EXPECT_EQ(Testing::desktop().messages(), QStringList{"Log Entry Window is Open"});
+  }
 }
 
 TEST_F(EntryRadio, AByteDoubledInAFixedLengthAnswerIsNeitherShownNorStoredAndTheRadioIsFollowedOn) {
