@@ -56,6 +56,7 @@
 #include "program/registration.h"
 #include "radio/radiocontrol.h"
 #include "radio/radioprotocols.h"
+#include "safesave/diskflush.h"
 #include "safesave/savenames.h"
 #include "score/score.h"
 #include "settings/globals.h"
@@ -365,6 +366,41 @@ void watchStep(int step, int killAtMs) {
   timers.step = step;
   timers.killAtMs = killAtMs;
   timers.cv.notify_all();
+}
+
+// A kill at the settings' write: armed by a step that makes another file the log's (an open, a
+// new log, a Save Log As), it falls when the settings are flushed on their way to naming that
+// file, once the log is that file's. Until then the settings name the log open before, and only
+// the working database says where its contacts came from. `settingsKillFile` is the file the
+// step means the log to be; set and read on the program's own thread.
+QString settingsKillFile;
+std::thread::id programThread;
+
+int syncOrKill(int fd) {
+  if (!settingsKillFile.isEmpty() && std::this_thread::get_id() == programThread &&
+      Globals::G_Log_File == settingsKillFile) {
+    char path[4096];
+    const ssize_t n =
+        ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), path,
+                   sizeof path - 1);
+    const QByteArray full = n > 0 ? QByteArray(path, n) : QByteArray();
+    const QByteArray name = full.mid(full.lastIndexOf('/') + 1);
+    if (name.startsWith("ZORVA Tallyrun.ini") && SafeSave::isTemporaryName(name)) {
+      journal(QStringLiteral("came-from %1").arg(settingsKillFile));
+      journal(QStringLiteral("kill %1 settings").arg(stepNo));
+      ::kill(::getpid(), SIGKILL);
+    }
+  }
+  return ::fsync(fd);
+}
+
+// Arms the kill at the settings' write for the step, now and then, in the runs with kills.
+void maybeKillAtSettings(const QString& file) {
+  Rng rng = stepRng(run.seed, stepNo, 0x5E77);
+  if (run.kills && rng.chance(250)) {
+    settingsKillFile = file;
+    journal(QStringLiteral("note a kill is armed for the settings' write naming %1").arg(file));
+  }
 }
 
 // Another connection holding the working log for a while, as another program reading it would.
@@ -981,6 +1017,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
         ex.savedTo = newUserFile();
         watchFile(ex.savedTo);
         journal(QStringLiteral("may-become %1").arg(ex.savedTo));
+        maybeKillAtSettings(ex.savedTo);
         desk.queueSaveFile(newUserFile());
         command(&Main::FileSaveLogAs);
       }
@@ -991,6 +1028,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
         ex.savedTo = over;
         watchFile(ex.savedTo);
         journal(QStringLiteral("may-become %1").arg(ex.savedTo));
+        maybeKillAtSettings(ex.savedTo);
         desk.queueSaveFile(over);
         command(&Main::FileSaveLogAs);
       }
@@ -1002,6 +1040,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
         ex.replaces = true;
         ex.openedPath = other;
         ex.opened = readLog(other);
+        maybeKillAtSettings(other);
         desk.queueOpenFile(other);
         command(&Main::FileOpenLogFile);
       }
@@ -1011,6 +1050,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
       if (w) {
         ex.replaces = true;
         ex.openedPath = newUserFile();
+        maybeKillAtSettings(ex.openedPath);
         desk.queueSaveFile(newUserFile());
         command(&Main::FileNewLogFile);
       }
@@ -1188,6 +1228,7 @@ struct Resume {
   bool exitUnsaved = false;         // the quit could not save the log
   QSet<QString> mayAppear;          // contacts the killed step logged
   QByteArray killedKind;            // what the killed step did
+  QString cameFrom;                 // killed at the settings' write: the file the log came from
   bool restarted = false;           // the last step quit the program to start it again
 };
 
@@ -1572,6 +1613,15 @@ void checkStart(const Resume& r, const QStringList& shown) {
                                              .arg(source, model.logPath));
     }
   }
+  // Killed as the settings were about to name the file the log had just become (opened, made or
+  // saved as): the log came from that file, whatever the settings still name.
+  if (r.afterKill && !r.cameFrom.isEmpty() && recovered) {
+    const QString source = fileNamedAfter(shown, QStringLiteral("The contacts come from your log file:"));
+    if (!source.isEmpty() && source != r.cameFrom)
+      fail(QStringLiteral("recovery"), QStringLiteral("the advice names %1, the log came from %2 "
+                                                      "(killed as the settings were written)")
+                                           .arg(source, r.cameFrom));
+  }
   // The Recovered Log File the program names holds the recovered log.
   const QString file = fileNamedAfter(shown, QStringLiteral("The Recovered Log File is:"));
   if (recovered && !file.isEmpty() && Globals::G_Log_DB.isSet())
@@ -1646,6 +1696,7 @@ Resume readJournal() {
       r.mayBecome.clear();
       r.mayAppear.clear();
       r.exitUnsaved = false;
+      r.cameFrom.clear();
       static const QSet<QByteArray> transitions = {"OpenLog", "NewLog", "RecentLog", "Restart"};
       r.killedInTransition = w.size() > 2 && transitions.contains(w[2]);
       r.killedKind = w.value(2);
@@ -1654,6 +1705,8 @@ Resume readJournal() {
       r.mayAppear.insert(QString::fromUtf8(w[1]));
     } else if (w[0] == "exit-unsaved") {
       r.exitUnsaved = true;
+    } else if (w[0] == "came-from") {
+      r.cameFrom = QString::fromUtf8(line.mid(10));
     } else if (w[0] == "may-become") {
       r.mayBecome = QString::fromUtf8(line.mid(11));
     } else if (w[0] == "may-rename") {
@@ -1814,6 +1867,8 @@ TEST(SoakRunner, RunsAsTheOperator) {
   soakClock.now = soakClock.now.addSecs(model.clockSecs);
 
   std::thread watcher(watch);
+  programThread = std::this_thread::get_id();
+  SafeSave::setSyncForTesting(&syncOrKill);
   const int startStep = resume.nextIndex > 0 ? run.steps[resume.nextIndex - 1] : -1;
   Rng startRng = stepRng(run.seed, startStep, 0x5741);
   // A restart's kill falls in the start that follows it (the reopening of the last log, the
@@ -1863,6 +1918,7 @@ TEST(SoakRunner, RunsAsTheOperator) {
       outsideNow.clear();
       watchFile(pathBefore);
       runStep(plan, rng, ex);
+      settingsKillFile.clear();
       settle();
       const QStringList shown = desk.takeShown();
       if (anyShown(shown, QStringLiteral("Log Database Error"))) ex.mustGo.clear();
@@ -1912,6 +1968,7 @@ TEST(SoakRunner, RunsAsTheOperator) {
   EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
   if (w) endProgram();
   Globals::WaitForBackup();
+  SafeSave::setSyncForTesting(nullptr);
   Platform::setDesktop(nullptr);
   Platform::setClock(nullptr);
   SetExecutableFolderForTesting(QString());
