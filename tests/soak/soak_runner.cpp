@@ -507,6 +507,7 @@ struct Expect {
   QSet<QString> mayGo;        // may leave it (their deletion confirmed)
   QSet<QString> mustGo;       // must leave it (their deletion confirmed, no error said)
   QMap<QString, QString> renames;  // edits that may be saved: call -> the name typed
+  QMap<QString, QString> mustRename;  // edits saved (the window closed unrefused): call -> name
   bool replaces = false;      // the log may be another one afterwards
   QString openedPath;         // the file the log may be filled from (an empty one for New)
   QMap<QString, QString> opened;  // what that file held, as the soak read it
@@ -991,7 +992,12 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
                     .arg(model.editCall, model.editName, e->LogEdit_TextField_Call->text(),
                          e->LogEdit_TextField_Name->text()));
         activate(e);
+        const QPointer<LogEdit> window(e);
         clickOn(e->LogEdit_PushButton_Save_Changes);
+        // Closed by the save, with no refusal said (checkStep looks), the window stored the name
+        // typed into it.
+        if (!window && model.editDirty && !model.editName.isEmpty())
+          ex.mustRename.insert(model.editCall, model.editName);
       }
       break;
     case Kind::CancelEdit:
@@ -1398,6 +1404,19 @@ void checkLog(const Expect& ex, const QString& pathBefore) {
     if (!now.contains(it.key())) continue;
     const Rec stored = decode(s.names.value(it.key()));
     Rec expected = decode(it.value());
+    if (ex.mustRename.contains(it.key())) {
+      expected.name = ex.mustRename.value(it.key());
+      if (sameRec(expected, stored)) {
+        it.value() = encode(stored);
+        continue;
+      }
+      fail(QStringLiteral("edits"), QStringLiteral("%1 saved in the edit window with the name %2 "
+                                                   "is stored as %3, confirmed %4")
+                                        .arg(it.key(), expected.name,
+                                             encode(stored).replace(u'\t', u'|'),
+                                             QString(it.value()).replace(u'\t', u'|')));
+      continue;
+    }
     if (sameRec(expected, stored)) {
       it.value() = encode(stored);  // a band the radio chose is known from here on
       continue;
@@ -1518,8 +1537,10 @@ void checkWritten(const QString& check, const QString& path, const QMap<QString,
                     .arg(diff));
 }
 
-void checkStep(const Expect& ex, const QStringList& shown, const QString& pathBefore,
+void checkStep(Expect& ex, const QStringList& shown, const QString& pathBefore,
                bool editWasDirty, int questionsBefore, const QMap<QString, QString>& logBefore) {
+  // A save the edit window refused (the contact deleted meanwhile, the log busy) stored nothing.
+  if (anyShown(shown, QStringLiteral("LogEdit.LogEdit_PushButton_Save_Changes"))) ex.mustRename.clear();
   checkLog(ex, pathBefore);
   checkTyped(shown);
   // Keys typed ahead while Log It waited are the next contact's call, whatever the wait and
