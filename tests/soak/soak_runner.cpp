@@ -394,10 +394,17 @@ int syncOrKill(int fd) {
   return ::fsync(fd);
 }
 
-// Arms the kill at the settings' write for the step, now and then, in the runs with kills.
+// Whether step `step` (of `kind`) is killed at the settings' write rather than at a time: now
+// and then, in the runs with kills, in the steps that make another file the log's.
+bool killAtSettingsPlanned(int step, Kind kind) {
+  static const QSet<Kind> steps = {Kind::OpenLog, Kind::NewLog, Kind::SaveLogAsNew,
+                                   Kind::SaveLogAsOver};
+  return run.kills && steps.contains(kind) && stepRng(run.seed, step, 0x5E77).chance(300);
+}
+
+// Arms the kill at the settings' write for the step when it is planned.
 void maybeKillAtSettings(const QString& file) {
-  Rng rng = stepRng(run.seed, stepNo, 0x5E77);
-  if (run.kills && rng.chance(250)) {
+  if (killAtSettingsPlanned(stepNo, planOf(run.seed, stepNo, run.kills).kind)) {
     settingsKillFile = file;
     journal(QStringLiteral("note a kill is armed for the settings' write naming %1").arg(file));
   }
@@ -1929,7 +1936,9 @@ TEST(SoakRunner, RunsAsTheOperator) {
         }
       };
       journal(QStringLiteral("begin %1 %2").arg(stepNo).arg(infoOf(plan.kind).name));
-      watchStep(stepNo, plan.kind == Kind::Restart ? -1 : plan.killAtMs);
+      watchStep(stepNo, plan.kind == Kind::Restart || killAtSettingsPlanned(stepNo, plan.kind)
+                            ? -1
+                            : plan.killAtMs);
       Expect ex;
       const QString pathBefore = Globals::G_Log_File;
       const bool editWasDirty = model.editDirty && LogEdit::instance();
