@@ -39,6 +39,9 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
@@ -411,19 +414,26 @@ void maybeKillAtSettings(const QString& file) {
 }
 
 // Another connection holding the working log for a while, as another program reading it would.
+// Returns once the other holds it (or could not take it).
 std::thread busy;
 void holdLogBusy(int ms) {
   if (busy.joinable()) busy.join();
   const QByteArray path = QFile::encodeName(Globals::G_Log_DB_File);
-  busy = std::thread([path, ms] {
+  auto taken = std::make_shared<std::promise<void>>();
+  std::future<void> held = taken->get_future();
+  busy = std::thread([path, ms, taken] {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
         sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+      taken->set_value();
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));  // how long the other holds it
       sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    } else {
+      taken->set_value();
     }
     sqlite3_close(db);
   });
+  held.wait_for(std::chrono::seconds(2));
 }
 
 // A radio on a pseudo-terminal, answering at its line's pace: one of a few models, from a quick
@@ -547,7 +557,8 @@ QString callToType(Rng& rng) {
   return call;
 }
 
-void typeContact(Rng& rng, Expect& ex, bool logIt) {
+// `beforeLogIt` runs just before the contact is logged (the world changing at that moment).
+void typeContact(Rng& rng, Expect& ex, bool logIt, const std::function<void()>& beforeLogIt = {}) {
   LogEntry* e = entryWindow();
   if (!e) return;
   activate(e);
@@ -634,6 +645,7 @@ void typeContact(Rng& rng, Expect& ex, bool logIt) {
   model.pending.insert(key, encode(typed));
   model.pendingWhere.insert(key, QStringLiteral("new"));
   journal(QStringLiteral("typed %1 %2").arg(key, encode(typed).replace(u'\t', u'|')));
+  if (beforeLogIt) beforeLogIt();
   if (rng.chance(250)) {
     // Return and the next call typed on at once: the keys queue up while Log It waits (for a
     // busy log, the radio) and belong to the next contact.
@@ -1104,9 +1116,17 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
       // Now and then longer than the program waits for a busy log, so that its writes are
       // refused.
       if (Globals::G_Log_DB.isSet()) {
-        holdLogBusy(rng.chance(350) ? rng.between(5500, 9000) : rng.between(100, 4000));
-        // Often the operator logs a contact while it is held.
-        if (rng.chance(500)) typeContact(rng, ex, true);
+        const int ms = rng.chance(350) ? rng.between(5500, 9000) : rng.between(100, 4000);
+        // Often the operator logs a contact while it is held, taken as Log It is given (the
+        // look-ups as the call is left would otherwise have waited the hold out first).
+        if (rng.chance(500)) {
+          typeContact(rng, ex, true, [ms] {
+            journal(QStringLiteral("note the log held for %1 ms from Log It on").arg(ms));
+            holdLogBusy(ms);
+          });
+        } else {
+          holdLogBusy(ms);
+        }
       }
       break;
     case Kind::MoveClock: {
