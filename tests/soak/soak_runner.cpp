@@ -39,6 +39,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <functional>
 #include <future>
 #include <memory>
@@ -382,13 +383,20 @@ std::thread::id programThread;
 int syncOrKill(int fd) {
   if (!settingsKillFile.isEmpty() && std::this_thread::get_id() == programThread &&
       Globals::G_Log_File == settingsKillFile) {
-    char path[4096];
-    const ssize_t n =
-        ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), path,
-                   sizeof path - 1);
-    const QByteArray full = n > 0 ? QByteArray(path, n) : QByteArray();
-    const QByteArray name = full.mid(full.lastIndexOf('/') + 1);
-    if (name.startsWith("ZORVA Tallyrun.ini") && SafeSave::isTemporaryName(name)) {
+    // The file flushed is the settings' temporary when one of those in the data folder is it
+    // (made without a name first, the file's own path does not say).
+    struct stat flushed {};
+    bool settings = false;
+    if (::fstat(fd, &flushed) == 0)
+      for (const QString& n : QDir(run.data).entryList(
+               {QStringLiteral("ZORVA Tallyrun.ini.zorva-save-*")}, QDir::Files | QDir::Hidden)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(run.data + u'/' + n).constData(), &st) == 0 &&
+            st.st_ino == flushed.st_ino && st.st_dev == flushed.st_dev &&
+            SafeSave::isTemporaryName(QFile::encodeName(n)))
+          settings = true;
+      }
+    if (settings) {
       journal(QStringLiteral("came-from %1").arg(settingsKillFile));
       journal(QStringLiteral("kill %1 settings").arg(stepNo));
       ::kill(::getpid(), SIGKILL);
@@ -1358,6 +1366,8 @@ void checkLog(const Expect& ex, const QString& pathBefore) {
     // A log recovered from a backup copy is the Recovered Log File the program wrote and names.
     if (isOpen && Globals::G_Log_File != pathBefore && ex.fromBackup) {
       expected = readLog(Globals::G_Log_File);
+      // Records another program added to that file while a box was up came after the reading.
+      for (const QString& c : outsideNow) expected.remove(c);
       const QString diff = differences(expected, s.names);
       if (!diff.isEmpty())
         fail(QStringLiteral("recovery"), QStringLiteral("%1 holds %2 contacts, the log recovered "
