@@ -565,8 +565,10 @@ QString callToType(Rng& rng) {
   return call;
 }
 
-// `beforeLogIt` runs just before the contact is logged (the world changing at that moment).
-void typeContact(Rng& rng, Expect& ex, bool logIt, const std::function<void()>& beforeLogIt = {}) {
+// `beforeLogIt` runs just before the contact is logged (the world changing at that moment);
+// `aheadPermille` is how often the next call is typed on at once.
+void typeContact(Rng& rng, Expect& ex, bool logIt, const std::function<void()>& beforeLogIt = {},
+                 int aheadPermille = 250) {
   LogEntry* e = entryWindow();
   if (!e) return;
   activate(e);
@@ -654,7 +656,7 @@ void typeContact(Rng& rng, Expect& ex, bool logIt, const std::function<void()>& 
   model.pendingWhere.insert(key, QStringLiteral("new"));
   journal(QStringLiteral("typed %1 %2").arg(key, encode(typed).replace(u'\t', u'|')));
   if (beforeLogIt) beforeLogIt();
-  if (rng.chance(250)) {
+  if (rng.chance(aheadPermille)) {
     // Return and the next call typed on at once: the keys queue up while Log It waits (for a
     // busy log, the radio) and belong to the next contact.
     const QString ahead = stepCall(QStringLiteral("KC6"));
@@ -1131,7 +1133,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
           typeContact(rng, ex, true, [ms] {
             journal(QStringLiteral("note the log held for %1 ms from Log It on").arg(ms));
             holdLogBusy(ms);
-          });
+          }, 700);
         } else {
           holdLogBusy(ms);
         }
