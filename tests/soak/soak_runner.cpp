@@ -297,6 +297,37 @@ Stored storedLog() {
   return s;
 }
 
+// The contacts of a log database the program set aside, read as storedLog reads the open one.
+QMap<QString, QString> readDatabase(const QString& path, bool* ok) {
+  QMap<QString, QString> out;
+  *ok = false;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT Log_CALL, Log_NAME, Log_BAND, Log_SPC, Log_Mbr_QSO FROM Log_DB",
+                           -1, &q, nullptr) == SQLITE_OK) {
+      const auto text = [q](int i) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, i));
+        return t ? QString::fromUtf8(t) : QString();
+      };
+      int rc;
+      while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+        Rec r;
+        r.name = text(1);
+        r.band = text(2).toUpper();
+        r.spc = text(3);
+        r.member = text(4) == QLatin1String("YES");
+        out.insert(contactKey(text(0), r.band, model.repeats), encode(r));
+      }
+      *ok = rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(q);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
 QSet<QString> keysOf(const QMap<QString, QString>& m) { return QSet<QString>(m.keyBegin(), m.keyEnd()); }
 
 void settle() {
@@ -1644,21 +1675,37 @@ void checkStart(const Resume& r, const QStringList& shown) {
   if (r.afterKill && !r.killedInTransition && model.logOpen) {
     if (!anyShown(shown, QStringLiteral("Recover Last Log|")))
       fail(QStringLiteral("recovery"), QStringLiteral("the start after the kill offered no recovery"));
-    if (Globals::G_Log_DB.isSet() && recovered) {
-      // Every committed contact, with the fields confirmed; nothing but what the killed step
-      // may have brought (the contacts logged, the merged file).
-      QMap<QString, QString> expected = model.log;
-      for (const QString& c : r.mayGo) expected.remove(c);
-      QSet<QString> mayHold = keysOf(model.pending) + typedOnly + r.mayGo + r.mayAppear;
-      if (r.killedKind == "MergeLog") mayHold += keysOf(readLog(run.logs + "/merge.adi"));
-      QMap<QString, QString> got = s.names;
+    // Every committed contact, with the fields confirmed; nothing but what the killed step
+    // may have brought (the contacts logged, the merged file).
+    QMap<QString, QString> expected = model.log;
+    for (const QString& c : r.mayGo) expected.remove(c);
+    QSet<QString> mayHold = keysOf(model.pending) + typedOnly + r.mayGo + r.mayAppear;
+    if (r.killedKind == "MergeLog") mayHold += keysOf(readLog(run.logs + "/merge.adi"));
+    const auto committedIn = [&](QMap<QString, QString> got) {
       for (const QString& c : r.mayRename) {
         if (!got.contains(c) || !expected.contains(c)) continue;
         Rec g = decode(got.value(c));
         g.name = decode(expected.value(c)).name;
         got[c] = encode(g);
       }
-      const QString diff = differences(expected, got, {}, mayHold);
+      return differences(expected, got, {}, mayHold);
+    };
+    // A recovery declined keeps the log the ended run left, whole, where the program says.
+    const QString kept = fileNamedAfter(shown, QStringLiteral("It has been kept as:"));
+    if (!recovered && !kept.isEmpty()) {
+      bool ok = false;
+      const QMap<QString, QString> got = readDatabase(kept, &ok);
+      const QString diff = ok ? committedIn(got) : QStringLiteral("it cannot be read");
+      if (!diff.isEmpty())
+        fail(QStringLiteral("recovery"), QStringLiteral("%1, the log not recovered, holds %2 "
+                                                        "contacts, %3 were committed: %4")
+                                             .arg(kept)
+                                             .arg(got.size())
+                                             .arg(expected.size())
+                                             .arg(diff));
+    }
+    if (Globals::G_Log_DB.isSet() && recovered) {
+      const QString diff = committedIn(s.names);
       if (!diff.isEmpty())
         fail(QStringLiteral("recovery"), QStringLiteral("the recovered log holds %1 contacts, %2 "
                                                         "were committed: %3")
