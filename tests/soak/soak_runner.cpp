@@ -895,6 +895,8 @@ void editWalk(Rng& rng, Expect& ex) {
       ex.renames.insert(call, name);
       journal(QStringLiteral("may-rename %1").arg(call));
       e->LogEdit_PushButton_Save_Changes->click();
+      // Closed by the save, the window stored the name typed.
+      if (!acted || !acted->isVisible()) ex.mustRename.insert(call, name);
     } else {
       ex.cancelled = true;
       e->LogEdit_PushButton_Cancel->click();
