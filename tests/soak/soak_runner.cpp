@@ -1324,6 +1324,11 @@ QString baseCall(const QString& call) {
 // raw score the distinct SPCs times the points.
 void checkScore() {
   if (!w || !Globals::G_Log_DB.isSet() || !model.logOpen || !failure.isEmpty()) return;
+  // Contacts stored after the step's check read the log (one waiting for the radio, stored
+  // while a read waited for the busy log) are counted by the score shown already and taken
+  // into the model at the next step: the score is recounted once the log is the model's.
+  const Stored stored = storedLog();
+  if (!stored.ok || keysOf(stored.names) != keysOf(model.log)) return;
   QSet<QString> spcs;
   QMap<QString, QSet<QString>> members, others;
   for (auto it = model.log.begin(); it != model.log.end(); ++it) {
