@@ -39,6 +39,10 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <functional>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
@@ -56,6 +60,7 @@
 #include "program/registration.h"
 #include "radio/radiocontrol.h"
 #include "radio/radioprotocols.h"
+#include "safesave/diskflush.h"
 #include "safesave/savenames.h"
 #include "score/score.h"
 #include "settings/globals.h"
@@ -292,6 +297,37 @@ Stored storedLog() {
   return s;
 }
 
+// The contacts of a log database the program set aside, read as storedLog reads the open one.
+QMap<QString, QString> readDatabase(const QString& path, bool* ok) {
+  QMap<QString, QString> out;
+  *ok = false;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT Log_CALL, Log_NAME, Log_BAND, Log_SPC, Log_Mbr_QSO FROM Log_DB",
+                           -1, &q, nullptr) == SQLITE_OK) {
+      const auto text = [q](int i) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, i));
+        return t ? QString::fromUtf8(t) : QString();
+      };
+      int rc;
+      while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+        Rec r;
+        r.name = text(1);
+        r.band = text(2).toUpper();
+        r.spc = text(3);
+        r.member = text(4) == QLatin1String("YES");
+        out.insert(contactKey(text(0), r.band, model.repeats), encode(r));
+      }
+      *ok = rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(q);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
 QSet<QString> keysOf(const QMap<QString, QString>& m) { return QSet<QString>(m.keyBegin(), m.keyEnd()); }
 
 void settle() {
@@ -367,20 +403,76 @@ void watchStep(int step, int killAtMs) {
   timers.cv.notify_all();
 }
 
+// A kill at the settings' write: armed by a step that makes another file the log's (an open, a
+// new log, a Save Log As), it falls when the settings are flushed on their way to naming that
+// file, once the log is that file's. Until then the settings name the log open before, and only
+// the working database says where its contacts came from. `settingsKillFile` is the file the
+// step means the log to be; set and read on the program's own thread.
+QString settingsKillFile;
+std::thread::id programThread;
+
+int syncOrKill(int fd) {
+  if (!settingsKillFile.isEmpty() && std::this_thread::get_id() == programThread &&
+      Globals::G_Log_File == settingsKillFile) {
+    // The file flushed is the settings' temporary when one of those in the data folder is it
+    // (made without a name first, the file's own path does not say).
+    struct stat flushed {};
+    bool settings = false;
+    if (::fstat(fd, &flushed) == 0)
+      for (const QString& n : QDir(run.data).entryList(
+               {QStringLiteral("ZORVA Tallyrun.ini.zorva-save-*")}, QDir::Files | QDir::Hidden)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(run.data + u'/' + n).constData(), &st) == 0 &&
+            st.st_ino == flushed.st_ino && st.st_dev == flushed.st_dev &&
+            SafeSave::isTemporaryName(QFile::encodeName(n)))
+          settings = true;
+      }
+    if (settings) {
+      journal(QStringLiteral("came-from %1").arg(settingsKillFile));
+      journal(QStringLiteral("kill %1 settings").arg(stepNo));
+      ::kill(::getpid(), SIGKILL);
+    }
+  }
+  return ::fsync(fd);
+}
+
+// Whether step `step` (of `kind`) is killed at the settings' write rather than at a time: now
+// and then, in the runs with kills, in the steps that make another file the log's.
+bool killAtSettingsPlanned(int step, Kind kind) {
+  static const QSet<Kind> steps = {Kind::OpenLog, Kind::NewLog, Kind::SaveLogAsNew,
+                                   Kind::SaveLogAsOver};
+  return run.kills && steps.contains(kind) && stepRng(run.seed, step, 0x5E77).chance(300);
+}
+
+// Arms the kill at the settings' write for the step when it is planned.
+void maybeKillAtSettings(const QString& file) {
+  if (killAtSettingsPlanned(stepNo, planOf(run.seed, stepNo, run.kills).kind)) {
+    settingsKillFile = file;
+    journal(QStringLiteral("note a kill is armed for the settings' write naming %1").arg(file));
+  }
+}
+
 // Another connection holding the working log for a while, as another program reading it would.
+// Returns once the other holds it (or could not take it).
 std::thread busy;
 void holdLogBusy(int ms) {
   if (busy.joinable()) busy.join();
   const QByteArray path = QFile::encodeName(Globals::G_Log_DB_File);
-  busy = std::thread([path, ms] {
+  auto taken = std::make_shared<std::promise<void>>();
+  std::future<void> held = taken->get_future();
+  busy = std::thread([path, ms, taken] {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
         sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+      taken->set_value();
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));  // how long the other holds it
       sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    } else {
+      taken->set_value();
     }
     sqlite3_close(db);
   });
+  held.wait_for(std::chrono::seconds(2));
 }
 
 // A radio on a pseudo-terminal, answering at its line's pace: one of a few models, from a quick
@@ -471,6 +563,7 @@ struct Expect {
   QSet<QString> mayGo;        // may leave it (their deletion confirmed)
   QSet<QString> mustGo;       // must leave it (their deletion confirmed, no error said)
   QMap<QString, QString> renames;  // edits that may be saved: call -> the name typed
+  QMap<QString, QString> mustRename;  // edits saved (the window closed unrefused): call -> name
   bool replaces = false;      // the log may be another one afterwards
   QString openedPath;         // the file the log may be filled from (an empty one for New)
   QMap<QString, QString> opened;  // what that file held, as the soak read it
@@ -503,7 +596,10 @@ QString callToType(Rng& rng) {
   return call;
 }
 
-void typeContact(Rng& rng, Expect& ex, bool logIt) {
+// `beforeLogIt` runs just before the contact is logged (the world changing at that moment);
+// `aheadPermille` is how often the next call is typed on at once.
+void typeContact(Rng& rng, Expect& ex, bool logIt, const std::function<void()>& beforeLogIt = {},
+                 int aheadPermille = 250) {
   LogEntry* e = entryWindow();
   if (!e) return;
   activate(e);
@@ -590,7 +686,8 @@ void typeContact(Rng& rng, Expect& ex, bool logIt) {
   model.pending.insert(key, encode(typed));
   model.pendingWhere.insert(key, QStringLiteral("new"));
   journal(QStringLiteral("typed %1 %2").arg(key, encode(typed).replace(u'\t', u'|')));
-  if (rng.chance(250)) {
+  if (beforeLogIt) beforeLogIt();
+  if (rng.chance(aheadPermille)) {
     // Return and the next call typed on at once: the keys queue up while Log It waits (for a
     // busy log, the radio) and belong to the next contact.
     const QString ahead = stepCall(QStringLiteral("KC6"));
@@ -798,6 +895,8 @@ void editWalk(Rng& rng, Expect& ex) {
       ex.renames.insert(call, name);
       journal(QStringLiteral("may-rename %1").arg(call));
       e->LogEdit_PushButton_Save_Changes->click();
+      // Closed by the save, the window stored the name typed.
+      if (!acted || !acted->isVisible()) ex.mustRename.insert(call, name);
     } else {
       ex.cancelled = true;
       e->LogEdit_PushButton_Cancel->click();
@@ -955,7 +1054,12 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
                     .arg(model.editCall, model.editName, e->LogEdit_TextField_Call->text(),
                          e->LogEdit_TextField_Name->text()));
         activate(e);
+        const QPointer<LogEdit> window(e);
         clickOn(e->LogEdit_PushButton_Save_Changes);
+        // Closed by the save, with no refusal said (checkStep looks), the window stored the name
+        // typed into it.
+        if (!window && model.editDirty && !model.editName.isEmpty())
+          ex.mustRename.insert(model.editCall, model.editName);
       }
       break;
     case Kind::CancelEdit:
@@ -981,6 +1085,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
         ex.savedTo = newUserFile();
         watchFile(ex.savedTo);
         journal(QStringLiteral("may-become %1").arg(ex.savedTo));
+        maybeKillAtSettings(ex.savedTo);
         desk.queueSaveFile(newUserFile());
         command(&Main::FileSaveLogAs);
       }
@@ -991,6 +1096,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
         ex.savedTo = over;
         watchFile(ex.savedTo);
         journal(QStringLiteral("may-become %1").arg(ex.savedTo));
+        maybeKillAtSettings(ex.savedTo);
         desk.queueSaveFile(over);
         command(&Main::FileSaveLogAs);
       }
@@ -1002,6 +1108,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
         ex.replaces = true;
         ex.openedPath = other;
         ex.opened = readLog(other);
+        maybeKillAtSettings(other);
         desk.queueOpenFile(other);
         command(&Main::FileOpenLogFile);
       }
@@ -1011,6 +1118,7 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
       if (w) {
         ex.replaces = true;
         ex.openedPath = newUserFile();
+        maybeKillAtSettings(ex.openedPath);
         desk.queueSaveFile(newUserFile());
         command(&Main::FileNewLogFile);
       }
@@ -1051,9 +1159,17 @@ void runStep(const StepPlan& plan, Rng& rng, Expect& ex) {
       // Now and then longer than the program waits for a busy log, so that its writes are
       // refused.
       if (Globals::G_Log_DB.isSet()) {
-        holdLogBusy(rng.chance(350) ? rng.between(5500, 9000) : rng.between(100, 4000));
-        // Often the operator logs a contact while it is held.
-        if (rng.chance(500)) typeContact(rng, ex, true);
+        const int ms = rng.chance(350) ? rng.between(5500, 9000) : rng.between(100, 4000);
+        // Often the operator logs a contact while it is held, taken as Log It is given (the
+        // look-ups as the call is left would otherwise have waited the hold out first).
+        if (rng.chance(500)) {
+          typeContact(rng, ex, true, [ms] {
+            journal(QStringLiteral("note the log held for %1 ms from Log It on").arg(ms));
+            holdLogBusy(ms);
+          }, 700);
+        } else {
+          holdLogBusy(ms);
+        }
       }
       break;
     case Kind::MoveClock: {
@@ -1188,6 +1304,7 @@ struct Resume {
   bool exitUnsaved = false;         // the quit could not save the log
   QSet<QString> mayAppear;          // contacts the killed step logged
   QByteArray killedKind;            // what the killed step did
+  QString cameFrom;                 // killed at the settings' write: the file the log came from
   bool restarted = false;           // the last step quit the program to start it again
 };
 
@@ -1207,6 +1324,11 @@ QString baseCall(const QString& call) {
 // raw score the distinct SPCs times the points.
 void checkScore() {
   if (!w || !Globals::G_Log_DB.isSet() || !model.logOpen || !failure.isEmpty()) return;
+  // Contacts stored after the step's check read the log (one waiting for the radio, stored
+  // while a read waited for the busy log) are counted by the score shown already and taken
+  // into the model at the next step: the score is recounted once the log is the model's.
+  const Stored stored = storedLog();
+  if (!stored.ok || keysOf(stored.names) != keysOf(model.log)) return;
   QSet<QString> spcs;
   QMap<QString, QSet<QString>> members, others;
   for (auto it = model.log.begin(); it != model.log.end(); ++it) {
@@ -1284,6 +1406,8 @@ void checkLog(const Expect& ex, const QString& pathBefore) {
     // A log recovered from a backup copy is the Recovered Log File the program wrote and names.
     if (isOpen && Globals::G_Log_File != pathBefore && ex.fromBackup) {
       expected = readLog(Globals::G_Log_File);
+      // Records another program added to that file while a box was up came after the reading.
+      for (const QString& c : outsideNow) expected.remove(c);
       const QString diff = differences(expected, s.names);
       if (!diff.isEmpty())
         fail(QStringLiteral("recovery"), QStringLiteral("%1 holds %2 contacts, the log recovered "
@@ -1357,6 +1481,19 @@ void checkLog(const Expect& ex, const QString& pathBefore) {
     if (!now.contains(it.key())) continue;
     const Rec stored = decode(s.names.value(it.key()));
     Rec expected = decode(it.value());
+    if (ex.mustRename.contains(it.key())) {
+      expected.name = ex.mustRename.value(it.key());
+      if (sameRec(expected, stored)) {
+        it.value() = encode(stored);
+        continue;
+      }
+      fail(QStringLiteral("edits"), QStringLiteral("%1 saved in the edit window with the name %2 "
+                                                   "is stored as %3, confirmed %4")
+                                        .arg(it.key(), expected.name,
+                                             encode(stored).replace(u'\t', u'|'),
+                                             QString(it.value()).replace(u'\t', u'|')));
+      continue;
+    }
     if (sameRec(expected, stored)) {
       it.value() = encode(stored);  // a band the radio chose is known from here on
       continue;
@@ -1477,8 +1614,10 @@ void checkWritten(const QString& check, const QString& path, const QMap<QString,
                     .arg(diff));
 }
 
-void checkStep(const Expect& ex, const QStringList& shown, const QString& pathBefore,
+void checkStep(Expect& ex, const QStringList& shown, const QString& pathBefore,
                bool editWasDirty, int questionsBefore, const QMap<QString, QString>& logBefore) {
+  // A save the edit window refused (the contact deleted meanwhile, the log busy) stored nothing.
+  if (anyShown(shown, QStringLiteral("LogEdit.LogEdit_PushButton_Save_Changes"))) ex.mustRename.clear();
   checkLog(ex, pathBefore);
   checkTyped(shown);
   // Keys typed ahead while Log It waited are the next contact's call, whatever the wait and
@@ -1543,21 +1682,37 @@ void checkStart(const Resume& r, const QStringList& shown) {
   if (r.afterKill && !r.killedInTransition && model.logOpen) {
     if (!anyShown(shown, QStringLiteral("Recover Last Log|")))
       fail(QStringLiteral("recovery"), QStringLiteral("the start after the kill offered no recovery"));
-    if (Globals::G_Log_DB.isSet() && recovered) {
-      // Every committed contact, with the fields confirmed; nothing but what the killed step
-      // may have brought (the contacts logged, the merged file).
-      QMap<QString, QString> expected = model.log;
-      for (const QString& c : r.mayGo) expected.remove(c);
-      QSet<QString> mayHold = keysOf(model.pending) + typedOnly + r.mayGo + r.mayAppear;
-      if (r.killedKind == "MergeLog") mayHold += keysOf(readLog(run.logs + "/merge.adi"));
-      QMap<QString, QString> got = s.names;
+    // Every committed contact, with the fields confirmed; nothing but what the killed step
+    // may have brought (the contacts logged, the merged file).
+    QMap<QString, QString> expected = model.log;
+    for (const QString& c : r.mayGo) expected.remove(c);
+    QSet<QString> mayHold = keysOf(model.pending) + typedOnly + r.mayGo + r.mayAppear;
+    if (r.killedKind == "MergeLog") mayHold += keysOf(readLog(run.logs + "/merge.adi"));
+    const auto committedIn = [&](QMap<QString, QString> got) {
       for (const QString& c : r.mayRename) {
         if (!got.contains(c) || !expected.contains(c)) continue;
         Rec g = decode(got.value(c));
         g.name = decode(expected.value(c)).name;
         got[c] = encode(g);
       }
-      const QString diff = differences(expected, got, {}, mayHold);
+      return differences(expected, got, {}, mayHold);
+    };
+    // A recovery declined keeps the log the ended run left, whole, where the program says.
+    const QString kept = fileNamedAfter(shown, QStringLiteral("It has been kept as:"));
+    if (!recovered && !kept.isEmpty()) {
+      bool ok = false;
+      const QMap<QString, QString> got = readDatabase(kept, &ok);
+      const QString diff = ok ? committedIn(got) : QStringLiteral("it cannot be read");
+      if (!diff.isEmpty())
+        fail(QStringLiteral("recovery"), QStringLiteral("%1, the log not recovered, holds %2 "
+                                                        "contacts, %3 were committed: %4")
+                                             .arg(kept)
+                                             .arg(got.size())
+                                             .arg(expected.size())
+                                             .arg(diff));
+    }
+    if (Globals::G_Log_DB.isSet() && recovered) {
+      const QString diff = committedIn(s.names);
       if (!diff.isEmpty())
         fail(QStringLiteral("recovery"), QStringLiteral("the recovered log holds %1 contacts, %2 "
                                                         "were committed: %3")
@@ -1571,6 +1726,15 @@ void checkStart(const Resume& r, const QStringList& shown) {
         fail(QStringLiteral("recovery"), QStringLiteral("the advice names %1, the log came from %2")
                                              .arg(source, model.logPath));
     }
+  }
+  // Killed as the settings were about to name the file the log had just become (opened, made or
+  // saved as): the log came from that file, whatever the settings still name.
+  if (r.afterKill && !r.cameFrom.isEmpty() && recovered) {
+    const QString source = fileNamedAfter(shown, QStringLiteral("The contacts come from your log file:"));
+    if (!source.isEmpty() && source != r.cameFrom)
+      fail(QStringLiteral("recovery"), QStringLiteral("the advice names %1, the log came from %2 "
+                                                      "(killed as the settings were written)")
+                                           .arg(source, r.cameFrom));
   }
   // The Recovered Log File the program names holds the recovered log.
   const QString file = fileNamedAfter(shown, QStringLiteral("The Recovered Log File is:"));
@@ -1646,6 +1810,7 @@ Resume readJournal() {
       r.mayBecome.clear();
       r.mayAppear.clear();
       r.exitUnsaved = false;
+      r.cameFrom.clear();
       static const QSet<QByteArray> transitions = {"OpenLog", "NewLog", "RecentLog", "Restart"};
       r.killedInTransition = w.size() > 2 && transitions.contains(w[2]);
       r.killedKind = w.value(2);
@@ -1654,6 +1819,8 @@ Resume readJournal() {
       r.mayAppear.insert(QString::fromUtf8(w[1]));
     } else if (w[0] == "exit-unsaved") {
       r.exitUnsaved = true;
+    } else if (w[0] == "came-from") {
+      r.cameFrom = QString::fromUtf8(line.mid(10));
     } else if (w[0] == "may-become") {
       r.mayBecome = QString::fromUtf8(line.mid(11));
     } else if (w[0] == "may-rename") {
@@ -1814,6 +1981,8 @@ TEST(SoakRunner, RunsAsTheOperator) {
   soakClock.now = soakClock.now.addSecs(model.clockSecs);
 
   std::thread watcher(watch);
+  programThread = std::this_thread::get_id();
+  SafeSave::setSyncForTesting(&syncOrKill);
   const int startStep = resume.nextIndex > 0 ? run.steps[resume.nextIndex - 1] : -1;
   Rng startRng = stepRng(run.seed, startStep, 0x5741);
   // A restart's kill falls in the start that follows it (the reopening of the last log, the
@@ -1853,7 +2022,9 @@ TEST(SoakRunner, RunsAsTheOperator) {
         }
       };
       journal(QStringLiteral("begin %1 %2").arg(stepNo).arg(infoOf(plan.kind).name));
-      watchStep(stepNo, plan.kind == Kind::Restart ? -1 : plan.killAtMs);
+      watchStep(stepNo, plan.kind == Kind::Restart || killAtSettingsPlanned(stepNo, plan.kind)
+                            ? -1
+                            : plan.killAtMs);
       Expect ex;
       const QString pathBefore = Globals::G_Log_File;
       const bool editWasDirty = model.editDirty && LogEdit::instance();
@@ -1863,6 +2034,7 @@ TEST(SoakRunner, RunsAsTheOperator) {
       outsideNow.clear();
       watchFile(pathBefore);
       runStep(plan, rng, ex);
+      settingsKillFile.clear();
       settle();
       const QStringList shown = desk.takeShown();
       if (anyShown(shown, QStringLiteral("Log Database Error"))) ex.mustGo.clear();
@@ -1912,6 +2084,7 @@ TEST(SoakRunner, RunsAsTheOperator) {
   EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
   if (w) endProgram();
   Globals::WaitForBackup();
+  SafeSave::setSyncForTesting(nullptr);
   Platform::setDesktop(nullptr);
   Platform::setClock(nullptr);
   SetExecutableFolderForTesting(QString());
