@@ -338,10 +338,13 @@ void BlockWriter::append(const LogStoreSql::Statement& st, QByteArray& out) cons
   for (std::size_t f = 0; f < kFields.size(); ++f) {
     if (columns_[f] < 0) continue;
     QByteArray value = st.columnUtf8(columns_[f]);
+    if (value.isEmpty()) continue;
     // A call, a date, a time, a number, a band or a mode is read without "<" and line ends:
     // it is written so.
-    if (!holdsMarkup(int(f))) value = withoutMarkup(value);
-    if (value.isEmpty()) continue;
+    if (!holdsMarkup(int(f)) && hasMarkupOrLineEnd(value.constData(), value.size())) {
+      value = withoutMarkup(value);
+      if (value.isEmpty()) continue;
+    }
     switch (kFields[f].kind) {
       case Kind::AsStored:
         write(f, value);
