@@ -1556,6 +1556,12 @@ void checkTyped(const QStringList& shown) {
   for (auto it = model.pending.begin(); it != model.pending.end();) {
     const QString c = it.key();
     const QString before = model.pendingWhere.value(c);
+    // Stored since this step's look at the log (a store that the end of a hold or the radio's
+    // answer let go meanwhile): the next look at the log takes it, with the fields typed.
+    if (s.names.contains(c) && !model.log.contains(c)) {
+      ++it;
+      continue;
+    }
     QString where;
     if (s.names.contains(c))
       where = QStringLiteral("log");
