@@ -1769,6 +1769,10 @@ void checkStart(const Resume& r, const QStringList& shown) {
   model.pending.clear();
   model.pendingWhere.clear();
   model.editCall.clear();
+  // The deletions the killed step confirmed and the log after the start shows made are the
+  // user's own: a file saved from that log may lose them.
+  for (const QString& c : r.mayGo)
+    if (!now.contains(c)) model.gone.insert(c);
   model.gone -= now;
   for (const QString& f : leftovers(run.data) + leftovers(run.logs))
     fail(QStringLiteral("leftovers"), QStringLiteral("%1 left after the start").arg(f));
