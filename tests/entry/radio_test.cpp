@@ -138,6 +138,23 @@ class EntryRadio : public EntryTest {
     ASSERT_TRUE(openKenwoodOn(radio));
     ASSERT_EQ(Globals::RadioConfigAt(1)->Protocol, 1);
   }
+
+  // An FT-747GX at 4800 baud with 2 stop bits, polled every second, answering byte by byte at
+  // that pace (its 345-byte answer takes most of a second), made `rig`.
+  void openSlowFt747(std::unique_ptr<Testing::AnsweringRadio>& rig) {
+    Globals::G_Read_Radio_Freq_Period = 1;
+    Globals::CloseRadioPort();
+    Globals::RadioConfig ft747 = *Globals::RadioConfigAt(1);
+    ft747.Model_Name = "Yaesu FT-747GX";
+    ft747.BaudRate = "4800";
+    ft747.Stop_Bits = "2.0";
+    ASSERT_TRUE(Globals::OpenRadioPort(ft747));
+    const qint64 p = Globals::RadioConfigAt(1)->Protocol;
+    ASSERT_EQ(p, 14);
+    rig = std::make_unique<Testing::AnsweringRadio>(
+        radio, Radio::ReadCommand(p, "N/A"), [p](qint64 hertz) { return Testing::replyFor(p, hertz); });
+    rig->setLine(4800, 2);
+  }
   void TearDown() override {
     EntryTest::TearDown();
     LogEntry::SetRadioAnswerBoundForTesting(0);
@@ -1336,18 +1353,9 @@ TEST_F(EntryRadio, AClickInAnotherWindowOrACloseDuringTheWaitStillTakesTheRadios
   // 21.045 and logs with Return, then at once clicks the main window (not the active one),
   // presses "Save Log", or closes the entry window by its close box or its "Close" button: the
   // contact takes the radio's answer within its bound, as it does when nothing else is done.
-  Globals::G_Read_Radio_Freq_Period = 1;
-  Globals::CloseRadioPort();
-  Globals::RadioConfig ft747 = *Globals::RadioConfigAt(1);
-  ft747.Model_Name = "Yaesu FT-747GX";
-  ft747.BaudRate = "4800";
-  ft747.Stop_Bits = "2.0";
-  ASSERT_TRUE(Globals::OpenRadioPort(ft747));
-  const qint64 p = Globals::RadioConfigAt(1)->Protocol;
-  ASSERT_EQ(p, 14);
-  Testing::AnsweringRadio rig(radio, Radio::ReadCommand(p, "N/A"),
-                              [p](qint64 hertz) { return Testing::replyFor(p, hertz); });
-  rig.setLine(4800, 2);
+  std::unique_ptr<Testing::AnsweringRadio> rig;
+  openSlowFt747(rig);
+  if (HasFatalFailure()) return;
   enum class Then { Nothing, ClickMainWindow, SaveLog, CloseBox, CloseButton };
   struct Case {
     const char* what;
@@ -1363,7 +1371,7 @@ TEST_F(EntryRadio, AClickInAnotherWindowOrACloseDuringTheWaitStillTakesTheRadios
     SCOPED_TRACE(c.what);
     if (!e) e = openEntry();
     ASSERT_TRUE(e);
-    rig.hertz = 14045000;
+    rig->hertz = 14045000;
     if (!e->LogEntry_CheckBox_FreqAuto->isChecked()) click(e->LogEntry_CheckBox_FreqAuto);
     ASSERT_TRUE(e->LogEntry_CheckBox_FreqAuto->isChecked());
     ASSERT_TRUE(freqBecomes("14.045000", 5000));
@@ -1371,7 +1379,7 @@ TEST_F(EntryRadio, AClickInAnotherWindowOrACloseDuringTheWaitStillTakesTheRadios
     ASSERT_TRUE(e->isActiveWindow());
     ASSERT_FALSE(w->isActiveWindow());
 
-    rig.hertz = 21045000;
+    rig->hertz = 21045000;
     logWithReturn("w1aw");
     const QPointer<LogEntry> window = e;
     switch (c.then) {
@@ -1404,7 +1412,7 @@ TEST_F(EntryRadio, AClickInAnotherWindowOrACloseDuringTheWaitStillTakesTheRadios
     }
   }
   // Stored once each, also once the radio has answered every request.
-  ASSERT_TRUE(Testing::WaitUntil([&] { return rig.answered() == rig.asked(); }, 5000));
+  ASSERT_TRUE(Testing::WaitUntil([&] { return rig->answered() == rig->asked(); }, 5000));
   settle();
   EXPECT_EQ(stored().size(), count);
   EXPECT_TRUE(Testing::desktop().messages().isEmpty());
@@ -1418,18 +1426,8 @@ class EntryRadioQuit : public EntryRadio {
   void SetUp() override {
     EntryRadio::SetUp();
     if (HasFatalFailure()) return;
-    Globals::G_Read_Radio_Freq_Period = 1;
-    Globals::CloseRadioPort();
-    Globals::RadioConfig ft747 = *Globals::RadioConfigAt(1);
-    ft747.Model_Name = "Yaesu FT-747GX";
-    ft747.BaudRate = "4800";
-    ft747.Stop_Bits = "2.0";
-    ASSERT_TRUE(Globals::OpenRadioPort(ft747));
-    const qint64 p = Globals::RadioConfigAt(1)->Protocol;
-    ASSERT_EQ(p, 14);
-    rig = std::make_unique<Testing::AnsweringRadio>(
-        radio, Radio::ReadCommand(p, "N/A"), [p](qint64 hertz) { return Testing::replyFor(p, hertz); });
-    rig->setLine(4800, 2);
+    openSlowFt747(rig);
+    if (HasFatalFailure()) return;
     rig->hertz = 14045000;
     click(e->LogEntry_CheckBox_FreqAuto);
     ASSERT_TRUE(e->LogEntry_CheckBox_FreqAuto->isChecked());
