@@ -969,6 +969,28 @@ TEST_F(AdifReader, RefusedLoadsLeaveNoConnectionBehind) {
   EXPECT_EQ(open, 1);
 }
 
+// A whole log is read with its indexes made once afterwards: after an opening, and after a
+// merge into it, the log has both indexes as a new log has them.
+TEST_F(AdifReader, AReadLogKeepsItsIndexes) {
+  const auto indexes = [] {
+    QSqlQuery q(Globals::G_Log_DB.db());
+    EXPECT_TRUE(q.exec("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                       "tbl_name = 'Log_DB' ORDER BY name"));
+    QStringList out;
+    while (q.next()) out << q.value(0).toString() + ": " + q.value(1).toString().toLower();
+    return out;
+  };
+  const QStringList made = {
+      "Log_Call_Index: create index log_call_index on log_db ( log_call collate nocase )",
+      "Log_Index: create index log_index on log_db ( log_call, log_qso_date, log_time_on )"};
+  ASSERT_TRUE(loadRecords("<CALL:4>K1AB" DATED "<EOR>\n<CALL:4>W2XY" DATED "<EOR>\n"));
+  EXPECT_EQ(indexes(), made);
+  const QString other = writeFile("other.adi", adif("<CALL:4>N3QQ" DATED "<EOR>\n"));
+  ASSERT_TRUE(LoadLogFile(other, true));
+  EXPECT_EQ(rowCount(), 3);
+  EXPECT_EQ(indexes(), made);
+}
+
 TEST_F(AdifReader, MergingTheSameFileTwiceAddsNothing) {
   const QByteArray records =
       "<CALL:4>K1AB<QSO_DATE:8>20240314<TIME_ON:4>2105<BAND:3>20M<EOR>\n"
