@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "logstore/sqlite_util.h"
 #include "settings/globals.h"
@@ -71,32 +74,40 @@ constexpr std::array<Written, F_COUNT> kFields = {{
     {"<TX_PWR:", "Log_TX_PWR", false, Kind::AsStored},
 }};
 
-bool equalsIgnoringCase(const QByteArray& v, const char* word) {
-  return Adif::equalsIgnoringCase(v.constData(), v.size(), word);
-}
+// The length of each field's "<TAG:".
+constexpr std::array<qsizetype, F_COUNT> kOpeningSizes = [] {
+  std::array<qsizetype, F_COUNT> sizes{};
+  for (std::size_t f = 0; f < kFields.size(); ++f)
+    sizes[f] = qsizetype(std::char_traits<char>::length(kFields[f].opening));
+  return sizes;
+}();
 
-void appendField(QByteArray& out, const char* opening, const QByteArray& value) {
-  // "<TAG:" + length + ">" + value + LF, written straight into the buffer's room: one growth and
-  // no temporary array (a large log writes millions of fields).
-  char digits[24];
-  int d = int(sizeof digits);
-  digits[--d] = '>';
-  qint64 n = value.size();  // UTF-8 bytes, as other loggers count them
-  do {
-    digits[--d] = char('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  const qsizetype openingSize = qsizetype(std::strlen(opening));
-  const qsizetype digitsSize = qsizetype(sizeof digits) - d;
-  const qsizetype at = out.size();
-  out.resize(at + openingSize + digitsSize + value.size() + 1);
-  char* p = out.data() + at;
-  std::memcpy(p, opening, std::size_t(openingSize));
-  p += openingSize;
-  std::memcpy(p, digits + d, std::size_t(digitsSize));
-  p += digitsSize;
-  std::memcpy(p, value.constData(), std::size_t(value.size()));
-  p[value.size()] = '\n';
+// Whether a value of each field can hold "<" or a line end: all but the calls, dates, times,
+// numbers, bands and modes.
+constexpr std::array<bool, F_COUNT> kHoldsMarkup = [] {
+  std::array<bool, F_COUNT> holds{};
+  holds.fill(true);
+  for (Field f : {F_CALL, F_OPERATOR, F_STATION_CALLSIGN, F_QSO_DATE, F_TIME_ON, F_TIME_OFF,
+                  F_FREQ, F_ZORVA, F_BAND, F_MODE})
+    holds[std::size_t(f)] = false;
+  return holds;
+}();
+
+// The zeros that pad a frequency written plainly (a few whole digits and up to six decimals,
+// "14.0456") to the six decimals the program writes, or -1 for any other text.
+int plainFreqZeros(const char* v, qsizetype n) {
+  // At most eight whole digits (no leading zero but a lone one) and one to six decimals: far
+  // within the digits a double keeps, so the text padded with zeros is what formatting the
+  // number would give.
+  const char* dot = static_cast<const char*>(std::memchr(v, '.', std::size_t(n)));
+  if (!dot) return -1;
+  const qsizetype point = dot - v;
+  const qsizetype decimals = n - point - 1;
+  if (point < 1 || point > 8 || decimals < 1 || decimals > 6) return -1;
+  if (v[0] == '0' && point > 1) return -1;
+  for (qsizetype i = 0; i < n; ++i)
+    if (i != point && !isDigit(v[i])) return -1;
+  return int(6 - decimals);
 }
 
 }  // namespace
@@ -185,15 +196,7 @@ const char* fieldName(int field) {
   return names[std::size_t(field)];
 }
 
-bool holdsMarkup(int field) {
-  switch (field) {
-    case F_CALL: case F_OPERATOR: case F_STATION_CALLSIGN: case F_QSO_DATE: case F_TIME_ON:
-    case F_TIME_OFF: case F_FREQ: case F_ZORVA: case F_BAND: case F_MODE:
-      return false;
-    default:
-      return true;
-  }
-}
+bool holdsMarkup(int field) { return kHoldsMarkup[std::size_t(field)]; }
 
 bool hasMarkupOrLineEnd(const char* p, qsizetype n) {
   const char* b = p;
@@ -254,17 +257,10 @@ bool readNumber(const QByteArray& v, double* value) {
 }
 
 bool plainFreq(const QByteArray& v, QByteArray* written) {
-  // At most eight whole digits (no leading zero but a lone one) and one to six decimals: far
-  // within the digits a double keeps, so the text padded with zeros is what formatting the
-  // number would give.
-  const qsizetype point = v.indexOf('.');
-  const qsizetype decimals = v.size() - point - 1;
-  if (point < 1 || point > 8 || decimals < 1 || decimals > 6) return false;
-  if (v[0] == '0' && point > 1) return false;
-  for (qsizetype i = 0; i < v.size(); ++i)
-    if (i != point && !isDigit(v[i])) return false;
+  const int zeros = plainFreqZeros(v.constData(), v.size());
+  if (zeros < 0) return false;
   *written = v;
-  if (decimals < 6) written->append(6 - decimals, '0');
+  written->append(zeros, '0');
   return true;
 }
 
@@ -325,51 +321,140 @@ bool BlockWriter::resolve(const LogStoreSql::Statement& st, QString* missing) {
   return true;
 }
 
+namespace {
+
+// Writes `n` in decimal before `end`; the first digit's place.
+char* decimalBefore(char* end, qint64 n) {
+  do {
+    *--end = char('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  return end;
+}
+
+// Writes "<TAG:" + length + ">" at `p`, which has room for it; the place after it.
+char* putOpening(char* p, const char* opening, qsizetype openingSize, qsizetype length) {
+  std::memcpy(p, opening, std::size_t(openingSize));
+  p += openingSize;
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  const char* first = decimalBefore(end, length);
+  std::memcpy(p, first, std::size_t(end - first));
+  p += end - first;
+  *p++ = '>';
+  return p;
+}
+
+// Writes the field of `value` at `p`: its opening, declaring the value's UTF-8 bytes as other
+// loggers count them, the value and LF. The place after it.
+char* putField(char* p, const char* opening, qsizetype openingSize, const char* value,
+               qsizetype size) {
+  p = putOpening(p, opening, openingSize, size);
+  std::memcpy(p, value, std::size_t(size));
+  p += size;
+  *p++ = '\n';
+  return p;
+}
+
+// The same for a frequency written plainly, padded with `zeros`.
+char* putFreq(char* p, const char* opening, qsizetype openingSize, const char* value,
+              qsizetype size, int zeros) {
+  p = putOpening(p, opening, openingSize, size + zeros);
+  std::memcpy(p, value, std::size_t(size));
+  std::memset(p + size, '0', std::size_t(zeros));
+  p += size + zeros;
+  *p++ = '\n';
+  return p;
+}
+
+// Whether the `n` bytes at `p` hold a "<", CR or LF anywhere (hasMarkupOrLineEnd looks only
+// between the blanks at either end, and only where this finds one).
+bool anyMarkupOrLineEnd(const char* p, qsizetype n) {
+  bool any = false;
+  for (qsizetype i = 0; i < n; ++i) any |= p[i] == '<' || p[i] == '\n' || p[i] == '\r';
+  return any;
+}
+
+}  // namespace
+
 void BlockWriter::append(const LogStoreSql::Statement& st, QByteArray& out) const {
-  std::array<bool, kFields.size()> written{};
-  QList<QByteArray> withMarkup;  // the values written that hold a "<"
-  const auto write = [&](std::size_t f, const QByteArray& value) {
-    appendField(out, kFields[f].opening, value);
-    written[f] = true;
-    // Only a field that can hold "<" still holds one here.
-    if (holdsMarkup(int(f)) && std::memchr(value.constData(), '<', std::size_t(value.size())))
-      withMarkup << value;
-  };
+  sqlite3_stmt* const row = st.get();
+  // The longest a field's "<TAG:" + length + ">" + LF can be beside its value, and the longest a
+  // written frequency can be beside the stored one.
+  constexpr qsizetype kBeside = 48, kLongestFreq = 32;
+  // The row's values as the database holds them, valid until the next step.
+  std::array<const char*, kFields.size()> data{};
+  std::array<qsizetype, kFields.size()> sizes{};
+  qsizetype room = 0;
   for (std::size_t f = 0; f < kFields.size(); ++f) {
     if (columns_[f] < 0) continue;
-    QByteArray value = st.columnUtf8(columns_[f]);
-    if (value.isEmpty()) continue;
+    data[f] = reinterpret_cast<const char*>(sqlite3_column_text(row, columns_[f]));
+    sizes[f] = data[f] ? sqlite3_column_bytes(row, columns_[f]) : 0;
+    room += kBeside + sizes[f];
+  }
+  room += kLongestFreq;
+
+  // The fields are written straight into the buffer's room, made once for the whole block.
+  const qsizetype at = out.size();
+  out.resize(at + room);
+  char* const begin = out.data() + at;
+  char* p = begin;
+  std::array<bool, kFields.size()> written{};
+  std::array<int, kFields.size()> withMarkup{};  // the fields written whose values hold a "<"
+  int markedCount = 0;
+  QByteArray cleaned;  // a call, date, time, number, band or mode written without what it held
+  for (std::size_t f = 0; f < kFields.size(); ++f) {
+    const char* value = data[f];
+    qsizetype size = sizes[f];
+    if (size == 0) continue;
+    const bool markup = kHoldsMarkup[f];
     // A call, a date, a time, a number, a band or a mode is read without "<" and line ends:
     // it is written so.
-    if (!holdsMarkup(int(f)) && hasMarkupOrLineEnd(value.constData(), value.size())) {
-      value = withoutMarkup(value);
-      if (value.isEmpty()) continue;
+    if (!markup && anyMarkupOrLineEnd(value, size) && hasMarkupOrLineEnd(value, size)) {
+      cleaned = withoutMarkup(QByteArray::fromRawData(value, size));
+      value = cleaned.constData();
+      size = cleaned.size();
+      if (size == 0) continue;
     }
-    switch (kFields[f].kind) {
+    const Written& field = kFields[f];
+    switch (field.kind) {
       case Kind::AsStored:
-        write(f, value);
         break;
-      case Kind::Freq:
-        write(f, formatFreq(value));
-        break;
+      case Kind::Freq: {
+        // The plain form the program writes is padded where it stands; any other is formatted.
+        const int zeros = plainFreqZeros(value, size);
+        if (zeros >= 0) {
+          p = putFreq(p, field.opening, kOpeningSizes[f], value, size, zeros);
+        } else {
+          const QByteArray freq = formatFreq(QByteArray::fromRawData(value, size));
+          p = putField(p, field.opening, kOpeningSizes[f], freq.constData(), freq.size());
+        }
+        written[f] = true;
+        continue;
+      }
       case Kind::QslYes:
-        if (equalsIgnoringCase(value, "Y")) {
-          out.append(kFields[f].opening);
-          out.append("1>Y\n");
+        if (size == 1 && (*value == 'Y' || *value == 'y')) {
+          p = putField(p, field.opening, kOpeningSizes[f], "Y", 1);
           written[f] = true;
         }
-        break;
+        continue;
       case Kind::State:
-        if (!equalsIgnoringCase(value, "DX")) write(f, value);
+        if (equalsIgnoringCase(value, size, "DX")) continue;
         break;
     }
+    p = putField(p, field.opening, kOpeningSizes[f], value, size);
+    written[f] = true;
+    // Only a field that can hold "<" still holds one here.
+    if (markup && std::memchr(value, '<', std::size_t(size))) withMarkup[markedCount++] = int(f);
   }
+  out.resize(at + (p - begin));
+
   // A value holding a whole field of a name the reader reads, which its record does not give,
   // would be read as ending before that field. The record then gives the field empty, which
   // reads as no value, so that the value reads back as it is.
   QList<int> notGiven;
-  for (const QByteArray& value : withMarkup)
-    for (int field : wholeFieldsRead(value))
+  for (int m = 0; m < markedCount; ++m)
+    for (int field : wholeFieldsRead(st.columnUtf8(columns_[std::size_t(withMarkup[m])])))
       if (!written[std::size_t(field)] && !notGiven.contains(field)) notGiven << field;
   for (int field : notGiven) {
     out.append(kFields[std::size_t(field)].opening);

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <sqlite3.h>
 
 #include "logstore/adif_common.h"
@@ -30,12 +34,69 @@ QString normalPath(const QString& path) {
   return (dir.isEmpty() ? QDir::cleanPath(fi.absolutePath()) : dir) + u'/' + fi.fileName();
 }
 
-bool writeBuffer(SafeSave::AtomicFile& out, QByteArray& buffer, ContentFingerprint* content) {
-  if (content) content->add(buffer);
-  const bool ok = out.write(buffer);
-  buffer.resize(0);  // keeps the capacity
-  return ok;
-}
+// Writes the blocks handed to it to the file, in order, on a thread of its own, so that the
+// next block is made while one is written (and taken into `content`, when given).
+class BlockPipe {
+ public:
+  // Each of the two blocks in turn, the one made and the one written, keeps `room`.
+  BlockPipe(SafeSave::AtomicFile& out, ContentFingerprint* content, qsizetype room)
+      : out_(out), content_(content) {
+    pending_.reserve(room);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~BlockPipe() { finish(); }
+  BlockPipe(const BlockPipe&) = delete;
+  BlockPipe& operator=(const BlockPipe&) = delete;
+
+  // Hands `block` over to be written after those before it; `block` comes back empty, keeping
+  // room of its own. False once a write failed (the file's reason is in its errorString()).
+  bool hand(QByteArray& block) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    if (failed_) return false;
+    std::swap(block, pending_);
+    busy_ = true;
+    changed_.notify_all();
+    return true;
+  }
+  // Waits until every block handed over is written. False when a write failed.
+  bool finish() {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return !busy_; });
+      done_ = true;
+      changed_.notify_all();
+    }
+    if (thread_.joinable()) thread_.join();
+    return !failed_;
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return busy_ || done_; });
+      if (!busy_) return;
+      // The block is this thread's alone until busy_ is cleared.
+      lock.unlock();
+      if (content_) content_->add(pending_);
+      const bool ok = out_.write(pending_);
+      pending_.resize(0);  // keeps the room
+      lock.lock();
+      if (!ok) failed_ = true;
+      busy_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  SafeSave::AtomicFile& out_;
+  ContentFingerprint* const content_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  QByteArray pending_;
+  bool busy_ = false, done_ = false, failed_ = false;
+  std::thread thread_;
+};
 
 // One ADIF file as both writers make it: the header, then the block of every row that `query`
 // yields, written atomically (a temporary file renamed over the old one at the end).
@@ -78,15 +139,21 @@ bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file,
   int rc;
   qint64 written = 0;
   bool ok = true;
-  while ((rc = rows.step()) == SQLITE_ROW) {
-    writer.append(rows, buffer);
-    ++written;
-    if (buffer.size() >= kFlushSize && !writeBuffer(out, buffer, content)) {
-      ok = false;
-      break;
+  {
+    BlockPipe pipe(out, content, buffer.capacity());
+    while ((rc = rows.step()) == SQLITE_ROW) {
+      writer.append(rows, buffer);
+      ++written;
+      if (buffer.size() >= kFlushSize && !pipe.hand(buffer)) {
+        ok = false;
+        break;
+      }
     }
+    // The last block, however short: a log without contacts still writes its header.
+    ok = ok && rc == SQLITE_DONE && pipe.hand(buffer);
+    ok = pipe.finish() && ok;
   }
-  if (ok && rc != SQLITE_DONE) {
+  if (out.isOpen() && rc != SQLITE_ROW && rc != SQLITE_DONE) {
     out.cancel();
     keeper.say(file.dbError + LogStoreSql::errorMessage(db));
     return false;
@@ -97,7 +164,7 @@ bool writeAdifFile(sqlite3* db, const QByteArray& query, const AdifFile& file,
     return false;
   }
   const auto lookAgain = [&keeper](QString* reason) { return keeper.lookAgain(reason); };
-  if (!ok || !writeBuffer(out, buffer, content) || !out.commit(lookAgain)) {
+  if (!ok || !out.commit(lookAgain)) {
     keeper.say(file.writeError + out.errorString());
     return false;
   }

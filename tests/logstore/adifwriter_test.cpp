@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include "logstore/adif_common.h"
@@ -39,6 +40,32 @@ class AdifWriter : public LogStoreTestBase {
            "ZORVA Nr.: 1234\nLog Created: 2026-12-16 13:00:00Z\nRecord Count: " +
            QByteArray::number(count) + "\nLog Filename: " + QDir::toNativeSeparators(path).toUtf8() +
            "\n\n<EOH>\n\n";
+  }
+  // `count` contacts on 20M, a second apart from 00:00:00 on one day, each with `comment`; their
+  // calls, in the order the log is saved.
+  QStringList insertContacts(int count, const QString& comment) {
+    QSqlDatabase db = G_Log_DB.db();
+    QSqlQuery insert(db);
+    QStringList calls;
+    const bool ok = db.transaction() &&
+                    insert.prepare("INSERT INTO Log_DB (Log_DB_Key, Log_CALL, Log_QSO_DATE, "
+                                   "Log_TIME_ON, Log_BAND, Log_COMMENT) VALUES (?, ?, ?, ?, ?, ?)");
+    for (int i = 0; ok && i < count; ++i) {
+      calls << QString("K%1AB").arg(i);
+      insert.addBindValue(i);
+      insert.addBindValue(calls.last());
+      insert.addBindValue("20240314");
+      insert.addBindValue(QString("%1%2%3")
+                              .arg(i / 3600, 2, 10, QChar('0'))
+                              .arg(i / 60 % 60, 2, 10, QChar('0'))
+                              .arg(i % 60, 2, 10, QChar('0')));
+      insert.addBindValue("20M");
+      insert.addBindValue(comment);
+      if (!insert.exec()) break;
+    }
+    EXPECT_TRUE(db.commit());
+    EXPECT_EQ(calls.size(), count) << insert.lastError().text().toStdString();
+    return calls;
   }
   QString logFile;
 };
@@ -104,6 +131,23 @@ TEST_F(AdifWriter, FrequencyIsWrittenWithSixDecimalsRounded) {
     for (const auto& [stored, written] : cases)
       EXPECT_EQ(Adif::formatFreq(stored), written) << stored << " " << locale.name().toStdString();
   }
+
+  // Save Log writes each the same, its length declared as written.
+  openLog();
+  QStringList expected;
+  for (const auto& [stored, written] : cases) {
+    insertRow({{"Log_DB_Key", QString::number(expected.size())}, {"Log_CALL", "K1AB"},
+               {"Log_QSO_DATE", "20240314"},
+               {"Log_TIME_ON", QString("1200%1").arg(expected.size(), 2, 10, QChar('0'))},
+               {"Log_FREQ", stored}});
+    expected << QString("<FREQ:%1>%2").arg(qstrlen(written)).arg(written);
+  }
+  ASSERT_TRUE(Globals::SaveLogFile());
+  QStringList saved;
+  static const QRegularExpression freq("<FREQ:[^\\n]*");
+  for (const QRegularExpressionMatch& m : freq.globalMatch(QString::fromUtf8(readAll(logFile))))
+    saved << m.captured(0);
+  EXPECT_EQ(saved, expected);
 }
 
 // A log several times larger than the writer's flush size is written with each contact once,
@@ -111,27 +155,8 @@ TEST_F(AdifWriter, FrequencyIsWrittenWithSixDecimalsRounded) {
 TEST_F(AdifWriter, ALogLargerThanAFlushIsWrittenWholeInOrder) {
   constexpr int kRows = 20000;  // about 4 MiB written, the flush size being 1 MiB
   openLog();
-  QSqlDatabase db = G_Log_DB.db();
-  ASSERT_TRUE(db.transaction());
-  QSqlQuery insert(db);
-  ASSERT_TRUE(insert.prepare("INSERT INTO Log_DB (Log_DB_Key, Log_CALL, Log_QSO_DATE, "
-                             "Log_TIME_ON, Log_BAND, Log_COMMENT) VALUES (?, ?, ?, ?, ?, ?)"));
-  QStringList calls;
-  const QString comment = QString("tnx fer the nice QSO, 73 and gud DX ").repeated(4);
-  for (int i = 0; i < kRows; ++i) {
-    calls << QString("K%1AB").arg(i);
-    insert.addBindValue(i);
-    insert.addBindValue(calls.last());
-    insert.addBindValue("20240314");
-    insert.addBindValue(QString("%1%2%3")
-                            .arg(i / 3600, 2, 10, QChar('0'))
-                            .arg(i / 60 % 60, 2, 10, QChar('0'))
-                            .arg(i % 60, 2, 10, QChar('0')));
-    insert.addBindValue("20M");
-    insert.addBindValue(comment);
-    ASSERT_TRUE(insert.exec());
-  }
-  ASSERT_TRUE(db.commit());
+  const QStringList calls =
+      insertContacts(kRows, QString("tnx fer the nice QSO, 73 and gud DX ").repeated(4));
   const auto writtenCalls = [](const QByteArray& file) {
     QStringList found;
     static const QRegularExpression call("<CALL:\\d+>([^\\n]*)\\n");
@@ -220,6 +245,32 @@ TEST_F(AdifWriter, FullDiskLeavesTheOldFile) {
   EXPECT_TRUE(Testing::desktop().lastMessage().startsWith("Globals.SaveLogFile: Unable to write the log file "));
   EXPECT_EQ(readAll(logFile), "old contents");
   EXPECT_EQ(QDir(data + "/logs").entryList(QDir::Files), QStringList{"my log.adi"});
+  EXPECT_TRUE(Globals::G_Log_DB_Changed);
+}
+
+// A disk that fills while a log larger than a flush is written fails the save, says why and
+// leaves the old file and nothing else.
+TEST_F(AdifWriter, ADiskThatFillsMidwayThroughALargeLogLeavesTheOldFile) {
+  openLog();
+  // About 7 MiB written, the flush size being 1 MiB.
+  insertContacts(20000, QString("tnx fer the nice QSO, 73 and gud DX ").repeated(8));
+  QFile old(logFile);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old contents");
+  old.close();
+  Globals::G_Log_DB_Changed = true;
+  {
+    Testing::DiskFull full(3 << 20);
+    EXPECT_FALSE(Globals::SaveLogFile());
+  }
+  ASSERT_EQ(Testing::desktop().messages().size(), 1);
+  EXPECT_TRUE(Testing::desktop().lastMessage().startsWith(
+      "Globals.SaveLogFile: Unable to write the log file "))
+      << Testing::desktop().lastMessage().toStdString();
+  EXPECT_TRUE(Testing::desktop().lastMessage().contains(Testing::diskFullReason()))
+      << Testing::desktop().lastMessage().toStdString();
+  EXPECT_EQ(readAll(logFile), "old contents");
+  EXPECT_EQ(QDir(data + "/logs").entryList(QDir::Files | QDir::Hidden), QStringList{"my log.adi"});
   EXPECT_TRUE(Globals::G_Log_DB_Changed);
 }
 
