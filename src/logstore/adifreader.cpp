@@ -8,10 +8,15 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <deque>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +57,111 @@ enum Column {
 
 const QString kOpenFailed = QStringLiteral("Globals.LoadLogFile: ADIF log file failed to open !!!");
 const QString kDbError = QStringLiteral("LoadLogFile: Log DB Error: ");
+
+// A Log_DB row as the reading makes it, by column.
+using Row = std::array<QByteArray, C_COUNT>;
+
+// Stores rows into Log_DB, each under the next key, with one prepared statement.
+class RowStore {
+ public:
+  explicit RowStore(sqlite3* db) {
+    QByteArray sql = "INSERT INTO Log_DB ( ";
+    for (int c = 0; c < C_COUNT; ++c) {
+      sql += LogDbColumns[std::size_t(c)];
+      sql += c + 1 < C_COUNT ? ", " : " ) VALUES ( ";
+    }
+    for (int c = 0; c < C_COUNT; ++c) sql += c + 1 < C_COUNT ? "?, " : "? )";
+    insert_ = std::make_unique<LogStoreSql::Statement>(db, sql);
+  }
+  bool isValid() const { return insert_->isValid(); }
+  // Stores `row` under the next key. False when the database refuses it: then nothing is stored
+  // under the key, which stays the next.
+  bool store(const Row& row) {
+    const qint64 dbKey = G_Log_DB_DB_Key++;
+    insert_->resetKeepingBindings();
+    insert_->bindInt(1, dbKey);
+    for (std::size_t c = 1; c < row.size(); ++c) insert_->bindTextNoCopy(int(c) + 1, row[c]);
+    if (insert_->step() == SQLITE_DONE) return true;
+    --G_Log_DB_DB_Key;
+    return false;
+  }
+
+ private:
+  std::unique_ptr<LogStoreSql::Statement> insert_;
+};
+
+// Carries the rows a reading makes, in order and a batch at a time, to the thread that stores
+// them: the text is read on while the rows read before are stored.
+class RowPipe {
+ public:
+  // The reading's side: `row` goes after those before it. False once the storing side has
+  // stopped, when nothing more need be read.
+  bool put(Row&& row) {
+    filling_.push_back(std::move(row));
+    if (filling_.size() < kBatch) return !stopped_.load(std::memory_order_relaxed);
+    return send();
+  }
+  // The reading's end: the rows left go, and the storing side learns that no more come.
+  void close() {
+    send();
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    changed_.notify_all();
+  }
+  // The storing side: the next batch in *batch, the rows it held before given back; false once
+  // every row has been taken.
+  bool take(std::vector<Row>* batch) {
+    std::unique_lock lock(mutex_);
+    if (!batch->empty()) stored_.push_back(std::move(*batch));
+    batch->clear();
+    changed_.wait(lock, [this] { return !queue_.empty() || closed_; });
+    if (queue_.empty()) return false;
+    *batch = std::move(queue_.front());
+    queue_.pop_front();
+    changed_.notify_all();
+    return true;
+  }
+  // The storing side stops: the rows on their way are dropped and the reading's side told.
+  void stop() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    queue_.clear();
+    changed_.notify_all();
+  }
+
+ private:
+  // A few batches wait at most, so that a reading far ahead of the storing holds little.
+  static constexpr std::size_t kBatch = 256, kWaiting = 8;
+
+  bool send() {
+    std::vector<std::vector<Row>> stored;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return queue_.size() < kWaiting || stopped_; });
+      if (stopped_) {
+        filling_.clear();
+        return false;
+      }
+      if (!filling_.empty()) queue_.push_back(std::move(filling_));
+      changed_.notify_all();
+      std::swap(stored, stored_);
+    }
+    // The rows stored are let go here, on the thread that made them: the memory goes back
+    // where it came from, without the two threads waiting on each other for it.
+    stored.clear();
+    filling_ = {};
+    filling_.reserve(kBatch);
+    return true;
+  }
+
+  std::vector<Row> filling_;  // the reading's side's alone
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::vector<Row>> queue_;
+  std::vector<std::vector<Row>> stored_;  // batches stored, given back
+  bool closed_ = false;
+  std::atomic<bool> stopped_{false};
+};
 
 using Adif::equalsIgnoringCase;
 using Adif::isDigit;
@@ -142,8 +252,12 @@ class Reader {
       : data_(data.constData()), pos_(start), end_(data.size()), merge_(merge), db_(db),
         firstFindingOnly_(firstFindingOnly), text_(data_, end_) {}
 
-  // Prepares the statements (and, for a merge, the duplicate test); false with the stop
-  // message set when the database refuses.
+  // Where the rows read go: stored one by one as they are read (a merge, whose duplicate test
+  // needs the rows before), or sent to the thread that stores them.
+  void storeIn(RowStore* store) { store_ = store; }
+  void sendTo(RowPipe* pipe) { pipe_ = pipe; }
+  // Prepares a merge's duplicate test; false with the stop message set when the database
+  // refuses.
   bool prepare();
   // Reads every record; stops at the first record that cannot be stored.
   void run();
@@ -267,14 +381,17 @@ class Reader {
   qint64 recordsInsideRecord_ = 0;
   // The call of the last record counted, to name a record without a call by the one before it.
   QString previousCall_;
-  QByteArray columns_[C_COUNT];
-  std::unique_ptr<LogStoreSql::Statement> insert_;
+  Row columns_;
+  RowStore* store_ = nullptr;
+  RowPipe* pipe_ = nullptr;
   QSet<QByteArray> stored_;
   // SPC codes already worked out in this reading, by state and country.
   QHash<QByteArray, QByteArray> spcs_;
   QByteArray spcKey_;
   bool stopped_ = false;
-  bool done_ = false;  // a scan for the first finding has found it
+  // Nothing more is to be read: a scan for the first finding has found it, or the thread that
+  // stores the rows has stopped.
+  bool done_ = false;
   bool metField_ = false;
   QString stopMessage_;
   AdifFindings findings_;
@@ -302,17 +419,6 @@ class Reader {
 };
 
 bool Reader::prepare() {
-  QByteArray sql = "INSERT INTO Log_DB ( ";
-  for (int c = 0; c < C_COUNT; ++c) {
-    sql += LogDbColumns[std::size_t(c)];
-    sql += c + 1 < C_COUNT ? ", " : " ) VALUES ( ";
-  }
-  for (int c = 0; c < C_COUNT; ++c) sql += c + 1 < C_COUNT ? "?, " : "? )";
-  insert_ = std::make_unique<LogStoreSql::Statement>(db_, sql);
-  if (!insert_->isValid()) {
-    stop(kDbError + LogStoreSql::errorMessage(db_));
-    return false;
-  }
   if (!merge_) return true;
 
   // The duplicate test compares with every stored row whose date, start time, call and band are
@@ -1093,18 +1199,16 @@ void Reader::readRecord() {
   if (columns_[C_SPC].isNull()) columns_[C_SPC] = QByteArray("");
   if (columns_[C_BAND].isNull()) columns_[C_BAND] = QByteArray("");
 
+  if (pipe_) {
+    if (!pipe_->put(std::move(columns_))) done_ = true;
+    return;
+  }
   QByteArray key;
   if (merge_) {
     key = duplicateKey(columns_[C_QSO_DATE], columns_[C_TIME_ON], columns_[C_CALL], columns_[C_BAND]);
     if (stored_.contains(key)) return;
   }
-
-  const qint64 dbKey = G_Log_DB_DB_Key++;
-  insert_->resetKeepingBindings();
-  insert_->bindInt(1, dbKey);
-  for (int c = 1; c < C_COUNT; ++c) insert_->bindTextNoCopy(c + 1, columns_[c]);
-  if (insert_->step() != SQLITE_DONE) {
-    --G_Log_DB_DB_Key;  // nothing was stored under the key
+  if (!store_->store(columns_)) {
     stop(kDbError + LogStoreSql::errorMessage(db_));
     return;
   }
@@ -1229,13 +1333,44 @@ bool LoadLogFile(const QString& file, bool merge) {
   AdifFindings findings;
   QString stopMessage;
   {
+    RowStore store(db);
     Reader reader(data, start, merge, db);
-    if (reader.prepare()) reader.run();
-    stopped = reader.stopped();
-    stopMessage = reader.stopMessage();
+    if (!store.isValid()) {
+      stopped = true;
+      stopMessage = kDbError + LogStoreSql::errorMessage(db);
+    } else if (merge) {
+      // Each row is tested against those stored before it, this reading's among them.
+      reader.storeIn(&store);
+      if (reader.prepare()) reader.run();
+      stopped = reader.stopped();
+      stopMessage = reader.stopMessage();
+    } else {
+      // The text is read on a thread of its own while the rows read are stored here. A row the
+      // database refuses stops both; what was stored is then rolled back.
+      RowPipe pipe;
+      reader.sendTo(&pipe);
+      std::thread reading([&reader, &pipe] {
+        reader.run();
+        pipe.close();
+      });
+      QString refusal;
+      std::vector<Row> batch;
+      while (refusal.isEmpty() && pipe.take(&batch)) {
+        for (const Row& row : batch) {
+          if (!store.store(row)) {
+            refusal = kDbError + LogStoreSql::errorMessage(db);
+            pipe.stop();
+            break;
+          }
+        }
+      }
+      reading.join();
+      stopped = !refusal.isEmpty() || reader.stopped();
+      stopMessage = refusal.isEmpty() ? reader.stopMessage() : refusal;
+    }
     findings = reader.findings();
     g_lastValueWalk = reader.bytesWalked();
-  }  // The reader's statements end here: a connection closed while one lives stays open.
+  }  // The statements end here: a connection closed while one lives stays open.
 
   if (stopped && !merge) {
     tx.rollback();

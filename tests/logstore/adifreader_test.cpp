@@ -843,6 +843,20 @@ TEST_F(AdifReader, DatabaseRefusalStopsTheReading) {
   EXPECT_FALSE(LoadLogFile(path, false));
   EXPECT_EQ(Testing::desktop().messages(), QStringList{"LoadLogFile: Log DB Error: refused by test"});
   expectNoLogOpen();
+
+  // Load of a large log refused midway, its reading far ahead of the storing: the same.
+  QByteArray many;
+  for (int i = 0; i < 20000; ++i)
+    many += i == 10000 ? "<CALL:3>BAD" DATED "<EOR>\n" : "<CALL:4>K1AB" DATED "<EOR>\n";
+  writeFile("log.adi", adif(many));
+  openLog();
+  QSqlQuery(G_Log_DB.db()).exec(refuse);
+  const qint64 firstKey = Globals::G_Log_DB_DB_Key;
+  Testing::desktop().clear();
+  EXPECT_FALSE(LoadLogFile(path, false));
+  EXPECT_EQ(Testing::desktop().messages(), QStringList{"LoadLogFile: Log DB Error: refused by test"});
+  EXPECT_EQ(Globals::G_Log_DB_DB_Key, firstKey);
+  expectNoLogOpen();
 }
 
 // A file without "<EOH>", and one in an encoding the reader does not read (UTF-16 with or
