@@ -61,6 +61,45 @@ const QString kDbError = QStringLiteral("LoadLogFile: Log DB Error: ");
 // A Log_DB row as the reading makes it, by column.
 using Row = std::array<QByteArray, C_COUNT>;
 
+// Rows made by the reading, each column's bytes one after another in one buffer: once its
+// buffer has grown, a batch that is cleared and filled again costs no allocation.
+class RowBatch {
+ public:
+  std::size_t rows() const { return cells_.size() / C_COUNT; }
+  void add(const Row& row) {
+    qsizetype size = 0;
+    for (const QByteArray& column : row) size += column.size();
+    qsizetype at = bytes_.size();
+    bytes_.resize(at + size);
+    char* const bytes = bytes_.data();
+    for (const QByteArray& column : row) {
+      if (column.isNull()) {
+        cells_.push_back({0, -1});
+        continue;
+      }
+      cells_.push_back({at, column.size()});
+      std::memcpy(bytes + at, column.constData(), std::size_t(column.size()));
+      at += column.size();
+    }
+  }
+  void clear() {
+    bytes_.resize(0);  // keeps the room
+    cells_.clear();
+  }
+  // The column of a row: its bytes, null for NULL, valid until the batch changes.
+  QByteArray column(std::size_t row, int c) const {
+    const Cell& cell = cells_[row * C_COUNT + std::size_t(c)];
+    return cell.size < 0 ? QByteArray() : QByteArray::fromRawData(bytes_.constData() + cell.at, cell.size);
+  }
+
+ private:
+  struct Cell {
+    qsizetype at, size;  // size -1 for NULL
+  };
+  QByteArray bytes_;
+  std::vector<Cell> cells_;
+};
+
 // Stores rows into Log_DB, each under the next key, with one prepared statement.
 class RowStore {
  public:
@@ -74,13 +113,13 @@ class RowStore {
     insert_ = std::make_unique<LogStoreSql::Statement>(db, sql);
   }
   bool isValid() const { return insert_->isValid(); }
-  // Stores `row` under the next key. False when the database refuses it: then nothing is stored
-  // under the key, which stays the next.
-  bool store(const Row& row) {
+  // Stores a row of `batch` under the next key. False when the database refuses it: then
+  // nothing is stored under the key, which stays the next.
+  bool store(const RowBatch& batch, std::size_t row) {
     const qint64 dbKey = G_Log_DB_DB_Key++;
     insert_->resetKeepingBindings();
     insert_->bindInt(1, dbKey);
-    for (std::size_t c = 1; c < row.size(); ++c) insert_->bindTextNoCopy(int(c) + 1, row[c]);
+    for (int c = 1; c < C_COUNT; ++c) insert_->bindTextNoCopy(c + 1, batch.column(row, c));
     if (insert_->step() == SQLITE_DONE) return true;
     --G_Log_DB_DB_Key;
     return false;
@@ -96,9 +135,9 @@ class RowPipe {
  public:
   // The reading's side: `row` goes after those before it. False once the storing side has
   // stopped, when nothing more need be read.
-  bool put(Row&& row) {
-    filling_.push_back(std::move(row));
-    if (filling_.size() < kBatch) return !stopped_.load(std::memory_order_relaxed);
+  bool put(const Row& row) {
+    filling_.add(row);
+    if (filling_.rows() < kBatch) return !stopped_.load(std::memory_order_relaxed);
     return send();
   }
   // The reading's end: the rows left go, and the storing side learns that no more come.
@@ -108,12 +147,15 @@ class RowPipe {
     closed_ = true;
     changed_.notify_all();
   }
-  // The storing side: the next batch in *batch, the rows it held before given back; false once
-  // every row has been taken.
-  bool take(std::vector<Row>* batch) {
+  // The storing side: the next batch in *batch, the one it held before given back for reuse;
+  // false once every row has been taken.
+  bool take(RowBatch* batch) {
     std::unique_lock lock(mutex_);
-    if (!batch->empty()) stored_.push_back(std::move(*batch));
-    batch->clear();
+    if (batch->rows() > 0) {
+      batch->clear();
+      spare_.push_back(std::move(*batch));
+      *batch = RowBatch();
+    }
     changed_.wait(lock, [this] { return !queue_.empty() || closed_; });
     if (queue_.empty()) return false;
     *batch = std::move(queue_.front());
@@ -134,31 +176,29 @@ class RowPipe {
   static constexpr std::size_t kBatch = 256, kWaiting = 8;
 
   bool send() {
-    std::vector<std::vector<Row>> stored;
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return queue_.size() < kWaiting || stopped_; });
-      if (stopped_) {
-        filling_.clear();
-        return false;
-      }
-      if (!filling_.empty()) queue_.push_back(std::move(filling_));
-      changed_.notify_all();
-      std::swap(stored, stored_);
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return queue_.size() < kWaiting || stopped_; });
+    if (stopped_) {
+      filling_.clear();
+      return false;
     }
-    // The rows stored are let go here, on the thread that made them: the memory goes back
-    // where it came from, without the two threads waiting on each other for it.
-    stored.clear();
-    filling_ = {};
-    filling_.reserve(kBatch);
+    if (filling_.rows() > 0) {
+      queue_.push_back(std::move(filling_));
+      filling_ = RowBatch();
+      if (!spare_.empty()) {
+        filling_ = std::move(spare_.back());
+        spare_.pop_back();
+      }
+      changed_.notify_all();
+    }
     return true;
   }
 
-  std::vector<Row> filling_;  // the reading's side's alone
+  RowBatch filling_;  // the reading's side's alone
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::vector<Row>> queue_;
-  std::vector<std::vector<Row>> stored_;  // batches stored, given back
+  std::deque<RowBatch> queue_;
+  std::vector<RowBatch> spare_;  // stored and given back
   bool closed_ = false;
   std::atomic<bool> stopped_{false};
 };
@@ -328,6 +368,15 @@ class Reader {
   void readFieldWithoutLength(const Match& m, bool lostClose);
   void readBadlyNamedField(const Match& m);
   void passOver(qsizetype from, qsizetype to);
+  // Where a call stands in the text: a CALL field's value, or the text of a "<CALL>" without a
+  // length. Read into a call only when needed.
+  struct CallAt {
+    const char* p = nullptr;
+    qsizetype n = 0;
+    bool lengthless = false;
+  };
+  CallAt recordCallAt() const;
+  static QString callOf(const CallAt& at);
   QString recordCall() const;
   QString recordName() const;
   QString callsOfRecord() const;
@@ -380,9 +429,10 @@ class Reader {
   // count of places once it is counted.
   qint64 recordsInsideRecord_ = 0;
   // The call of the last record counted, to name a record without a call by the one before it.
-  QString previousCall_;
+  CallAt previousCall_;
   Row columns_;
   RowStore* store_ = nullptr;
+  RowBatch one_;  // the row stored, when stored as read
   RowPipe* pipe_ = nullptr;
   QSet<QByteArray> stored_;
   // SPC codes already worked out in this reading, by state and country.
@@ -956,14 +1006,19 @@ void Reader::readFieldWithoutLength(const Match& m, bool lostClose) {
 
 // The call of the record read so far where one can be read: a CALL field, or else the text of
 // a "<CALL>" without a length.
-QString Reader::recordCall() const {
-  if (slots_[F_CALL].present) {
-    const QByteArray call =
-        Adif::withoutMarkup(QByteArray::fromRawData(slots_[F_CALL].p, slots_[F_CALL].n));
-    return callText(call.constData(), call.size());
-  }
-  if (lengthlessCall_) return callText(lengthlessCall_, lengthlessCallSize_);
+QString Reader::recordCall() const { return callOf(recordCallAt()); }
+
+Reader::CallAt Reader::recordCallAt() const {
+  if (slots_[F_CALL].present) return {slots_[F_CALL].p, slots_[F_CALL].n, false};
+  if (lengthlessCall_) return {lengthlessCall_, lengthlessCallSize_, true};
   return {};
+}
+
+QString Reader::callOf(const CallAt& at) {
+  if (!at.p) return {};
+  if (at.lengthless) return callText(at.p, at.n);
+  const QByteArray call = Adif::withoutMarkup(QByteArray::fromRawData(at.p, at.n));
+  return callText(call.constData(), call.size());
 }
 
 // The record read so far by its call, else by its place in the file.
@@ -1044,7 +1099,7 @@ void Reader::finishRecord() {
       readRecord();
     }
     records_ += recordsInsideRecord_;
-    previousCall_ = recordCall();
+    previousCall_ = recordCallAt();
   }
   clearRecord();
 }
@@ -1090,8 +1145,9 @@ void Reader::readRecord() {
   // A contact without a call is named by the record before it, which it may have been cut from.
   if (!has(F_CALL) || slots_[F_CALL].n == 0) {
     QString name = recordName();
-    if (!lengthlessCall_ && !previousCall_.isEmpty())
-      name += QStringLiteral(" (after ") + previousCall_ + u')';
+    const QString previous = callOf(previousCall_);
+    if (!lengthlessCall_ && !previous.isEmpty())
+      name += QStringLiteral(" (after ") + previous + u')';
     findings_.recordsWithoutCall << name;
     noteMore();
   }
@@ -1200,7 +1256,7 @@ void Reader::readRecord() {
   if (columns_[C_BAND].isNull()) columns_[C_BAND] = QByteArray("");
 
   if (pipe_) {
-    if (!pipe_->put(std::move(columns_))) done_ = true;
+    if (!pipe_->put(columns_)) done_ = true;
     return;
   }
   QByteArray key;
@@ -1208,7 +1264,9 @@ void Reader::readRecord() {
     key = duplicateKey(columns_[C_QSO_DATE], columns_[C_TIME_ON], columns_[C_CALL], columns_[C_BAND]);
     if (stored_.contains(key)) return;
   }
-  if (!store_->store(columns_)) {
+  one_.clear();
+  one_.add(columns_);
+  if (!store_->store(one_, 0)) {
     stop(kDbError + LogStoreSql::errorMessage(db_));
     return;
   }
@@ -1354,10 +1412,10 @@ bool LoadLogFile(const QString& file, bool merge) {
         pipe.close();
       });
       QString refusal;
-      std::vector<Row> batch;
+      RowBatch batch;
       while (refusal.isEmpty() && pipe.take(&batch)) {
-        for (const Row& row : batch) {
-          if (!store.store(row)) {
+        for (std::size_t row = 0; row < batch.rows(); ++row) {
+          if (!store.store(batch, row)) {
             refusal = kDbError + LogStoreSql::errorMessage(db);
             pipe.stop();
             break;
