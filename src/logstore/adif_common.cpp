@@ -160,25 +160,33 @@ StrictTag readStrictTag(const char* data, qsizetype size, qsizetype at) {
 int fieldOf(const char* p, qsizetype n) {
   constexpr qsizetype kLongest = 16;  // "STATION_CALLSIGN"
   if (n <= 0 || n > kLongest) return -1;
-  // The names of each length, learnt once: a name is compared only with those as long as it.
-  struct Named {
-    const char* name;
-    int field;
+  // No two of the names share their length and their first and last letters: a name is looked
+  // up by them at once, then compared whole.
+  const auto letter = [](char c) {
+    const char upper = upperAscii(c);
+    return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
   };
-  static const std::array<std::vector<Named>, kLongest + 1> byLength = [] {
-    std::array<std::vector<Named>, kLongest + 1> named;
+  const auto keyOf = [](qsizetype length, int first, int last) {
+    return (std::size_t(length) * 26 + std::size_t(first)) * 26 + std::size_t(last);
+  };
+  static const std::array<qint8, (kLongest + 1) * 26 * 26> byKey = [&] {
+    std::array<qint8, (kLongest + 1) * 26 * 26> fields;
+    fields.fill(-1);
     for (int f = 0; f < F_COUNT; ++f) {
       const char* name = fieldName(f);
-      if (const std::size_t n = std::strlen(name); n <= std::size_t(kLongest))
-        named[n].push_back({name, f});
+      const qsizetype length = qsizetype(std::strlen(name));
+      fields[keyOf(length, letter(name[0]), letter(name[length - 1]))] = qint8(f);
     }
-    return named;
+    return fields;
   }();
-  char up[kLongest];
-  for (qsizetype i = 0; i < n; ++i) up[i] = upperAscii(p[i]);
-  for (const Named& named : byLength[std::size_t(n)])
-    if (std::memcmp(named.name, up, std::size_t(n)) == 0) return named.field;
-  return -1;
+  const int first = letter(p[0]), last = letter(p[n - 1]);
+  if (first < 0 || last < 0) return -1;
+  const int field = byKey[keyOf(n, first, last)];
+  if (field < 0) return -1;
+  const char* name = fieldName(field);
+  for (qsizetype i = 1; i + 1 < n; ++i)
+    if (upperAscii(p[i]) != name[i]) return -1;
+  return field;
 }
 
 const char* fieldName(int field) {

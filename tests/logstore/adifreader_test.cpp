@@ -1479,6 +1479,31 @@ TEST_F(AdifReader, CallsAndBandsWithMarkupComeBackAsOneContact) {
 
 // A field whose name holds a line end or another character no field name can have is named at
 // opening with its record; other programs' and the user's own fields are not.
+// Each name the program reads is found in any letter case, and a name one letter away from it,
+// longer or shorter, is none of them.
+TEST(AdifFieldNames, EachNameIsFoundInAnyLetterCaseAndNoOtherIs) {
+  const auto fieldOf = [](const QByteArray& name) { return Adif::fieldOf(name.constData(), name.size()); };
+  for (int f = 0; f < Adif::F_COUNT; ++f) {
+    const QByteArray name = Adif::fieldName(f);
+    SCOPED_TRACE(name.toStdString());
+    QByteArray mixed = name.toLower();
+    for (qsizetype i = 0; i < mixed.size(); i += 2) mixed[i] = Adif::upperAscii(mixed[i]);
+    EXPECT_EQ(fieldOf(name), f);
+    EXPECT_EQ(fieldOf(name.toLower()), f);
+    EXPECT_EQ(fieldOf(mixed), f);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+      QByteArray changed = name;
+      changed[i] = name[i] == 'X' ? 'Y' : 'X';
+      EXPECT_EQ(fieldOf(changed), -1) << changed.toStdString();
+    }
+    EXPECT_EQ(fieldOf(name + "S"), -1);
+    EXPECT_EQ(fieldOf(name.chopped(1)), -1);
+    EXPECT_EQ(fieldOf(name + " "), -1);
+  }
+  for (const char* other : {"", "MY_CALL", "CELL", "QSO_DATE_OFF", "STATION_CALLSIGNS", "EOR"})
+    EXPECT_EQ(fieldOf(other), -1) << other;
+}
+
 TEST_F(AdifReader, FieldsWithBrokenNamesAreNamed) {
   const QString said = " whose name holds a line end or another character no field name can "
                        "hold could not be read and has been left out of the records read.\n\n"
