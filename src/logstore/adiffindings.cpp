@@ -135,24 +135,20 @@ QString findingsText(const QString& file, const AdifFindings& f) {
                QStringLiteral(" a call, date, time, number, band or mode with < or a line end in "
                               "it, which such a field cannot hold: it has been stored without "
                               "them."));
-  if (const qsizetype n = f.recordsWithoutCall.size(); n > 0) {
+  // "1 record ... has been read without a call and is in the log as a contact with no call.",
+  // and the records named.
+  auto readWithout = [&](const QStringList& names, const QString& lacked) {
+    if (names.isEmpty()) return;
+    const qsizetype n = names.size();
     paragraphs << counted(n, "record", "records") + ofFile() +
-                      (n == 1 ? QStringLiteral(" has been read without a call and is in the log "
-                                               "as a contact with no call.")
-                              : QStringLiteral(" have been read without a call and are in the "
-                                               "log as contacts with no call.")) +
-                      concerned(f.recordsWithoutCall, semicolon);
-  }
-  if (const qsizetype n = f.recordsWithoutDateOrTime.size(); n > 0) {
-    paragraphs << counted(n, "record", "records") + ofFile() +
-                      (n == 1 ? QStringLiteral(" has been read without a date or start time "
-                                               "and is in the log as a contact with no date or "
-                                               "start time.")
-                              : QStringLiteral(" have been read without a date or start time "
-                                               "and are in the log as contacts with no date or "
-                                               "start time.")) +
-                      concerned(f.recordsWithoutDateOrTime, semicolon);
-  }
+                      (n == 1 ? QStringLiteral(" has been read without a ") + lacked +
+                                    QStringLiteral(" and is in the log as a contact with no ")
+                              : QStringLiteral(" have been read without a ") + lacked +
+                                    QStringLiteral(" and are in the log as contacts with no ")) +
+                      lacked + u'.' + concerned(names, semicolon);
+  };
+  readWithout(f.recordsWithoutCall, QStringLiteral("call"));
+  readWithout(f.recordsWithoutDateOrTime, QStringLiteral("date or start time"));
   if (const qsizetype n = f.recordsWithRoundedFrequency.size(); n > 0) {
     paragraphs << counted(n, "frequency", "frequencies") + ofFile() +
                       QStringLiteral(" with more than six decimals ") +

@@ -139,17 +139,27 @@ class EntryRadio : public EntryTest {
     ASSERT_EQ(Globals::RadioConfigAt(1)->Protocol, 1);
   }
 
+  // The radio's port opened again for `model`, at `baud` with `stopBits` where given; its
+  // protocol's number, or -1 (a failure added) when the port does not open.
+  static qint64 reopenRadioAs(const QString& model, const QString& baud = {},
+                              const QString& stopBits = {}) {
+    Globals::CloseRadioPort();
+    Globals::RadioConfig config = *Globals::RadioConfigAt(1);
+    config.Model_Name = model;
+    if (!baud.isEmpty()) config.BaudRate = baud;
+    if (!stopBits.isEmpty()) config.Stop_Bits = stopBits;
+    if (!Globals::OpenRadioPort(config)) {
+      ADD_FAILURE() << "the port did not open for " << model.toStdString();
+      return -1;
+    }
+    return Globals::RadioConfigAt(1)->Protocol;
+  }
+
   // An FT-747GX at 4800 baud with 2 stop bits, polled every second, answering byte by byte at
   // that pace (its 345-byte answer takes most of a second), made `rig`.
   void openSlowFt747(std::unique_ptr<Testing::AnsweringRadio>& rig) {
     Globals::G_Read_Radio_Freq_Period = 1;
-    Globals::CloseRadioPort();
-    Globals::RadioConfig ft747 = *Globals::RadioConfigAt(1);
-    ft747.Model_Name = "Yaesu FT-747GX";
-    ft747.BaudRate = "4800";
-    ft747.Stop_Bits = "2.0";
-    ASSERT_TRUE(Globals::OpenRadioPort(ft747));
-    const qint64 p = Globals::RadioConfigAt(1)->Protocol;
+    const qint64 p = reopenRadioAs("Yaesu FT-747GX", "4800", "2.0");
     ASSERT_EQ(p, 14);
     rig = std::make_unique<Testing::AnsweringRadio>(
         radio, Radio::ReadCommand(p, "N/A"), [p](qint64 hertz) { return Testing::replyFor(p, hertz); });
@@ -884,10 +894,7 @@ TEST_F(EntryRadio, LogItAskingWhileTheRadioStillAnswersTheCallsTabStoresTheBandT
   // which asks again) follow each other so fast that Log It's request goes out while the answer
   // to Tab's is half received.
   LogEntry::SetRadioAnswerBoundForTesting(kLongBoundMs);
-  Globals::CloseRadioPort();
-  Globals::RadioConfig ts2000 = *Globals::RadioConfigAt(1);
-  ts2000.Model_Name = "Kenwood TS-2000";
-  ASSERT_TRUE(Globals::OpenRadioPort(ts2000));
+  ASSERT_GE(reopenRadioAs("Kenwood TS-2000"), 0);
   Testing::AnsweringRadio rig(radio, kAsk, [](qint64 hertz) {
     return "FA" + QByteArray::number(hertz).rightJustified(11, '0') + ";";
   });
@@ -983,13 +990,7 @@ TEST_F(EntryRadio, ABrokenAnswerOfAFiveByteRadioIsNeverStoredMadeWholeByTheNextA
   // after two bytes (14.06 MHz begins 01 40), the radio is turned to 7.030 and Log It asks at
   // once. Its request waits until the radio has paused: the broken half is then dropped, and the
   // contact takes the answer (00 70 30 00 ..) whole, never 14.000700 made of both.
-  Globals::CloseRadioPort();
-  Globals::RadioConfig ft857 = *Globals::RadioConfigAt(1);
-  ft857.Model_Name = "Yaesu FT-857D";
-  ft857.BaudRate = "4800";
-  ft857.Stop_Bits = "2.0";
-  ASSERT_TRUE(Globals::OpenRadioPort(ft857));
-  ASSERT_EQ(Globals::RadioConfigAt(1)->Protocol, 4);
+  ASSERT_EQ(reopenRadioAs("Yaesu FT-857D", "4800", "2.0"), 4);
   const QByteArray ask = QByteArray::fromHex("0000000003");
   click(e->LogEntry_CheckBox_FreqAuto);
   ASSERT_EQ(radio.received(ask.size()), ask);
@@ -1034,13 +1035,8 @@ TEST_F(EntryRadio, EachRadioIsFollowedAtItsPaceAndAContactLoggedRightAfterAReadT
   qint64 hertz = 14046000;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.model << (c.deafWhileSending ? ", deaf while it sends" : ""));
-    Globals::CloseRadioPort();
-    Globals::RadioConfig yaesu = *Globals::RadioConfigAt(1);
-    yaesu.Model_Name = c.model;
-    yaesu.BaudRate = "4800";
-    yaesu.Stop_Bits = "2.0";
-    ASSERT_TRUE(Globals::OpenRadioPort(yaesu));
-    const qint64 p = Globals::RadioConfigAt(1)->Protocol;
+    const qint64 p = reopenRadioAs(c.model, "4800", "2.0");
+    ASSERT_GE(p, 0);
     Testing::AnsweringRadio rig(radio, Radio::ReadCommand(p, "N/A"),
                                 [p](qint64 hz) { return Testing::replyFor(p, hz); });
     rig.setLine(4800, 2);
@@ -1648,11 +1644,8 @@ TEST_F(EntryRadio, AByteDoubledInAFixedLengthAnswerIsNeitherShownNorStoredAndThe
   qsizetype count = stored().size();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
-    Globals::CloseRadioPort();
-    Globals::RadioConfig config = *Globals::RadioConfigAt(1);
-    config.Model_Name = c.model;
-    ASSERT_TRUE(Globals::OpenRadioPort(config));
-    const qint64 p = Globals::RadioConfigAt(1)->Protocol;
+    const qint64 p = reopenRadioAs(c.model);
+    ASSERT_GE(p, 0);
     ASSERT_FALSE(Radio::RepliesMarkTheirEnds(p));
     std::atomic<bool> doubleNext{false};
     const int at = c.doubled;
@@ -1867,11 +1860,7 @@ TEST_F(EntryRadio, QsyRefusesAFrequencyOutsideTheRuleAndDoesNothingWhenEmpty) {
 
 TEST_F(EntryRadio, QsySaysAFrequencyTheRadiosCommandCannotHoldCannotBeSent) {
   // A Yaesu FT-450 takes eight digits of hertz: up to 99.999999 MHz.
-  Globals::CloseRadioPort();
-  Globals::RadioConfig yaesu = *Globals::RadioConfigAt(1);
-  yaesu.Model_Name = "Yaesu FT-450";
-  ASSERT_TRUE(Globals::OpenRadioPort(yaesu));
-  ASSERT_EQ(Globals::RadioConfigAt(1)->Protocol, 3);
+  ASSERT_EQ(reopenRadioAs("Yaesu FT-450"), 3);
   Testing::desktop().clear();
   click(e->LogEntry_TextField_QSYFreq);
   type("144.2");
