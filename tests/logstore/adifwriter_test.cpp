@@ -151,7 +151,7 @@ TEST_F(AdifWriter, FrequencyIsWrittenWithSixDecimalsRounded) {
 }
 
 // A log several times larger than the writer's flush size is written with each contact once,
-// in order, by Save Log and by Save Selected As, and the saved log reads back to its count.
+// in order, by Save Log and by Save Selected As, and the saved log reads back whole, in order.
 TEST_F(AdifWriter, ALogLargerThanAFlushIsWrittenWholeInOrder) {
   constexpr int kRows = 20000;  // about 4 MiB written, the flush size being 1 MiB
   openLog();
@@ -178,9 +178,13 @@ TEST_F(AdifWriter, ALogLargerThanAFlushIsWrittenWholeInOrder) {
   Globals::SaveSelectedAs();
   EXPECT_EQ(writtenCalls(readAll(part)), calls);
 
+  // Open stores the contacts in the file's order, each under the next key.
   openLog();
   ASSERT_TRUE(Globals::LoadLogFile(logFile, false));
   EXPECT_EQ(rowCount(), kRows);
+  QStringList stored;
+  for (const StoredRow& row : storedRows()) stored << row.at("Log_CALL");
+  EXPECT_EQ(stored, calls);
 }
 
 TEST_F(AdifWriter, EmptyOrUnchangedLogIsRewrittenWithoutBackup) {
